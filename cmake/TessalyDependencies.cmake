@@ -1,0 +1,60 @@
+# Every dependency names the Debian package that provides it.
+macro(tessaly_require found pkg what)
+  if(NOT ${found})
+    message(FATAL_ERROR "${what} not found: install the Debian package '${pkg}' (scripts/setup.sh installs everything)")
+  endif()
+endmacro()
+
+find_package(Qt5 5.15 QUIET COMPONENTS Core Gui Widgets Network Concurrent OpenGL PrintSupport Svg Test LinguistTools DBus)
+tessaly_require(Qt5_FOUND "qtbase5-dev libqt5opengl5-dev libqt5svg5-dev qttools5-dev" "Qt 5 (Core Gui Widgets Network Concurrent OpenGL PrintSupport Svg Test LinguistTools DBus)")
+
+find_package(OpenCV QUIET COMPONENTS core imgproc photo dnn)
+tessaly_require(OpenCV_FOUND "libopencv-dev" "OpenCV (core imgproc photo dnn)")
+
+find_package(OpenMP QUIET)
+tessaly_require(OpenMP_CXX_FOUND "libgomp1 (g++)" "OpenMP")
+
+find_package(PkgConfig QUIET)
+tessaly_require(PKG_CONFIG_FOUND "pkg-config" "pkg-config")
+
+pkg_check_modules(LIBRAW QUIET IMPORTED_TARGET libraw_r)
+tessaly_require(LIBRAW_FOUND "libraw-dev" "LibRaw (libraw_r)")
+
+find_path(FREEIMAGE_INCLUDE_DIR FreeImage.h)
+find_library(FREEIMAGE_LIBRARY freeimage)
+if(FREEIMAGE_INCLUDE_DIR AND FREEIMAGE_LIBRARY)
+  set(FREEIMAGE_FOUND TRUE)
+endif()
+tessaly_require(FREEIMAGE_FOUND "libfreeimage-dev" "FreeImage")
+add_library(tessaly::freeimage UNKNOWN IMPORTED)
+set_target_properties(tessaly::freeimage PROPERTIES IMPORTED_LOCATION "${FREEIMAGE_LIBRARY}"
+  INTERFACE_INCLUDE_DIRECTORIES "${FREEIMAGE_INCLUDE_DIR}")
+
+# Debian's GmicConfig.cmake is broken: find the header and library by hand.
+find_path(GMIC_INCLUDE_DIR gmic.h)
+find_library(GMIC_LIBRARY gmic)
+if(GMIC_INCLUDE_DIR AND GMIC_LIBRARY)
+  set(GMIC_FOUND TRUE)
+endif()
+tessaly_require(GMIC_FOUND "libgmic-dev" "G'MIC")
+add_library(tessaly::gmic UNKNOWN IMPORTED)
+set_target_properties(tessaly::gmic PROPERTIES IMPORTED_LOCATION "${GMIC_LIBRARY}"
+  INTERFACE_INCLUDE_DIRECTORIES "${GMIC_INCLUDE_DIR}")
+
+find_package(dlib QUIET)
+tessaly_require(dlib_FOUND "libdlib-dev" "dlib")
+
+find_path(SANE_INCLUDE_DIR sane/sane.h)
+find_library(SANE_LIBRARY sane)
+if(SANE_INCLUDE_DIR AND SANE_LIBRARY)
+  set(SANE_FOUND TRUE)
+endif()
+tessaly_require(SANE_FOUND "libsane-dev" "SANE")
+add_library(tessaly::sane UNKNOWN IMPORTED)
+set_target_properties(tessaly::sane PROPERTIES IMPORTED_LOCATION "${SANE_LIBRARY}"
+  INTERFACE_INCLUDE_DIRECTORIES "${SANE_INCLUDE_DIR}")
+
+if(TESSALY_BENCH)
+  find_package(benchmark QUIET)
+  tessaly_require(benchmark_FOUND "libbenchmark-dev" "Google Benchmark")
+endif()

@@ -1,0 +1,102 @@
+#include "testsupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMutex>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace TestSupport {
+
+namespace {
+QMutex g_mutex;
+std::vector<LogCapture *> g_captures;
+QtMessageHandler g_previous = nullptr;
+std::unique_ptr<QTemporaryDir> g_home;
+
+void handler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    captureMessage(message);
+    if (g_previous)
+        g_previous(type, context, message);
+}
+
+} // namespace
+
+void setUpTestEnvironment()
+{
+    g_home.reset(new QTemporaryDir(QDir::tempPath() + QStringLiteral("/tessaly-test-XXXXXX")));
+    qputenv("HOME", QFile::encodeName(g_home->path()));
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_DATA_HOME");
+    qunsetenv("XDG_CACHE_HOME");
+    QStandardPaths::setTestModeEnabled(true);
+    // The editor's identity; a test of another program sets its own in initTestCase.
+    QCoreApplication::setOrganizationName(QStringLiteral("Vek Software"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tessaly"));
+    if (qEnvironmentVariableIsEmpty("TESSALY_DATA_DIR"))
+        qputenv("TESSALY_DATA_DIR", TESSALY_TEST_DATA_DIR);
+}
+
+void captureMessage(const QString &message)
+{
+    QMutexLocker lock(&g_mutex);
+    for (LogCapture *c : g_captures)
+        c->add(message);
+}
+
+QString fixture(const QString &name) { return QDir(QStringLiteral(TESSALY_FIXTURES_DIR)).filePath(name); }
+QString dataDir() { return QString::fromLocal8Bit(qgetenv("TESSALY_DATA_DIR")); }
+QString homeDir() { return g_home ? g_home->path() : QDir::homePath(); }
+
+// The handler is installed while a capture lives, on top of the one QtTest installs.
+LogCapture::LogCapture()
+{
+    QMutexLocker lock(&g_mutex);
+    if (g_captures.empty())
+        g_previous = qInstallMessageHandler(handler);
+    g_captures.push_back(this);
+}
+
+LogCapture::~LogCapture()
+{
+    QMutexLocker lock(&g_mutex);
+    g_captures.erase(std::remove(g_captures.begin(), g_captures.end(), this), g_captures.end());
+    if (g_captures.empty()) {
+        qInstallMessageHandler(g_previous);
+        g_previous = nullptr;
+    }
+}
+
+void LogCapture::add(const QString &message) { m_messages.append(message); }
+
+QStringList LogCapture::messages() const
+{
+    QMutexLocker lock(&g_mutex);
+    return m_messages;
+}
+
+int LogCapture::count(const QString &text) const
+{
+    QMutexLocker lock(&g_mutex);
+    int n = 0;
+    for (const QString &m : m_messages)
+        if (m.contains(text))
+            ++n;
+    return n;
+}
+
+void LogCapture::clear()
+{
+    QMutexLocker lock(&g_mutex);
+    m_messages.clear();
+}
+
+} // namespace TestSupport
+
+static void tessalyTestStartup() { TestSupport::setUpTestEnvironment(); }
+Q_COREAPP_STARTUP_FUNCTION(tessalyTestStartup)

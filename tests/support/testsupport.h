@@ -1,0 +1,41 @@
+#pragma once
+// Shared helpers of the test programs. Linking them in also gives every test
+// a fresh temporary HOME, test-mode standard paths and the editor's identity.
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+namespace TestSupport {
+
+// Absolute path of a fixture prepared by scripts/setup.sh (the folder .fixtures).
+QString fixture(const QString &name);
+// Folder of the shipped data in the build tree.
+QString dataDir();
+// The temporary HOME of this test program.
+QString homeDir();
+
+void captureMessage(const QString &message);
+void setUpTestEnvironment();
+
+// Collects the Qt log messages written while it lives (from any thread).
+class LogCapture
+{
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture &) = delete;
+    LogCapture &operator=(const LogCapture &) = delete;
+
+    QStringList messages() const;
+    // Number of messages that contain text.
+    int count(const QString &text) const;
+    bool contains(const QString &text) const { return count(text) > 0; }
+    void clear();
+
+private:
+    friend void captureMessage(const QString &);
+    void add(const QString &message);
+    QStringList m_messages;
+};
+
+} // namespace TestSupport
