@@ -186,7 +186,7 @@ private slots:
 
         ArrayRecords target;
         HslPreset::jsonToEffect(json, target.hsl);
-        BwPreset::jsonToEffect(json, target.bw);
+        BwPreset::jsonToEffect(json, &target.bw);
         PartExpPreset::jsonToEffect(json, target.partExp);
         QCOMPARE(target.flatten(), source.flatten());
         QCOMPARE(target.hsl[3].centre, 0);  // tuning fields are not in the JSON form
