@@ -38,6 +38,11 @@ CurvePreset sampleRecord()
     return preset;
 }
 
+bool sameCurves(const CurvePreset &a, const CurvePreset &b)
+{
+    return a.rgb == b.rgb && a.r == b.r && a.g == b.g && a.b == b.b;
+}
+
 } // namespace
 
 class TestCurvePreset : public QObject
@@ -229,10 +234,7 @@ private slots:
 
         CurvePreset target;
         CurvePreset::jsonToEffect(json, target, QStringLiteral("autoImprove.curveValue."));
-        QCOMPARE(target.rgb, source.rgb);
-        QCOMPARE(target.r, source.r);
-        QCOMPARE(target.g, source.g);
-        QCOMPARE(target.b, source.b);
+        QVERIFY(sameCurves(target, source));
 
         CurvePreset untouched;
         CurvePreset::jsonToEffect(json, untouched);  // other prefix: nothing read
@@ -265,10 +267,7 @@ private slots:
 
         CurvePreset target;
         CurvePreset::fromMap(map, target, QStringLiteral("autoImprove.curveOld."));
-        QCOMPARE(target.rgb, source.rgb);
-        QCOMPARE(target.r, source.r);
-        QCOMPARE(target.g, source.g);
-        QCOMPARE(target.b, source.b);
+        QVERIFY(sameCurves(target, source));
 
         CurvePreset untouched;
         CurvePreset::fromMap(map, untouched);
