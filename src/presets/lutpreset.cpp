@@ -72,24 +72,34 @@ bool LutPreset::load(const QString &path)
         return true;
     }
     const QString file = resolve(path);
-    if (file.isEmpty() || !QFileInfo(file).isFile()) {
+    QFile f(file);
+    if (file.isEmpty() || !QFileInfo(file).isFile() || !f.open(QIODevice::ReadOnly)) {
         TLOG_ERROR << "file.open err" << path;
         return false;
     }
-    return path.endsWith(BinarySuffix, Qt::CaseSensitive) ? loadBinary(path, file) : loadCube(path, file);
+    if (path.endsWith(BinarySuffix, Qt::CaseSensitive))
+        return loadBinary(f, path);
+
+    const qint64 length = f.size();
+    if (length > MaxCubeTextBytes) {
+        TLOG_ERROR << "lutReader file too large" << length << path;
+        return false;
+    }
+    QByteArray bytes(int(length), Qt::Uninitialized);
+    char extra;
+    if (f.read(bytes.data(), length) != length || f.read(&extra, 1) != 0 || f.error() != QFileDevice::NoError) {
+        TLOG_ERROR << "file.read err" << f.errorString() << path;
+        return false;
+    }
+    return loadCubeText(bytes, path);
 }
 
-bool LutPreset::loadBinary(const QString &path, const QString &file)
+bool LutPreset::loadBinary(QIODevice &device, const QString &path)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
-        TLOG_ERROR << "file.open err" << path;
-        return false;
-    }
-    const qint64 length = f.size();
+    const qint64 length = device.size();
     uchar head[4];
     qint32 n = 0;
-    if (f.read(reinterpret_cast<char *>(head), 4) == 4)
+    if (device.read(reinterpret_cast<char *>(head), 4) == 4)
         n = qFromBigEndian<qint32>(head);
     if (n < MinSize || n > MaxSize || length != binaryFileSize(n)) {
         TLOG_ERROR << "bad .cube.bin size" << n << length << path;
@@ -98,9 +108,8 @@ bool LutPreset::loadBinary(const QString &path, const QString &file)
     std::vector<float> data(size_t(n) * n * n * 3);
     const qint64 bytes = qint64(data.size() * sizeof(float));
     char extra;
-    if (f.read(reinterpret_cast<char *>(data.data()), bytes) != bytes || f.read(&extra, 1) != 0
-        || f.error() != QFileDevice::NoError) {
-        TLOG_ERROR << "bad .cube.bin read" << f.errorString() << path;
+    if (device.read(reinterpret_cast<char *>(data.data()), bytes) != bytes || device.read(&extra, 1) != 0) {
+        TLOG_ERROR << "bad .cube.bin read" << device.errorString() << path;
         return false;
     }
     static_assert(sizeof(float) == sizeof(quint32), "32-bit floats");
@@ -118,27 +127,10 @@ bool LutPreset::loadBinary(const QString &path, const QString &file)
     return true;
 }
 
-bool LutPreset::loadCube(const QString &path, const QString &file)
+bool LutPreset::loadCubeText(const QByteArray &text, const QString &path)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
-        TLOG_ERROR << "file.open err" << path;
-        return false;
-    }
-    const qint64 length = f.size();
-    if (length > MaxCubeTextBytes) {
-        TLOG_ERROR << "lutReader file too large" << length << path;
-        return false;
-    }
-    QByteArray bytes(int(length), Qt::Uninitialized);
-    char extra;
-    if (f.read(bytes.data(), length) != length || f.read(&extra, 1) != 0 || f.error() != QFileDevice::NoError) {
-        TLOG_ERROR << "file.read err" << f.errorString() << path;
-        return false;
-    }
     CubeLUT reader;
-    const int status = reader.LoadCubeFile(bytes);
-    bytes.clear();
+    const int status = reader.LoadCubeFile(text);
     if (status != CubeLUT::OK) {
         TLOG_ERROR << "lutReader.LoadCubeFile err" << status << path;
         return false;

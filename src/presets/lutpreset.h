@@ -1,5 +1,6 @@
 #pragma once
 // The 3D colour look-up table of an edit state: its path, its strength and the table.
+#include <QIODevice>
 #include <QJsonObject>
 #include <QMap>
 #include <QString>
@@ -47,6 +48,9 @@ public:
     // the LUT. A relative path names a file of the "lut/" library. Returns false and keeps
     // the record when the file cannot be read or is malformed.
     bool load(const QString &path);
+    // Reads a ".cube.bin" stream / a whole ".cube" text; on success name becomes path.
+    bool loadBinary(QIODevice &device, const QString &path);
+    bool loadCubeText(const QByteArray &text, const QString &path);
     // Writes the table as a ".cube.bin" file, atomically. Returns false when there is no
     // table or the file cannot be written.
     bool save(const QString &path) const;
@@ -63,8 +67,5 @@ public:
     static bool fromFile(const QMap<QString, QVariant> &map, LutPreset &p);
 
 private:
-    bool loadBinary(const QString &path, const QString &file);
-    bool loadCube(const QString &path, const QString &file);
-
     std::shared_ptr<const Table> m_table;
 };
