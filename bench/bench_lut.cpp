@@ -44,7 +44,7 @@ static void BM_ApplyLut(benchmark::State &state)
         uchar *bits = img.bits();
         const qsizetype stride = img.bytesPerLine();
         state.ResumeTiming();
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(dynamic, 16)
         for (int y = 0; y < height; ++y) {
             uchar *row = bits + y * stride;
             for (int x = 0; x < width; ++x)
