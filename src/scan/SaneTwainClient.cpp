@@ -69,8 +69,10 @@ bool readFrame(SANE_Handle h, const std::atomic<bool> &stop, QImage &image, SANE
         }
         SANE_Int length = 0;
         status = sane_read(h, buffer.data(), SANE_Int(buffer.size()), &length);
-        if (status == SANE_STATUS_EOF)
+        if (status == SANE_STATUS_EOF) {
+            status = SANE_STATUS_GOOD;
             break;
+        }
         if (status != SANE_STATUS_GOOD)
             return false;
         if (data.size() + qint64(length) > MaxImageBytes) {
@@ -162,7 +164,7 @@ bool SaneTwainClient::loadSourceManager()
     m_initialised = true;
     const SANE_Device **list = nullptr;
     if (sane_get_devices(&list, SANE_FALSE) == SANE_STATUS_GOOD && list) {
-        for (int i = 0; list[i] && i < MaxListLength; ++i) {
+        for (int i = 0; i < MaxListLength && list[i]; ++i) {
             const SANE_Device *d = list[i];
             if (!d->name)
                 continue;
@@ -372,7 +374,7 @@ bool SaneTwainClient::setPixelType(int type)
     else
         wanted = {SANE_VALUE_SCAN_MODE_GRAY, "Grey"};
     for (const QByteArray &mode : wanted) {
-        for (int i = 0; d->constraint.string_list[i] && i < MaxListLength; ++i) {
+        for (int i = 0; i < MaxListLength && d->constraint.string_list[i]; ++i) {
             if (qstricmp(d->constraint.string_list[i], mode.constData()) != 0)
                 continue;
             QByteArray value(d->size, '\0');

@@ -18,6 +18,11 @@ int RunStartScan(int capacity, char16_t *buffer)
     if (!buffer || capacity < 1)
         return 0;
     std::fill_n(buffer, capacity, char16_t(0));
+    // The host's events run while we wait for the scanner; a second call then is refused.
+    if (frmScanner) {
+        TLOG_ERROR << "A scan is already running";
+        return 0;
+    }
     int result = 0;
     try {
         VekLocalization::InitLanguageFromRegistry();

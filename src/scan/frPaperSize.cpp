@@ -1,6 +1,7 @@
 #include "frPaperSize.h"
 
 #include "IniLang.h"
+#include "PlaceWidget.h"
 #include "VekLocalization.h"
 #include "VekUtils.h"
 
@@ -47,33 +48,21 @@ TfrmPaperSize::TfrmPaperSize(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmPaperSize"));
     setWindowTitle(QStringLiteral("Размер бумаги"));
     setFixedSize(211, 137);
-    auto label = [this](const char *name, const QString &text, int x, int y, Qt::Alignment align) {
-        auto *l = new QLabel(text, this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setAlignment(align | Qt::AlignVCenter);
-        l->setGeometry(x, y - 3, align == Qt::AlignRight ? 40 : 40, 20);
-        return l;
-    };
-    LabelWidth = label("LabelWidth", QStringLiteral("Ширина"), 14, 28, Qt::AlignRight);
-    LabelHeight = label("LabelHeight", QStringLiteral("Высота"), 14, 55, Qt::AlignRight);
-    LabelWidthMM = label("LabelWidthMM", QStringLiteral("мм"), 159, 28, Qt::AlignLeft);
-    LabelHeightMM = label("LabelHeightMM", QStringLiteral("мм"), 159, 55, Qt::AlignLeft);
-    auto spin = [this](const char *name, int y) {
-        auto *s = new QSpinBox(this);
-        s->setObjectName(QString::fromLatin1(name));
-        s->setGeometry(60, y, 93, 22);
-        s->setRange(1, 1);
-        return s;
-    };
-    dseW = spin("dseW", 25);
-    dseH = spin("dseH", 52);
-    ButtonOk = new QPushButton(QStringLiteral("ОК"), this);
-    ButtonOk->setObjectName(QStringLiteral("ButtonOk"));
-    ButtonOk->setGeometry(47, 104, 75, 25);
+    const auto left = Qt::AlignLeft | Qt::AlignVCenter, right = Qt::AlignRight | Qt::AlignVCenter;
+    LabelWidth = placeWidget<QLabel>(this, "LabelWidth", {14, 25, 40, 20}, QStringLiteral("Ширина"));
+    LabelWidth->setAlignment(right);
+    LabelHeight = placeWidget<QLabel>(this, "LabelHeight", {14, 52, 40, 20}, QStringLiteral("Высота"));
+    LabelHeight->setAlignment(right);
+    LabelWidthMM = placeWidget<QLabel>(this, "LabelWidthMM", {159, 25, 40, 20}, QStringLiteral("мм"));
+    LabelWidthMM->setAlignment(left);
+    LabelHeightMM = placeWidget<QLabel>(this, "LabelHeightMM", {159, 52, 40, 20}, QStringLiteral("мм"));
+    LabelHeightMM->setAlignment(left);
+    dseW = placeWidget<QSpinBox>(this, "dseW", {60, 25, 93, 22});
+    dseH = placeWidget<QSpinBox>(this, "dseH", {60, 52, 93, 22});
+    setBedSize(1, 1);
+    ButtonOk = placeWidget<QPushButton>(this, "ButtonOk", {47, 104, 75, 25}, QStringLiteral("ОК"));
     ButtonOk->setDefault(true);
-    ButtonCancel = new QPushButton(QStringLiteral("Отмена"), this);
-    ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    ButtonCancel->setGeometry(128, 104, 75, 25);
+    ButtonCancel = placeWidget<QPushButton>(this, "ButtonCancel", {128, 104, 75, 25}, QStringLiteral("Отмена"));
     connect(ButtonOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
     IniLang::TranslateForm(this, QString::fromLatin1(VekLocalization::Section));

@@ -1,6 +1,7 @@
 #include "frScanner.h"
 
 #include "IniLang.h"
+#include "PlaceWidget.h"
 #include "RadioGroup.h"
 #include "VekLocalization.h"
 #include "VekUtils.h"
@@ -44,50 +45,31 @@ TfrmScanner::TfrmScanner(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Сканирование изображения"));
     setFixedSize(384, 363);
 
-    auto named = [](QWidget *w, const char *name) { w->setObjectName(QString::fromLatin1(name)); };
-    GroupBoxScan = new QGroupBox(QStringLiteral("Сканер"), this);
-    named(GroupBoxScan, "GroupBoxScan");
-    GroupBoxScan->setGeometry(12, 8, 361, 89);
-    cbSources = new QComboBox(GroupBoxScan);
-    named(cbSources, "cbSources");
-    cbSources->setGeometry(16, 25, 329, 21);
-    chbUseDialog = new QCheckBox(QStringLiteral("Использование интерфейса сканера"), GroupBoxScan);
-    named(chbUseDialog, "chbUseDialog");
-    chbUseDialog->setGeometry(16, 55, 329, 20);
+    GroupBoxScan = placeWidget<QGroupBox>(this, "GroupBoxScan", {12, 8, 361, 89}, QStringLiteral("Сканер"));
+    cbSources = placeWidget<QComboBox>(GroupBoxScan, "cbSources", {16, 25, 329, 21});
+    chbUseDialog = placeWidget<QCheckBox>(GroupBoxScan, "chbUseDialog", {16, 55, 329, 20},
+                                          QStringLiteral("Использование интерфейса сканера"));
 
-    gbScanSettings = new QGroupBox(QStringLiteral("Параметры сканирования"), this);
-    named(gbScanSettings, "gbScanSettings");
-    gbScanSettings->setGeometry(12, 103, 361, 105);
-    LabelResolution = new QLabel(QStringLiteral("Разрешение:"), gbScanSettings);
-    named(LabelResolution, "LabelResolution");
-    LabelResolution->setGeometry(11, 27, 82, 21);
-    cbResolution = new QComboBox(gbScanSettings);
-    named(cbResolution, "cbResolution");
-    cbResolution->setGeometry(94, 27, 251, 21);
+    gbScanSettings = placeWidget<QGroupBox>(this, "gbScanSettings", {12, 103, 361, 105},
+                                            QStringLiteral("Параметры сканирования"));
+    LabelResolution = placeWidget<QLabel>(gbScanSettings, "LabelResolution", {11, 27, 82, 21},
+                                          QStringLiteral("Разрешение:"));
+    cbResolution = placeWidget<QComboBox>(gbScanSettings, "cbResolution", {94, 27, 251, 21});
     cbResolution->addItems({QStringLiteral("100"), QStringLiteral("150 (для крупного шрифта)"), QStringLiteral("200"),
                             QStringLiteral("300 (для нормального шрифта)"), QStringLiteral("600 (для мелкого шрифта)"),
                             QStringLiteral("1200")});
-    LabelPaperSize = new QLabel(QStringLiteral("Размер бумаги:"), gbScanSettings);
-    named(LabelPaperSize, "LabelPaperSize");
-    LabelPaperSize->setGeometry(11, 62, 82, 21);
-    cbPaperSize = new QComboBox(gbScanSettings);
-    named(cbPaperSize, "cbPaperSize");
-    cbPaperSize->setGeometry(94, 62, 251, 21);
+    LabelPaperSize = placeWidget<QLabel>(gbScanSettings, "LabelPaperSize", {11, 62, 82, 21},
+                                         QStringLiteral("Размер бумаги:"));
+    cbPaperSize = placeWidget<QComboBox>(gbScanSettings, "cbPaperSize", {94, 62, 251, 21});
 
-    rgColorMode = new RadioGroup(QStringLiteral("Цветовой режим"),
-                                 {QStringLiteral("Цветной"), QStringLiteral("Оттенки серого"), QStringLiteral("Чёрно-белый")},
-                                 this);
-    named(rgColorMode, "rgColorMode");
-    rgColorMode->setGeometry(12, 214, 361, 105);
+    rgColorMode = placeWidget<RadioGroup>(
+        this, "rgColorMode", {12, 214, 361, 105}, QStringLiteral("Цветовой режим"),
+        QStringList{QStringLiteral("Цветной"), QStringLiteral("Оттенки серого"), QStringLiteral("Чёрно-белый")});
     rgColorMode->setItemIndex(0);
 
-    btOk = new QPushButton(QStringLiteral("Сканировать"), this);
-    named(btOk, "btOk");
-    btOk->setGeometry(190, 330, 97, 25);
+    btOk = placeWidget<QPushButton>(this, "btOk", {190, 330, 97, 25}, QStringLiteral("Сканировать"));
     btOk->setDefault(true);
-    ButtonCancel = new QPushButton(QStringLiteral("Отмена"), this);
-    named(ButtonCancel, "ButtonCancel");
-    ButtonCancel->setGeometry(298, 330, 75, 25);
+    ButtonCancel = placeWidget<QPushButton>(this, "ButtonCancel", {298, 330, 75, 25}, QStringLiteral("Отмена"));
 
     connect(cbSources, QOverload<int>::of(&QComboBox::activated), this, [this] { cbSourcesChange(); });
     connect(chbUseDialog, &QCheckBox::clicked, this, [this] { chbUseDialogClick(); });

@@ -418,6 +418,21 @@ private slots:
         QCOMPARE(m_log.disables, 1);
     }
 
+    void secondCallWhileScanningIsRefused()
+    {
+        useSources({device(QStringLiteral("A"))});
+        int nested = 1;
+        char16_t inner[8];
+        VekUtils::setDialogHandler([&](QDialog &) {
+            nested = RunStartScan(8, inner);
+            return int(QDialog::Accepted);
+        });
+        char16_t buffer[260];
+        QCOMPARE(RunStartScan(260, buffer), -1);
+        QCOMPARE(nested, 0);
+        QCOMPARE(inner[0], u'\0');
+    }
+
     void buffer_data()
     {
         QTest::addColumn<bool>("nullBuffer");
