@@ -1,13 +1,16 @@
 #include "frPaperSize.h"
 
 #include "IniLang.h"
-#include "PlaceWidget.h"
+#include "NamedWidget.h"
 #include "VekLocalization.h"
 #include "VekUtils.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -47,22 +50,35 @@ TfrmPaperSize::TfrmPaperSize(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmPaperSize"));
     setWindowTitle(QStringLiteral("Размер бумаги"));
-    setFixedSize(211, 137);
-    const auto left = Qt::AlignLeft | Qt::AlignVCenter, right = Qt::AlignRight | Qt::AlignVCenter;
-    LabelWidth = placeWidget<QLabel>(this, "LabelWidth", {14, 25, 40, 20}, QStringLiteral("Ширина"));
-    LabelWidth->setAlignment(right);
-    LabelHeight = placeWidget<QLabel>(this, "LabelHeight", {14, 52, 40, 20}, QStringLiteral("Высота"));
-    LabelHeight->setAlignment(right);
-    LabelWidthMM = placeWidget<QLabel>(this, "LabelWidthMM", {159, 25, 40, 20}, QStringLiteral("мм"));
-    LabelWidthMM->setAlignment(left);
-    LabelHeightMM = placeWidget<QLabel>(this, "LabelHeightMM", {159, 52, 40, 20}, QStringLiteral("мм"));
-    LabelHeightMM->setAlignment(left);
-    dseW = placeWidget<QSpinBox>(this, "dseW", {60, 25, 93, 22});
-    dseH = placeWidget<QSpinBox>(this, "dseH", {60, 52, 93, 22});
+    LabelWidth = namedWidget<QLabel>(this, "LabelWidth", QStringLiteral("Ширина"));
+    LabelHeight = namedWidget<QLabel>(this, "LabelHeight", QStringLiteral("Высота"));
+    LabelWidthMM = namedWidget<QLabel>(this, "LabelWidthMM", QStringLiteral("мм"));
+    LabelHeightMM = namedWidget<QLabel>(this, "LabelHeightMM", QStringLiteral("мм"));
+    dseW = namedWidget<QSpinBox>(this, "dseW");
+    dseH = namedWidget<QSpinBox>(this, "dseH");
+    dseW->setMinimumWidth(93);
+    dseH->setMinimumWidth(93);
     setBedSize(1, 1);
-    ButtonOk = placeWidget<QPushButton>(this, "ButtonOk", {47, 104, 75, 25}, QStringLiteral("ОК"));
+    ButtonOk = namedWidget<QPushButton>(this, "ButtonOk", QStringLiteral("ОК"));
     ButtonOk->setDefault(true);
-    ButtonCancel = placeWidget<QPushButton>(this, "ButtonCancel", {128, 104, 75, 25}, QStringLiteral("Отмена"));
+    ButtonCancel = namedWidget<QPushButton>(this, "ButtonCancel", QStringLiteral("Отмена"));
+
+    auto *sizes = new QGridLayout;
+    sizes->addWidget(LabelWidth, 0, 0, Qt::AlignRight);
+    sizes->addWidget(dseW, 0, 1);
+    sizes->addWidget(LabelWidthMM, 0, 2);
+    sizes->addWidget(LabelHeight, 1, 0, Qt::AlignRight);
+    sizes->addWidget(dseH, 1, 1);
+    sizes->addWidget(LabelHeightMM, 1, 2);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ButtonOk);
+    buttons->addWidget(ButtonCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addLayout(sizes);
+    layout->addStretch();
+    layout->addLayout(buttons);
     connect(ButtonOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
     IniLang::TranslateForm(this, QString::fromLatin1(VekLocalization::Section));

@@ -1,7 +1,7 @@
 #include "frScanner.h"
 
 #include "IniLang.h"
-#include "PlaceWidget.h"
+#include "NamedWidget.h"
 #include "RadioGroup.h"
 #include "VekLocalization.h"
 #include "VekUtils.h"
@@ -10,10 +10,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -43,33 +46,53 @@ TfrmScanner::TfrmScanner(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmScanner"));
     setWindowTitle(QStringLiteral("Сканирование изображения"));
-    setFixedSize(384, 363);
 
-    GroupBoxScan = placeWidget<QGroupBox>(this, "GroupBoxScan", {12, 8, 361, 89}, QStringLiteral("Сканер"));
-    cbSources = placeWidget<QComboBox>(GroupBoxScan, "cbSources", {16, 25, 329, 21});
-    chbUseDialog = placeWidget<QCheckBox>(GroupBoxScan, "chbUseDialog", {16, 55, 329, 20},
-                                          QStringLiteral("Использование интерфейса сканера"));
+    GroupBoxScan = namedWidget<QGroupBox>(this, "GroupBoxScan", QStringLiteral("Сканер"));
+    cbSources = namedWidget<QComboBox>(GroupBoxScan, "cbSources");
+    chbUseDialog = namedWidget<QCheckBox>(GroupBoxScan, "chbUseDialog", QStringLiteral("Использование интерфейса сканера"));
+    auto *scanLayout = new QVBoxLayout(GroupBoxScan);
+    scanLayout->addWidget(cbSources);
+    scanLayout->addWidget(chbUseDialog);
 
-    gbScanSettings = placeWidget<QGroupBox>(this, "gbScanSettings", {12, 103, 361, 105},
-                                            QStringLiteral("Параметры сканирования"));
-    LabelResolution = placeWidget<QLabel>(gbScanSettings, "LabelResolution", {11, 27, 82, 21},
-                                          QStringLiteral("Разрешение:"));
-    cbResolution = placeWidget<QComboBox>(gbScanSettings, "cbResolution", {94, 27, 251, 21});
+    gbScanSettings = namedWidget<QGroupBox>(this, "gbScanSettings", QStringLiteral("Параметры сканирования"));
+    LabelResolution = namedWidget<QLabel>(gbScanSettings, "LabelResolution", QStringLiteral("Разрешение:"));
+    cbResolution = namedWidget<QComboBox>(gbScanSettings, "cbResolution");
     cbResolution->addItems({QStringLiteral("100"), QStringLiteral("150 (для крупного шрифта)"), QStringLiteral("200"),
                             QStringLiteral("300 (для нормального шрифта)"), QStringLiteral("600 (для мелкого шрифта)"),
                             QStringLiteral("1200")});
-    LabelPaperSize = placeWidget<QLabel>(gbScanSettings, "LabelPaperSize", {11, 62, 82, 21},
-                                         QStringLiteral("Размер бумаги:"));
-    cbPaperSize = placeWidget<QComboBox>(gbScanSettings, "cbPaperSize", {94, 62, 251, 21});
+    LabelPaperSize = namedWidget<QLabel>(gbScanSettings, "LabelPaperSize", QStringLiteral("Размер бумаги:"));
+    cbPaperSize = namedWidget<QComboBox>(gbScanSettings, "cbPaperSize");
+    cbResolution->setMinimumWidth(251);
+    cbPaperSize->setMinimumWidth(251);
+    auto *settingsLayout = new QGridLayout(gbScanSettings);
+    settingsLayout->addWidget(LabelResolution, 0, 0);
+    settingsLayout->addWidget(cbResolution, 0, 1);
+    settingsLayout->addWidget(LabelPaperSize, 1, 0);
+    settingsLayout->addWidget(cbPaperSize, 1, 1);
+    settingsLayout->setColumnStretch(1, 1);
 
-    rgColorMode = placeWidget<RadioGroup>(
-        this, "rgColorMode", {12, 214, 361, 105}, QStringLiteral("Цветовой режим"),
+    rgColorMode = namedWidget<RadioGroup>(
+        this, "rgColorMode", QStringLiteral("Цветовой режим"),
         QStringList{QStringLiteral("Цветной"), QStringLiteral("Оттенки серого"), QStringLiteral("Чёрно-белый")});
     rgColorMode->setItemIndex(0);
 
-    btOk = placeWidget<QPushButton>(this, "btOk", {190, 330, 97, 25}, QStringLiteral("Сканировать"));
+    btOk = namedWidget<QPushButton>(this, "btOk", QStringLiteral("Сканировать"));
     btOk->setDefault(true);
-    ButtonCancel = placeWidget<QPushButton>(this, "ButtonCancel", {298, 330, 75, 25}, QStringLiteral("Отмена"));
+    btOk->setMinimumWidth(97);
+    ButtonCancel = namedWidget<QPushButton>(this, "ButtonCancel", QStringLiteral("Отмена"));
+    ButtonCancel->setMinimumWidth(75);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btOk);
+    buttons->addWidget(ButtonCancel);
+
+    // A dialog border: the size follows the (translated) texts and cannot be changed.
+    auto *layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(GroupBoxScan);
+    layout->addWidget(gbScanSettings);
+    layout->addWidget(rgColorMode);
+    layout->addLayout(buttons);
 
     connect(cbSources, QOverload<int>::of(&QComboBox::activated), this, [this] { cbSourcesChange(); });
     connect(chbUseDialog, &QCheckBox::clicked, this, [this] { chbUseDialogClick(); });
