@@ -12,3 +12,15 @@ W *namedWidget(QWidget *parent, const char *name, Args &&...args)
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
 }
+
+#include <QHBoxLayout>
+
+// A row of buttons at the right edge.
+inline QHBoxLayout *buttonRow(QWidget *first, QWidget *second)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(first);
+    row->addWidget(second);
+    return row;
+}

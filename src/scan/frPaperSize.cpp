@@ -6,7 +6,6 @@
 #include "VekUtils.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -70,15 +69,11 @@ TfrmPaperSize::TfrmPaperSize(QWidget *parent) : QDialog(parent)
     sizes->addWidget(LabelHeight, 1, 0, Qt::AlignRight);
     sizes->addWidget(dseH, 1, 1);
     sizes->addWidget(LabelHeightMM, 1, 2);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ButtonOk);
-    buttons->addWidget(ButtonCancel);
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(sizes);
     layout->addStretch();
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow(ButtonOk, ButtonCancel));
     connect(ButtonOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
     IniLang::TranslateForm(this, QString::fromLatin1(VekLocalization::Section));

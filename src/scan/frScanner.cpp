@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -81,10 +80,6 @@ TfrmScanner::TfrmScanner(QWidget *parent) : QDialog(parent)
     btOk->setMinimumWidth(97);
     ButtonCancel = namedWidget<QPushButton>(this, "ButtonCancel", QStringLiteral("Отмена"));
     ButtonCancel->setMinimumWidth(75);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btOk);
-    buttons->addWidget(ButtonCancel);
 
     // A dialog border: the size follows the (translated) texts and cannot be changed.
     auto *layout = new QVBoxLayout(this);
@@ -92,7 +87,7 @@ TfrmScanner::TfrmScanner(QWidget *parent) : QDialog(parent)
     layout->addWidget(GroupBoxScan);
     layout->addWidget(gbScanSettings);
     layout->addWidget(rgColorMode);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow(btOk, ButtonCancel));
 
     connect(cbSources, QOverload<int>::of(&QComboBox::activated), this, [this] { cbSourcesChange(); });
     connect(chbUseDialog, &QCheckBox::clicked, this, [this] { chbUseDialogClick(); });
