@@ -1,0 +1,69 @@
+#include "VekLocalization.h"
+
+#include "IniLang.h"
+
+#include <QSettings>
+
+namespace VekLocalization {
+
+namespace {
+const QString BuiltInModuleCaption = QStringLiteral("Сканирование изображения");
+const QString BuiltInOther = QStringLiteral("Другой");
+const QString BuiltInPaperSizeDef = QStringLiteral("По умолчанию:");
+const QString BuiltInPaperSizeMM = QStringLiteral("мм");
+const QString BuiltInErrInitScanModule =
+    QStringLiteral("Не удалось получить доступ к устройству. Возможно, оно занято другой программой.");
+} // namespace
+
+QString CAPTION_MODULE_CAPTION = BuiltInModuleCaption;
+QString CAPTION_OTHER = BuiltInOther;
+QString CAPTION_PAPER_SIZE_DEF = BuiltInPaperSizeDef;
+QString CAPTION_PAPER_SIZE_MM = BuiltInPaperSizeMM;
+QString MSG_ERR_INIT_SCAN_MODULE = BuiltInErrInitScanModule;
+
+int LanguageIndexFromCode(const QString &code)
+{
+    static const char *const codes[] = {"FR", "DE", "IT", "PL", "RU", "ES"};
+    const QString upper = code.toUpper();
+    for (int i = 0; i < 6; ++i)
+        if (upper == QLatin1String(codes[i]))
+            return i + 1;
+    return 0;
+}
+
+void LoadModuleStrings(int index)
+{
+    IniLang::OpenLanguageFile(index);
+    const QString section = QString::fromLatin1(Section);
+    struct Entry { const char *key; QString *text; };
+    const Entry entries[] = {
+        {"CAPTION_MODULE_CAPTION", &CAPTION_MODULE_CAPTION},
+        {"CAPTION_OTHER", &CAPTION_OTHER},
+        {"CAPTION_PAPER_SIZE_DEF", &CAPTION_PAPER_SIZE_DEF},
+        {"CAPTION_PAPER_SIZE_MM", &CAPTION_PAPER_SIZE_MM},
+        {"MSG_ERR_INIT_SCAN_MODULE", &MSG_ERR_INIT_SCAN_MODULE},
+    };
+    for (const Entry &e : entries)
+        *e.text = IniLang::ReadLangString(section, QString::fromLatin1(e.key), *e.text);
+}
+
+void InitLanguageFromRegistry()
+{
+    LoadModuleStrings(0);
+    const QSettings settings(QString::fromLatin1(OrganizationName), QString::fromLatin1(ProductName));
+    const QVariant lang = settings.value(QStringLiteral("lang"));
+    if (lang.type() == QVariant::String)
+        LoadModuleStrings(LanguageIndexFromCode(lang.toString()));
+}
+
+void ResetModuleStrings()
+{
+    IniLang::CloseLanguageFile();
+    CAPTION_MODULE_CAPTION = BuiltInModuleCaption;
+    CAPTION_OTHER = BuiltInOther;
+    CAPTION_PAPER_SIZE_DEF = BuiltInPaperSizeDef;
+    CAPTION_PAPER_SIZE_MM = BuiltInPaperSizeMM;
+    MSG_ERR_INIT_SCAN_MODULE = BuiltInErrInitScanModule;
+}
+
+} // namespace VekLocalization

@@ -1,0 +1,28 @@
+#pragma once
+// The scan library's message strings and the choice of language from the
+// editor's settings ("lang" in QSettings("Vek Software", "Tessaly")).
+#include <QString>
+
+namespace VekLocalization {
+
+extern QString CAPTION_MODULE_CAPTION;
+extern QString CAPTION_OTHER;
+extern QString CAPTION_PAPER_SIZE_DEF;
+extern QString CAPTION_PAPER_SIZE_MM;
+extern QString MSG_ERR_INIT_SCAN_MODULE;
+
+// Section of the language file that holds the strings and the form texts.
+constexpr const char *Section = "VERSIONSCAN1";
+constexpr const char *OrganizationName = "Vek Software";
+constexpr const char *ProductName = "Tessaly";
+
+// "FR" 1, "DE" 2, "IT" 3, "PL" 4, "RU" 5, "ES" 6 (any letter case); anything else 0.
+int LanguageIndexFromCode(const QString &code);
+// Opens the language of index; each string keeps its current text when the file lacks it.
+void LoadModuleStrings(int index);
+// English first, then the language named by the setting "lang".
+void InitLanguageFromRegistry();
+// Built-in texts back, language file closed.
+void ResetModuleStrings();
+
+} // namespace VekLocalization

@@ -1,0 +1,133 @@
+#include "VekUtils.h"
+
+#include "logging.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+namespace VekUtils {
+
+namespace {
+MessageHandler g_messageHandler;
+DialogHandler g_dialogHandler;
+} // namespace
+
+double InchToMM(double x) { return x * 25.4; }
+double MMToInch(double x) { return x / 25.4; }
+
+int DigitsToInt(const QString &text)
+{
+    QString number = QStringLiteral("0");
+    bool negative = false;
+    bool seenDigit = false;
+    for (const QChar c : text) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            number.append(c);
+            seenDigit = true;
+        } else if (c == QLatin1Char('-') && !seenDigit) {
+            negative = true;
+        }
+    }
+    if (negative)
+        number.prepend(QLatin1Char('-'));
+    bool ok = false;
+    const int value = number.toInt(&ok);
+    return ok ? value : 0;
+}
+
+int ShowMessageBox(const QString &text, const QString &caption)
+{
+    if (g_messageHandler)
+        return g_messageHandler(text, caption);
+    QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Ok);
+    return box.exec();
+}
+
+int ExecDialog(QDialog &dialog)
+{
+    if (g_dialogHandler)
+        return g_dialogHandler(dialog);
+    return dialog.exec();
+}
+
+void setMessageHandler(MessageHandler handler) { g_messageHandler = std::move(handler); }
+void setDialogHandler(DialogHandler handler) { g_dialogHandler = std::move(handler); }
+
+QString GetTempFolder()
+{
+    const QString folder = QDir::tempPath() + QStringLiteral("/ferrow-scan-") + QString::number(getuid());
+    const QByteArray native = QFile::encodeName(folder);
+    if (mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
+        TLOG_ERROR << "Scan folder cannot be created:" << folder;
+        return QString();
+    }
+    struct stat st;
+    if (lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()
+        || (st.st_mode & 077) != 0) {
+        TLOG_ERROR << "Scan folder refused (not a private folder of this user):" << folder;
+        return QString();
+    }
+    return folder + QLatin1Char('/');
+}
+
+QString GetModuleFileNameStr()
+{
+    Dl_info info;
+    if (dladdr(reinterpret_cast<void *>(&GetModuleFileNameStr), &info) == 0 || !info.dli_fname)
+        return QString();
+    return QFileInfo(QFile::decodeName(info.dli_fname)).absoluteFilePath().trimmed();
+}
+
+} // namespace VekUtils
+
+namespace VekUtils {
+
+QString SaveNewBitmap(const QString &folder, const QImage &image)
+{
+    constexpr int MaxNumber = 100000;
+    if (folder.isEmpty() || image.isNull())
+        return QString();
+    // Grey scans are written as 8-bit palette bitmaps.
+    QImage out = image;
+    if (out.format() == QImage::Format_Grayscale8)
+        out = out.convertToFormat(QImage::Format_Indexed8);
+    for (int n = 1; n <= MaxNumber; ++n) {
+        const QString path = folder + QStringLiteral("ScanTemp%1.bmp").arg(n);
+        const QByteArray native = QFile::encodeName(path);
+        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            TLOG_ERROR << "Scan bitmap cannot be created:" << path;
+            return QString();
+        }
+        QFile file;
+        const bool opened = file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+        if (!opened)
+            ::close(fd);
+        bool ok = opened && out.save(&file, "BMP") && file.flush();
+        file.close();
+        ok = ok && file.error() == QFileDevice::NoError;
+        if (!ok) {
+            ::unlink(native.constData());
+            TLOG_ERROR << "Scan bitmap cannot be written:" << path;
+            return QString();
+        }
+        return path;
+    }
+    TLOG_ERROR << "No free name for a scan bitmap in" << folder;
+    return QString();
+}
+
+} // namespace VekUtils

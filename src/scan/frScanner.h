@@ -1,0 +1,105 @@
+#pragma once
+// The scan dialog: source choice, the scanner's own interface or our settings
+// (resolution, paper size, colour mode), and the acquisition of one page.
+#include "TwainClient.h"
+#include "frPaperSize.h"
+
+#include <QDialog>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class RadioGroup;
+
+// Choices remembered from one scan to the next while the library stays loaded.
+struct ScanSettingsMemory
+{
+    QString LastSourceName;
+    int LastPaperWidth = 0;
+    int LastPaperHeight = 0;
+    int LastResolution = 0;
+    int LastColorMode = 0;
+};
+ScanSettingsMemory &lastScanSettings();
+
+class TfrmScanner : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmScanner(QWidget *parent = nullptr);
+    ~TfrmScanner() override;
+
+    // Creates the source client when there is none; false when no source manager is available.
+    bool InitTwain();
+    TwainClient *twain() const { return FTwain.get(); }
+
+    void ReloadSources();
+    void CheckPageSizes();
+    void SaveScanSettings();
+    // Selected paper in the source's units; 0 for the whole bed or an item without a size.
+    double PaperWidth() const;
+    double PaperHeight() const;
+    // Size entry of the selected paper item, or null when it has none.
+    const tagSIZE *selectedPaperSize() const;
+    const TPaperSizes &paperSizes() const { return FPaperSizes; }
+    int unit() const { return FUnit; }
+    double resolution() const { return FRes; }
+
+    // Sends the chosen settings, starts the acquisition and waits for its end;
+    // true when a bitmap was saved (its path is DstFileName).
+    bool Acquire();
+    // Longest wait for an acquisition to end.
+    void setAcquireTimeLimit(int milliseconds) { m_timeLimit.setInterval(milliseconds); }
+
+    void cbSourcesChange();
+    void chbUseDialogClick();
+    void cbPaperSizeChange();
+
+    QString DstFileName;
+    bool ScanProcessing = false;
+    double FScanWidth = 0;
+    double FScanHeight = 0;
+
+    QGroupBox *GroupBoxScan;
+    QComboBox *cbSources;
+    QCheckBox *chbUseDialog;
+    QGroupBox *gbScanSettings;
+    QLabel *LabelResolution;
+    QComboBox *cbResolution;
+    QLabel *LabelPaperSize;
+    QComboBox *cbPaperSize;
+    RadioGroup *rgColorMode;
+    QPushButton *btOk;
+    QPushButton *ButtonCancel;
+
+public slots:
+    // Ends a wait that went on too long: the source is stopped, nothing is saved.
+    void acquireTimeLimitReached();
+    // Closing with OK stores the choices for the next dialog.
+    void done(int result) override;
+
+private slots:
+    void TwainTwainAcquire(int index, const QImage &image, bool *cancel);
+    void TwainAcquireError(int index, int errorCode, int additional);
+    void TwainAcquireCancel(int index);
+
+private:
+    void endAcquisition();
+    void showAccessError();
+
+    std::unique_ptr<TwainClient> FTwain;
+    int FUnit = 0;
+    TPaperSizes FPaperSizes;
+    double FRes = 0;
+    QEventLoop m_wait;
+    QTimer m_timeLimit;
+};
+
+// Sets Enabled of every direct child widget of group to the group's own.
+void EnableGroupChildren(QGroupBox *group);

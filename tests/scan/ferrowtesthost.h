@@ -1,0 +1,105 @@
+#pragma once
+// What the tests of the shared scan library share: SANE's test scanner as the
+// only device, loading the library, and answering its modal dialogs.
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLibrary>
+
+#include <cstdint>
+#include <functional>
+
+#include <unistd.h>
+
+namespace FerrowTestHost {
+
+using StartScan = int32_t (*)(int32_t, char16_t *);
+
+// Settings of SANE's test backend; %1 is the status its reads end with.
+inline const char *testBackendConfig()
+{
+    return R"(number_of_devices 2
+mode Gray
+depth 8
+hand-scanner false
+three-pass false
+three-pass-order RGB
+resolution_min 1.0
+resolution_max 1200.0
+resolution_quant 1.0
+resolution 50.0
+test-picture "Color pattern"
+invert-endianess false
+read-limit false
+read-limit-size 1
+read-delay false
+read-delay-duration 1000
+read-status-code "%1"
+fuzzy-parameters false
+ppl-loss 0
+non-blocking false
+select-fd false
+enable-test-options false
+geometry_min 0.0
+geometry_max 200.0
+geometry_quant 1.0
+tl_x 0.0
+tl_y 0.0
+br_x 80.0
+br_y 100.0
+)";
+}
+
+inline bool configureTestBackend(const QString &saneDir, const QString &readStatus)
+{
+    QFile conf(QDir(saneDir).filePath(QStringLiteral("test.conf")));
+    if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QByteArray text = QString::fromLatin1(testBackendConfig()).arg(readStatus).toLatin1();
+    return conf.write(text) == text.size();
+}
+
+// SANE sees only its test backend, configured in saneDir; temporary files go to tmpDir.
+inline bool useTestBackend(const QString &saneDir, const QString &tmpDir)
+{
+    QFile dll(QDir(saneDir).filePath(QStringLiteral("dll.conf")));
+    if (!dll.open(QIODevice::WriteOnly) || dll.write("test\n") != 5)
+        return false;
+    qputenv("SANE_CONFIG_DIR", QFile::encodeName(saneDir));
+    qputenv("TMPDIR", QFile::encodeName(tmpDir));
+    return configureTestBackend(saneDir, QStringLiteral("Default"));
+}
+
+inline QString scanFolder(const QString &tmpDir)
+{
+    return tmpDir + QStringLiteral("/ferrow-scan-") + QString::number(getuid());
+}
+
+// Loads the library from the build's program folder; null when it cannot.
+inline StartScan loadStartScan(QLibrary &library)
+{
+    library.setFileName(QStringLiteral(TESSALY_BIN_DIR "/libFerrow.so"));
+    if (!library.load()) {
+        qWarning("%s", qPrintable(library.errorString()));
+        return nullptr;
+    }
+    return reinterpret_cast<StartScan>(library.resolve("startScan"));
+}
+
+// Answers the next modal dialog from inside its own event loop.
+inline void answerModalDialog(std::function<void(QDialog *)> answer, int attempts = 1000)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [answer, attempts] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (dialog)
+                answer(dialog);
+            else if (attempts > 0)
+                answerModalDialog(answer, attempts - 1);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace FerrowTestHost

@@ -1,0 +1,126 @@
+// The shared library as the editor uses it, over SANE's test scanner.
+#include "ferrowtesthost.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLibrary>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdint>
+#include <functional>
+
+#include <unistd.h>
+
+
+class TestFerrowLibrary : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_sane;
+    QTemporaryDir m_tmp;
+    QLibrary m_library;
+    FerrowTestHost::StartScan m_startScan = nullptr;
+
+    QString scanFolder() const { return FerrowTestHost::scanFolder(m_tmp.path()); }
+
+    void configureBackend(const QString &readStatus) { QVERIFY(FerrowTestHost::configureTestBackend(m_sane.path(), readStatus)); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_sane.isValid() && m_tmp.isValid());
+        QVERIFY(FerrowTestHost::useTestBackend(m_sane.path(), m_tmp.path()));
+        m_startScan = FerrowTestHost::loadStartScan(m_library);
+        QVERIFY(m_startScan);
+    }
+
+    void scan_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<bool>("ownInterface");
+        QTest::addColumn<QString>("resolution");
+        QTest::addColumn<QString>("paper");
+        QTest::addColumn<QString>("readStatus");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QSize>("size");
+        // A6 at 100 dpi: 105 x 148 mm make 413 x 582 pixels.
+        QTest::newRow("A6 at 100 dpi") << true << false << QStringLiteral("100 dpi") << QStringLiteral("A6: 105 x 148 mm")
+                                       << QStringLiteral("Default") << -1 << QStringLiteral("ScanTemp1.bmp")
+                                       << QSize(413, 582);
+        QTest::newRow("remembered choices, next free name")
+            << true << false << QString() << QString() << QStringLiteral("Default") << -1
+            << QStringLiteral("ScanTemp2.bmp") << QSize(413, 582);
+        QTest::newRow("whole bed") << true << false << QStringLiteral("75 dpi") << QStringLiteral("Default: 200 х 200 mm")
+                                   << QStringLiteral("Default") << -1 << QStringLiteral("ScanTemp3.bmp") << QSize(590, 590);
+        // The device's own settings: 80 x 100 mm at 50 dpi.
+        QTest::newRow("scanner's own settings") << true << true << QString() << QString() << QStringLiteral("Default") << -1
+                                                << QStringLiteral("ScanTemp4.bmp") << QSize(157, 196);
+        QTest::newRow("cancelled") << false << false << QString() << QString() << QStringLiteral("Default") << 0
+                                   << QString() << QSize();
+        QTest::newRow("read error") << true << false << QString() << QString() << QStringLiteral("SANE_STATUS_IO_ERROR")
+                                    << 0 << QString() << QSize();
+    }
+
+    void scan()
+    {
+        QFETCH(bool, accept);
+        QFETCH(bool, ownInterface);
+        QFETCH(QString, resolution);
+        QFETCH(QString, paper);
+        QFETCH(QString, readStatus);
+        QFETCH(int, result);
+        QFETCH(QString, file);
+        QFETCH(QSize, size);
+        configureBackend(readStatus);
+        if (QTest::currentDataTag() == QLatin1String("remembered choices, next free name"))
+            QFile::remove(scanFolder() + QStringLiteral("/ScanTemp2.bmp"));
+        QStringList sources;
+        FerrowTestHost::answerModalDialog([&](QDialog *dialog) {
+            auto *cbSources = dialog->findChild<QComboBox *>(QStringLiteral("cbSources"));
+            for (int i = 0; cbSources && i < cbSources->count(); ++i)
+                sources << cbSources->itemText(i);
+            dialog->findChild<QCheckBox *>(QStringLiteral("chbUseDialog"))->setChecked(ownInterface);
+            auto choose = [dialog](const char *name, const QString &text) {
+                auto *box = dialog->findChild<QComboBox *>(QString::fromLatin1(name));
+                if (!text.isEmpty())
+                    box->setCurrentIndex(box->findText(text));
+                QCOMPARE(box->currentIndex() >= 0, true);
+            };
+            choose("cbResolution", resolution);
+            choose("cbPaperSize", paper);
+            dialog->findChild<QPushButton *>(accept ? QStringLiteral("btOk") : QStringLiteral("ButtonCancel"))->click();
+        });
+        char16_t buffer[260];
+        std::fill_n(buffer, 260, u'x');
+        QCOMPARE(m_startScan(260, buffer), result);
+        QCOMPARE(sources, (QStringList{QStringLiteral("Noname frontend-tester (test:0)"),
+                                       QStringLiteral("Noname frontend-tester (test:1)")}));
+        if (result == 0) {
+            QVERIFY(std::all_of(buffer, buffer + 260, [](char16_t c) { return c == 0; }));
+            return;
+        }
+        const QString path = QString::fromUtf16(buffer);
+        QCOMPARE(path, scanFolder() + QLatin1Char('/') + file);
+        QImage image;
+        QVERIFY(image.load(path, "BMP"));
+        QCOMPARE(image.size(), size);
+    }
+
+    void invalidArguments()
+    {
+        char16_t buffer[4] = {u'a', u'b', u'c', u'd'};
+        QCOMPARE(m_startScan(0, buffer), 0);
+        QCOMPARE(m_startScan(-5, buffer), 0);
+        QCOMPARE(m_startScan(260, nullptr), 0);
+        QCOMPARE(QString::fromUtf16(buffer, 4), QStringLiteral("abcd"));
+    }
+};
+
+QTEST_MAIN(TestFerrowLibrary)
+#include "tst_ferrowlibrary.moc"
