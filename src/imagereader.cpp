@@ -300,13 +300,11 @@ bool ImageReader::readFile(const QString &path, ImageMetadata &out)
     ImageMetadata read;
     if (FIBITMAP *thumbnail = FreeImage_GetThumbnail(loaded.get()))
         read.thumbnailWidth = int(FreeImage_GetWidth(thumbnail));
-    // A tiny copy keeps the metadata for later saves without holding the pixels.
-    read.bitmap = adoptFreeImage(FreeImage_Rescale(loaded.get(), 8, 8, FILTER_CATMULLROM));
-    if (!read.bitmap) {
-        read.bitmap = adoptFreeImage(FreeImage_Allocate(8, 8, 24));
-        if (!read.bitmap || !FreeImage_CloneMetadata(read.bitmap.get(), loaded.get()))
-            return false;
-    }
+    // A tiny bitmap keeps the metadata (and resolution) for later saves without holding the
+    // pixels; its own pixels are never used, so it is not worth rescaling the photograph.
+    read.bitmap = adoptFreeImage(FreeImage_Allocate(8, 8, 24));
+    if (!read.bitmap || !FreeImage_CloneMetadata(read.bitmap.get(), loaded.get()))
+        return false;
     loaded.reset();
     read.dpi = qRound(FreeImage_GetDotsPerMeterX(read.bitmap.get()) / DotsPerMeterPerInch);
     readTags(read.bitmap.get(), read);
