@@ -31,7 +31,7 @@ void installMessageHandler()
 // FreeImage's wide-character calls exist only on Windows: pass the file system's encoding.
 QByteArray nativePath(const QString &path) { return QFile::encodeName(path); }
 
-size_t typeWidth(FREE_IMAGE_MDTYPE type)
+size_t typeWidth(int type)
 {
     switch (type) {
     case FIDT_BYTE: case FIDT_ASCII: case FIDT_SBYTE: case FIDT_UNDEFINED: return 1;
@@ -162,6 +162,96 @@ void setTextTag(FIBITMAP *bitmap, const char *key, WORD id, FREE_IMAGE_MDTYPE ty
     FreeImage_DeleteTag(tag);
 }
 
+FREE_IMAGE_FORMAT formatOfFile(const QByteArray &name)
+{
+    FREE_IMAGE_FORMAT fif = FreeImage_GetFileType(name.constData(), 0);
+    if (fif == FIF_UNKNOWN)
+        fif = FreeImage_GetFIFFromFilename(name.constData());
+    return fif;
+}
+
+// FreeImage's EXIF parser trusts the offsets and entry counts of the block. Before a JPEG
+// goes to it, every IFD that parser follows (IFD0, the next IFD, the EXIF, GPS and
+// interoperability IFDs) and every value stored outside its entry must lie inside the block.
+bool exifBlockIsSound(const uchar *p, size_t size)
+{
+    if (size < 8)
+        return false;
+    const bool little = p[0] == 'I' && p[1] == 'I';
+    if (!little && !(p[0] == 'M' && p[1] == 'M'))
+        return false;
+    auto u16 = [&](size_t at) { return little ? qFromLittleEndian<quint16>(p + at) : qFromBigEndian<quint16>(p + at); };
+    auto u32 = [&](size_t at) { return little ? qFromLittleEndian<quint32>(p + at) : qFromBigEndian<quint32>(p + at); };
+    if (u16(2) != 42)
+        return false;
+
+    QVector<quint32> pending{u32(4)};
+    QVector<quint32> seen;
+    bool first = true;
+    while (!pending.isEmpty()) {
+        const quint64 at = pending.takeLast();
+        if (seen.contains(quint32(at)))
+            continue;
+        seen.append(quint32(at));
+        if (seen.size() > 32 || at + 2 > size)
+            return false;
+        const quint64 entries = u16(at);
+        const quint64 end = at + 2 + 12 * entries;
+        if (end > size)
+            return false;
+        for (quint64 e = at + 2; e < end; e += 12) {
+            const quint16 tag = u16(e);
+            const quint64 bytes = quint64(u32(e + 4)) * typeWidth(u16(e + 2));
+            if (bytes > 4 && quint64(u32(e + 8)) + bytes > size)
+                return false;
+            if (tag == 0x8769 || tag == 0x8825 || tag == 0xA005)
+                pending.append(u32(e + 8));
+        }
+        if (first && end + 4 <= size && u32(end) != 0)
+            pending.append(u32(end));
+        first = false;
+    }
+    return true;
+}
+
+// Walks a JPEG's segments up to the image data and checks every EXIF block in them.
+bool jpegExifIsSound(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    uchar head[4];
+    if (file.read(reinterpret_cast<char *>(head), 2) != 2 || head[0] != 0xFF || head[1] != 0xD8)
+        return true;  // not a JPEG after all: nothing to check here
+    for (int segments = 0; segments < 4096; ++segments) {
+        // Like the decoder: skip stray bytes up to the next 0xFF, then fill bytes.
+        char c = 0;
+        while (file.getChar(&c) && uchar(c) != 0xFF) {
+        }
+        while (uchar(c) == 0xFF && file.getChar(&c)) {
+        }
+        const uchar marker = uchar(c);
+        if (file.atEnd() || marker == 0xDA || marker == 0xD9)
+            return true;  // the image data starts; FreeImage judges the rest
+        if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
+            continue;
+        if (file.read(reinterpret_cast<char *>(head), 2) != 2)
+            return true;
+        const int length = (head[0] << 8 | head[1]) - 2;
+        if (length < 0)
+            return true;
+        if (marker == 0xE1) {
+            const QByteArray payload = file.read(length);
+            if (payload.startsWith(QByteArray("Exif\0\0", 6))
+                && !exifBlockIsSound(reinterpret_cast<const uchar *>(payload.constData()) + 6, size_t(payload.size() - 6)))
+                return false;
+        } else if (!file.seek(file.pos() + length)) {
+            return true;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 FreeImageBitmap adoptFreeImage(FIBITMAP *bitmap)
@@ -173,9 +263,7 @@ FIBITMAP *loadFreeImage(const QString &path, int flags)
 {
     installMessageHandler();
     const QByteArray name = nativePath(path);
-    FREE_IMAGE_FORMAT fif = FreeImage_GetFileType(name.constData(), 0);
-    if (fif == FIF_UNKNOWN)
-        fif = FreeImage_GetFIFFromFilename(name.constData());
+    const FREE_IMAGE_FORMAT fif = formatOfFile(name);
     if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif))
         return nullptr;
     return FreeImage_Load(fif, name.constData(), flags);
@@ -293,6 +381,19 @@ void ImageReader::run()
 
 bool ImageReader::readFile(const QString &path, ImageMetadata &out)
 {
+    // Only the formats the editor opens reach FreeImage's parsers, and JPEGs only with a sound EXIF block.
+    switch (formatOfFile(nativePath(path))) {
+    case FIF_JPEG:
+        if (!jpegExifIsSound(path)) {
+            TLOG_ERROR << "Exif: malformed block in" << path;
+            return false;
+        }
+        break;
+    case FIF_PNG: case FIF_BMP: case FIF_GIF: case FIF_TIFF: case FIF_RAW:
+        break;
+    default:
+        return false;
+    }
     FreeImageBitmap loaded = adoptFreeImage(loadFreeImage(path, 0));
     if (!loaded)
         return false;

@@ -73,7 +73,7 @@ bool readWithThread(ImageReader &reader, const QString &path)
     QSignalSpy spy(&reader, &ImageReader::fillMeta);
     reader.start();
     reader.wait();
-    return spy.count() == 1 || spy.wait(2000);
+    return spy.count() == 1;
 }
 
 ImageMetadata readSource(const QString &path)
@@ -357,6 +357,14 @@ private slots:
         QTest::newRow("jpeg cut in EXIF") << full.left(60) << "cut60.jpg";
         QTest::newRow("jpeg cut after EXIF") << full.left(400) << "cut400.jpg";
         QTest::newRow("png signature only") << QByteArray("\x89PNG\r\n\x1a\n", 8) << "sig.png";
+        // EXIF blocks whose offsets point outside themselves are refused before they are parsed.
+        QTest::newRow("exif IFD over the header") << jpeg(quadrants(), QByteArray("II*\0\0\0\0\0", 8)) << "ifd0.jpg";
+        QByteArray manyEntries = tiff({ascii(Make, "Vekcam")}, {});
+        manyEntries[8] = '\x40';
+        QTest::newRow("exif entry count past the end") << jpeg(quadrants(), manyEntries) << "count.jpg";
+        QByteArray farValue = tiff({ascii(Model, "A long model name")}, {});
+        farValue[8 + 2 + 8] = '\x70';
+        QTest::newRow("exif value past the end") << jpeg(quadrants(), farValue) << "value.jpg";
         QTest::newRow("tiff header only") << QByteArray("II*\0\x08\0\0\0", 8) << "head.tif";
     }
     void unreadableFiles()
