@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <omp.h>
 
 namespace {
 QString rawFixture() { return QDir(QStringLiteral(TESSALY_FIXTURES_DIR)).filePath(QStringLiteral("IMG_5952.CR2")); }
@@ -28,9 +29,11 @@ QString photoJpeg()
 }
 } // namespace
 
-// Decoding the camera RAW fixture to the working picture.
+// Decoding the camera RAW fixture to the working picture; argument: threads (0 = all).
 static void BM_OpenRaw(benchmark::State &state)
 {
+    const int threads = state.range(0) > 0 ? int(state.range(0)) : omp_get_num_procs();
+    omp_set_num_threads(threads);
     RawReader reader;
     QImage image;
     for (auto _ : state) {
@@ -41,8 +44,10 @@ static void BM_OpenRaw(benchmark::State &state)
         benchmark::DoNotOptimize(image.constBits());
     }
     state.counters["MP"] = Bench::megapixels(image);
+    state.counters["threads"] = threads;
+    omp_set_num_threads(omp_get_num_procs());
 }
-BENCHMARK(BM_OpenRaw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenRaw)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Writing a 24 MP picture as JPEG through FreeImage (conversion, encoding, atomic write).
 static void BM_WriteJpeg24MP(benchmark::State &state)
@@ -60,7 +65,23 @@ static void BM_WriteJpeg24MP(benchmark::State &state)
 }
 BENCHMARK(BM_WriteJpeg24MP)->Unit(benchmark::kMillisecond);
 
-// Reading a 24 MP JPEG's metadata the way the reader thread does (full load, tiny carrier, tags).
+// Decoding a 24 MP JPEG with FreeImage.
+static void BM_DecodeJpeg24MP(benchmark::State &state)
+{
+    const QString path = photoJpeg();
+    for (auto _ : state) {
+        FreeImageBitmap bitmap = adoptFreeImage(loadFreeImage(path, 0));
+        if (!bitmap) {
+            state.SkipWithError("cannot decode the JPEG");
+            return;
+        }
+        benchmark::DoNotOptimize(FreeImage_GetBits(bitmap.get()));
+    }
+    state.counters["MP/s"] = benchmark::Counter(24.0 * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DecodeJpeg24MP)->Unit(benchmark::kMillisecond);
+
+// Reading a 24 MP JPEG's metadata the way the reader thread does (header, carrier, tags).
 static void BM_ReadJpeg24MP(benchmark::State &state)
 {
     const QString path = photoJpeg();
@@ -72,9 +93,8 @@ static void BM_ReadJpeg24MP(benchmark::State &state)
         }
         benchmark::DoNotOptimize(m.bitmap.get());
     }
-    state.counters["MP/s"] = benchmark::Counter(24.0 * state.iterations(), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ReadJpeg24MP)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadJpeg24MP)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {

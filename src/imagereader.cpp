@@ -394,7 +394,8 @@ bool ImageReader::readFile(const QString &path, ImageMetadata &out)
     default:
         return false;
     }
-    FreeImageBitmap loaded = adoptFreeImage(loadFreeImage(path, 0));
+    // Only the header and metadata are needed: the Engine decodes the pixels itself.
+    FreeImageBitmap loaded = adoptFreeImage(loadFreeImage(path, FIF_LOAD_NOPIXELS));
     if (!loaded)
         return false;
 
