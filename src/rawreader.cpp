@@ -1,0 +1,86 @@
+#include "rawreader.h"
+
+#include "logging.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <libraw.h>
+
+#include <memory>
+
+namespace {
+// Files up to this size are buffered whole while LibRaw reads them.
+constexpr INT64 MaxBufferedSize = 262144000;
+}
+
+bool RawReader::open(const QString &path, QImage &image)
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto processor = std::make_unique<LibRaw>(0);
+    processor->imgdata.params.output_bps = 8;
+    processor->imgdata.params.use_camera_wb = 1;
+
+    auto step = [&](int result, const char *label) {
+        if (result != LIBRAW_SUCCESS) {
+            TLOG_ERROR << "Cannot unpack" << path << libraw_strerror(result);
+            return false;
+        }
+        TLOG_TIMING << label << timer.elapsed() << "ms";
+        return true;
+    };
+
+    if (!step(processor->open_file(QFile::encodeName(path).constData(), MaxBufferedSize), "rawProcessor.open_file")
+        || !step(processor->unpack(), "rawProcessor.unpack")
+        || !step(processor->dcraw_process(), "rawProcessor.dcraw_process"))
+        return false;
+
+    int error = LIBRAW_SUCCESS;
+    libraw_processed_image_t *processed = processor->dcraw_make_mem_image(&error);
+    if (!processed && error == LIBRAW_SUCCESS)
+        error = LIBRAW_UNSPECIFIED_ERROR;
+    if (!step(error, "rawProcessor.dcraw_make_mem_image")) {
+        LibRaw::dcraw_clear_mem(processed);
+        return false;
+    }
+    QImage picture;
+    if (processed->type == LIBRAW_IMAGE_BITMAP)
+        picture = LibRawImageToQImage(processed->data, processed->data_size, processed->width, processed->height,
+                                      processed->colors, processed->bits);
+    LibRaw::dcraw_clear_mem(processed);
+    if (picture.isNull()) {
+        TLOG_ERROR << "Cannot unpack" << path << "unexpected processed image";
+        return false;
+    }
+    image = picture;
+    TLOG_TIMING << "LibRawImageToQImage" << timer.elapsed() << "ms";
+    return true;
+}
+
+QImage RawReader::LibRawImageToQImage(const uchar *data, qint64 dataSize, int width, int height, int colors, int bits)
+{
+    if (!data || width <= 0 || height <= 0 || colors <= 0 || bits <= 0)
+        return QImage();
+    const qint64 sampleBytes = (bits + 7) / 8;
+    const qint64 pixelBytes = colors * sampleBytes;
+    if (qint64(width) * height * pixelBytes > dataSize)
+        return QImage();
+    QImage out(width, height, QImage::Format_RGB888);
+    if (out.isNull())
+        return out;
+    for (int y = 0; y < height; ++y) {
+        const uchar *src = data + qint64(y) * width * pixelBytes;
+        uchar *dst = out.scanLine(y);
+        for (int x = 0; x < width; ++x, src += pixelBytes, dst += 3) {
+            if (colors == 3) {
+                dst[0] = src[0];
+                dst[1] = src[sampleBytes];
+                dst[2] = src[2 * sampleBytes];
+            } else {
+                dst[0] = dst[1] = dst[2] = src[0];
+            }
+        }
+    }
+    return out;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Camera RAW decoding with LibRaw into the 8-bit RGB picture the editor works on.
+#include <QImage>
+#include <QString>
+
+class RawReader
+{
+public:
+    // Decodes a RAW file with the camera's white balance. On failure the image is left
+    // unchanged, a log line names the file and the result is false.
+    bool open(const QString &path, QImage &image);
+
+    // Packs LibRaw's interleaved samples (colours x ceil(bits / 8) bytes per pixel, rows without
+    // gaps) into an RGB888 image, taking the first byte of each sample; one colour gives grey.
+    // dataSize is the number of sample bytes present; a null image when they do not suffice.
+    static QImage LibRawImageToQImage(const uchar *data, qint64 dataSize, int width, int height, int colors, int bits);
+};

@@ -1,0 +1,36 @@
+#pragma once
+// Builds JPEG files with a hand-made EXIF block, for the metadata tests.
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QVector>
+
+namespace ExifJpeg {
+
+// One IFD entry; data holds the value bytes (little endian), count the number of values.
+struct Entry
+{
+    quint16 tag;
+    quint16 type;
+    quint32 count;
+    QByteArray data;
+};
+
+Entry shortValue(quint16 tag, quint16 value);
+Entry rational(quint16 tag, quint32 numerator, quint32 denominator);
+Entry ascii(quint16 tag, const QByteArray &text);
+Entry utf16Bytes(quint16 tag, const QString &text);  // "XP" tags: BYTE array of UTF-16LE
+
+enum Tag : quint16 {
+    Make = 0x010F, Model = 0x0110, Orientation = 0x0112, DateTime = 0x0132, Artist = 0x013B,
+    ExposureTime = 0x829A, FNumber = 0x829D, ISOSpeedRatings = 0x8827, FocalLength = 0x920A,
+    XPComment = 0x9C9C
+};
+
+// A little-endian TIFF structure: IFD0 and, when exif is not empty, an EXIF IFD.
+QByteArray tiff(QVector<Entry> ifd0, QVector<Entry> exif);
+// JPEG bytes of image with an APP1 EXIF segment holding tiffBytes right after SOI.
+QByteArray jpeg(const QImage &image, const QByteArray &tiffBytes);
+bool write(const QString &path, const QByteArray &bytes);
+
+} // namespace ExifJpeg

@@ -1,0 +1,397 @@
+// test-sources: exifjpeg.cpp
+#include "exifjpeg.h"
+#include "imagereader.h"
+#include "testsupport.h"
+
+#include <QImageReader>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace ExifJpeg;
+using Map = QMap<QString, QString>;
+
+namespace {
+
+// A picture whose four quadrants have different colours, so any turn or mirror shows.
+QImage quadrants(int w = 96, int h = 48)
+{
+    QImage img(w, h, QImage::Format_RGB888);
+    QPainter p(&img);
+    p.fillRect(0, 0, w / 2, h / 2, QColor(220, 30, 30));
+    p.fillRect(w / 2, 0, w - w / 2, h / 2, QColor(30, 200, 30));
+    p.fillRect(0, h / 2, w / 2, h - h / 2, QColor(30, 30, 220));
+    p.fillRect(w / 2, h / 2, w - w / 2, h - h / 2, QColor(230, 230, 40));
+    return img;
+}
+
+bool sameQuadrants(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (QPoint c : {QPoint(1, 1), QPoint(3, 1), QPoint(1, 3), QPoint(3, 3)}) {
+        const QPoint at(c.x() * a.width() / 4, c.y() * a.height() / 4);
+        const QColor x = a.pixelColor(at), y = b.pixelColor(at);
+        if (qAbs(x.red() - y.red()) > 30 || qAbs(x.green() - y.green()) > 30 || qAbs(x.blue() - y.blue()) > 30)
+            return false;
+    }
+    return true;
+}
+
+// What a viewer shows: the pixels turned upright by the file's orientation tag.
+QImage viewed(const QString &path)
+{
+    QImageReader r(path);
+    r.setAutoTransform(true);
+    return r.read().convertToFormat(QImage::Format_RGB888);
+}
+
+QByteArray cameraExif(int orientation)
+{
+    return tiff({shortValue(Orientation, quint16(orientation)), ascii(Make, "Vekcam"), ascii(Model, "V-100 Mark II"),
+                 ascii(DateTime, "2021:05:04 10:11:12"), ascii(Artist, QString::fromUtf8("Zoë Ørsted").toUtf8()),
+                 utf16Bytes(XPComment, QString::fromUtf8("Grüße ☀ aus Köln"))},
+                {rational(ExposureTime, 1, 125), rational(FNumber, 28, 10), shortValue(ISOSpeedRatings, 200),
+                 rational(FocalLength, 185, 10)});
+}
+
+Map cameraMap(int orientation)
+{
+    return Map{{"ISOSpeedRatings", "200"}, {"FocalLength", "19"},     {"FNumber", "2.8"},
+               {"ExposureTime", "1/125"},  {"Orientation", QString::number(orientation)},
+               {"Make", "Vekcam"},         {"Model", "V-100 Mark II"}, {"DateTime", "2021:05:04 10:11:12"}};
+}
+
+// Runs the reader thread the way the Engine does.
+bool readWithThread(ImageReader &reader, const QString &path)
+{
+    reader.wait();
+    reader.metadata.clear();
+    reader.metadata.insert(QStringLiteral("FileName"), QFileInfo(path).fileName());
+    reader.setFileName(path);
+    QSignalSpy spy(&reader, &ImageReader::fillMeta);
+    reader.start();
+    reader.wait();
+    return spy.count() == 1;
+}
+
+ImageMetadata readSource(const QString &path)
+{
+    ImageMetadata m;
+    if (!ImageReader::readFile(path, m))
+        qWarning("cannot read %s", qPrintable(path));
+    return m;
+}
+
+} // namespace
+
+class TestImageReader : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir dir;
+    QString file(const QString &name) const { return dir.filePath(name); }
+
+private slots:
+    void fNumberScale_data()
+    {
+        QTest::addColumn<float>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("2.8") << 28.f / 10 << "2.8";
+        QTest::newRow("2.9 snaps down") << 29.f / 10 << "2.8";
+        QTest::newRow("3.0 midpoint snaps up") << 3.f << "3.2";
+        QTest::newRow("below scale") << 0.65f << "0.7";
+        QTest::newRow("last entry") << 90.f << "90";
+        QTest::newRow("above scale") << 95.f << "90";
+        QTest::newRow("5.6") << 5.6f << "5.6";
+        QTest::newRow("f/22") << 22.f << "22";
+        QTest::newRow("not a number") << std::numeric_limits<float>::quiet_NaN() << "0.7";
+    }
+    void fNumberScale()
+    {
+        QFETCH(float, value);
+        QFETCH(QString, text);
+        QCOMPARE(fNumberText(value), text);
+    }
+
+    void exposureText_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<int>("d");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("1/250") << 1 << 250 << "1/250";
+        QTest::newRow("3/10 truncates") << 3 << 10 << "1/3";
+        QTest::newRow("30 s") << 30 << 1 << "30";
+        QTest::newRow("2/1") << 2 << 1 << "2";
+        QTest::newRow("15/10") << 15 << 10 << "1.5";
+        QTest::newRow("zero denominator") << 5 << 0 << "inf";
+    }
+    void exposureText()
+    {
+        QFETCH(int, n);
+        QFETCH(int, d);
+        QFETCH(QString, text);
+        QCOMPARE(formatRational(n, d), text);
+    }
+
+    // Every orientation code is read; the table of camera values comes out as displayed.
+    void readsCameraJpeg_data()
+    {
+        QTest::addColumn<int>("orientation");
+        for (int code = 1; code <= 8; ++code)
+            QTest::newRow(qPrintable(QString::number(code))) << code;
+    }
+    void readsCameraJpeg()
+    {
+        QFETCH(int, orientation);
+        const QString path = file(QStringLiteral("camera%1.jpg").arg(orientation));
+        QVERIFY(write(path, jpeg(quadrants(), cameraExif(orientation))));
+
+        ImageReader reader;
+        QVERIFY(readWithThread(reader, path));
+        Map expected = cameraMap(orientation);
+        expected.insert(QStringLiteral("FileName"), QFileInfo(path).fileName());
+        QCOMPARE(reader.metadata, expected);
+        QCOMPARE(reader.artist, QString::fromUtf8("Zoë Ørsted"));
+        QCOMPARE(reader.comment, QString::fromUtf8("Grüße ☀ aus Köln"));
+        QVERIFY(reader.bitmap);
+        QCOMPARE(int(FreeImage_GetWidth(reader.bitmap.get())), 8);
+    }
+
+    // Values whose type or size does not match what the key needs are ignored.
+    void ignoresMalformedTags()
+    {
+        const QString path = file(QStringLiteral("malformed.jpg"));
+        QVector<Entry> ifd0{{Orientation, 5, 1, QByteArray(8, 1)},           // rational instead of short
+                            {Make, 1, 3, QByteArray("abc")},                 // bytes instead of text
+                            ascii(Model, "Good"),
+                            {XPComment, 3, 2, QByteArray("\x41\0\x42\0", 4)}};  // shorts instead of bytes
+        QVector<Entry> exif{{FNumber, 3, 1, QByteArray("\x02\0", 2)},        // short instead of rational
+                            rational(FocalLength, 50, 0),                    // zero denominator
+                            rational(ExposureTime, 0, 1),                    // zero exposure
+                            {ISOSpeedRatings, 4, 1, QByteArray("\x64\0\0\0", 4)}};
+        QVERIFY(write(path, jpeg(quadrants(), tiff(ifd0, exif))));
+        ImageMetadata m;
+        QVERIFY(ImageReader::readFile(path, m));
+        QCOMPARE(m.metadata, (Map{{"Model", "Good"}}));
+        QVERIFY(m.comment.isEmpty());
+    }
+
+    void readsPngWithoutExif()
+    {
+        const QString path = file(QStringLiteral("plain.png"));
+        QImage img = quadrants();
+        img.setDotsPerMeterX(qRound(300 * 39.37007874016));
+        img.setDotsPerMeterY(img.dotsPerMeterX());
+        QVERIFY(img.save(path));
+        ImageReader reader;
+        QVERIFY(readWithThread(reader, path));
+        QCOMPARE(reader.metadata, (Map{{"FileName", "plain.png"}}));
+        QVERIFY(reader.artist.isEmpty() && reader.comment.isEmpty());
+        QCOMPARE(reader.thumbnailWidth, -1);
+        QCOMPARE(reader.dpi, 300);
+
+        // A failed read leaves no resolution from the photograph before it.
+        const QString bad = file(QStringLiteral("bad.png"));
+        QVERIFY(write(bad, "not an image at all"));
+        TestSupport::LogCapture log;
+        QVERIFY(!readWithThread(reader, bad));
+        QVERIFY(log.contains(QStringLiteral("FreeImage: can't open file")));
+        QCOMPARE(reader.dpi, -1);
+        QVERIFY(!reader.bitmap);
+        QCOMPARE(reader.metadata, (Map{{"FileName", "bad.png"}}));
+
+        reader.setResolution(QSize(4000, 3000));
+        QCOMPARE(reader.metadata.value("Resolution"), QStringLiteral("4000 x 3000"));
+    }
+
+    // Author and comment go out in the encodings they are read in; dropping metadata drops them too.
+    void writtenTagsKeepTheirEncoding()
+    {
+        const QString in = file(QStringLiteral("camera1.jpg"));
+        QVERIFY(write(in, jpeg(quadrants(), cameraExif(1))));
+        ImageMetadata source = readSource(in);
+        source.artist = QString::fromUtf8("Łukasz Ñandú");
+        source.comment = QString::fromUtf8("Überblick – 北京 🙂");
+        ImageReader writer;
+        for (FREE_IMAGE_FORMAT fif : {FIF_JPEG, FIF_TIFF}) {
+            ImageMetadata written;
+            ImageReader::readTags(writer.outputBitmap(quadrants(), fif, source).get(), written);
+            QCOMPARE(written.artist, source.artist);
+            QCOMPARE(written.comment, source.comment);
+            QCOMPARE(written.metadata.value("Make"), QStringLiteral("Vekcam"));
+        }
+        writer.deleteMetadata = true;
+        ImageMetadata dropped;
+        ImageReader::readTags(writer.outputBitmap(quadrants(), FIF_JPEG, source).get(), dropped);
+        QVERIFY(dropped.metadata.isEmpty());
+        QVERIFY(dropped.artist.isEmpty() && dropped.comment.isEmpty());
+    }
+
+    void resolutionIsWritten()
+    {
+        ImageMetadata source;
+        source.dpi = 240;
+        const QString path = file(QStringLiteral("dpi.tif"));
+        QVERIFY(ImageReader().save(quadrants(), path, 0, source));
+        QCOMPARE(readSource(path).dpi, 240);
+    }
+
+    // A turned photograph saved with its metadata shows upright in a viewer and keeps its values.
+    void savedPhotographStaysUpright_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QString>("suffix");
+        for (int code = 1; code <= 8; ++code)
+            QTest::newRow(qPrintable(QStringLiteral("jpg %1").arg(code))) << code << "jpg";
+        QTest::newRow("png 6") << 6 << "png";
+        QTest::newRow("tif 5") << 5 << "tif";
+        QTest::newRow("bmp 8") << 8 << "bmp";
+    }
+    void savedPhotographStaysUpright()
+    {
+        QFETCH(int, orientation);
+        QFETCH(QString, suffix);
+        const QString in = file(QStringLiteral("camera%1.jpg").arg(orientation));
+        QVERIFY(write(in, jpeg(quadrants(), cameraExif(orientation))));
+        const QImage display = viewed(in);
+        const ImageMetadata source = readSource(in);
+
+        const QString out = file(QStringLiteral("upright%1.%2").arg(orientation).arg(suffix));
+        ImageReader writer;
+        QVERIFY(writer.save(display, out, suffix == "jpg" ? 95 : 0, source));
+        QVERIFY(sameQuadrants(viewed(out), display));
+        if (suffix == "jpg") {
+            const ImageMetadata reread = readSource(out);
+            QCOMPARE(reread.metadata, cameraMap(orientation));
+            QCOMPARE(reread.artist, source.artist);
+        }
+    }
+
+    // Each save writes the metadata it is given, whatever the shared reader read last.
+    void saveUsesItsOwnSource()
+    {
+        const QString a = file(QStringLiteral("a.jpg"));
+        const QString b = file(QStringLiteral("b.jpg"));
+        QVERIFY(write(a, jpeg(quadrants(), tiff({shortValue(Orientation, 1), ascii(Make, "Alpha")}, {}))));
+        QVERIFY(write(b, jpeg(quadrants(), tiff({shortValue(Orientation, 6), ascii(Make, "Beta")}, {}))));
+
+        ImageReader reader;
+        QVERIFY(readWithThread(reader, a));
+        const ImageMetadata sourceA = reader.source();
+        QVERIFY(readWithThread(reader, b));
+
+        const QString out = file(QStringLiteral("a-saved.jpg"));
+        QVERIFY(reader.save(quadrants(), out, 90, sourceA));
+        const ImageMetadata reread = readSource(out);
+        QCOMPARE(reread.metadata.value("Make"), QStringLiteral("Alpha"));
+        QCOMPARE(reread.metadata.value("Orientation"), QStringLiteral("1"));
+        QVERIFY(sameQuadrants(viewed(out), quadrants()));
+    }
+
+    // Dropping metadata writes the displayed picture and no tag at all, author and comment included.
+    void deleteMetadataDropsEverything_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("jpg") << "jpg";
+        QTest::newRow("tif") << "tif";
+    }
+    void deleteMetadataDropsEverything()
+    {
+        QFETCH(QString, suffix);
+        const QString in = file(QStringLiteral("camera6.jpg"));
+        QVERIFY(write(in, jpeg(quadrants(), cameraExif(6))));
+        const QImage display = viewed(in);
+        const ImageMetadata source = readSource(in);
+
+        ImageReader writer;
+        writer.deleteMetadata = true;
+        const QString out = file(QStringLiteral("stripped.") + suffix);
+        QVERIFY(writer.save(display, out, 0, source));
+        const ImageMetadata reread = readSource(out);
+        QVERIFY2(reread.metadata.isEmpty(), qPrintable(QStringList(reread.metadata.keys()).join(',')));
+        QVERIFY(reread.artist.isEmpty());
+        QVERIFY(reread.comment.isEmpty());
+        QVERIFY(sameQuadrants(QImage(out).convertToFormat(QImage::Format_RGB888), display));
+    }
+
+    void thumbnailIsRewritten()
+    {
+        ImageMetadata source;
+        source.thumbnailWidth = 40;
+        const QString out = file(QStringLiteral("thumb.jpg"));
+        ImageReader writer;
+        QVERIFY(writer.save(quadrants(400, 200), out, 90, source));
+        QCOMPARE(readSource(out).thumbnailWidth, 40);
+        QVERIFY(writer.save(quadrants(400, 200), out, 90, ImageMetadata()));
+        QCOMPARE(readSource(out).thumbnailWidth, -1);
+    }
+
+    void saveRefusesWithoutWriting_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("nullImage");
+        QTest::newRow("gif") << "out.gif" << false;
+        QTest::newRow("no extension") << "out" << false;
+        QTest::newRow("unknown extension") << "out.xyz" << false;
+        QTest::newRow("null image") << "null.jpg" << true;
+        QTest::newRow("missing folder") << "no/such/folder/out.jpg" << false;
+    }
+    void saveRefusesWithoutWriting()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, nullImage);
+        ImageReader writer;
+        QVERIFY(!writer.save(nullImage ? QImage() : quadrants(), file(name), 90, ImageMetadata()));
+        QVERIFY(!QFile::exists(file(name)));
+    }
+
+    // Files that are no images, or cut short in their header, fail with a log line.
+    void unreadableFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("name");
+        const QByteArray full = jpeg(quadrants(), cameraExif(6));
+        QTest::newRow("empty") << QByteArray() << "empty.jpg";
+        QTest::newRow("text") << QByteArray("hello, world") << "text.jpg";
+        QTest::newRow("jpeg cut in EXIF") << full.left(60) << "cut60.jpg";
+        QTest::newRow("jpeg cut after EXIF") << full.left(400) << "cut400.jpg";
+        QTest::newRow("png signature only") << QByteArray("\x89PNG\r\n\x1a\n", 8) << "sig.png";
+        // EXIF blocks whose offsets point outside themselves are refused before they are parsed.
+        QTest::newRow("exif IFD over the header") << jpeg(quadrants(), QByteArray("II*\0\0\0\0\0", 8)) << "ifd0.jpg";
+        QByteArray manyEntries = tiff({ascii(Make, "Vekcam")}, {});
+        manyEntries[8] = '\x40';
+        QTest::newRow("exif entry count past the end") << jpeg(quadrants(), manyEntries) << "count.jpg";
+        QByteArray farValue = tiff({ascii(Model, "A long model name")}, {});
+        farValue[8 + 2 + 8] = '\x70';
+        QTest::newRow("exif value past the end") << jpeg(quadrants(), farValue) << "value.jpg";
+        QTest::newRow("tiff header only") << QByteArray("II*\0\x08\0\0\0", 8) << "head.tif";
+    }
+    void unreadableFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, name);
+        const QString path = file(name);
+        QVERIFY(write(path, bytes));
+        TestSupport::LogCapture log;
+        ImageReader reader;
+        QVERIFY(!readWithThread(reader, path));
+        QVERIFY(log.contains(QStringLiteral("FreeImage: can't open file")));
+        QVERIFY(!reader.bitmap);
+    }
+
+    void readsCanonRaw()
+    {
+        const QString path = TestSupport::fixture(QStringLiteral("IMG_5952.CR2"));
+        QVERIFY2(QFile::exists(path), qPrintable(path));
+        ImageMetadata m;
+        QVERIFY(ImageReader::readFile(path, m));
+        QCOMPARE(m.metadata, (Map{{"ISOSpeedRatings", "640"}, {"FocalLength", "22"}, {"FNumber", "22"},
+                                  {"ExposureTime", "1/400"}, {"Orientation", "1"}, {"Make", "Canon"},
+                                  {"Model", "EOS 30D"}, {"DateTime", "2009:07:21 13:03:20"}}));
+        QCOMPARE(m.artist, QStringLiteral("unknown"));
+    }
+};
+
+QTEST_MAIN(TestImageReader)
+#include "tst_imagereader.moc"
