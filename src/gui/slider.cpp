@@ -130,9 +130,10 @@ ColorSlider::ColorSlider(QWidget *parent)
 }
 
 namespace {
+// One channel of a fully saturated hue, centred on 0 (-0.5 … 0.5).
 float hueChannel(float x)
 {
-    return std::clamp(x, -0.5f, 0.5f);
+    return std::clamp(x, 0.0f, 1.0f) - 0.5f;
 }
 
 uchar toByte(float v)

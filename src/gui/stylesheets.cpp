@@ -12,7 +12,7 @@ QMap<QString, QString> styleSheetMap;
 
 QString shortStyleName(const QString &className)
 {
-    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral(".(.*)\\+?Style")));
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral(".(.*?)\\+?Style")));
     const QRegularExpressionMatch match = pattern.match(className);
     return match.hasMatch() ? match.captured(1) : className;
 }
