@@ -5,6 +5,17 @@
 #include <QStyleOptionButton>
 #include <QWidget>
 
+namespace {
+// Small icons of 18 px; everything else from the base style.
+int metricWithSmallIcons(const QProxyStyle *style, QStyle::PixelMetric metric, const QStyleOption *option,
+                         const QWidget *widget)
+{
+    if (metric == QStyle::PM_SmallIconSize)
+        return 18;
+    return style->QProxyStyle::pixelMetric(metric, option, widget);
+}
+}
+
 CenterBtnStyle *CenterBtnStyle::instance()
 {
     static CenterBtnStyle style;
@@ -13,9 +24,7 @@ CenterBtnStyle *CenterBtnStyle::instance()
 
 int CenterBtnStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
 {
-    if (metric == PM_SmallIconSize)
-        return 18;
-    return QProxyStyle::pixelMetric(metric, option, widget);
+    return metricWithSmallIcons(this, metric, option, widget);
 }
 
 void CenterBtnStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
@@ -101,7 +110,5 @@ iconSizeProxy *iconSizeProxy::instance()
 
 int iconSizeProxy::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
 {
-    if (metric == PM_SmallIconSize)
-        return 18;
-    return QProxyStyle::pixelMetric(metric, option, widget);
+    return metricWithSmallIcons(this, metric, option, widget);
 }

@@ -1,5 +1,7 @@
 #include "gui/combobox.h"
 
+#include "gui/focuswheel.h"
+
 #include <QFontDatabase>
 #include <QWheelEvent>
 
@@ -17,10 +19,8 @@ void ComboBox::mousePressEvent(QMouseEvent *event)
 
 void ComboBox::wheelEvent(QWheelEvent *event)
 {
-    if (hasFocus())
+    if (takesWheel(this, event))
         QComboBox::wheelEvent(event);
-    else
-        event->ignore();
 }
 
 ComboBoxPopupItemDelegate::ComboBoxPopupItemDelegate(QObject *parent)

@@ -27,7 +27,7 @@ public:
     bool scaleToFit = false;
     bool ownsImage = false;
     QImage *image = nullptr;
-    QColor backgroundColor = QColor(0, 0, 0, 0);
+    QColor backgroundColor;
     QPoint offset;
     bool beforeCaptionVisible = false;
     QSize hintSize = QSize(-1, -1);

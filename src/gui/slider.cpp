@@ -1,5 +1,6 @@
 #include "gui/slider.h"
 
+#include "gui/focuswheel.h"
 #include "gui/historycommit.h"
 
 #include <QGraphicsOpacityEffect>
@@ -12,11 +13,19 @@
 #include <cmath>
 
 namespace {
-// The same event with the middle button, which the base slider takes as "jump here".
-QMouseEvent asMiddleButton(const QMouseEvent *event, Qt::MouseButtons buttons)
+// Hands a left-button event to the base handler as the middle button, which the
+// base slider takes as "jump here"; any other event goes unchanged.
+template<typename Handler>
+void leftAsMiddle(QMouseEvent *event, Qt::MouseButtons buttons, Handler baseHandler)
 {
-    return QMouseEvent(event->type(), event->localPos(), event->windowPos(), event->screenPos(),
-                       Qt::MiddleButton, buttons, event->modifiers(), event->source());
+    if (event->button() != Qt::LeftButton) {
+        baseHandler(event);
+        return;
+    }
+    QMouseEvent middle(event->type(), event->localPos(), event->windowPos(), event->screenPos(), Qt::MiddleButton,
+                       buttons, event->modifiers(), event->source());
+    baseHandler(&middle);
+    event->setAccepted(middle.isAccepted());
 }
 }
 
@@ -41,35 +50,17 @@ void Slider::resetToDefault()
 
 void Slider::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton) {
-        QMouseEvent middle = asMiddleButton(event, Qt::MiddleButton);
-        QSlider::mousePressEvent(&middle);
-        event->setAccepted(middle.isAccepted());
-    } else {
-        QSlider::mousePressEvent(event);
-    }
+    leftAsMiddle(event, Qt::MiddleButton, [this](QMouseEvent *e) { QSlider::mousePressEvent(e); });
 }
 
 void Slider::mouseMoveEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton) {
-        QMouseEvent middle = asMiddleButton(event, Qt::MiddleButton);
-        QSlider::mouseMoveEvent(&middle);
-        event->setAccepted(middle.isAccepted());
-    } else {
-        QSlider::mouseMoveEvent(event);
-    }
+    leftAsMiddle(event, Qt::MiddleButton, [this](QMouseEvent *e) { QSlider::mouseMoveEvent(e); });
 }
 
 void Slider::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton) {
-        QMouseEvent middle = asMiddleButton(event, Qt::NoButton);
-        QSlider::mouseReleaseEvent(&middle);
-        event->setAccepted(middle.isAccepted());
-    } else {
-        QSlider::mouseReleaseEvent(event);
-    }
+    leftAsMiddle(event, Qt::NoButton, [this](QMouseEvent *e) { QSlider::mouseReleaseEvent(e); });
     HistoryCommit::commit();
 }
 
@@ -86,10 +77,8 @@ void Slider::mouseDoubleClickEvent(QMouseEvent *event)
 
 void Slider::wheelEvent(QWheelEvent *event)
 {
-    if (hasFocus())
+    if (takesWheel(this, event))
         QSlider::wheelEvent(event);
-    else
-        event->ignore();
 }
 
 void Slider::paintEvent(QPaintEvent *event)

@@ -1,5 +1,7 @@
 #include "gui/spinbox.h"
 
+#include "gui/focuswheel.h"
+
 #include <QEvent>
 #include <QStyle>
 #include <QWheelEvent>
@@ -32,10 +34,8 @@ bool LabelSpinBox::event(QEvent *event)
 
 void LabelSpinBox::wheelEvent(QWheelEvent *event)
 {
-    if (hasFocus())
+    if (takesWheel(this, event))
         QSpinBox::wheelEvent(event);
-    else
-        event->ignore();
 }
 
 LabelDoubleSpinBox::LabelDoubleSpinBox(QWidget *parent)
@@ -53,10 +53,8 @@ bool LabelDoubleSpinBox::event(QEvent *event)
 
 void LabelDoubleSpinBox::wheelEvent(QWheelEvent *event)
 {
-    if (hasFocus())
+    if (takesWheel(this, event))
         QDoubleSpinBox::wheelEvent(event);
-    else
-        event->ignore();
 }
 
 AlterDoubleSpinBox::AlterDoubleSpinBox(QWidget *parent)
