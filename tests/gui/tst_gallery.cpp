@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QRadioButton>
@@ -371,6 +372,38 @@ private slots:
         const QColor middle = shot.pixelColor(hue->mapTo(&window, QPoint(hue->width() / 2 + 20, y)));
         QVERIFY2(start.red() > 200 && start.green() < 80, qPrintable(start.name()));
         QVERIFY2(middle.red() < 80 && middle.blue() > 150, qPrintable(middle.name()));
+    }
+
+    void popupsUnderTheSheet()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *combo = new ComboBox;
+        combo->setItemDelegate(new QStyledItemDelegate(combo));
+        combo->addItems({"Original ratio", "1:1 Square", "3:2", "4:3", "16:9"});
+        layout->addWidget(combo);
+        window.resize(260, 80);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        combo->showPopup();
+        QWidget *popup = combo->view()->window();
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        QVERIFY(combo->view()->visualRect(combo->model()->index(1, 0)).height() >= 34);
+        QMenu menu;
+        menu.addAction("Open...");
+        menu.addAction("Save as...");
+        menu.addSeparator();
+        menu.addAction("Print")->setEnabled(false);
+        menu.popup(QPoint(400, 100));
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        QCOMPARE(menu.actionGeometry(menu.actions().first()).height(), 26);
+        const QString keep = qEnvironmentVariable("TESSALY_GALLERY_PNG");
+        if (!keep.isEmpty()) {
+            QVERIFY(popup->grab().save(QString(keep).replace(".png", "-combo.png")));
+            QVERIFY(menu.grab().save(QString(keep).replace(".png", "-menu.png")));
+        }
+        menu.close();
+        combo->hidePopup();
     }
 
     void questionDialogUnderTheSheet()
