@@ -1,0 +1,14 @@
+#pragma once
+#include <functional>
+
+// The one place where controls hand a finished gesture to the edit history.
+// The owner of the history installs its commit function at start-up; without
+// one a commit does nothing.
+namespace HistoryCommit {
+using Handler = std::function<void()>;
+
+void setHandler(Handler handler);
+// Asks the history to take the document's current state as a new entry
+// (the history itself skips a state equal to its current entry).
+void commit();
+}
