@@ -427,7 +427,10 @@ Result drawPages(Mode mode, PageFormat *format, const Settings &settings, const 
                         ++result.sheetsOutput;
                     }
                 }
-                page = newSheet(g.width, g.height);
+                if (!page.isNull() && page.isDetached())
+                    page.fill(0xFFFFFFFFu); // the host kept no copy: the buffer serves the next sheet
+                else
+                    page = newSheet(g.width, g.height);
                 if (page.isNull()) {
                     result.error = QStringLiteral("Not enough memory for a sheet");
                     Logs::writeError(QStringLiteral("DrawPages - EXCEPT no memory for a sheet"));
