@@ -148,13 +148,14 @@ QVector<PageFormat *> PageFormatsManager::getFormats(int groupIndex) const
 
 bool PageFormatsManager::readFromIni(const QString &fileName, int group)
 {
-    clear();
-    m_readGroup = group;
     ReadResult r = readFormats(fileName, group);
-    m_formats = std::move(r.formats);
-    if (!r.ok)
+    if (!r.ok) {
         Logs::writeError(QStringLiteral("ReadFromINI - EXCEPT cannot read ") + fileName);
-    return r.ok;
+        return false;
+    }
+    m_readGroup = group;
+    m_formats = std::move(r.formats);
+    return true;
 }
 
 bool PageFormatsManager::saveToIni(const QString &fileName) const

@@ -50,7 +50,7 @@ public:
     QVector<PageFormat *> getFormats(int groupIndex) const;
 
     // Replaces the list by the formats of the file in group (-1: all). A missing file gives an
-    // empty list; false (with a log line) when the file exists but cannot be read.
+    // empty list; a file that exists but cannot be read leaves the list as it was (false, logged).
     bool readFromIni(const QString &fileName, int group);
     // Writes the list; formats of other groups already in the file are kept unless the list was
     // read with group -1. Sections of formats beyond the new count are removed. Atomic.

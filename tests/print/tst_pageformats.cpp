@@ -2,6 +2,7 @@
 #include "testsupport.h"
 #include "vekpageformatmanager.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -134,6 +135,14 @@ private slots:
         missing.add(format(6, "x", PageUnits::Mm, 1, 2));
         QVERIFY(missing.readFromIni(dir.filePath(QStringLiteral("none.ini")), 6));
         QCOMPARE(missing.count(), 0);
+
+        // A file that cannot be read (here: a folder of that name) leaves the list alone.
+        missing.add(format(6, "x", PageUnits::Mm, 1, 2));
+        QDir(dir.path()).mkpath(QStringLiteral("folder.ini"));
+        TestSupport::LogCapture log;
+        QVERIFY(!missing.readFromIni(dir.filePath(QStringLiteral("folder.ini")), 6));
+        QCOMPARE(missing.count(), 1);
+        QVERIFY(log.contains(QStringLiteral("ReadFromINI - EXCEPT")));
     }
 
     void saveKeepsOtherGroupsAndDropsStaleSections()
