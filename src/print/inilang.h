@@ -1,0 +1,33 @@
+#pragma once
+#include <QList>
+#include <QString>
+
+class QObject;
+class QWidget;
+
+// The language file of the print program and the translation of its windows.
+// Keys of a window's section address its widgets by object name and property:
+// "<form>.Caption", "<form>.<widget>.Caption|Caption2|Text|CommandLinkHint|Hint|TextHint",
+// "<form>.<widget>.items[i]" and "<form>.<widget>.panels[i].text".
+namespace IniLang {
+// File name of a language index (0 English … 6 Spanish; others English).
+QString languageFileName(int index);
+// Closes the open file and opens the one of index from the language folder, when it exists.
+void openLanguageFile(int index);
+void closeLanguageFile();
+bool isOpen();
+QString languagePath();
+// Index of the open file, -1 when none.
+int loadedIndex();
+
+// The entry's text with "||" as CR LF, trimmed; the trimmed default when missing or empty.
+QString readLangString(const QString &section, const QString &key, const QString &def);
+// Trims value and turns every "||" into CR LF.
+QString prepareLangText(const QString &value);
+
+// Translates form and the named objects it owns from section (the form's object name when empty).
+void translateForm(QWidget *form, const QString &section = QString());
+void translateComponents(const QList<QWidget *> &roots, const QString &section);
+// Sets the string property of that name when value is not empty and the object has it.
+bool setStringProperty(QObject *component, const QString &property, const QString &value);
+}

@@ -1,0 +1,196 @@
+#include "testsupport.h"
+#include "vekimageutils.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <FreeImage.h>
+
+using namespace VekImageUtils;
+
+Q_DECLARE_METATYPE(PageRect)
+
+namespace {
+// A JPEG whose Exif orientation tag says "turn a quarter clockwise to view".
+QByteArray jpegWithOrientation(const QImage &stored, quint16 orientation)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    stored.save(&buffer, "JPEG", 95);
+    const QByteArray tiff = QByteArray("MM\0*\0\0\0\x08", 8)      // big-endian header, IFD at 8
+                            + QByteArray("\0\x01", 2)               // one entry
+                            + QByteArray("\x01\x12\0\x03\0\0\0\x01", 8) // Orientation, SHORT, 1
+                            + QByteArray(1, char(orientation >> 8)) + QByteArray(1, char(orientation & 0xFF))
+                            + QByteArray("\0\0", 2) + QByteArray("\0\0\0\0", 4);
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    const int length = payload.size() + 2;
+    QByteArray app1("\xFF\xE1", 2);
+    app1.append(char(length >> 8)).append(char(length & 0xFF)).append(payload);
+    return jpeg.left(2) + app1 + jpeg.mid(2);
+}
+
+bool near(QRgb a, QRgb b, int tolerance = 12)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
+           && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+} // namespace
+
+class TestImageUtils : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+private slots:
+    void fitRect_data()
+    {
+        QTest::addColumn<PageRect>("rect");
+        QTest::addColumn<int>("w");
+        QTest::addColumn<int>("h");
+        QTest::addColumn<int>("horizontal");
+        QTest::addColumn<int>("vertical");
+        QTest::addColumn<PageRect>("expected");
+        QTest::newRow("photo on A4 area, left top") << PageRect{59, 59, 2421, 3449} << 4000 << 3000 << 0 << 0
+                                                    << PageRect{59, 59, 2421, 1831};
+        QTest::newRow("square centred in 600x800") << PageRect{0, 0, 600, 800} << 10 << 10 << 2 << 2
+                                                   << PageRect{0, 100, 600, 700};
+        QTest::newRow("square, right bottom") << PageRect{0, 0, 600, 800} << 10 << 10 << 1 << 1
+                                              << PageRect{0, 200, 600, 800};
+        QTest::newRow("tall box in wide rect, centred") << PageRect{10, 0, 810, 600} << 3 << 4 << 7 << 7
+                                                        << PageRect{185, 0, 635, 600};
+        QTest::newRow("tall box, left") << PageRect{10, 0, 810, 600} << 3 << 4 << 0 << 2 << PageRect{10, 0, 460, 600};
+        QTest::newRow("tall box, right") << PageRect{10, 0, 810, 600} << 3 << 4 << 1 << 2 << PageRect{360, 0, 810, 600};
+        QTest::newRow("zero box leaves the rect") << PageRect{1, 2, 30, 40} << 0 << 5 << 0 << 0 << PageRect{1, 2, 30, 40};
+        QTest::newRow("empty rect stays") << PageRect{5, 5, 5, 50} << 4 << 3 << 0 << 0 << PageRect{5, 5, 5, 50};
+    }
+
+    void fitRect()
+    {
+        QFETCH(PageRect, rect);
+        QFETCH(int, w);
+        QFETCH(int, h);
+        QFETCH(int, horizontal);
+        QFETCH(int, vertical);
+        QFETCH(PageRect, expected);
+        QCOMPARE(VekImageUtils::fitRect(rect, w, h, horizontal, vertical), expected);
+    }
+
+    void resize_data()
+    {
+        QTest::addColumn<QSize>("from");
+        QTest::addColumn<QSize>("to");
+        QTest::addColumn<bool>("keepAspect");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("4000x3000 to 800x600") << QSize(4000, 3000) << QSize(800, 600) << true << QSize(800, 600);
+        QTest::newRow("3000x4000 into 800x600") << QSize(3000, 4000) << QSize(800, 600) << true << QSize(450, 600);
+        QTest::newRow("400x300 enlarged") << QSize(400, 300) << QSize(800, 600) << true << QSize(800, 600);
+        QTest::newRow("distorted without aspect") << QSize(300, 400) << QSize(800, 600) << false << QSize(800, 600);
+        QTest::newRow("same size") << QSize(64, 48) << QSize(64, 48) << true << QSize(64, 48);
+    }
+
+    void resize()
+    {
+        QFETCH(QSize, from);
+        QFETCH(QSize, to);
+        QFETCH(bool, keepAspect);
+        QFETCH(QSize, expected);
+        QImage img(from, QImage::Format_ARGB32);
+        img.fill(qRgba(10, 200, 30, 128));
+        QVERIFY(resizeBitmap32(&img, to.width(), to.height(), keepAspect));
+        QCOMPARE(img.size(), expected);
+        QCOMPARE(img.format(), QImage::Format_ARGB32);
+        QVERIFY(near(img.pixel(expected.width() / 2, expected.height() / 2), qRgb(10, 200, 30), 2));
+        QVERIFY(std::abs(qAlpha(img.pixel(0, 0)) - 128) <= 1);
+    }
+
+    void resizeLimits()
+    {
+        QVERIFY(!resizeBitmap32(nullptr, 10, 10, true));
+        QImage img(10, 10, QImage::Format_ARGB32);
+        QVERIFY(!resizeBitmap32(&img, 100000, 100000, false));
+        QCOMPARE(img.size(), QSize(10, 10));
+    }
+
+    void rotatedJpegLoadsUpright()
+    {
+        // Stored 40 x 20: left half red, right half blue; viewed turned clockwise, red is on top.
+        QImage stored(40, 20, QImage::Format_RGB32);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 40; ++x)
+                stored.setPixel(x, y, x < 20 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+        const QString path = m_dir.filePath(QStringLiteral("turned.jpg"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(jpegWithOrientation(stored, 6));
+        f.close();
+
+        QImage bitmap(5, 5, QImage::Format_ARGB32);
+        QString error = QStringLiteral("x");
+        QVERIFY(loadPictureToBitmap32(&bitmap, path, -1, -1, &error));
+        QCOMPARE(error, QString());
+        QCOMPARE(bitmap.size(), QSize(20, 40));
+        QCOMPARE(bitmap.format(), QImage::Format_ARGB32);
+        QVERIFY(near(bitmap.pixel(10, 5), qRgb(255, 0, 0)));
+        QVERIFY(near(bitmap.pixel(10, 34), qRgb(0, 0, 255)));
+        QCOMPARE(qAlpha(bitmap.pixel(3, 3)), 255);
+
+        // A size hint lets the JPEG decode reduced, never below the hint.
+        QImage big(1600, 1200, QImage::Format_RGB32);
+        big.fill(Qt::gray);
+        const QString bigPath = m_dir.filePath(QStringLiteral("big.jpg"));
+        QVERIFY(big.save(bigPath, "JPEG"));
+        QVERIFY(loadPictureToBitmap32(&bitmap, bigPath, 350, 250, &error));
+        QCOMPARE(bitmap.size(), QSize(400, 300));
+    }
+
+    void pngAlphaKept()
+    {
+        QImage src(4, 2, QImage::Format_ARGB32);
+        src.fill(qRgba(200, 100, 50, 255));
+        src.setPixel(1, 0, qRgba(10, 20, 30, 0));
+        src.setPixel(2, 1, qRgba(40, 80, 120, 77));
+        const QString path = m_dir.filePath(QStringLiteral("alpha.png"));
+        QVERIFY(src.save(path, "PNG"));
+        QImage bitmap;
+        QString error;
+        QVERIFY(loadPictureToBitmap32(&bitmap, path, -1, -1, &error));
+        QCOMPARE(bitmap.format(), QImage::Format_ARGB32);
+        QCOMPARE(qAlpha(bitmap.pixel(1, 0)), 0);
+        QCOMPARE(bitmap.pixel(2, 1), qRgba(40, 80, 120, 77));
+        QCOMPARE(bitmap.pixel(0, 0), qRgba(200, 100, 50, 255));
+
+        // The same colours and alpha reach the output library's bitmap.
+        FreeImagePtr dib = bitmap32ToFreeImage(bitmap);
+        QVERIFY(dib);
+        QCOMPARE(int(FreeImage_GetBPP(dib.get())), 32);
+        RGBQUAD q;
+        QVERIFY(FreeImage_GetPixelColor(dib.get(), 2, 0, &q)); // FreeImage rows count from the bottom
+        QCOMPARE(int(q.rgbRed), 40);
+        QCOMPARE(int(q.rgbBlue), 120);
+        QCOMPARE(int(q.rgbReserved), 77);
+        QVERIFY(!bitmap32ToFreeImage(QImage()));
+    }
+
+    void loadErrors()
+    {
+        QString error;
+        QVERIFY(!loadPictureToBitmap32(nullptr, m_dir.filePath("x.png"), -1, -1, &error));
+        QCOMPARE(error, QStringLiteral("Bitmap32 for LoadPictureToBitmap32 is nil"));
+        QImage bitmap(3, 3, QImage::Format_ARGB32);
+        QVERIFY(!loadPictureToBitmap32(&bitmap, m_dir.filePath("none.png"), -1, -1, &error));
+        QCOMPARE(error, QStringLiteral("File not found"));
+        const QString junk = m_dir.filePath(QStringLiteral("junk.jpg"));
+        QFile f(junk);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("\xFF\xD8\xFF not really a picture");
+        f.close();
+        QVERIFY(!loadPictureToBitmap32(&bitmap, junk, -1, -1, &error));
+        QCOMPARE(error, QStringLiteral("Invalid image format"));
+        QVERIFY(bitmap.isNull());
+    }
+};
+
+QTEST_MAIN(TestImageUtils)
+#include "tst_imageutils.moc"
