@@ -12,7 +12,7 @@ QImage grey3x2()
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x)
             img.scanLine(y)[x] = uchar(10 * (y * 3 + x) + 1);
-    img.scanLine(0)[3] = 0xEE; // row padding travels too
+    img.scanLine(0)[3] = 0xEE; // padding is packed as zeros
     img.scanLine(1)[3] = 0xDD;
     return img;
 }
@@ -46,12 +46,16 @@ private slots:
         const QByteArray data = Rle::compress32(img);
         const QByteArray payload = qUncompress(data);
         QCOMPARE(payload.size(), 16);
-        QCOMPARE(payload.left(8), QByteArray(reinterpret_cast<const char *>(img.constBits()), 8));
+        QCOMPARE(payload.left(8), QByteArray("\x01\x0b\x15\x00\x1f\x29\x33\x00", 8));
         QCOMPARE(payload.mid(8), QByteArray("\x03\x00\x00\x00\x02\x00\x00\x00", 8));
         QCOMPARE(data, qCompress(payload, 1));
         const QImage back = Rle::decompress32(data, QImage::Format_Grayscale8);
         QCOMPARE(back, img);
         QCOMPARE(back.format(), QImage::Format_Grayscale8);
+
+        QImage other = img;
+        other.scanLine(0)[3] = 0x11; // different padding, same picture
+        QCOMPARE(Rle::compress32(other), data);
     }
 
     void roundTrip_data()
