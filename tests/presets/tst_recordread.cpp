@@ -23,7 +23,7 @@ private slots:
         QTest::newRow("int from int") << "int" << QVariant(-7) << true << "-7";
         QTest::newRow("int from whole double") << "int" << QVariant(12.0) << true << "12";
         QTest::newRow("int from unsigned 64-bit above int") << "int" << QVariant(qulonglong(1) << 40) << false << "5";
-        QTest::newRow("int from 64-bit below int") << "int" << QVariant(qlonglong(-1) << 40) << false << "5";
+        QTest::newRow("int from 64-bit below int") << "int" << QVariant(-(qlonglong(1) << 40)) << false << "5";
         QTest::newRow("int from bool") << "int" << QVariant(true) << false << "5";
         QTest::newRow("int from infinity") << "int" << QVariant(qInf()) << false << "5";
         QTest::newRow("float from int") << "float" << QVariant(3) << true << "3";
