@@ -1,0 +1,214 @@
+#include "algorithms/imagestats.h"
+
+#include <QImage>
+#include <algorithm>
+#include <cmath>
+
+namespace ImageStats {
+
+int luminanceByte(int r, int g, int b)
+{
+    constexpr float kr = 0.2126f;
+    constexpr float kg = 0.7152f;
+    constexpr float kb = 0.0722f;
+    const double pr = std::clamp(double(kr) * r, 0.0, 255.0);
+    const double pg = std::clamp(double(kg) * g, 0.0, 255.0);
+    const double pb = std::clamp(double(kb) * b, 0.0, 255.0);
+    return std::clamp(int(pr + pg + pb), 0, 255);
+}
+
+QImage workingImage(const QImage &image)
+{
+    if (image.format() == QImage::Format_RGB888)
+        return image;
+    return image.convertToFormat(QImage::Format_RGB888);
+}
+
+namespace {
+
+// Calls visit(r, g, b) for every pixel of the image, row by row.
+template <typename Visit>
+void forEachPixel(const QImage &source, Visit visit)
+{
+    const QImage image = workingImage(source);
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar *p = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x, p += 3)
+            visit(p[0], p[1], p[2]);
+    }
+}
+
+int binIndex(int step, HistogramEnd from)
+{
+    return from == HistogramEnd::Low ? step : 255 - step;
+}
+
+} // namespace
+
+Histogram luminanceHistogram(const QImage &image)
+{
+    Histogram histogram{};
+    forEachPixel(image, [&](int r, int g, int b) { ++histogram[luminanceByte(r, g, b)]; });
+    return histogram;
+}
+
+ColourSumHistogram luminanceColourHistogram(const QImage &image)
+{
+    ColourSumHistogram histogram;
+    forEachPixel(image, [&](int r, int g, int b) {
+        const int v = luminanceByte(r, g, b);
+        ++histogram.count[v];
+        histogram.sumR[v] += r;
+        histogram.sumG[v] += g;
+        histogram.sumB[v] += b;
+    });
+    return histogram;
+}
+
+ChannelHistograms channelHistograms(const QImage &image)
+{
+    ChannelHistograms h;
+    auto add = [](ValueSumHistogram &column, int v) {
+        ++column.count[v];
+        column.sum[v] += v;
+    };
+    forEachPixel(image, [&](int r, int g, int b) {
+        add(h.red, r);
+        add(h.green, g);
+        add(h.blue, b);
+        add(h.luminance, luminanceByte(r, g, b));
+    });
+    return h;
+}
+
+int binCountWalk(const Histogram &histogram, double limit, HistogramEnd from)
+{
+    qint64 sum = 0;
+    int count = 0;
+    for (int step = 0; step < 256; ++step) {
+        if (double(sum) <= limit) {
+            sum += histogram[binIndex(step, from)];
+            ++count;
+        }
+    }
+    return count;
+}
+
+ColourTail tailMean(const ColourSumHistogram &histogram, double limit, HistogramEnd from, int initialCount)
+{
+    ColourTail tail;
+    tail.count = initialCount;
+    for (int step = 0; step < 256 && limit > double(tail.count); ++step) {
+        const int bin = binIndex(step, from);
+        tail.count += histogram.count[bin];
+        tail.sumR += histogram.sumR[bin];
+        tail.sumG += histogram.sumG[bin];
+        tail.sumB += histogram.sumB[bin];
+    }
+    return tail;
+}
+
+ValueTail tailMean(const ValueSumHistogram &histogram, double limit, HistogramEnd from, int initialCount)
+{
+    ValueTail tail;
+    tail.count = initialCount;
+    for (int step = 0; step < 256 && limit > double(tail.count); ++step) {
+        const int bin = binIndex(step, from);
+        tail.count += histogram.count[bin];
+        tail.sum += histogram.sum[bin];
+    }
+    return tail;
+}
+
+HslBytes decomposeHsl(int R, int G, int B)
+{
+    using real = long double;
+    const real r = R / 255.0L;
+    const real g = G / 255.0L;
+    const real b = B / 255.0L;
+
+    real m, y, k1, k2;
+    if (g < b) {
+        m = b;
+        y = g;
+        k1 = -1.0L;
+        k2 = real(2.0f / 3.0f);
+    } else {
+        m = g;
+        y = b;
+        k1 = 0.0L;
+        k2 = real(-1.0f / 3.0f);
+    }
+    real max, y2, k, w;
+    if (r < m) {
+        max = m;
+        y2 = y;
+        k = k2;
+        w = r;
+    } else {
+        max = r;
+        y2 = y;
+        k = k1;
+        w = m;
+    }
+    const real C = max - std::min(w, y2);
+    const float H = float(std::fabs((w - y2) / (6.0L * C + real(1e-10f)) + k));
+    const real L = max - C / 2.0L;
+    const float S = float(C / (1.0L - std::fabs(2.0L * L - 1.0L) + real(1e-10f)));
+
+    HslBytes out;
+    out.hue = int(std::fabs(H) * 360.0f);
+    out.s = int(S * 255.0f);
+    out.l = int(L * 255.0L);
+    out.saturation = S;
+    out.lightness = L;
+    return out;
+}
+
+rgb8 composeHsl(float hueDegrees, float s, float l)
+{
+    const float x = hueDegrees / 360.0f * 6.0f;
+    const float pr = std::clamp(std::fabs(x - 3.0f) - 1.0f, 0.0f, 1.0f) - 0.5f;
+    const float pg = std::clamp(2.0f - std::fabs(x - 2.0f), 0.0f, 1.0f) - 0.5f;
+    const float pb = std::clamp(2.0f - std::fabs(x - 4.0f), 0.0f, 1.0f) - 0.5f;
+    const float C = (1.0f - std::fabs(2.0f * l - 1.0f)) * s;
+    auto channel = [&](float p) {
+        const float v = std::clamp((p * C + l) * 255.0f, -32768.0f, 32767.0f);
+        return uint8_t(int16_t(v) & 0xFF);
+    };
+    rgb8 out;
+    out.r = channel(pr);
+    out.g = channel(pg);
+    out.b = channel(pb);
+    return out;
+}
+
+LabAB srgbToLab(int r, int g, int b)
+{
+    auto linear = [](int byte) {
+        const float c = float(byte) / 255.0f;
+        float v;
+        if (c > 0.04045f)
+            v = float(std::pow(double((c + 0.055f) / 1.055f), double(2.4f)));
+        else
+            v = c / 12.92f;
+        return v * 100.0f;
+    };
+    const float R = linear(r);
+    const float G = linear(g);
+    const float B = linear(b);
+    const float X = (0.4124f * R + 0.3576f * G + 0.1805f * B) / 95.047f;
+    const float Y = (0.2126f * R + 0.7152f * G + 0.0722f * B) / 100.0f;
+    const float Z = (0.0193f * R + 0.1192f * G + 0.9505f * B) / 108.883f;
+    auto f = [](float t) {
+        if (t > 0.008856f)
+            return float(std::pow(double(t), double(1.0f / 3.0f)));
+        return 7.787f * t + 0.13793103f;
+    };
+    LabAB lab;
+    lab.a = float(500.0f * (f(X) - f(Y)));
+    lab.b = float(200.0f * (f(Y) - f(Z)));
+    return lab;
+}
+
+} // namespace ImageStats
