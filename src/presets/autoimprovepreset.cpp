@@ -1,5 +1,7 @@
 #include "presets/autoimprovepreset.h"
 
+#include "presets/mapcount.h"
+
 #include <QJsonValue>
 
 namespace {
@@ -94,6 +96,22 @@ const struct {
     QVector<QPointF> CurvePreset::*member;
     int identityPoints;
 } kChannels[] = {{&CurvePreset::rgb, 4}, {&CurvePreset::r, 2}, {&CurvePreset::g, 2}, {&CurvePreset::b, 2}};
+
+// Whether every stored point count under prefix is backed by its point keys;
+// a refused count is logged and the curves are then not read at all.
+bool curveCountsSound(const QVariantMap &map, const QString &prefix)
+{
+    for (const char *name : {"rgb", "r", "g", "b"}) {
+        const QString base = prefix + QStringLiteral("curvePreset.") + QLatin1String(name);
+        const QString sizeKey = base + QStringLiteral(".size");
+        if (!map.contains(sizeKey))
+            continue;
+        auto pointKey = [&base](int i) { return base + QLatin1Char('[') + QString::number(i) + QLatin1Char(']'); };
+        if (MapCount::bounded(map, sizeKey, pointKey) < 0)
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -217,7 +235,9 @@ void AutoImprovePreset::fromMap(const QVariantMap &map, AutoImprovePreset &p,
     readGlamourFromMap(map, p.portraits, kPortraits, documentFaces);
     readGlamourFromMap(map, p.oldPortraits, kOldPortraits, documentFaces);
     forMiddle(onInt, onBool);
-    CurvePreset::fromMap(map, p.curveValue, kCurveValue);
-    CurvePreset::fromMap(map, p.curveOld, kCurveOld);
+    if (curveCountsSound(map, kCurveValue))
+        CurvePreset::fromMap(map, p.curveValue, kCurveValue);
+    if (curveCountsSound(map, kCurveOld))
+        CurvePreset::fromMap(map, p.curveOld, kCurveOld);
     forTail(onInt, onBool);
 }
