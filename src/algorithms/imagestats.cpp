@@ -94,30 +94,37 @@ int binCountWalk(const Histogram &histogram, double limit, HistogramEnd from)
     return count;
 }
 
-ColourTail tailMean(const ColourSumHistogram &histogram, double limit, HistogramEnd from, int initialCount)
+namespace {
+
+// Whole bins from the chosen end while limit > count; addBin adds a bin's sums.
+template <typename Tail, typename AddBin>
+Tail walkTail(const Histogram &count, double limit, HistogramEnd from, int initialCount, AddBin addBin)
 {
-    ColourTail tail;
+    Tail tail;
     tail.count = initialCount;
     for (int step = 0; step < 256 && limit > double(tail.count); ++step) {
         const int bin = binIndex(step, from);
-        tail.count += histogram.count[bin];
-        tail.sumR += histogram.sumR[bin];
-        tail.sumG += histogram.sumG[bin];
-        tail.sumB += histogram.sumB[bin];
+        tail.count += count[bin];
+        addBin(tail, bin);
     }
     return tail;
 }
 
+} // namespace
+
+ColourTail tailMean(const ColourSumHistogram &histogram, double limit, HistogramEnd from, int initialCount)
+{
+    return walkTail<ColourTail>(histogram.count, limit, from, initialCount, [&](ColourTail &tail, int bin) {
+        tail.sumR += histogram.sumR[bin];
+        tail.sumG += histogram.sumG[bin];
+        tail.sumB += histogram.sumB[bin];
+    });
+}
+
 ValueTail tailMean(const ValueSumHistogram &histogram, double limit, HistogramEnd from, int initialCount)
 {
-    ValueTail tail;
-    tail.count = initialCount;
-    for (int step = 0; step < 256 && limit > double(tail.count); ++step) {
-        const int bin = binIndex(step, from);
-        tail.count += histogram.count[bin];
-        tail.sum += histogram.sum[bin];
-    }
-    return tail;
+    return walkTail<ValueTail>(histogram.count, limit, from, initialCount,
+                               [&](ValueTail &tail, int bin) { tail.sum += histogram.sum[bin]; });
 }
 
 HslBytes decomposeHsl(int R, int G, int B)

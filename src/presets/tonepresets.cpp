@@ -89,22 +89,31 @@ void BwPreset::jsonToEffect(const QJsonObject &json, BwPreset &bw)
         bw.weights[i] = array.at(i).toInt(0);
 }
 
+// ---- Records whose JSON form and comparison is their one value ----
+
+#define TESSALY_SINGLE_VALUE_RECORD(Type, key)                                   \
+    void Type::toJson(QJsonObject &json, const Type &preset)                     \
+    {                                                                            \
+        json.insert(QStringLiteral(key), preset.value);                          \
+    }                                                                            \
+    void Type::jsonToEffect(const QJsonObject &json, Type &preset)               \
+    {                                                                            \
+        readInt(json, QStringLiteral(key), preset.value);                        \
+    }                                                                            \
+    bool Type::isEqual(const Type &other) const { return value == other.value; }
+
+TESSALY_SINGLE_VALUE_RECORD(ContrastPreset, "contrast")
+TESSALY_SINGLE_VALUE_RECORD(ExposurePreset, "exposure")
+TESSALY_SINGLE_VALUE_RECORD(TemperaturePreset, "temp")
+TESSALY_SINGLE_VALUE_RECORD(SaturationPreset, "saturation")
+TESSALY_SINGLE_VALUE_RECORD(VibrancePreset, "vibrance")
+TESSALY_SINGLE_VALUE_RECORD(HuePreset, "hue")
+TESSALY_SINGLE_VALUE_RECORD(TintPreset, "tint")
+TESSALY_SINGLE_VALUE_RECORD(ClarityPreset, "clarity.value")
+
+#undef TESSALY_SINGLE_VALUE_RECORD
+
 // ---- ContrastPreset ----
-
-void ContrastPreset::toJson(QJsonObject &json, const ContrastPreset &preset)
-{
-    json.insert(QStringLiteral("contrast"), preset.value);
-}
-
-void ContrastPreset::jsonToEffect(const QJsonObject &json, ContrastPreset &preset)
-{
-    readInt(json, QStringLiteral("contrast"), preset.value);
-}
-
-bool ContrastPreset::isEqual(const ContrastPreset &other) const
-{
-    return value == other.value;
-}
 
 void ContrastPreset::computeMean(const QImage &image)
 {
@@ -117,7 +126,9 @@ void ContrastPreset::computeMean(const QImage &image)
         return;
     }
     quint64 sum = 0;
-    for (int y = 0; y < image.height(); ++y) {
+    const int height = image.height();
+#pragma omp parallel for reduction(+ : sum) schedule(static)
+    for (int y = 0; y < height; ++y) {
         const uchar *line = image.constScanLine(y);
         quint64 rowSum = 0;
         for (qint64 x = 0; x < rowBytes; ++x)
@@ -128,21 +139,6 @@ void ContrastPreset::computeMean(const QImage &image)
 }
 
 // ---- ExposurePreset ----
-
-void ExposurePreset::toJson(QJsonObject &json, const ExposurePreset &preset)
-{
-    json.insert(QStringLiteral("exposure"), preset.value);
-}
-
-void ExposurePreset::jsonToEffect(const QJsonObject &json, ExposurePreset &preset)
-{
-    readInt(json, QStringLiteral("exposure"), preset.value);
-}
-
-bool ExposurePreset::isEqual(const ExposurePreset &other) const
-{
-    return value == other.value;
-}
 
 void ExposurePreset::updateTable()
 {
@@ -198,27 +194,6 @@ bool PartExpPreset::isEqual(const PartExpPreset &other, bool log) const
     return false;
 }
 
-// ---- Single-value records ----
-
-#define TESSALY_SINGLE_VALUE_RECORD(Type, key)                                   \
-    void Type::toJson(QJsonObject &json, const Type &preset)                     \
-    {                                                                            \
-        json.insert(QStringLiteral(key), preset.value);                          \
-    }                                                                            \
-    void Type::jsonToEffect(const QJsonObject &json, Type &preset)               \
-    {                                                                            \
-        readInt(json, QStringLiteral(key), preset.value);                        \
-    }                                                                            \
-    bool Type::isEqual(const Type &other) const { return value == other.value; }
-
-TESSALY_SINGLE_VALUE_RECORD(SaturationPreset, "saturation")
-TESSALY_SINGLE_VALUE_RECORD(VibrancePreset, "vibrance")
-TESSALY_SINGLE_VALUE_RECORD(HuePreset, "hue")
-TESSALY_SINGLE_VALUE_RECORD(TintPreset, "tint")
-TESSALY_SINGLE_VALUE_RECORD(ClarityPreset, "clarity.value")
-
-#undef TESSALY_SINGLE_VALUE_RECORD
-
 // ---- TemperaturePreset ----
 
 namespace {
@@ -242,21 +217,6 @@ QImage temperatureImage()
 }
 
 } // namespace
-
-void TemperaturePreset::toJson(QJsonObject &json, const TemperaturePreset &preset)
-{
-    json.insert(QStringLiteral("temp"), preset.value);
-}
-
-void TemperaturePreset::jsonToEffect(const QJsonObject &json, TemperaturePreset &preset)
-{
-    readInt(json, QStringLiteral("temp"), preset.value);
-}
-
-bool TemperaturePreset::isEqual(const TemperaturePreset &other) const
-{
-    return value == other.value;
-}
 
 void TemperaturePreset::updateRefColor()
 {

@@ -41,6 +41,9 @@ struct BwPreset {
 
     static void toJson(QJsonObject &json, const BwPreset &bw);
     static void jsonToEffect(const QJsonObject &json, BwPreset &bw);
+    // The same, for callers that pass the record by address like the other arrays.
+    static void toJson(QJsonObject &json, const BwPreset *bw) { toJson(json, *bw); }
+    static void jsonToEffect(const QJsonObject &json, BwPreset *bw) { jsonToEffect(json, *bw); }
 };
 
 struct ContrastPreset {

@@ -77,6 +77,19 @@ int packedRefColor(const int &value)
     return (temp.refColor.r << 16) | (temp.refColor.g << 8) | temp.refColor.b;
 }
 
+// Writes a record holding value into json, reads it into a fresh record and
+// checks that the two compare equal and differ from the default.
+template <typename Record>
+bool valueRoundTrip(QJsonObject &json, int value)
+{
+    Record source;
+    source.value = value;
+    Record::toJson(json, source);
+    Record target;
+    Record::jsonToEffect(json, target);
+    return target.value == value && target.isEqual(source) && !target.isEqual(Record());
+}
+
 struct FallbackReset {
     ~FallbackReset() { DocumentFallback::setBaseExposureProvider({}); }
 };
@@ -186,7 +199,7 @@ private slots:
 
         ArrayRecords target;
         HslPreset::jsonToEffect(json, target.hsl);
-        BwPreset::jsonToEffect(json, target.bw);
+        BwPreset::jsonToEffect(json, &target.bw);
         PartExpPreset::jsonToEffect(json, target.partExp);
         QCOMPARE(target.flatten(), source.flatten());
         QCOMPARE(target.hsl[3].centre, 0);  // tuning fields are not in the JSON form
@@ -194,52 +207,20 @@ private slots:
 
     void singleValueRecords()
     {
-        ContrastPreset contrast;
-        contrast.value = 11;
-        ExposurePreset exposure;
-        exposure.value = -12;
-        SaturationPreset saturation{13};
-        VibrancePreset vibrance{14};
-        HuePreset hue{15};
-        TemperaturePreset temp;
-        temp.value = 16;
-        TintPreset tint{17};
-        ClarityPreset clarity{18};
-
+        // Each record writes its one value under its own key and reads it back.
         QJsonObject json;
-        ContrastPreset::toJson(json, contrast);
-        ExposurePreset::toJson(json, exposure);
-        SaturationPreset::toJson(json, saturation);
-        VibrancePreset::toJson(json, vibrance);
-        HuePreset::toJson(json, hue);
-        TemperaturePreset::toJson(json, temp);
-        TintPreset::toJson(json, tint);
-        ClarityPreset::toJson(json, clarity);
-
+        QVERIFY(valueRoundTrip<ContrastPreset>(json, 11));
+        QVERIFY(valueRoundTrip<ExposurePreset>(json, -12));
+        QVERIFY(valueRoundTrip<SaturationPreset>(json, 13));
+        QVERIFY(valueRoundTrip<VibrancePreset>(json, 14));
+        QVERIFY(valueRoundTrip<HuePreset>(json, 15));
+        QVERIFY(valueRoundTrip<TemperaturePreset>(json, 16));
+        QVERIFY(valueRoundTrip<TintPreset>(json, 17));
+        QVERIFY(valueRoundTrip<ClarityPreset>(json, 18));
         const QJsonObject expected = parse(R"({"contrast":11,"exposure":-12,"saturation":13,"vibrance":14,
             "hue":15,"temp":16,"tint":17,"clarity.value":18})");
         QCOMPARE(json, expected);
         QVERIFY(!json.contains("clarity"));
-
-        ContrastPreset c2;
-        ExposurePreset e2;
-        SaturationPreset s2;
-        VibrancePreset v2;
-        HuePreset h2;
-        TemperaturePreset t2;
-        TintPreset ti2;
-        ClarityPreset cl2;
-        ContrastPreset::jsonToEffect(json, c2);
-        ExposurePreset::jsonToEffect(json, e2);
-        SaturationPreset::jsonToEffect(json, s2);
-        VibrancePreset::jsonToEffect(json, v2);
-        HuePreset::jsonToEffect(json, h2);
-        TemperaturePreset::jsonToEffect(json, t2);
-        TintPreset::jsonToEffect(json, ti2);
-        ClarityPreset::jsonToEffect(json, cl2);
-        QVERIFY(c2.isEqual(contrast) && e2.isEqual(exposure) && s2.isEqual(saturation) && v2.isEqual(vibrance));
-        QVERIFY(h2.isEqual(hue) && t2.isEqual(temp) && ti2.isEqual(tint) && cl2.isEqual(clarity));
-        QVERIFY(!c2.isEqual(ContrastPreset()));
     }
 
     void singleValueReadEdges()
