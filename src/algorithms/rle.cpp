@@ -23,13 +23,18 @@ QByteArray Rle::compress32(const QImage &image)
         return QByteArray();
     }
     try {
-        QByteArray payload;
-        payload.reserve(int(pixelBytes + 8));
-        payload.append(reinterpret_cast<const char *>(image.constBits()), int(pixelBytes));
-        char sizes[8];
-        qToLittleEndian<qint32>(image.width(), sizes);
-        qToLittleEndian<qint32>(image.height(), sizes + 4);
-        payload.append(sizes, 8);
+        // Rows as stored, with their padding written as zeros: Qt leaves it uninitialised,
+        // and equal images must pack to equal bytes.
+        QByteArray payload(int(pixelBytes + 8), Qt::Uninitialized);
+        const qsizetype stride = image.bytesPerLine();
+        const qsizetype used = (qsizetype(image.width()) * image.depth() + 7) / 8;
+        char *out = payload.data();
+        for (int y = 0; y < image.height(); ++y, out += stride) {
+            std::memcpy(out, image.constScanLine(y), size_t(used));
+            std::memset(out + used, 0, size_t(stride - used));
+        }
+        qToLittleEndian<qint32>(image.width(), out);
+        qToLittleEndian<qint32>(image.height(), out + 4);
         const QByteArray packed = qCompress(payload, 1);
         if (packed.isEmpty()) {
             TLOG_ERROR << "Rle: qCompress failed";

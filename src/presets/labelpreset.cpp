@@ -36,52 +36,82 @@ void LabelPreset::applyFontStyle(QFont &f) const
 
 namespace {
 
-void putColor(QJsonObject &obj, const QString &key, const rgb8 &c)
+// The style keys, in writing order.
+template <class Label, class Visit>
+bool visitStyle(Label &l, Visit &&f)
 {
-    obj.insert(key + QLatin1String(".r"), int(c.r));
-    obj.insert(key + QLatin1String(".g"), int(c.g));
-    obj.insert(key + QLatin1String(".b"), int(c.b));
+    return f("color", l.color) && f("font", l.font) && f("outline", l.outline) && f("outlineColor", l.outlineColor)
+        && f("shadowOpacity", l.shadowOpacity) && f("shadowSoftness", l.shadowSoftness)
+        && f("shadowColor", l.shadowColor) && f("shadowAngle", l.shadowAngle) && f("shadowShift", l.shadowShift);
 }
 
-void putColor(QVariantMap &map, const QString &key, const rgb8 &c)
+// The document-file keys of one entry, in writing order.
+template <class Label, class Visit>
+bool visitEntry(Label &l, Visit &&f)
 {
-    map.insert(key + QLatin1String(".r"), int(c.r));
-    map.insert(key + QLatin1String(".g"), int(c.g));
-    map.insert(key + QLatin1String(".b"), int(c.b));
+    return f("text", l.text) && f("opacity", l.opacity) && f("color", l.color) && f("font", l.font)
+        && f("left", l.left) && f("right", l.right) && f("center", l.center) && f("bold", l.bold)
+        && f("italic", l.italic) && f("underline", l.underline) && f("strikeout", l.strikeout)
+        && f("size", l.size) && f("angle", l.angle) && f("pos", l.pos) && f("outline", l.outline)
+        && f("outlineColor", l.outlineColor) && f("shadowOpacity", l.shadowOpacity)
+        && f("shadowSoftness", l.shadowSoftness) && f("shadowColor", l.shadowColor)
+        && f("shadowAngle", l.shadowAngle) && f("shadowShift", l.shadowShift) && f("sticker", l.sticker)
+        && f("stickerOpacity", l.stickerOpacity) && f("stickerAngle", l.stickerAngle)
+        && f("stickerPos", l.stickerPos) && f("stickerSize", l.stickerSize);
 }
+
+template <class T>
+void put(QJsonObject &obj, const QString &key, const T &v)
+{
+    obj.insert(key, v);
+}
+void put(QJsonObject &obj, const QString &key, float v) { obj.insert(key, double(v)); }
+
+template <class T>
+void put(QVariantMap &map, const QString &key, const T &v)
+{
+    map.insert(key, QVariant::fromValue(v));
+}
+
+template <class Container>
+void putChannels(Container &c, const QString &key, const rgb8 &v)
+{
+    c.insert(key + QLatin1String(".r"), int(v.r));
+    c.insert(key + QLatin1String(".g"), int(v.g));
+    c.insert(key + QLatin1String(".b"), int(v.b));
+}
+void put(QJsonObject &obj, const QString &key, const rgb8 &v) { putChannels(obj, key, v); }
+void put(QVariantMap &map, const QString &key, const rgb8 &v) { putChannels(map, key, v); }
+
+bool read(const QJsonObject &o, const QString &k, int &v) { return RecordRead::jsonInt(o, k, v); }
+bool read(const QJsonObject &o, const QString &k, float &v) { return RecordRead::jsonFloat(o, k, v); }
+bool read(const QJsonObject &o, const QString &k, QString &v) { return RecordRead::jsonString(o, k, v); }
+bool read(const QJsonObject &o, const QString &k, rgb8 &v) { return RecordRead::jsonColor(o, k, v); }
+bool read(const QVariantMap &m, const QString &k, int &v) { return RecordRead::mapInt(m, k, v); }
+bool read(const QVariantMap &m, const QString &k, float &v) { return RecordRead::mapFloat(m, k, v); }
+bool read(const QVariantMap &m, const QString &k, bool &v) { return RecordRead::mapBool(m, k, v); }
+bool read(const QVariantMap &m, const QString &k, QString &v) { return RecordRead::mapString(m, k, v); }
+bool read(const QVariantMap &m, const QString &k, QPointF &v) { return RecordRead::mapPoint(m, k, v); }
+bool read(const QVariantMap &m, const QString &k, rgb8 &v) { return RecordRead::mapColor(m, k, v); }
 
 QString listKey(const QString &prefix) { return prefix + QLatin1String("labelPresets"); }
 
 } // namespace
 
-void LabelPreset::toJson(QJsonObject &obj, const LabelPreset &l)
+void LabelPreset::toJson(QJsonObject &obj, const LabelPreset &label)
 {
-    putColor(obj, QStringLiteral("color"), l.color);
-    obj.insert(QStringLiteral("font"), l.font);
-    obj.insert(QStringLiteral("outline"), l.outline);
-    putColor(obj, QStringLiteral("outlineColor"), l.outlineColor);
-    obj.insert(QStringLiteral("shadowOpacity"), l.shadowOpacity);
-    obj.insert(QStringLiteral("shadowSoftness"), l.shadowSoftness);
-    putColor(obj, QStringLiteral("shadowColor"), l.shadowColor);
-    obj.insert(QStringLiteral("shadowAngle"), double(l.shadowAngle));
-    obj.insert(QStringLiteral("shadowShift"), l.shadowShift);
+    visitStyle(label, [&](const char *name, const auto &v) {
+        put(obj, QLatin1String(name), v);
+        return true;
+    });
 }
 
 bool LabelPreset::jsonToEffect(const QJsonObject &obj, LabelPreset &label)
 {
     if (!obj.contains(QStringLiteral("font")))
         return false;
-    using namespace RecordRead;
     LabelPreset l = label;
-    const bool ok = jsonColor(obj, QStringLiteral("color"), l.color) && jsonString(obj, QStringLiteral("font"), l.font)
-        && jsonInt(obj, QStringLiteral("outline"), l.outline)
-        && jsonColor(obj, QStringLiteral("outlineColor"), l.outlineColor)
-        && jsonInt(obj, QStringLiteral("shadowOpacity"), l.shadowOpacity)
-        && jsonInt(obj, QStringLiteral("shadowSoftness"), l.shadowSoftness)
-        && jsonColor(obj, QStringLiteral("shadowColor"), l.shadowColor)
-        && jsonFloat(obj, QStringLiteral("shadowAngle"), l.shadowAngle)
-        && jsonInt(obj, QStringLiteral("shadowShift"), l.shadowShift);
-    if (!ok)
+    if (!visitStyle(l, [&](const char *name, auto &v) { return read(obj, QLatin1String(name), v); }))
         return false;
     label = l;
     return true;
@@ -92,78 +122,27 @@ void LabelPreset::toMap(QVariantMap &map, const QVector<LabelPreset> &labels, co
     const QString list = listKey(prefix);
     map.insert(list + QLatin1String(".size"), labels.size());
     for (int i = 0; i < labels.size(); ++i) {
-        const LabelPreset &l = labels.at(i);
-        const QString k = RecordRead::elementStem(list, i);
-        map.insert(k + QLatin1String("text"), l.text);
-        map.insert(k + QLatin1String("opacity"), l.opacity);
-        putColor(map, k + QLatin1String("color"), l.color);
-        map.insert(k + QLatin1String("font"), l.font);
-        map.insert(k + QLatin1String("left"), l.left);
-        map.insert(k + QLatin1String("right"), l.right);
-        map.insert(k + QLatin1String("center"), l.center);
-        map.insert(k + QLatin1String("bold"), l.bold);
-        map.insert(k + QLatin1String("italic"), l.italic);
-        map.insert(k + QLatin1String("underline"), l.underline);
-        map.insert(k + QLatin1String("strikeout"), l.strikeout);
-        map.insert(k + QLatin1String("size"), l.size);
-        map.insert(k + QLatin1String("angle"), l.angle);
-        map.insert(k + QLatin1String("pos"), l.pos);
-        map.insert(k + QLatin1String("outline"), l.outline);
-        putColor(map, k + QLatin1String("outlineColor"), l.outlineColor);
-        map.insert(k + QLatin1String("shadowOpacity"), l.shadowOpacity);
-        map.insert(k + QLatin1String("shadowSoftness"), l.shadowSoftness);
-        putColor(map, k + QLatin1String("shadowColor"), l.shadowColor);
-        map.insert(k + QLatin1String("shadowAngle"), l.shadowAngle);
-        map.insert(k + QLatin1String("shadowShift"), l.shadowShift);
-        map.insert(k + QLatin1String("sticker"), l.sticker);
-        map.insert(k + QLatin1String("stickerOpacity"), l.stickerOpacity);
-        map.insert(k + QLatin1String("stickerAngle"), l.stickerAngle);
-        map.insert(k + QLatin1String("stickerPos"), l.stickerPos);
-        map.insert(k + QLatin1String("stickerSize"), l.stickerSize);
+        const QString stem = RecordRead::elementStem(list, i);
+        visitEntry(labels.at(i), [&](const char *name, const auto &v) {
+            put(map, stem + QLatin1String(name), v);
+            return true;
+        });
     }
 }
 
 bool LabelPreset::fromMap(const QVariantMap &map, QVector<LabelPreset> &labels, const QString &prefix)
 {
-    using namespace RecordRead;
     const QString list = listKey(prefix);
     if (!map.contains(list + QLatin1String(".size")))
         return true;
     int count = 0;
-    if (!mapCount(map, list, MaxCount, count))
+    if (!RecordRead::mapCount(map, list, MaxCount, count))
         return false;
     QVector<LabelPreset> out = labels;
     out.resize(count);
     for (int i = 0; i < count; ++i) {
-        LabelPreset &l = out[i];
-        const QString k = elementStem(list, i);
-        const bool ok = mapString(map, k + QLatin1String("text"), l.text)
-            && mapInt(map, k + QLatin1String("opacity"), l.opacity)
-            && mapColor(map, k + QLatin1String("color"), l.color)
-            && mapString(map, k + QLatin1String("font"), l.font)
-            && mapBool(map, k + QLatin1String("left"), l.left)
-            && mapBool(map, k + QLatin1String("right"), l.right)
-            && mapBool(map, k + QLatin1String("center"), l.center)
-            && mapBool(map, k + QLatin1String("bold"), l.bold)
-            && mapBool(map, k + QLatin1String("italic"), l.italic)
-            && mapBool(map, k + QLatin1String("underline"), l.underline)
-            && mapBool(map, k + QLatin1String("strikeout"), l.strikeout)
-            && mapFloat(map, k + QLatin1String("size"), l.size)
-            && mapFloat(map, k + QLatin1String("angle"), l.angle)
-            && mapPoint(map, k + QLatin1String("pos"), l.pos)
-            && mapInt(map, k + QLatin1String("outline"), l.outline)
-            && mapColor(map, k + QLatin1String("outlineColor"), l.outlineColor)
-            && mapInt(map, k + QLatin1String("shadowOpacity"), l.shadowOpacity)
-            && mapInt(map, k + QLatin1String("shadowSoftness"), l.shadowSoftness)
-            && mapColor(map, k + QLatin1String("shadowColor"), l.shadowColor)
-            && mapFloat(map, k + QLatin1String("shadowAngle"), l.shadowAngle)
-            && mapInt(map, k + QLatin1String("shadowShift"), l.shadowShift)
-            && mapString(map, k + QLatin1String("sticker"), l.sticker)
-            && mapInt(map, k + QLatin1String("stickerOpacity"), l.stickerOpacity)
-            && mapFloat(map, k + QLatin1String("stickerAngle"), l.stickerAngle)
-            && mapPoint(map, k + QLatin1String("stickerPos"), l.stickerPos)
-            && mapPoint(map, k + QLatin1String("stickerSize"), l.stickerSize);
-        if (!ok)
+        const QString stem = RecordRead::elementStem(list, i);
+        if (!visitEntry(out[i], [&](const char *name, auto &v) { return read(map, stem + QLatin1String(name), v); }))
             return false;
     }
     labels = out;

@@ -91,110 +91,137 @@ bool jsonWhole(const QJsonValue &v, int &out)
     return true;
 }
 
-} // namespace
-
-bool mapInt(const QVariantMap &map, const QString &key, int &out)
+// Looks key up; absent keeps out, a value that convert accepts is stored, anything
+// else is reported through fault.
+template <class Container, class T, class Convert, class Fault>
+bool readKey(const Container &c, const QString &key, T &out, Convert convert, Fault fault, const char *what)
 {
-    const auto it = map.constFind(key);
-    if (it == map.constEnd())
+    const auto it = c.constFind(key);
+    if (it == c.constEnd())
         return true;
-    int v = 0;
-    if (!variantToInt(*it, v)) {
-        mapFault(key, "is not a whole number");
+    T v{};
+    if (!convert(*it, v)) {
+        fault(key, what);
         return false;
     }
     out = v;
     return true;
 }
 
-bool mapChannel(const QVariantMap &map, const QString &key, uint8_t &out)
-{
-    const auto it = map.constFind(key);
-    if (it == map.constEnd())
-        return true;
-    int v = 0;
-    if (!variantToInt(*it, v) || v < 0 || v > 255) {
-        mapFault(key, "is not a colour channel 0..255");
-        return false;
-    }
-    out = uint8_t(v);
-    return true;
-}
-
-bool mapColor(const QVariantMap &map, const QString &key, rgb8 &out)
+template <class Read>
+bool readColor(const QString &key, rgb8 &out, Read channel)
 {
     rgb8 c = out;
-    if (!mapChannel(map, key + QLatin1String(".r"), c.r) || !mapChannel(map, key + QLatin1String(".g"), c.g)
-        || !mapChannel(map, key + QLatin1String(".b"), c.b))
+    if (!channel(key + QLatin1String(".r"), c.r) || !channel(key + QLatin1String(".g"), c.g)
+        || !channel(key + QLatin1String(".b"), c.b))
         return false;
     out = c;
     return true;
 }
 
+bool variantToChannel(const QVariant &v, uint8_t &out)
+{
+    int n = 0;
+    if (!variantToInt(v, n) || n < 0 || n > 255)
+        return false;
+    out = uint8_t(n);
+    return true;
+}
+
+bool variantToFloat(const QVariant &v, float &out)
+{
+    const int type = v.userType();
+    return (isRealType(type) || isIntegerType(type)) && doubleToFloat(v.toDouble(), out);
+}
+
+bool variantToBool(const QVariant &v, bool &out)
+{
+    const int type = v.userType();
+    int n = 0;
+    if (type == QMetaType::Bool)
+        out = v.toBool();
+    else if (isIntegerType(type) && variantToInt(v, n))
+        out = n != 0;
+    else
+        return false;
+    return true;
+}
+
+bool variantToString(const QVariant &v, QString &out)
+{
+    if (v.userType() != QMetaType::QString)
+        return false;
+    out = v.toString();
+    return true;
+}
+
+bool variantToPoint(const QVariant &v, QPointF &out)
+{
+    const int type = v.userType();
+    if (type != QMetaType::QPointF && type != QMetaType::QPoint)
+        return false;
+    out = v.toPointF();
+    return std::isfinite(out.x()) && std::isfinite(out.y());
+}
+
+bool jsonToChannel(const QJsonValue &v, uint8_t &out)
+{
+    int n = 0;
+    if (!jsonWhole(v, n) || n < 0 || n > 255)
+        return false;
+    out = uint8_t(n);
+    return true;
+}
+
+bool jsonToFloat(const QJsonValue &v, float &out) { return v.isDouble() && doubleToFloat(v.toDouble(), out); }
+
+bool jsonToBool(const QJsonValue &v, bool &out)
+{
+    out = v.toBool();
+    return v.isBool();
+}
+
+bool jsonToString(const QJsonValue &v, QString &out)
+{
+    out = v.toString();
+    return v.isString();
+}
+
+} // namespace
+
+bool mapInt(const QVariantMap &map, const QString &key, int &out)
+{
+    return readKey(map, key, out, variantToInt, mapFault, "is not a whole number");
+}
+
+bool mapChannel(const QVariantMap &map, const QString &key, uint8_t &out)
+{
+    return readKey(map, key, out, variantToChannel, mapFault, "is not a colour channel 0..255");
+}
+
+bool mapColor(const QVariantMap &map, const QString &key, rgb8 &out)
+{
+    return readColor(key, out, [&](const QString &k, uint8_t &c) { return mapChannel(map, k, c); });
+}
+
 bool mapFloat(const QVariantMap &map, const QString &key, float &out)
 {
-    const auto it = map.constFind(key);
-    if (it == map.constEnd())
-        return true;
-    float v = 0;
-    const int type = it->userType();
-    if (!(isRealType(type) || isIntegerType(type)) || !doubleToFloat(it->toDouble(), v)) {
-        mapFault(key, "is not a finite number");
-        return false;
-    }
-    out = v;
-    return true;
+    return readKey(map, key, out, variantToFloat, mapFault, "is not a finite number");
 }
 
 bool mapBool(const QVariantMap &map, const QString &key, bool &out)
 {
-    const auto it = map.constFind(key);
-    if (it == map.constEnd())
-        return true;
-    const int type = it->userType();
-    if (type == QMetaType::Bool) {
-        out = it->toBool();
-        return true;
-    }
-    int v = 0;
-    if (isIntegerType(type) && variantToInt(*it, v)) {
-        out = v != 0;
-        return true;
-    }
-    mapFault(key, "is not a flag");
-    return false;
+    return readKey(map, key, out, variantToBool, mapFault, "is not a flag");
 }
 
 bool mapString(const QVariantMap &map, const QString &key, QString &out)
 {
-    const auto it = map.constFind(key);
-    if (it == map.constEnd())
-        return true;
-    if (it->userType() != QMetaType::QString) {
-        mapFault(key, "is not a string");
-        return false;
-    }
-    out = it->toString();
-    return true;
+    return readKey(map, key, out, variantToString, mapFault, "is not a string");
 }
 
 bool mapPoint(const QVariantMap &map, const QString &key, QPointF &out)
 {
-    const auto it = map.constFind(key);
-    if (it == map.constEnd())
-        return true;
-    const int type = it->userType();
-    if (type != QMetaType::QPointF && type != QMetaType::QPoint) {
-        mapFault(key, "is not a point");
-        return false;
-    }
-    const QPointF p = it->toPointF();
-    if (!std::isfinite(p.x()) || !std::isfinite(p.y())) {
-        mapFault(key, "is not a finite point");
-        return false;
-    }
-    out = p;
-    return true;
+    return readKey(map, key, out, variantToPoint, mapFault, "is not a finite point");
 }
 
 QString elementStem(const QString &listKey, int index)
@@ -229,80 +256,32 @@ bool mapCount(const QVariantMap &map, const QString &listKey, int cap, int &coun
 
 bool jsonInt(const QJsonObject &obj, const QString &key, int &out)
 {
-    const auto it = obj.constFind(key);
-    if (it == obj.constEnd())
-        return true;
-    int v = 0;
-    if (!jsonWhole(it.value(), v)) {
-        jsonFault(key, "is not a whole number");
-        return false;
-    }
-    out = v;
-    return true;
+    return readKey(obj, key, out, jsonWhole, jsonFault, "is not a whole number");
 }
 
 bool jsonChannel(const QJsonObject &obj, const QString &key, uint8_t &out)
 {
-    const auto it = obj.constFind(key);
-    if (it == obj.constEnd())
-        return true;
-    int v = 0;
-    if (!jsonWhole(it.value(), v) || v < 0 || v > 255) {
-        jsonFault(key, "is not a colour channel 0..255");
-        return false;
-    }
-    out = uint8_t(v);
-    return true;
+    return readKey(obj, key, out, jsonToChannel, jsonFault, "is not a colour channel 0..255");
 }
 
 bool jsonColor(const QJsonObject &obj, const QString &key, rgb8 &out)
 {
-    rgb8 c = out;
-    if (!jsonChannel(obj, key + QLatin1String(".r"), c.r) || !jsonChannel(obj, key + QLatin1String(".g"), c.g)
-        || !jsonChannel(obj, key + QLatin1String(".b"), c.b))
-        return false;
-    out = c;
-    return true;
+    return readColor(key, out, [&](const QString &k, uint8_t &c) { return jsonChannel(obj, k, c); });
 }
 
 bool jsonFloat(const QJsonObject &obj, const QString &key, float &out)
 {
-    const auto it = obj.constFind(key);
-    if (it == obj.constEnd())
-        return true;
-    float v = 0;
-    if (!it.value().isDouble() || !doubleToFloat(it.value().toDouble(), v)) {
-        jsonFault(key, "is not a finite number");
-        return false;
-    }
-    out = v;
-    return true;
+    return readKey(obj, key, out, jsonToFloat, jsonFault, "is not a finite number");
 }
 
 bool jsonBool(const QJsonObject &obj, const QString &key, bool &out)
 {
-    const auto it = obj.constFind(key);
-    if (it == obj.constEnd())
-        return true;
-    if (!it.value().isBool()) {
-        jsonFault(key, "is not a boolean");
-        return false;
-    }
-    out = it.value().toBool();
-    return true;
+    return readKey(obj, key, out, jsonToBool, jsonFault, "is not a boolean");
 }
 
 bool jsonString(const QJsonObject &obj, const QString &key, QString &out)
 {
-    const auto it = obj.constFind(key);
-    if (it == obj.constEnd())
-        return true;
-    if (!it.value().isString()) {
-        jsonFault(key, "is not a string");
-        return false;
-    }
-    out = it.value().toString();
-    return true;
+    return readKey(obj, key, out, jsonToString, jsonFault, "is not a string");
 }
 
 } // namespace RecordRead
