@@ -1,5 +1,6 @@
 #include "presets/autoimprovepreset.h"
 
+#include "floatcast.h"
 #include "presets/mapcount.h"
 
 #include <QJsonValue>
@@ -57,7 +58,7 @@ const Part kTail[] = {
 
 int blendInt(float c, int oldValue, int newValue)
 {
-    return int((1.0f - c) * float(oldValue) + c * float(newValue));
+    return FloatCast::truncInt((1.0f - c) * float(oldValue) + c * float(newValue));
 }
 
 // Visits every key of the record in writing order: flags and integers through
@@ -142,7 +143,7 @@ void AutoImprovePreset::apply(QVector<GlamourPreset> &faces, CurvePreset &curves
     else
         faces = oldPortraits;
 
-    hdrValue = hdr ? int(c * float(hdrRef)) : 0;
+    hdrValue = hdr ? FloatCast::truncInt(c * float(hdrRef)) : 0;
 
     if (curve && value != 0) {
         alignCurve(curveValue, curves);
@@ -164,8 +165,8 @@ void AutoImprovePreset::apply(QVector<GlamourPreset> &faces, CurvePreset &curves
     contrastOut = contrast ? blendInt(c, contrastOld, contrastValue) : contrastOld;
     vibranceOut = vibrance ? blendInt(c, vibranceOld, vibranceValue) : vibranceOld;
     if (sky) {
-        skySaturation = int(c * float(skySaturationRef));
-        skyLightness = int(c * float(skyLightnessRef));
+        skySaturation = FloatCast::truncInt(c * float(skySaturationRef));
+        skyLightness = FloatCast::truncInt(c * float(skyLightnessRef));
     } else {
         skySaturation = 0;
         skyLightness = 0;

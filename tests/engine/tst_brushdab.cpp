@@ -98,8 +98,9 @@ private slots:
         // A long stroke stamps hundreds of half-opacity dabs on each pixel;
         // Lighten keeps the single dab's grey.
         QTest::newRow("overlapping dabs") << 10.0f << 50.0f << 127;
-        // A radius of 0 never advances: the stroke must still end.
+        // Radii of 0 or next to 0 (from a damaged file) must still end.
         QTest::newRow("zero radius") << 0.0f << 100.0f << 0;
+        QTest::newRow("tiny radius") << 1e-9f << 100.0f << 0;
     }
     void strokeGrey()
     {
