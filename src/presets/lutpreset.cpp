@@ -1,0 +1,243 @@
+#include "presets/lutpreset.h"
+
+#include "CubeLUT.h"
+#include "logging.h"
+#include "platform/apppaths.h"
+#include "presets/variantmapreader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+const QString NameKey = QStringLiteral("lutPreset.name");
+const QString OpacityKey = QStringLiteral("lutPreset.opacity");
+const QString BinarySuffix = QStringLiteral(".cube.bin");
+const QString LibraryPrefix = QStringLiteral("lut/");
+// Largest ".cube" text read; a 256-point table with six decimals per value fits.
+constexpr qint64 MaxCubeTextBytes = qint64(1) << 30;
+// Floats converted per chunk when writing.
+constexpr size_t WriteChunk = 3 * 4096;
+
+qint64 binaryFileSize(qint64 n) { return 4 + 12 * n * n * n; }
+
+// The file a path names: absolute paths as they are, relative ones inside the LUT library.
+QString resolve(const QString &path)
+{
+    if (!QDir::isRelativePath(path))
+        return path;
+    const QString clean = QDir::cleanPath(path);
+    if (!clean.startsWith(LibraryPrefix))
+        return QString();
+    return AppPaths::findDataFile(clean);
+}
+}
+
+bool LutPreset::setTable(int size, std::vector<float> data)
+{
+    if (size < MinSize || size > MaxSize || data.size() != size_t(size) * size * size * 3)
+        return false;
+    for (float &v : data) {
+        if (!std::isfinite(v))
+            return false;
+        v = std::clamp(v, 0.0f, 1.0f);
+    }
+    auto table = std::make_shared<Table>();
+    table->size = size;
+    table->data = std::move(data);
+    const double scale = double(size - 1) / 255.0;
+    for (int v = 0; v < 256; ++v) {
+        const double x = v * scale;
+        const float xf = float(x);
+        Table::Axis &a = table->axis[size_t(v)];
+        a.lo = std::min(int(std::floor(xf)), size - 1);
+        a.hi = std::min(int(std::ceil(xf)), size - 1);
+        a.f = float(x - std::trunc(x));
+    }
+    m_table = std::move(table);
+    return true;
+}
+
+bool LutPreset::load(const QString &path)
+{
+    if (path.isEmpty()) {
+        name.clear();
+        m_table.reset();
+        return true;
+    }
+    const QString file = resolve(path);
+    QFile f(file);
+    if (file.isEmpty() || !QFileInfo(file).isFile() || !f.open(QIODevice::ReadOnly)) {
+        TLOG_ERROR << "file.open err" << path;
+        return false;
+    }
+    if (path.endsWith(BinarySuffix, Qt::CaseSensitive))
+        return loadBinary(f, path);
+
+    const qint64 length = f.size();
+    if (length > MaxCubeTextBytes) {
+        TLOG_ERROR << "lutReader file too large" << length << path;
+        return false;
+    }
+    QByteArray bytes(int(length), Qt::Uninitialized);
+    char extra;
+    if (f.read(bytes.data(), length) != length || f.read(&extra, 1) != 0 || f.error() != QFileDevice::NoError) {
+        TLOG_ERROR << "file.read err" << f.errorString() << path;
+        return false;
+    }
+    return loadCubeText(bytes, path);
+}
+
+bool LutPreset::loadBinary(QIODevice &device, const QString &path)
+{
+    const qint64 length = device.size();
+    uchar head[4];
+    qint32 n = 0;
+    if (device.read(reinterpret_cast<char *>(head), 4) == 4)
+        n = qFromBigEndian<qint32>(head);
+    if (n < MinSize || n > MaxSize || length != binaryFileSize(n)) {
+        TLOG_ERROR << "bad .cube.bin size" << n << length << path;
+        return false;
+    }
+    std::vector<float> data(size_t(n) * n * n * 3);
+    const qint64 bytes = qint64(data.size() * sizeof(float));
+    char extra;
+    if (device.read(reinterpret_cast<char *>(data.data()), bytes) != bytes || device.read(&extra, 1) != 0) {
+        TLOG_ERROR << "bad .cube.bin read" << device.errorString() << path;
+        return false;
+    }
+    static_assert(sizeof(float) == sizeof(quint32), "32-bit floats");
+    for (float &v : data) {
+        quint32 bits;
+        std::memcpy(&bits, &v, 4);
+        bits = qFromBigEndian(bits);
+        std::memcpy(&v, &bits, 4);
+    }
+    if (!setTable(n, std::move(data))) {
+        TLOG_ERROR << "bad .cube.bin values" << path;
+        return false;
+    }
+    name = path;
+    return true;
+}
+
+bool LutPreset::loadCubeText(const QByteArray &text, const QString &path)
+{
+    CubeLUT reader;
+    const int status = reader.LoadCubeFile(text);
+    if (status != CubeLUT::OK) {
+        TLOG_ERROR << "lutReader.LoadCubeFile err" << status << path;
+        return false;
+    }
+    if (reader.LUT3D.empty()) {
+        TLOG_ERROR << "lutReader.LUT3D.isEmpty()" << path << reader.size1D;
+        return false;
+    }
+    reader.normalizeDomain();
+    if (!setTable(reader.size3D, std::move(reader.LUT3D))) {
+        TLOG_ERROR << "lutReader bad table" << path;
+        return false;
+    }
+    name = path;
+    return true;
+}
+
+bool LutPreset::save(const QString &path) const
+{
+    if (!m_table)
+        return false;
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        TLOG_ERROR << "file.open err" << path;
+        return false;
+    }
+    uchar head[4];
+    qToBigEndian<qint32>(m_table->size, head);
+    f.write(reinterpret_cast<const char *>(head), 4);
+    const std::vector<float> &data = m_table->data;
+    std::vector<quint32> chunk(WriteChunk);
+    for (size_t i = 0; i < data.size(); i += WriteChunk) {
+        const size_t count = std::min(WriteChunk, data.size() - i);
+        std::memcpy(chunk.data(), data.data() + i, count * 4);
+        for (size_t k = 0; k < count; ++k)
+            chunk[k] = qToBigEndian(chunk[k]);
+        f.write(reinterpret_cast<const char *>(chunk.data()), qint64(count * 4));
+    }
+    if (!f.commit()) {
+        TLOG_ERROR << "file.write err" << f.errorString() << path;
+        return false;
+    }
+    return true;
+}
+
+bool LutPreset::isEqual(const LutPreset &other) const
+{
+    if (name != other.name || opacity != other.opacity || size() != other.size())
+        return false;
+    if (m_table == other.m_table || size() == 0)
+        return true;
+    return m_table->data == other.m_table->data;
+}
+
+void LutPreset::toJson(QJsonObject &json, const LutPreset &p)
+{
+    json.insert(NameKey, p.name);
+    json.insert(OpacityKey, p.opacity);
+}
+
+bool LutPreset::jsonToEffect(const QJsonObject &json, LutPreset &p)
+{
+    if (!json.contains(NameKey))
+        return false;
+    const QJsonValue nameValue = json.value(NameKey);
+    const QString lutName = nameValue.toString();
+    if (!nameValue.isString() || (!lutName.isEmpty() && !QDir::isRelativePath(lutName))) {
+        TLOG_ERROR << "effect LUT name refused" << nameValue;
+        return false;
+    }
+    int lutOpacity = p.opacity;
+    if (json.contains(OpacityKey)) {
+        const double v = json.value(OpacityKey).toDouble(std::nan(""));
+        if (!std::isfinite(v) || v != std::trunc(v)) {
+            TLOG_ERROR << "effect LUT opacity refused" << json.value(OpacityKey);
+            return false;
+        }
+        lutOpacity = int(std::clamp(v, 0.0, 100.0));
+    }
+    LutPreset read = p;
+    if (!read.load(lutName))
+        return false;
+    read.opacity = lutOpacity;
+    p = read;
+    return true;
+}
+
+void LutPreset::toFile(QMap<QString, QVariant> &map, const LutPreset &p)
+{
+    map.insert(NameKey, p.name);
+    map.insert(OpacityKey, p.opacity);
+}
+
+bool LutPreset::fromFile(const QMap<QString, QVariant> &map, LutPreset &p)
+{
+    using VariantMapReader::Read;
+    if (!map.contains(NameKey))
+        return true;
+    LutPreset read = p;
+    QString lutName;
+    if (VariantMapReader::readString(map, NameKey, lutName) != Read::Ok
+        || VariantMapReader::readInt(map, OpacityKey, read.opacity, 0, 100) == Read::Bad) {
+        TLOG_ERROR << "saved LUT values refused" << map.value(NameKey) << map.value(OpacityKey);
+        return false;
+    }
+    if (!read.load(lutName))
+        return false;
+    p = read;
+    return true;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The 3D colour look-up table of an edit state: its path, its strength and the table.
+#include <QIODevice>
+#include <QJsonObject>
+#include <QMap>
+#include <QString>
+#include <QVariant>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class LutPreset
+{
+public:
+    static constexpr int MinSize = 2;
+    static constexpr int MaxSize = 256;
+
+    // An immutable table shared by every copy of the record.
+    struct Table
+    {
+        // Grid cell of one input byte value: lower and upper grid index and the upper weight.
+        struct Axis
+        {
+            int lo = 0;
+            int hi = 0;
+            float f = 0;
+        };
+        int size = 0;
+        // size cubed entries of red, green, blue (0..1); red index fastest, then green, then blue.
+        std::vector<float> data;
+        std::array<Axis, 256> axis{};
+    };
+
+    int opacity = 100; // percent
+    QString name;      // where the table came from; empty when no LUT is set
+
+    int size() const { return m_table ? m_table->size : 0; }
+    const Table *table() const { return m_table.get(); }
+    // Offset of the entry of grid point (r, g, b) in Table::data.
+    static size_t entryIndex(int size, int r, int g, int b) { return ((size_t(b) * size + g) * size + r) * 3; }
+
+    // Replaces the table: size in MinSize..MaxSize, size cubed entries of three finite values
+    // (clamped to 0..1). Returns false and keeps the record otherwise.
+    bool setTable(int size, std::vector<float> data);
+
+    // Loads a ".cube.bin" file (by its exact suffix) or a ".cube" text; the empty path clears
+    // the LUT. A relative path names a file of the "lut/" library. Returns false and keeps
+    // the record when the file cannot be read or is malformed.
+    bool load(const QString &path);
+    // Reads a ".cube.bin" stream / a whole ".cube" text; on success name becomes path.
+    bool loadBinary(QIODevice &device, const QString &path);
+    bool loadCubeText(const QByteArray &text, const QString &path);
+    // Writes the table as a ".cube.bin" file, atomically. Returns false when there is no
+    // table or the file cannot be written.
+    bool save(const QString &path) const;
+
+    bool isEqual(const LutPreset &other) const;
+
+    static void toJson(QJsonObject &json, const LutPreset &p);
+    // Reads name and strength of an effect's LUT and loads it. The name must be empty or name a
+    // file of the "lut/" library. Returns false and keeps the record on failure.
+    static bool jsonToEffect(const QJsonObject &json, LutPreset &p);
+    static void toFile(QMap<QString, QVariant> &map, const LutPreset &p);
+    // Reads name and strength from a saved edit state and loads the LUT; false and the
+    // record kept on failure.
+    static bool fromFile(const QMap<QString, QVariant> &map, LutPreset &p);
+
+private:
+    std::shared_ptr<const Table> m_table;
+};

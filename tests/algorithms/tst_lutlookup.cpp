@@ -1,0 +1,175 @@
+#include "algorithms/lut.h"
+#include "testsupport.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <random>
+
+namespace {
+// Straight from the definition: grid coordinate v * (N - 1) / 255 per channel, indices from
+// the coordinate rounded to float, trilinear along red, then green, then blue, in double.
+void reference(const std::vector<float> &table, int n, int opacity, const uint8_t in[3], uint8_t out[3])
+{
+    auto entry = [&](int r, int g, int b, int k) { return double(table[((size_t(b) * n + g) * n + r) * 3 + size_t(k)]); };
+    int lo[3], hi[3];
+    double f[3];
+    const double scale = double(n - 1) / 255.0;
+    for (int c = 0; c < 3; ++c) {
+        const double x = in[c] * scale;
+        lo[c] = int(std::floor(float(x)));
+        hi[c] = int(std::ceil(float(x)));
+        f[c] = double(float(x - std::trunc(x)));
+    }
+    const double o = std::clamp(opacity, 0, 100) / 100.0;
+    for (int k = 0; k < 3; ++k) {
+        double alongRed[2][2];
+        for (int gi = 0; gi < 2; ++gi)
+            for (int bi = 0; bi < 2; ++bi) {
+                const int g = gi ? hi[1] : lo[1], b = bi ? hi[2] : lo[2];
+                alongRed[gi][bi] = (1 - f[0]) * entry(lo[0], g, b, k) + f[0] * entry(hi[0], g, b, k);
+            }
+        const double alongGreen0 = (1 - f[1]) * alongRed[0][0] + f[1] * alongRed[1][0];
+        const double alongGreen1 = (1 - f[1]) * alongRed[0][1] + f[1] * alongRed[1][1];
+        const double value = ((1 - f[2]) * alongGreen0 + f[2] * alongGreen1) * 255;
+        const double clamped = value < 0 ? 0 : value > 255 ? 255 : std::trunc(value);
+        out[k] = uint8_t(std::clamp(std::trunc(in[k] * (1 - o) + clamped * o), 0.0, 255.0));
+    }
+}
+
+std::vector<float> randomTable(int n, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> dist(0.0f, 1.0f);
+    std::vector<float> t(size_t(n) * n * n * 3);
+    for (float &v : t)
+        v = dist(rng);
+    // Some entries exactly on byte steps, where truncation is most sensitive.
+    for (size_t i = 0; i < t.size(); i += 7)
+        t[i] = float(int(t[i] * 255) / 255.0);
+    return t;
+}
+
+std::vector<float> identityTable(int n)
+{
+    std::vector<float> t(size_t(n) * n * n * 3);
+    for (int b = 0; b < n; ++b)
+        for (int g = 0; g < n; ++g)
+            for (int r = 0; r < n; ++r) {
+                float *e = &t[((size_t(b) * n + g) * n + r) * 3];
+                e[0] = float(r) / (n - 1);
+                e[1] = float(g) / (n - 1);
+                e[2] = float(b) / (n - 1);
+            }
+    return t;
+}
+}
+
+class TestLutLookup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void everyColourMatchesReference_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("opacity");
+        QTest::newRow("N = 2") << 2 << 100;
+        QTest::newRow("N = 17, opacity 37") << 17 << 37;
+        QTest::newRow("N = 33") << 33 << 100;
+    }
+
+    void everyColourMatchesReference()
+    {
+        QFETCH(int, size);
+        QFETCH(int, opacity);
+        const std::vector<float> table = randomTable(size, unsigned(size * 1000 + opacity));
+        LutPreset lut;
+        QVERIFY(lut.setTable(size, table));
+        lut.opacity = opacity;
+        long long mismatches = 0;
+        int firstBad = -1;
+#pragma omp parallel for reduction(+ : mismatches) schedule(dynamic, 4)
+        for (int r = 0; r < 256; ++r) {
+            for (int g = 0; g < 256; ++g) {
+                for (int b = 0; b < 256; ++b) {
+                    const uint8_t in[3] = {uint8_t(r), uint8_t(g), uint8_t(b)};
+                    uint8_t px[3] = {in[0], in[1], in[2]};
+                    uint8_t expected[3];
+                    applyLutToPixel(lut, px);
+                    reference(table, size, opacity, in, expected);
+                    if (px[0] != expected[0] || px[1] != expected[1] || px[2] != expected[2]) {
+                        ++mismatches;
+#pragma omp critical
+                        firstBad = (r << 16) | (g << 8) | b;
+                    }
+                }
+            }
+        }
+        QVERIFY2(mismatches == 0, qPrintable(QString("%1 colours differ, e.g. %2").arg(mismatches).arg(firstBad, 6, 16)));
+    }
+
+    void identityTables()
+    {
+        LutPreset lut33, lut32;
+        QVERIFY(lut33.setTable(33, identityTable(33)));
+        QVERIFY(lut32.setTable(32, identityTable(32)));
+        int dropped = 0;
+        for (int v = 0; v < 256; ++v) {
+            uint8_t a[3] = {uint8_t(v), uint8_t(v), uint8_t(v)};
+            applyLutToPixel(lut33, a);
+            QCOMPARE(int(a[0]), v);
+            uint8_t b[3] = {uint8_t(v), uint8_t(v), uint8_t(v)};
+            applyLutToPixel(lut32, b);
+            QVERIFY(b[1] == v || b[1] == v - 1);
+            dropped += b[1] != v;
+        }
+        QVERIFY2(dropped > 128, qPrintable(QString::number(dropped)));
+    }
+
+    void opacity_data()
+    {
+        QTest::addColumn<int>("opacity");
+        QTest::addColumn<int>("expected"); // input 100, table value 200
+        QTest::newRow("0") << 0 << 100;
+        QTest::newRow("50") << 50 << 150;
+        QTest::newRow("100") << 100 << 200;
+        QTest::newRow("negative clamps to 0") << -40 << 100;
+        QTest::newRow("above 100 clamps, never wraps") << 400 << 200;
+    }
+
+    void opacity()
+    {
+        QFETCH(int, opacity);
+        QFETCH(int, expected);
+        LutPreset lut;
+        QVERIFY(lut.setTable(2, std::vector<float>(24, 200.5f / 255)));
+        lut.opacity = opacity;
+        uint8_t px[3] = {100, 100, 100};
+        applyLutToPixel(lut, px);
+        QCOMPARE(int(px[0]), expected);
+        QCOMPARE(int(px[2]), expected);
+    }
+
+    void topByteReadsLastGridPoint()
+    {
+        std::vector<float> t(size_t(5 * 5 * 5 * 3), 0.0f);
+        t[LutPreset::entryIndex(5, 4, 4, 4)] = 1.0f;
+        LutPreset lut;
+        QVERIFY(lut.setTable(5, t));
+        uint8_t px[3] = {255, 255, 255};
+        applyLutToPixel(lut, px);
+        QCOMPARE(int(px[0]), 255);
+        QCOMPARE(int(px[1]), 0);
+    }
+
+    void noTableLeavesPixel()
+    {
+        const LutPreset none;
+        uint8_t px[3] = {1, 2, 3};
+        applyLutToPixel(none, px);
+        QCOMPARE(int(px[0]) * 10000 + px[1] * 100 + px[2], 10203);
+    }
+};
+
+QTEST_MAIN(TestLutLookup)
+#include "tst_lutlookup.moc"
