@@ -378,8 +378,10 @@ void GLWidget::render()
     if (!unedited) {
         if (params.sharpenAmount > PassThreshold && params.sharpenRadius > PassThreshold) {
             QOpenGLFramebufferObject *blurred = sharpenBlurPass->run(currentFbo, params.sharpenRadius);
-            sharpenPass->run(targetFbo, currentFbo, blurred, params.sharpenAmount, params.sharpenThreshold);
-            swapFbos();
+            if (blurred) {
+                sharpenPass->run(targetFbo, currentFbo, blurred, params.sharpenAmount, params.sharpenThreshold);
+                swapFbos();
+            }
         }
         applyBlurEffect();
     }

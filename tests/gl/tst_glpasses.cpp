@@ -233,6 +233,18 @@ private slots:
         QVERIFY(meanDifference(gpu, image) > 5.0);
     }
 
+    // Halving keeps the levels: a flat picture stays flat at any radius.
+    void blurKeepsFlatLevels()
+    {
+        const QImage image = plain(QColor(90, 160, 230), QSize(200, 120));
+        BlurPass pass;
+        pass.setFunctions(f);
+        pass.setPrograms(&blurProgram, &downscaleProgram);
+        auto fbo = upload(image);
+        const QImage out = readStretched(pass.run(fbo.get(), 60.0f), image.size());
+        QVERIFY2(meanDifference(out, image) < 0.5, qPrintable(QString::number(meanDifference(out, image))));
+    }
+
     void blend_data()
     {
         QTest::addColumn<float>("value");
