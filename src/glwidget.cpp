@@ -269,9 +269,8 @@ void GLWidget::prepareParams(const GlViewDocument &document, bool uneditedSource
         return;
     preset = *document.source;
     RenderViewInput view = document.view;
-    view.sourceImageSize = (showingOriginal || originView) ? originalSize : imageSize;
+    view.sourceImageSize = uneditedSource ? originalSize : imageSize;
     params.prepare(preset, view);
-    Q_UNUSED(uneditedSource);
     uploadCurves();
 }
 
@@ -343,14 +342,7 @@ void GLWidget::render()
     geometry.setUniformValue("ssSize", params.ssSize);
     geometry.setUniformValueArray("ssKernel", RenderParams::smoothingKernel(), RenderParams::KernelSize, 1);
 
-    const int w = targetFbo->width();
-    const int h = targetFbo->height();
-    GLCALL(f, glViewport(0, 0, w, h));
-    GLCALL(f, glMatrixMode(GL_PROJECTION));
-    GLCALL(f, glLoadIdentity());
-    GLCALL(f, glOrtho(0, w, h, 0, 1, -1));
-    GLCALL(f, glMatrixMode(GL_MODELVIEW));
-    GLCALL(f, glLoadIdentity());
+    GlPass::setupOutput(f, targetFbo, targetFbo->width(), targetFbo->height());
     GLCALL(f, glScalef(viewScale, viewScale, viewScale));
 
     const QPointF translation = document.viewTranslation;
@@ -365,7 +357,6 @@ void GLWidget::render()
     const bool geometryActive = geo.angle != 0.0f || geo.vertical != 0 || geo.horizontal != 0 || geo.aspect != 0
                                 || params.distortion != 0.0f;
 
-    targetFbo->bind();
     if (geometryActive && geo.constrainCrop)
         GLCALL(f, glClearColor(FrameColor.redF(), FrameColor.greenF(), FrameColor.blueF(), 1.0f));
     else

@@ -6,6 +6,7 @@
 // result centred in the widget.
 #include "gpu/glfunctions.h"
 #include "gpu/glpasses.h"
+#include "gpu/layercanvas.h"
 #include "gpu/renderparams.h"
 #include "gpu/texture.h"
 #include "presets/preset.h"
@@ -80,6 +81,11 @@ protected:
     void prepareParams(const GlViewDocument &document, bool uneditedSource);
     void applyBlurEffect();
     void swapFbos() { std::swap(currentFbo, targetFbo); }
+    // Canvas over target that matches the working framebuffers of the last render.
+    LayerCanvas layerCanvas(QImage *target) const
+    {
+        return LayerCanvas(target, params.viewScale, QPointF(frameOrigin[0], frameOrigin[1]));
+    }
 
     bool gpuSupported = false;
     int maxTexSize = 0;

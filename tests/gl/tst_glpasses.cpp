@@ -5,10 +5,12 @@
 #include "gpu/shadersource.h"
 #include "gpu/texture.h"
 
+#include <QFile>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLShaderProgram>
+#include <QTemporaryDir>
 #include <QVector2D>
 #include <QtTest>
 
@@ -166,6 +168,49 @@ private slots:
     }
 
     void cleanupTestCase() { context.doneCurrent(); }
+
+    void programBuild_data()
+    {
+        QTest::addColumn<QByteArray>("fragment");
+        QTest::addColumn<bool>("built");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("include once")
+            << QByteArray("#version 110\n#include \"part.finc\"\nvoid main() { gl_FragColor = tint(); }\n") << true
+            << QString();
+        QTest::newRow("same include twice")
+            << QByteArray("#version 110\n#include \"part.finc\"\n#include \"part.finc\"\n"
+                          "void main() { gl_FragColor = tint(); }\n")
+            << false << "can't compile shader: ";
+        QTest::newRow("unterminated include")
+            << QByteArray("#version 110\n#include \"part.finc\nvoid main() {}\n") << false
+            << "include shader syntax error: ";
+    }
+
+    void programBuild()
+    {
+        QFETCH(QByteArray, fragment);
+        QFETCH(bool, built);
+        QFETCH(QString, logged);
+        QTemporaryDir dir;
+        const QString folder = dir.path() + "/";
+        const auto write = [&](const QString &name, const QByteArray &text) {
+            QFile file(folder + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text);
+        };
+        write("part.finc", "vec4 tint() { return vec4(1.0); }\n");
+        write("test.frag", fragment);
+        QFile vertex(ShaderSource::ResourceFolder + "blur.vert");
+        QVERIFY(vertex.open(QIODevice::ReadOnly));
+        write("test.vert", vertex.readAll());
+        TestSupport::LogCapture log;
+        QOpenGLShaderProgram program;
+        QCOMPARE(ShaderSource::buildProgram(program, "test", folder), built);
+        if (!logged.isEmpty())
+            QVERIFY2(log.contains(logged), qPrintable(log.messages().join('\n')));
+        QOpenGLShaderProgram missing;
+        QVERIFY(!ShaderSource::buildProgram(missing, "none", folder));
+    }
 
     void uploadReadsBack()
     {
