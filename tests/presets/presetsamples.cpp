@@ -228,6 +228,12 @@ Preset changedPreset()
     clip.shadowAngle = 200;
     clip.shadowShift = 4;
     p.clipartPresets = {clip};
+    p.autoImprove.portraits = {face(2, false)};
+    p.autoImprove.oldPortraits = {face(3, false)};
+    p.autoImproveCb.rgbOld = {QPointF(0, 0), QPointF(0.5, 0.4), QPointF(1, 1)};
+    p.autoImproveCb.rOld = {QPointF(0, 0.1), QPointF(1, 0.9)};
+    p.autoImproveCb.gOld = {QPointF(0, 0), QPointF(1, 1)};
+    p.autoImproveCb.bOld = {QPointF(0, 0.2), QPointF(1, 1)};
     p.sunraysPreset.amount = 55;
     p.sunraysPreset.number = 40;
     p.sunraysPreset.random = 7;
