@@ -213,6 +213,49 @@ bool completeFrom(QVariantMap &map, Write writeCurrent)
     return true;
 }
 
+bool isWholeNumber(int type)
+{
+    return type == QMetaType::Int || type == QMetaType::UInt || type == QMetaType::LongLong
+           || type == QMetaType::ULongLong;
+}
+
+// Every element count in the file (list name + ".size", path name + ".elementCount")
+// must be a whole number that the map can hold: each element below it has keys of
+// its own, and all counts together do not exceed the number of keys. The element
+// readers then never size anything from a count alone.
+bool countsBounded(const QVariantMap &map)
+{
+    static const QString SizeSuffix = QStringLiteral(".size");
+    static const QString ElementCountSuffix = QStringLiteral(".elementCount");
+    static const QString GrainSize = QStringLiteral("grainPreset.size"); // a setting, not a count
+    qint64 total = 0;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        const QString &key = it.key();
+        const bool points = key.endsWith(ElementCountSuffix);
+        const bool list = key.endsWith(SizeSuffix) && isWholeNumber(it.value().userType()) && key != GrainSize;
+        if (!points && !list)
+            continue;
+        bool ok = isWholeNumber(it.value().userType());
+        const qint64 count = it.value().toLongLong();
+        total += count;
+        if (!ok || count < 0 || total > map.size()) {
+            TLOG_ERROR << "Loading from file: bad count" << key << it.value().toString();
+            return false;
+        }
+        const QString stem = points ? key.chopped(ElementCountSuffix.size()) + QStringLiteral(".element[")
+                                    : key.chopped(SizeSuffix.size()) + QLatin1Char('[');
+        for (qint64 i = 0; i < count; ++i) {
+            const QString element = stem + QString::number(i) + QLatin1Char(']');
+            const auto found = map.lowerBound(element);
+            if (found == map.cend() || !found.key().startsWith(element)) {
+                TLOG_ERROR << "Loading from file: missing element" << element;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 bool readIntIn(const QVariantMap &map, const QString &key, int &out, int lo, int hi)
 {
     int v = out;
@@ -529,6 +572,8 @@ bool Preset::fromMap(const QVariantMap &fileMap, PresetDocument &document)
             return false;
         }
     }
+    if (!countsBounded(map))
+        return false;
     float scale = 0.0f;
     const bool hasScale = map.contains(QStringLiteral("scale"));
     if (hasScale
