@@ -74,7 +74,7 @@ void rowPass(const QImage &src, QImage &dst, const Kernel &k, int bpp)
     const uchar *srcBits = src.constBits();
     uchar *dstBits = dst.bits();
     const qsizetype srcStride = src.bytesPerLine(), dstStride = dst.bytesPerLine();
-#pragma omp parallel
+#pragma omp parallel if (qint64(height) * n > 65536)
     {
         std::vector<uchar> padded(size_t(width + 2 * k.reach) * bpp);
         std::vector<float> acc(static_cast<size_t>(n));
@@ -103,7 +103,7 @@ void columnPass(const QImage &src, QImage &dst, const Kernel &k, int bpp)
     const uchar *srcBits = src.constBits();
     uchar *dstBits = dst.bits();
     const qsizetype srcStride = src.bytesPerLine(), dstStride = dst.bytesPerLine();
-#pragma omp parallel
+#pragma omp parallel if (qint64(height) * n > 65536)
     {
         std::vector<float> acc(static_cast<size_t>(n));
 #pragma omp for schedule(static)
