@@ -1,6 +1,7 @@
 // test-labels: gl
 #include "testsupport.h"
 
+#include "algorithms/blur.h"
 #include "gpu/glpasses.h"
 #include "gpu/shadersource.h"
 #include "gpu/texture.h"
@@ -18,58 +19,6 @@
 #include <memory>
 
 namespace {
-
-// The 17-tap blur with halving, written plainly as a reference for the GPU blur.
-const float Weights[9] = {0.13298f, 0.125858f, 0.106701f, 0.081029f, 0.055119f,
-                          0.033585f, 0.018331f, 0.008962f, 0.003924f};
-
-QImage rowPass(const QImage &src, float r)
-{
-    QImage dst(src.size(), QImage::Format_RGBA8888);
-    const int w = src.width();
-    for (int y = 0; y < src.height(); ++y) {
-        const uchar *s = src.constScanLine(y);
-        uchar *d = dst.scanLine(y);
-        for (int x = 0; x < w; ++x) {
-            float sum[3] = {0, 0, 0};
-            for (int i = -8; i <= 8; ++i) {
-                const float p = x + r * i / 8.0f;
-                const int n = int(p);
-                const float f = p - n;
-                for (int c = 0; c < 3; ++c) {
-                    float v;
-                    if (n >= w - 1)
-                        v = s[(w - 1) * 4 + c];
-                    else if (n < 0)
-                        v = s[c];
-                    else
-                        v = (1 - f) * s[n * 4 + c] + f * s[(n + 1) * 4 + c];
-                    sum[c] += Weights[std::abs(i)] * v;
-                }
-            }
-            for (int c = 0; c < 3; ++c)
-                d[x * 4 + c] = uchar(qBound(0, int(std::lround(sum[c])), 255));
-            d[x * 4 + 3] = 255;
-        }
-    }
-    return dst;
-}
-
-QImage referenceBlur(const QImage &source, float r)
-{
-    QImage work = source.convertToFormat(QImage::Format_RGBA8888);
-    while (r > 8 && work.width() > 4 && work.height() > 4) {
-        work = work.scaled(qRound(work.width() * 0.5), qRound(work.height() * 0.5), Qt::IgnoreAspectRatio,
-                           Qt::SmoothTransformation)
-                   .convertToFormat(QImage::Format_RGBA8888);
-        r *= 0.5f;
-    }
-    work = rowPass(work, r);
-    work = rowPass(work.transformed(QTransform().rotate(90)).convertToFormat(QImage::Format_RGBA8888), r)
-               .transformed(QTransform().rotate(270));
-    return work.scaled(source.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-        .convertToFormat(QImage::Format_RGB888);
-}
 
 // Smooth shapes and gradients with some fine detail.
 QImage testPicture(int w, int h)
@@ -250,7 +199,8 @@ private slots:
         QCOMPARE(fbo->toImage().convertToFormat(QImage::Format_RGB888), image);
     }
 
-    void blurMatchesReference_data()
+    // The GPU blur agrees with the CPU blur of the renderer.
+    void blurMatchesCpuBlur_data()
     {
         QTest::addColumn<float>("radius");
         QTest::addColumn<double>("bound");
@@ -260,7 +210,7 @@ private slots:
         QTest::newRow("three halvings") << 40.0f << 3.0;
     }
 
-    void blurMatchesReference()
+    void blurMatchesCpuBlur()
     {
         QFETCH(float, radius);
         QFETCH(double, bound);
@@ -270,7 +220,8 @@ private slots:
         pass.setPrograms(&blurProgram, &downscaleProgram);
         auto fbo = upload(image);
         const QImage gpu = readStretched(pass.run(fbo.get(), radius), image.size());
-        const QImage cpu = referenceBlur(image, radius);
+        QImage cpu;
+        blur(image, cpu, radius);
         const double mean = meanDifference(gpu, cpu);
         qInfo() << "radius" << radius << "mean difference" << mean;
         QVERIFY2(mean <= bound, qPrintable(QString::number(mean)));
