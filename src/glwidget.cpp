@@ -363,7 +363,7 @@ void GLWidget::render()
         GLCALL(f, glClearColor(1.0f, 1.0f, 1.0f, 1.0f));
     GLCALL(f, glClear(GL_COLOR_BUFFER_BIT));
 
-    drawTiles(tiles, rects, geometryActive, geo.constrainCrop);
+    drawTiles(tiles, rects, sourceSize, geometryActive, geo.constrainCrop);
     swapFbos();
 
     if (!unedited) {
@@ -381,8 +381,8 @@ void GLWidget::render()
     needsRender = false;
 }
 
-void GLWidget::drawTiles(const std::vector<Texture> &tiles, const QVector<QRect> &rects, bool geometryActive,
-                         bool constrainCrop)
+void GLWidget::drawTiles(const std::vector<Texture> &tiles, const QVector<QRect> &rects, const QSize &imageExtent,
+                         bool geometryActive, bool constrainCrop)
 {
     OpenGlFunc *f = glFuncs;
     if (constrainCrop)
@@ -390,12 +390,18 @@ void GLWidget::drawTiles(const std::vector<Texture> &tiles, const QVector<QRect>
     const QColor border = geometryActive ? QColor(Qt::white) : FrameColor;
     const GLfloat borderColor[4] = {GLfloat(border.redF()), GLfloat(border.greenF()), GLfloat(border.blueF()), 1.0f};
     for (size_t i = 0; i < tiles.size() && int(i) < rects.size(); ++i) {
+        const QRect &t = rects.at(int(i));
+        // The border colour softens the image's outer edges only: along an axis
+        // with neighbouring tiles it would draw lines at the seams when zoomed in.
+        const bool wholeWidth = t.left() == 0 && t.right() == imageExtent.width();
+        const bool wholeHeight = t.top() == 0 && t.bottom() == imageExtent.height();
+        const GLint wrapS = wholeWidth ? GL_CLAMP_TO_BORDER : GL_CLAMP_TO_EDGE;
+        const GLint wrapT = wholeHeight ? GL_CLAMP_TO_BORDER : GL_CLAMP_TO_EDGE;
         const_cast<Texture &>(tiles[i]).bind(0);
         GLCALL(f, glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, borderColor));
-        GLCALL(f, glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER));
-        GLCALL(f, glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER));
+        GLCALL(f, glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapS));
+        GLCALL(f, glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapT));
         GLCALL(f, glEnable(GL_BLEND));
-        const QRect &t = rects.at(int(i));
         // Corners as stored: right and bottom exclusive.
         const float x1 = float(t.left()), y1 = float(t.top());
         const float x2 = float(t.right()), y2 = float(t.bottom());

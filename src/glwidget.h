@@ -131,8 +131,8 @@ private:
     void uploadCapped(const QImage &image, Texture &texture);
     void uploadCurves();
     void render();
-    void drawTiles(const std::vector<Texture> &tiles, const QVector<QRect> &rects, bool geometryActive,
-                   bool constrainCrop);
+    void drawTiles(const std::vector<Texture> &tiles, const QVector<QRect> &rects, const QSize &imageExtent,
+                   bool geometryActive, bool constrainCrop);
     void present();
     void drawCaption(QPainter &painter, const QRect &rect, const QString &text);
     qreal screenScale() const { return devicePixelRatioF(); }

@@ -135,6 +135,43 @@ private slots:
         QCOMPARE(view->grabFramebuffer().convertToFormat(QImage::Format_RGB888), image);
     }
 
+    // Zoomed in, neighbouring tiles meet without a line of the border colour.
+    void tileSeamsZoomedIn()
+    {
+        forceGl(true);
+        QImage image(150, 60, QImage::Format_RGB888);
+        image.fill(QColor(200, 180, 160));
+        host.imageSize = image.size();
+        host.viewScale = 2.0f;
+        auto view = makeView(QSize(300, 120));
+        QVERIFY(view && view->isGpuSupported());
+        view->setTileSizeLimit(100);
+        view->setImage(image);
+        QCOMPARE(view->tileRects().size(), 2);
+        view->requestRender();
+        const QImage shown = view->grabFramebuffer();
+        host.viewScale = 1.0f;
+        for (int x = 190; x < 210; ++x)
+            QCOMPARE(shown.pixelColor(x, 60), QColor(200, 180, 160));
+    }
+
+    void uneditedView()
+    {
+        forceGl(true);
+        const QImage image = noisePicture(64, 48);
+        host.imageSize = image.size();
+        host.state.blur.value = 300; // not applied to the unedited picture
+        auto view = makeView(image.size(), true);
+        QVERIFY(view && view->isGpuSupported());
+        view->setImage(image);
+        QVERIFY(view->tileRects().isEmpty());
+        view->setOriginalImage(image);
+        QCOMPARE(view->originalTileRectangles().size(), 1);
+        // Renders on every paint, without a request.
+        QCOMPARE(view->grabFramebuffer().convertToFormat(QImage::Format_RGB888), image);
+        host.state = Preset();
+    }
+
     void nullImageShowsBackground()
     {
         forceGl(true);
