@@ -11,9 +11,9 @@ namespace GpuBlackList {
 bool matches(QIODevice &device, const QString &renderer, QStringList *fields)
 {
     QTextStream stream(&device);
-    stream.readLine(4096); // header
+    stream.readLine(); // header
     for (int lineNo = 0; lineNo < MaxLines && !stream.atEnd(); ++lineNo) {
-        const QString line = stream.readLine(4096);
+        const QString line = stream.readLine();
         if (stream.status() != QTextStream::Ok)
             return false;
         const QStringList parts = line.split(QLatin1Char(';'));
