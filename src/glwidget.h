@@ -1,0 +1,142 @@
+#pragma once
+// The GPU view: shows the current document with its edit state applied, drawn
+// with OpenGL 2.0 and GLSL 1.10 programs. The image is kept as tiles no larger
+// than the maximum texture size; each render draws the visible part into a pair
+// of working framebuffers, runs the pass chain between them and presents the
+// result centred in the widget.
+#include "gpu/glfunctions.h"
+#include "gpu/glpasses.h"
+#include "gpu/layercanvas.h"
+#include "gpu/renderparams.h"
+#include "gpu/texture.h"
+#include "presets/preset.h"
+
+#include <QBasicTimer>
+#include <QOpenGLShaderProgram>
+#include <QOpenGLWidget>
+#include <QRect>
+
+#include <memory>
+#include <vector>
+
+class GlViewHost;
+struct GlViewDocument;
+class QOpenGLFramebufferObject;
+
+class GLWidget : public QOpenGLWidget, public OpenGlFunc
+{
+    Q_OBJECT
+public:
+    explicit GLWidget(QWidget *parent = nullptr);
+    ~GLWidget() override;
+
+    // The unedited view of the side-by-side comparison; set right after construction.
+    bool originView = false;
+
+    // The engine's side of the view; null leaves the view showing its background.
+    void setHost(GlViewHost *host) { viewHost = host; }
+    // Caps tiles below the GPU's maximum texture size (0: no cap). Takes effect
+    // at the next upload.
+    void setTileSizeLimit(int limit) { tileSizeLimit = limit; }
+
+    bool isGpuSupported() const { return gpuSupported; }
+    void setBackgroundColor(const QColor &color) { params.backgroundColor = color; }
+    void setBeforeLabelVisible(bool visible);
+    void setAfterLabelVisible(bool visible);
+    void showOriginal();
+    void hideOriginal();
+    void requestRender();
+    void setImage(const QImage &image);
+    void setOriginalImage(const QImage &image);
+    void setToneTexture(const QImage &image);
+    void setRaysTexture(const QImage &image);
+
+    // True when the GPU black list rejects renderer.
+    static bool checkBlackList(const QString &renderer);
+    // Source text of a shader resource with its includes expanded; empty on error.
+    static QString parseIncludeShader(const QString &path);
+    // Builds program from the ".vert" and ".frag" resources of name.
+    static bool initShader(QOpenGLShaderProgram &program, const QString &name);
+
+    // Tiles of the edited and unedited images (rectangles with exclusive right
+    // and bottom, column-major order).
+    const QVector<QRect> &tileRects() const { return imageTileRects; }
+    const QVector<QRect> &originalTileRectangles() const { return originalTileRects; }
+    int maxTextureSize() const { return maxTexSize; }
+    const RenderParams &renderParams() const { return params; }
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void initializeGL() override;
+    void resizeGL(int w, int h) override;
+    void paintGL() override;
+
+    // Services of the passes.
+    void prepareParams(const GlViewDocument &document, bool uneditedSource);
+    void applyBlurEffect();
+    void swapFbos() { std::swap(currentFbo, targetFbo); }
+    // Canvas over target that matches the working framebuffers of the last render.
+    LayerCanvas layerCanvas(QImage *target) const
+    {
+        return LayerCanvas(target, params.viewScale, QPointF(frameOrigin[0], frameOrigin[1]));
+    }
+
+    bool gpuSupported = false;
+    int maxTexSize = 0;
+    int texUnits = 0;
+    Preset preset;
+    QBasicTimer repaintTimer;
+    bool needsRender = false;
+
+    QOpenGLShaderProgram blur, blend, drawtex, downscale, unsharpmask, geometry;
+
+    QOpenGLFramebufferObject *targetFbo = nullptr;
+    QOpenGLFramebufferObject *currentFbo = nullptr;
+    QOpenGLFramebufferObject *displayFbo = nullptr; // blur-effect result, owned by a pass
+
+    std::vector<Texture> imageTiles;
+    QVector<QRect> imageTileRects;
+    QSize imageSize{-1, -1};
+    std::vector<Texture> originalTiles;
+    QVector<QRect> originalTileRects;
+    QSize originalSize{-1, -1};
+
+    Texture toneTexture;
+    Texture noiseTexture;
+    Texture raysTexture;
+    Texture curvesTexture;
+    QByteArray uploadedCurves;
+
+    RenderParams params;
+
+    std::unique_ptr<BlurPass> blurPass, colorBlurPass, sharpenBlurPass;
+    std::unique_ptr<BlendPass> blendPass;
+    std::unique_ptr<SharpenPass> sharpenPass;
+
+    bool toneTextureMissing = true;
+    bool raysTextureMissing = true;
+    bool showingOriginal = false;
+    double frameOrigin[2] = {0.0, 0.0};
+    bool beforeCaptionVisible = false;
+    bool afterCaptionVisible = false;
+
+private:
+    void uploadTiles(const QImage &image, std::vector<Texture> &tiles, QVector<QRect> &rects, QSize &size);
+    void uploadCapped(const QImage &image, Texture &texture);
+    void uploadCurves();
+    void render();
+    void drawTiles(const std::vector<Texture> &tiles, const QVector<QRect> &rects, const QSize &imageExtent,
+                   bool geometryActive, bool constrainCrop);
+    void present();
+    void drawCaption(QPainter &painter, const QRect &rect, const QString &text);
+    qreal screenScale() const { return devicePixelRatioF(); }
+
+    GlViewHost *viewHost = nullptr;
+    int tileSizeLimit = 0;
+};

@@ -1,0 +1,36 @@
+#include "gpu/glfunctions.h"
+
+#include "logging.h"
+
+bool OpenGlFunc::initializeOpenGLFunctions()
+{
+    const bool ok = QOpenGLFunctions_2_0::initializeOpenGLFunctions();
+    if (ok)
+        glFuncs = this;
+    return ok;
+}
+
+bool OpenGlchecker::initializeOpenGLFunctions()
+{
+    return QOpenGLFunctions_1_1::initializeOpenGLFunctions();
+}
+
+namespace GlCheck {
+
+void logMissingFunctions()
+{
+    TLOG_ERROR << "OpenGlFunc is null";
+}
+
+void drainErrors(QOpenGLFunctions_2_0 *f, const char *callText)
+{
+    // A lost context keeps returning the same code; bound the loop.
+    for (int i = 0; i < 32; ++i) {
+        const GLenum code = f->glGetError();
+        if (code == GL_NO_ERROR)
+            return;
+        TLOG_ERROR << "OpenGL error: " << code << callText;
+    }
+}
+
+} // namespace GlCheck
