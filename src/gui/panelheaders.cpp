@@ -53,7 +53,7 @@ void Header::Form::setupUi(QWidget *header)
     headerLabel->setObjectName(QStringLiteral("headerLabel"));
     headerLabel->setAlignment(Qt::AlignCenter);
     gridLayout->addWidget(headerLabel, 0, 2, 2, 1);
-    gridLayout->addItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), 2, 2);
+    gridLayout->addItem(new QSpacerItem(20, 2, QSizePolicy::Minimum, QSizePolicy::Fixed), 2, 2);
 
     horizontalSpacer = new QSpacerItem(9, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
     gridLayout->addItem(horizontalSpacer, 0, 3, 3, 1);
