@@ -635,21 +635,23 @@ def button_images():
         save(im, name)
 
 
-def question_icon():
-    im = Canvas(36, 36)
-    im.shape(circle(18, 18, 16.5), vgrad(ACCENT_HOT_TOP, ACCENT_BOTTOM, 2, 34))
-    im.shape(circle_ring(18, 18, 16.5, 1), solid((24, 64, 120), 0.6))
-
-    # The question mark: an open arc, a short stem and a dot.
-    cx, cy, r, w = 18.0, 13.2, 5.0, 3.2
-
+def question_mark(im, cx, cy, r, w, stem_end):
+    """The hook and stem of a question mark in white (the dot is drawn apart)."""
     def hook(x, y):
         ang = math.degrees(math.atan2(y - cy, x - cx))
         if 95.0 < ang < 160.0:
             return 0.0
         return cover(abs(math.hypot(x - cx, y - cy) - r) - w / 2.0)
-    stem = polyline([(cx, cy + r), (cx, 20.6)], w)
+    stem = polyline([(cx, cy + r), (cx, stem_end)], w)
     im.shape(union(hook, stem), solid((255, 255, 255)))
+
+
+def question_icon():
+    im = Canvas(36, 36)
+    im.shape(circle(18, 18, 16.5), vgrad(ACCENT_HOT_TOP, ACCENT_BOTTOM, 2, 34))
+    im.shape(circle_ring(18, 18, 16.5, 1), solid((24, 64, 120), 0.6))
+
+    question_mark(im, 18.0, 13.2, 5.0, 3.2, 20.6)
     im.shape(circle(18.0, 26.2, 2.0), solid((255, 255, 255)))
     save(im, "question.png", ICONS)
 
@@ -691,14 +693,7 @@ def header_icons():
 
     help_icon = Canvas(24, 24)
     help_icon.shape(circle_ring(12, 12, 9.5, 1.8), solid((255, 255, 255)))
-    cx, cy, r, w = 12.0, 9.6, 2.8, 1.8
-
-    def hook(x, y):
-        ang = math.degrees(math.atan2(y - cy, x - cx))
-        if 95.0 < ang < 160.0:
-            return 0.0
-        return cover(abs(math.hypot(x - cx, y - cy) - r) - w / 2.0)
-    help_icon.shape(union(hook, polyline([(cx, cy + r), (cx, 13.8)], w)), solid((255, 255, 255)))
+    question_mark(help_icon, 12.0, 9.6, 2.8, 1.8, 13.8)
     help_icon.shape(circle(12, 16.8, 1.2), solid((255, 255, 255)))
     save(help_icon, "ic_help_outline_white_24dp.png", ICONS24)
 

@@ -286,6 +286,24 @@ void ColorSheet::mousePressEvent(QMouseEvent *event)
     }
 }
 
+// ---------------------------------------------------------------- forms
+
+QSpinBox *ColorForms::addLabelledBox(QWidget *owner, QGridLayout *grid, const char *labelName, const QString &text,
+                                     const char *boxName, int max, int row, int column, const QString &suffix)
+{
+    auto *label = new QLabel(text, owner);
+    label->setObjectName(QLatin1String(labelName));
+    label->setAlignment(Qt::AlignRight | Qt::AlignTrailing | Qt::AlignVCenter);
+    grid->addWidget(label, row, column);
+    auto *box = new QSpinBox(owner);
+    box->setObjectName(QLatin1String(boxName));
+    box->setRange(0, max);
+    box->setSuffix(suffix);
+    box->setFixedHeight(28);
+    grid->addWidget(box, row, column + 1);
+    return box;
+}
+
 // ---------------------------------------------------------------- ColorDialog
 
 void ColorDialog::Form::setupUi(ColorDialog *dialog)
@@ -351,26 +369,16 @@ void ColorDialog::Form::setupUi(ColorDialog *dialog)
     entry->addWidget(color, 0, 1, 3, 1);
     entry->addItem(new QSpacerItem(7, 20, QSizePolicy::Fixed, QSizePolicy::Minimum), 0, 2, 3, 1);
     entry->addItem(new QSpacerItem(7, 20, QSizePolicy::Fixed, QSizePolicy::Minimum), 0, 5, 3, 1);
-    auto box = [dialog, entry](const char *labelName, const QString &text, const char *boxName, int max,
-                               const QString &suffix, int row, int column) {
-        auto *label = new QLabel(text, dialog);
-        label->setObjectName(QLatin1String(labelName));
-        label->setAlignment(Qt::AlignRight | Qt::AlignTrailing | Qt::AlignVCenter);
-        entry->addWidget(label, row, column);
-        auto *spin = new QSpinBox(dialog);
-        spin->setObjectName(QLatin1String(boxName));
-        spin->setRange(0, max);
-        spin->setSuffix(suffix);
-        spin->setFixedHeight(28);
-        entry->addWidget(spin, row, column + 1);
-        return spin;
+    auto box = [dialog, entry](const char *labelName, const QString &text, const char *boxName, int max, int row,
+                               int column, const QString &suffix = QString()) {
+        return ColorForms::addLabelledBox(dialog, entry, labelName, text, boxName, max, row, column, suffix);
     };
-    hSpinBox = box("label", ColorDialog::tr("Hue:"), "hSpinBox", 359, QStringLiteral("°"), 0, 3);
-    sSpinBox = box("label_2", ColorDialog::tr("Saturation:"), "sSpinBox", 100, QStringLiteral("%"), 1, 3);
-    vSpinBox = box("label_3", ColorDialog::tr("Brightness:"), "vSpinBox", 100, QStringLiteral("%"), 2, 3);
-    rSpinBox = box("label_5", ColorDialog::tr("Red:"), "rSpinBox", 255, QString(), 0, 6);
-    gSpinBox = box("label_6", ColorDialog::tr("Green:"), "gSpinBox", 255, QString(), 1, 6);
-    bSpinBox = box("label_4", ColorDialog::tr("Blue:"), "bSpinBox", 255, QString(), 2, 6);
+    hSpinBox = box("label", ColorDialog::tr("Hue:"), "hSpinBox", 359, 0, 3, QStringLiteral("°"));
+    sSpinBox = box("label_2", ColorDialog::tr("Saturation:"), "sSpinBox", 100, 1, 3, QStringLiteral("%"));
+    vSpinBox = box("label_3", ColorDialog::tr("Brightness:"), "vSpinBox", 100, 2, 3, QStringLiteral("%"));
+    rSpinBox = box("label_5", ColorDialog::tr("Red:"), "rSpinBox", 255, 0, 6);
+    gSpinBox = box("label_6", ColorDialog::tr("Green:"), "gSpinBox", 255, 1, 6);
+    bSpinBox = box("label_4", ColorDialog::tr("Blue:"), "bSpinBox", 255, 2, 6);
     outer->addLayout(entry, 1, 1);
 
     QWidget::setTabOrder(okButton, cancelButton);
@@ -501,65 +509,49 @@ void ColorDialog::reject()
     QDialog::reject();
 }
 
-void ColorDialog::showRgb(rgb8 c)
+void ColorDialog::showColor(rgb8 c, int parts)
 {
-    ui->rSpinBox->setValue(c.r);
-    ui->gSpinBox->setValue(c.g);
-    ui->bSpinBox->setValue(c.b);
-}
-
-void ColorDialog::showHsv(rgb8 c)
-{
-    int h = 0, s = 0, v = 0;
-    toQColor(c).getHsv(&h, &s, &v);
-    ui->hSpinBox->setValue(h);
-    ui->sSpinBox->setValue(int(s / 255.0f * 100));
-    ui->vSpinBox->setValue(int(v / 255.0f * 100));
+    disconnectControls();
+    if (parts & Picker)
+        ui->colorPicker->setColor(c);
+    ui->color->setColor(0, 0, c);
+    if (parts & RgbBoxes) {
+        ui->rSpinBox->setValue(c.r);
+        ui->gSpinBox->setValue(c.g);
+        ui->bSpinBox->setValue(c.b);
+    }
+    if (parts & HsvBoxes) {
+        int h = 0, s = 0, v = 0;
+        toQColor(c).getHsv(&h, &s, &v);
+        ui->hSpinBox->setValue(h);   // a grey's -1 shows as 0
+        ui->sSpinBox->setValue(int(s / 255.0f * 100));
+        ui->vSpinBox->setValue(int(v / 255.0f * 100));
+    }
+    connectControls();
+    emit colorChanged(c);
 }
 
 void ColorDialog::paletteColorChanged(rgb8 c)
 {
-    disconnectControls();
-    ui->colorPicker->setColor(c);
-    ui->color->setColor(0, 0, c);
-    showRgb(c);
-    showHsv(c);
-    connectControls();
-    emit colorChanged(c);
+    showColor(c, Picker | RgbBoxes | HsvBoxes);
 }
 
 void ColorDialog::colorPickerChanged(rgb8 c)
 {
-    disconnectControls();
-    ui->color->setColor(0, 0, c);
-    showRgb(c);
-    showHsv(c);
-    connectControls();
-    emit colorChanged(c);
+    showColor(c, RgbBoxes | HsvBoxes);
 }
 
 void ColorDialog::fromRgbSpinBox(int)
 {
-    disconnectControls();
-    const rgb8 c{uint8_t(ui->rSpinBox->value()), uint8_t(ui->gSpinBox->value()), uint8_t(ui->bSpinBox->value())};
-    ui->colorPicker->setColor(c);
-    ui->color->setColor(0, 0, c);
-    showHsv(c);
-    connectControls();
-    emit colorChanged(c);
+    showColor(rgb8{uint8_t(ui->rSpinBox->value()), uint8_t(ui->gSpinBox->value()), uint8_t(ui->bSpinBox->value())},
+              Picker | HsvBoxes);
 }
 
 void ColorDialog::fromHsvSpinBox(int)
 {
-    disconnectControls();
     const int s = int(ui->sSpinBox->value() / 100.0f * 255);
     const int v = int(ui->vSpinBox->value() / 100.0f * 255);
-    const rgb8 c = toRgb8(QColor::fromHsv(ui->hSpinBox->value(), s, v));
-    ui->colorPicker->setColor(c);
-    ui->color->setColor(0, 0, c);
-    showRgb(c);
-    connectControls();
-    emit colorChanged(c);
+    showColor(toRgb8(QColor::fromHsv(ui->hSpinBox->value(), s, v)), Picker | RgbBoxes);
 }
 
 void ColorDialog::keyPressEvent(QKeyEvent *event)

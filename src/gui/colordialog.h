@@ -6,10 +6,18 @@
 #include <QVector>
 #include <QWidget>
 
+class QGridLayout;
 class QLabel;
 class QPushButton;
 class QSpinBox;
 class AlterColorButton;
+
+// Pieces shared by the colour controls' forms.
+namespace ColorForms {
+// A right-aligned caption at (row, column) and a 28 px high box 0..max beside it.
+QSpinBox *addLabelledBox(QWidget *owner, QGridLayout *grid, const char *labelName, const QString &text,
+                         const char *boxName, int max, int row, int column, const QString &suffix = QString());
+}
 
 // A hue-saturation-value chooser: a saturation/value field beside a hue strip.
 class ColorPicker : public QWidget
@@ -120,8 +128,10 @@ private:
     void disconnectControls();
     void fillMainPalette();
     void loadCustomColors();
-    void showRgb(rgb8 color);
-    void showHsv(rgb8 color);
+    enum Part { Picker = 1, RgbBoxes = 2, HsvBoxes = 4 };
+    // Shows c in the swatch and in the given parts, with the controls' reactions
+    // suspended, then sends it.
+    void showColor(rgb8 c, int parts);
     void applySavedGeometry();
 
     Form *ui;

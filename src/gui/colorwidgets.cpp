@@ -81,21 +81,9 @@ void ColorWidget::Form::setupUi(QWidget *widget)
     color->setObjectName(QStringLiteral("color"));
     color->setMinimumSize(10, 30);
     grid->addWidget(color, 1, 0);
-    auto channel = [widget, grid](const char *labelName, const QString &text, const char *boxName, int column) {
-        auto *label = new QLabel(text, widget);
-        label->setObjectName(QLatin1String(labelName));
-        label->setAlignment(Qt::AlignRight | Qt::AlignTrailing | Qt::AlignVCenter);
-        grid->addWidget(label, 1, column);
-        auto *box = new QSpinBox(widget);
-        box->setObjectName(QLatin1String(boxName));
-        box->setRange(0, 255);
-        box->setFixedHeight(28);
-        grid->addWidget(box, 1, column + 1);
-        return box;
-    };
-    rSpinBox = channel("label_5", ColorWidget::tr("R:"), "rSpinBox", 1);
-    gSpinBox = channel("label_6", ColorWidget::tr("G:"), "gSpinBox", 3);
-    bSpinBox = channel("label_4", ColorWidget::tr("B:"), "bSpinBox", 5);
+    rSpinBox = ColorForms::addLabelledBox(widget, grid, "label_5", ColorWidget::tr("R:"), "rSpinBox", 255, 1, 1);
+    gSpinBox = ColorForms::addLabelledBox(widget, grid, "label_6", ColorWidget::tr("G:"), "gSpinBox", 255, 1, 3);
+    bSpinBox = ColorForms::addLabelledBox(widget, grid, "label_4", ColorWidget::tr("B:"), "bSpinBox", 255, 1, 5);
 }
 
 ColorWidget::ColorWidget(QWidget *parent)
@@ -134,37 +122,35 @@ void ColorWidget::disconnectControls()
     controlConnections.clear();
 }
 
-void ColorWidget::setColor(rgb8 c)
+void ColorWidget::showColor(rgb8 c, bool picker, bool boxes)
 {
     disconnectControls();
-    ui->colorPicker->setColor(c);
+    if (picker)
+        ui->colorPicker->setColor(c);
     ui->color->setColor(0, 0, c);
-    ui->rSpinBox->setValue(c.r);
-    ui->gSpinBox->setValue(c.g);
-    ui->bSpinBox->setValue(c.b);
+    if (boxes) {
+        ui->rSpinBox->setValue(c.r);
+        ui->gSpinBox->setValue(c.g);
+        ui->bSpinBox->setValue(c.b);
+    }
     connectControls();
     emit colorChanged(c);
+}
+
+void ColorWidget::setColor(rgb8 c)
+{
+    showColor(c, true, true);
 }
 
 void ColorWidget::colorPickerChanged(rgb8 c)
 {
-    disconnectControls();
-    ui->color->setColor(0, 0, c);
-    ui->rSpinBox->setValue(c.r);
-    ui->gSpinBox->setValue(c.g);
-    ui->bSpinBox->setValue(c.b);
-    connectControls();
-    emit colorChanged(c);
+    showColor(c, false, true);
 }
 
 void ColorWidget::fromRgbSpinBox(int)
 {
-    disconnectControls();
-    const rgb8 c{uint8_t(ui->rSpinBox->value()), uint8_t(ui->gSpinBox->value()), uint8_t(ui->bSpinBox->value())};
-    ui->colorPicker->setColor(c);
-    ui->color->setColor(0, 0, c);
-    connectControls();
-    emit colorChanged(c);
+    showColor(rgb8{uint8_t(ui->rSpinBox->value()), uint8_t(ui->gSpinBox->value()), uint8_t(ui->bSpinBox->value())},
+              true, false);
 }
 
 // ---------------------------------------------------------------- ColorSheetWidget

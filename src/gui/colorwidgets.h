@@ -64,6 +64,8 @@ public slots:
 private:
     void connectControls();
     void disconnectControls();
+    // Shows c in the swatch (and the picker, the boxes), reactions suspended, then sends it.
+    void showColor(rgb8 c, bool picker, bool boxes);
 
     Form *ui;
     QVector<QMetaObject::Connection> controlConnections;

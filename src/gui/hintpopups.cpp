@@ -43,6 +43,21 @@ void storeTrue(const QString &group, const QString &key)
     settings.setValue(key, true);
 }
 
+// hideAfter of both hint boxes: nothing while hidden, at once for 0, and a
+// running countdown is never restarted.
+template<typename Popup>
+void countDownToHide(Popup *popup, QTimer &timer, int ms)
+{
+    if (popup->isHidden())
+        return;
+    if (ms == 0) {
+        popup->innerHide();
+        return;
+    }
+    if (!timer.isActive())
+        timer.start(ms);
+}
+
 const QString PopupGroup = QStringLiteral("Popup");
 const QString PopupArrowGroup = QStringLiteral("PopupArrow");
 const QString StickerGroup = QStringLiteral("NewSticker");
@@ -162,14 +177,7 @@ void PopupWidget::innerHide()
 
 void PopupWidget::hideAfter(int ms)
 {
-    if (isHidden())
-        return;
-    if (ms == 0) {
-        innerHide();
-        return;
-    }
-    if (!timer.isActive())
-        timer.start(ms);
+    countDownToHide(this, timer, ms);
 }
 
 bool PopupWidget::eventFilter(QObject *watched, QEvent *event)
@@ -271,14 +279,7 @@ void PopupWidgetArrow::innerHide()
 
 void PopupWidgetArrow::hideAfter(int ms)
 {
-    if (isHidden())
-        return;
-    if (ms == 0) {
-        innerHide();
-        return;
-    }
-    if (!timer.isActive())
-        timer.start(ms);
+    countDownToHide(this, timer, ms);
 }
 
 bool PopupWidgetArrow::eventFilter(QObject *watched, QEvent *event)

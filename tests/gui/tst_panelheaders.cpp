@@ -12,6 +12,22 @@
 #include <QSpacerItem>
 #include <QtTest>
 
+namespace {
+// A hidden strength popup at (300, 50) in a shown panel.
+struct SlidingPopup
+{
+    QWidget panel;
+    EffectsSlider popup{&panel};
+    SlidingPopup()
+    {
+        panel.resize(600, 200);
+        panel.show();
+        popup.move(300, 50);
+        popup.hide();
+    }
+};
+}
+
 class TestPanelHeaders : public QObject
 {
     Q_OBJECT
@@ -131,12 +147,8 @@ private slots:
 
     void slideTicks()
     {
-        QWidget panel;
-        panel.resize(600, 200);
-        panel.show();
-        EffectsSlider popup(&panel);
-        popup.move(300, 50);
-        popup.hide();
+        SlidingPopup fixture;
+        EffectsSlider &popup = fixture.popup;
 
         popup.slideIn();
         QVERIFY(popup.isVisible());
@@ -171,12 +183,8 @@ private slots:
 
     void slideOutDuringSlideIn()
     {
-        QWidget panel;
-        panel.resize(600, 200);
-        panel.show();
-        EffectsSlider popup(&panel);
-        popup.move(300, 50);
-        popup.hide();
+        SlidingPopup fixture;
+        EffectsSlider &popup = fixture.popup;
         popup.setShown(true);
         for (int tick = 0; tick < 4; ++tick)
             popup.animationTimeout();
