@@ -12,7 +12,7 @@ class QPushButton;
 class QSpinBox;
 class AlterColorButton;
 
-// Pieces shared by the colour controls' forms.
+// Helpers shared by the colour controls' forms.
 namespace ColorForms {
 // A right-aligned caption at (row, column) and a 28 px high box 0..max beside it.
 QSpinBox *addLabelledBox(QWidget *owner, QGridLayout *grid, const char *labelName, const QString &text,

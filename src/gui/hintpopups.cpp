@@ -313,7 +313,8 @@ NewSticker::NewSticker(QWidget *parent)
 
 void NewSticker::attachTo(QWidget *newTarget, const QString &newKey)
 {
-    if (!newTarget)
+    // The badge shares its button's parent; a button without one cannot carry it.
+    if (!newTarget || !newTarget->parentWidget())
         return;
     setParent(newTarget->parentWidget());
     key = newKey;
@@ -332,6 +333,8 @@ void NewSticker::attachTo(QWidget *newTarget, const QString &newKey)
 
 void NewSticker::markUsed()
 {
+    if (key.isEmpty())
+        return;
     QSettings settings;
     settings.beginGroup(StickerGroup);
     const int count = settings.value(key, 0).toInt();
