@@ -15,6 +15,8 @@ import zlib
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "src", "resources", "styles", "dark")
 ICONS = os.path.join(ROOT, "src", "resources", "icons", "36")
+ICONS24 = os.path.join(ROOT, "src", "resources", "icons", "24")
+BANNERS = os.path.join(ROOT, "src", "resources", "banners")
 
 # Palette shared by every image.
 BG = (49, 51, 55)
@@ -414,8 +416,18 @@ def frame_images():
     effects.shape(rrect(7, 7, 41, 41, 4), solid((41, 43, 47)))
     save(effects, "effectsSliderBg.png")
 
-    new = Canvas(30, 16)
-    new.shape(rrect(0, 0, 30, 16, 4), vgrad((255, 148, 40), (236, 112, 0), 0, 16))
+    # The badge is shown at its own size (34 x 15): an orange tab lettered NEW.
+    new = Canvas(34, 15)
+    new.shape(rrect(0, 0, 34, 15, 4), vgrad((255, 148, 40), (236, 112, 0), 0, 15))
+    new.shape(rrect(0.5, 0.5, 33.5, 1.5, 0.5), solid((255, 255, 255), 0.18))
+    x0, top, bottom = 7.5, 4.0, 11.0
+    letters = [
+        [(x0, bottom), (x0, top), (x0 + 5, bottom), (x0 + 5, top)],
+        [(x0 + 12, top), (x0 + 8.5, top), (x0 + 8.5, bottom), (x0 + 12, bottom)],
+        [(x0 + 8.5, 7.5), (x0 + 11.2, 7.5)],
+        [(x0 + 14, top), (x0 + 15.4, bottom), (x0 + 16.9, 7.2), (x0 + 18.4, bottom), (x0 + 19.8, top)],
+    ]
+    new.shape(union(*[polyline(l, 1.5) for l in letters]), solid((255, 255, 255)))
     save(new, "new.png")
 
     Canvas(1, 1).save(os.path.join(OUT, "dummy.png"))
@@ -623,27 +635,102 @@ def button_images():
         save(im, name)
 
 
-def question_icon():
-    im = Canvas(36, 36)
-    im.shape(circle(18, 18, 16.5), vgrad(ACCENT_HOT_TOP, ACCENT_BOTTOM, 2, 34))
-    im.shape(circle_ring(18, 18, 16.5, 1), solid((24, 64, 120), 0.6))
-
-    # The question mark: an open arc, a short stem and a dot.
-    cx, cy, r, w = 18.0, 13.2, 5.0, 3.2
-
+def question_mark(im, cx, cy, r, w, stem_end):
+    """The hook and stem of a question mark in white (the dot is drawn apart)."""
     def hook(x, y):
         ang = math.degrees(math.atan2(y - cy, x - cx))
         if 95.0 < ang < 160.0:
             return 0.0
         return cover(abs(math.hypot(x - cx, y - cy) - r) - w / 2.0)
-    stem = polyline([(cx, cy + r), (cx, 20.6)], w)
+    stem = polyline([(cx, cy + r), (cx, stem_end)], w)
     im.shape(union(hook, stem), solid((255, 255, 255)))
+
+
+def question_icon():
+    im = Canvas(36, 36)
+    im.shape(circle(18, 18, 16.5), vgrad(ACCENT_HOT_TOP, ACCENT_BOTTOM, 2, 34))
+    im.shape(circle_ring(18, 18, 16.5, 1), solid((24, 64, 120), 0.6))
+
+    question_mark(im, 18.0, 13.2, 5.0, 3.2, 20.6)
     im.shape(circle(18.0, 26.2, 2.0), solid((255, 255, 255)))
     save(im, "question.png", ICONS)
 
 
+def effects_slider_images():
+    """Track halves, handle and hide button of the effect strength popup."""
+    left = Canvas(24, 18)
+    left.shape(rrect(0, 6, 24, 12, 3), solid(EDGE))
+    left.shape(rrect(1, 7, 24, 11, 2), hstops([(0, ACCENT_TOP), (1, ACCENT)], 0, 24))
+    save(left, "effectsSliderLeft.png")
+
+    right = Canvas(24, 18)
+    right.shape(rrect(0, 6, 24, 12, 3), solid(EDGE))
+    right.shape(rrect(0, 7, 23, 11, 2), solid((70, 73, 80)))
+    save(right, "effectsSliderRight.png")
+
+    handle = Canvas(18, 18)
+    handle.shape(lambda x, y: max(0.0, 1.0 - max(0.0, math.hypot(x - 9, y - 9.8) - 6.5) / 2.5) ** 2,
+                 solid((0, 0, 0), 0.4))
+    handle.shape(circle(9, 9, 7), vgrad((244, 246, 249), (206, 210, 216), 2, 16))
+    handle.shape(circle_ring(9, 9, 7, 1), solid(EDGE, 0.8))
+    save(handle, "effectsSliderHandle.png")
+
+    for name, bg, fg in (("effectsSliderBtnNormal.png", (74, 77, 84), GLYPH),
+                         ("effectsSliderBtnHover.png", (92, 96, 104), GLYPH_HOT),
+                         ("effectsSliderBtnPressed.png", (44, 46, 50), GLYPH)):
+        im = Canvas(18, 18)
+        im.shape(circle(9, 9, 8.5), solid(bg))
+        im.shape(circle_ring(9, 9, 8.5, 1), solid(EDGE))
+        im.shape(polyline([(6, 6), (12, 12)], 1.5), solid(fg))
+        im.shape(polyline([(12, 6), (6, 12)], 1.5), solid(fg))
+        save(im, name)
+
+
+def header_icons():
+    back = Canvas(24, 24)
+    chevron(back, 11, 12, 11, "left", (255, 255, 255), 2.2)
+    save(back, "ic_chevron_left_white_24dp.png", ICONS24)
+
+    help_icon = Canvas(24, 24)
+    help_icon.shape(circle_ring(12, 12, 9.5, 1.8), solid((255, 255, 255)))
+    question_mark(help_icon, 12.0, 9.6, 2.8, 1.8, 13.8)
+    help_icon.shape(circle(12, 16.8, 1.2), solid((255, 255, 255)))
+    save(help_icon, "ic_help_outline_white_24dp.png", ICONS24)
+
+
+def tool_banners():
+    """Banners of the tool-group menus: a dark band with a tinted light and a motif on the right."""
+    motifs = {
+        # Retouch: a soft brush dab.
+        "toolHeaderRetouch.png": ((96, 64, 140), lambda im: (
+            im.shape(circle(286, 34, 17), solid((255, 255, 255), 0.10)),
+            im.shape(circle(286, 34, 10), solid((255, 255, 255), 0.14)),
+            im.shape(polyline([(258, 58), (278, 40)], 4), solid((255, 255, 255), 0.22)))),
+        # Tools: crossed crop corners.
+        "toolHeaderIntrument.png": ((40, 110, 150), lambda im: (
+            im.shape(polyline([(266, 14), (266, 50), (306, 50)], 3), solid((255, 255, 255), 0.22)),
+            im.shape(polyline([(276, 22), (314, 22), (314, 58)], 3), solid((255, 255, 255), 0.16)))),
+        # Text: a large letter T.
+        "toolHeaderText.png": ((150, 90, 40), lambda im: (
+            im.shape(polyline([(266, 16), (306, 16)], 5), solid((255, 255, 255), 0.22)),
+            im.shape(polyline([(286, 16), (286, 56)], 5), solid((255, 255, 255), 0.22)))),
+        # Effects: three overlapping circles.
+        "toolHeaderEffects.png": ((40, 130, 90), lambda im: (
+            im.shape(circle(276, 30, 12), solid((255, 120, 120), 0.16)),
+            im.shape(circle(296, 30, 12), solid((120, 255, 140), 0.16)),
+            im.shape(circle(286, 46, 12), solid((120, 160, 255), 0.16)))),
+    }
+    for name, (tint, motif) in motifs.items():
+        im = Canvas(328, 69)
+        im.shape(rrect(0, 0, 328, 69, 0), hstops([(0, (44, 46, 51)), (0.55, (50, 53, 59)), (1, tint)], 0, 328))
+        im.shape(rrect(0, 0, 328, 69, 0), vgrad((255, 255, 255), (0, 0, 0), 0, 69, 0.05))
+        motif(im)
+        im.shape(rrect(0, 68, 328, 69, 0), solid(EDGE))
+        save(im, name, BANNERS)
+
+
 def write_qrc():
-    """The resource file of the sheet, its images and the question icon."""
+    """The resource file of the sheet, its images, the icons and the banners."""
     lines = ['<!DOCTYPE RCC><RCC version="1.0">', '<qresource prefix="/styles/dark">']
     for name in sorted(os.listdir(OUT)):
         lines.append('    <file alias="resources/styles/dark/%s">styles/dark/%s</file>' % (name, name))
@@ -651,6 +738,10 @@ def write_qrc():
     lines.append('<qresource prefix="/">')
     for name in sorted(os.listdir(ICONS)):
         lines.append('    <file alias="resources/icons/36/%s">icons/36/%s</file>' % (name, name))
+    for name in sorted(os.listdir(ICONS24)):
+        lines.append('    <file alias="resources/icons/24/%s">icons/24/%s</file>' % (name, name))
+    for name in sorted(os.listdir(BANNERS)):
+        lines.append('    <file alias="resources/%s">banners/%s</file>' % (name, name))
     lines.append('</qresource>')
     lines.append('</RCC>')
     with open(os.path.join(ROOT, "src", "resources", "style.qrc"), "w") as f:
@@ -660,6 +751,8 @@ def write_qrc():
 def main():
     os.makedirs(OUT, exist_ok=True)
     os.makedirs(ICONS, exist_ok=True)
+    os.makedirs(ICONS24, exist_ok=True)
+    os.makedirs(BANNERS, exist_ok=True)
     slider_images()
     colour_tracks()
     tab_images()
@@ -670,6 +763,9 @@ def main():
     input_images()
     button_images()
     question_icon()
+    effects_slider_images()
+    header_icons()
+    tool_banners()
     write_qrc()
     print("images written to", os.path.relpath(OUT, ROOT), file=sys.stderr)
 

@@ -7,6 +7,12 @@ Handler &handler()
     static Handler h;
     return h;
 }
+
+QueueHandler &queueHandler()
+{
+    static QueueHandler h;
+    return h;
+}
 }
 
 void setHandler(Handler h)
@@ -18,5 +24,16 @@ void commit()
 {
     if (handler())
         handler()();
+}
+
+void setQueueHandler(QueueHandler h)
+{
+    queueHandler() = std::move(h);
+}
+
+void queue(int ms)
+{
+    if (queueHandler())
+        queueHandler()(ms);
 }
 }

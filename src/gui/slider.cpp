@@ -84,7 +84,7 @@ void Slider::wheelEvent(QWheelEvent *event)
 void Slider::paintEvent(QPaintEvent *event)
 {
     const qreal target = isEnabled() ? 1.0 : 0.6;
-    if (!qFuzzyCompare(m_opacity->opacity(), target))
+    if (m_opacity && !qFuzzyCompare(m_opacity->opacity(), target))
         m_opacity->setOpacity(target);
     QSlider::paintEvent(event);
 }

@@ -2,6 +2,7 @@
 #include "gui/rgb8.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QSlider>
 #include <QVector>
 #include <array>
@@ -31,7 +32,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QGraphicsOpacityEffect *m_opacity;
+    // A subclass may remove the effect (it is then deleted).
+    QPointer<QGraphicsOpacityEffect> m_opacity;
     bool m_hasDefault = false;
     int m_defaultValue = 0;
 };

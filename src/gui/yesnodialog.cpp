@@ -1,9 +1,10 @@
 #include "gui/yesnodialog.h"
 
+#include "gui/rememberkey.h"
+
 #include "ui_yesnodialog.h"
 
 #include <QCloseEvent>
-#include <QCryptographicHash>
 #include <QSettings>
 
 namespace {
@@ -83,7 +84,7 @@ void YesNoDialog::focusYesButton()
 
 QString YesNoDialog::rememberKey() const
 {
-    return QString::fromLatin1(QCryptographicHash::hash(text().toUtf8(), QCryptographicHash::Md5).toHex());
+    return ::rememberKey(text());
 }
 
 bool YesNoDialog::loadRememberedAnswer()

@@ -2,8 +2,12 @@
 // TESSALY_GALLERY_PNG to a file path to keep a picture of it.
 #include "gui/buttons.h"
 #include "gui/clickablelabel.h"
+#include "gui/colordialog.h"
+#include "gui/colorwidgets.h"
 #include "gui/combobox.h"
 #include "gui/drawwidget.h"
+#include "gui/hintpopups.h"
+#include "gui/panelheaders.h"
 #include "gui/slider.h"
 #include "gui/spinbox.h"
 #include "gui/stylesheets.h"
@@ -290,24 +294,93 @@ private:
             w->setFixedSize(size);
             return w;
         };
-        row->addWidget(overlay("PopupWidget", new QLabel("Drag the photo to move it."), QSize(230, 70)));
-        row->addWidget(overlay("PopupWidgetArrow", new QLabel("Compare with the original"), QSize(250, 70)));
         row->addWidget(overlay("MediaWidgetArrow", new QLabel("Watch the video"), QSize(200, 70)));
         auto *autoBox = new QCheckBox("Auto correction");
         autoBox->setChecked(true);
         row->addWidget(overlay("AutoWidget", autoBox, QSize(190, 50)));
-        auto *strength = slider<SubSlider>("strengthSlider", 70);
-        strength->setMinimumWidth(150);
-        row->addWidget(overlay("EffectsSlider", strength, QSize(200, 76)));
-        auto *outline = new QLabel("Highlighted");
-        outline->setAlignment(Qt::AlignCenter);
-        row->addWidget(overlay("FrameOutline", outline, QSize(130, 50)));
-        auto *sticker = new QLabel("NEW");
-        sticker->setObjectName("NewSticker");
-        sticker->setAlignment(Qt::AlignCenter);
-        sticker->setFixedSize(34, 18);
-        row->addWidget(sticker);
         row->addStretch();
+        return panel;
+    }
+
+    // The hint overlays at their own places: they position themselves in their parent.
+    QWidget *hintsStage()
+    {
+        auto *stage = new QWidget;
+        stage->setFixedHeight(200);
+        auto *compare = new QPushButton("Compare", stage);
+        compare->setGeometry(420, 70, 90, 30);
+        auto *arrow = new PopupWidgetArrow(stage);
+        arrow->setText("Hold to compare with the original");
+        arrow->showFor(compare, 10);
+
+        auto *rays = new QPushButton("Sun rays", stage);
+        rays->setGeometry(560, 60, 120, 40);
+        auto *sticker = new NewSticker(stage);
+        sticker->attachTo(rays, "gallerySunrays");
+
+        auto *popup = new PopupWidget(stage);
+        popup->setText("Drag the photo with the mouse to move it, and turn the wheel to zoom.");
+        popup->showOnce();
+
+        auto *label = new QLabel("Exposure", stage);
+        label->setGeometry(1130, 86, 70, 20);
+        auto *exposure = slider<SubSlider>("exposureStrength", 60);
+        exposure->setParent(stage);
+        exposure->setGeometry(1210, 80, 200, 28);
+        FrameOutline::highlight(label, exposure, 0);
+        for (int tick = 0; tick < 60; ++tick)
+            FrameOutline::instance()->advance();
+        return stage;
+    }
+
+    QWidget *headersAndColoursPanel()
+    {
+        auto *panel = new QWidget;
+        auto *grid = new QGridLayout(panel);
+        auto *header = new Header;
+        header->setTitle("CROP");
+        header->setQuestionLink("https://tessaly.example/help/crop");
+        header->setFixedSize(328, 40);
+        grid->addWidget(header, 0, 0);
+        auto *plain = new Header;
+        plain->setTitle("ADJUSTMENTS");
+        plain->hideArrowButton();
+        plain->setFixedSize(328, 40);
+        grid->addWidget(plain, 1, 0);
+        auto *banner = new ToolHeader;
+        banner->setType(0);
+        banner->setFixedWidth(328);
+        grid->addWidget(banner, 2, 0);
+        auto *banner2 = new ToolHeader;
+        banner2->setType(3);
+        banner2->setFixedWidth(328);
+        grid->addWidget(banner2, 3, 0);
+
+        // The strength popup slid fully in over a dark holder.
+        auto *holder = new QWidget;
+        holder->setFixedSize(420, 70);
+        auto *strength = new EffectsSlider(holder);
+        strength->setObjectName("EffectsSlider");
+        strength->move(74, 17);
+        strength->hide();
+        strength->setValue(70);
+        strength->slideIn();
+        for (int tick = 0; tick < 10; ++tick)
+            strength->animationTimeout();
+        grid->addWidget(holder, 0, 1, 2, 1);
+        auto *sheet = new ColorSheetWidget;
+        sheet->setColor(rgb8{52, 130, 220});
+        sheet->setFixedWidth(300);
+        grid->addWidget(sheet, 2, 1);
+        auto *chooser = new ColorChooserWidget;
+        chooser->setObjectName("galleryChooser");
+        chooser->setFixedSize(56, 28);
+        grid->addWidget(chooser, 3, 1);
+        auto *editor = new ColorWidget;
+        editor->setColor(rgb8{230, 145, 56});
+        editor->setFixedSize(300, 230);
+        grid->addWidget(editor, 0, 2, 4, 1);
+        grid->setColumnStretch(3, 1);
         return panel;
     }
 
@@ -342,8 +415,12 @@ private slots:
         grid->addWidget(colourPanel(), 5, 0, 1, 3);
         grid->addWidget(title("Popups and overlays"), 6, 0, 1, 3);
         grid->addWidget(overlaysPanel(), 7, 0, 1, 3);
+        grid->addWidget(title("Hints and highlight"), 8, 0, 1, 3);
+        grid->addWidget(hintsStage(), 9, 0, 1, 3);
+        grid->addWidget(title("Headers and colours"), 10, 0, 1, 3);
+        grid->addWidget(headersAndColoursPanel(), 11, 0, 1, 3);
         window.setCentralWidget(central);
-        window.resize(1500, 1070);
+        window.resize(1500, 1640);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -372,6 +449,41 @@ private slots:
         const QColor middle = shot.pixelColor(hue->mapTo(&window, QPoint(hue->width() / 2 + 20, y)));
         QVERIFY2(start.red() > 200 && start.green() < 80, qPrintable(start.name()));
         QVERIFY2(middle.red() < 80 && middle.blue() > 150, qPrintable(middle.name()));
+
+        // The highlight frame is orange, the badge too; the strength popup is opaque.
+        const FrameOutline *frame = FrameOutline::instance();
+        const QColor border = shot.pixelColor(frame->mapTo(&window, QPoint(frame->width() / 2, 0)));
+        QVERIFY2(border.red() > 200 && border.green() > 90 && border.green() < 160 && border.blue() < 60,
+                 qPrintable(border.name()));
+        auto *sticker = central->findChild<NewSticker *>();
+        QVERIFY(sticker->isVisible());
+        const QColor badge = shot.pixelColor(sticker->mapTo(&window, QPoint(2, 7)));
+        QVERIFY2(badge.red() > 200 && badge.blue() < 80, qPrintable(badge.name()));
+        auto *strength = central->findChild<EffectsSlider *>();
+        QVERIFY(strength->isVisible());
+        QVERIFY(qAbs(strength->opacity() - 1.0) < 1e-6);
+        // The swatch row: white, grey and black presets.
+        auto *sheet = central->findChild<ColorSheetWidget *>();
+        const QColor grey = shot.pixelColor(sheet->findChild<QFrame *>("c2")->mapTo(&window, QPoint(14, 14)));
+        QCOMPARE(grey, QColor(127, 127, 127));
+    }
+
+    void colourDialogUnderTheSheet()
+    {
+        ColorDialog dialog;
+        dialog.openWithColor(rgb8{60, 120, 216});
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QImage shot = dialog.grab().toImage();
+        const QString keep = qEnvironmentVariable("TESSALY_GALLERY_PNG");
+        if (!keep.isEmpty())
+            QVERIFY(shot.save(QString(keep).replace(".png", "-colordialog.png")));
+        QCOMPARE(shot.pixelColor(2, 2), QColor(49, 51, 55));
+        const auto &ui = dialog.form();
+        const QPoint ok = ui.okButton->mapTo(&dialog, QPoint(8, ui.okButton->height() / 2));
+        QVERIFY(shot.pixelColor(ok).blue() > shot.pixelColor(ok).red() + 80);
+        const QPoint swatch = ui.color->mapTo(&dialog, ui.color->rect().center());
+        QCOMPARE(shot.pixelColor(swatch), QColor(60, 120, 216));
+        dialog.reject();
     }
 
     void popupsUnderTheSheet()
