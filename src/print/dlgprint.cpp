@@ -240,6 +240,19 @@ QGroupBox *group(const QString &name, const QString &title, QWidget *parent)
     return g;
 }
 
+// One row per label and its field.
+void labelledRows(QWidget *box, const std::initializer_list<std::pair<QWidget *, QWidget *>> &rows)
+{
+    auto *layout = new QGridLayout(box);
+    int row = 0;
+    for (const auto &r : rows) {
+        layout->addWidget(r.first, row, 0);
+        layout->addWidget(r.second, row, 1);
+        ++row;
+    }
+    layout->setColumnStretch(1, 1);
+}
+
 // A value from the settings store within 0..count-1, else -1.
 int storedIndex(const QSettings &s, const QString &key, int count)
 {
@@ -392,13 +405,9 @@ void FormPrint::buildUi()
                        paramsGroup);
     m_orientationBox =
         listBox(QStringLiteral("OrientationBox"), {QStringLiteral("Альбомная"), QStringLiteral("Книжная")}, paramsGroup);
-    auto *paramsLayout = new QGridLayout(paramsGroup);
-    paramsLayout->addWidget(label(QStringLiteral("LabelDpi"), QStringLiteral("Разрешение:"), paramsGroup), 0, 0);
-    paramsLayout->addWidget(m_dpiBox, 0, 1);
-    paramsLayout->addWidget(label(QStringLiteral("LabelOrientation"), QStringLiteral("Ориентация:"), paramsGroup), 1,
-                            0);
-    paramsLayout->addWidget(m_orientationBox, 1, 1);
-    paramsLayout->setColumnStretch(1, 1);
+    labelledRows(paramsGroup, {{label(QStringLiteral("LabelDpi"), QStringLiteral("Разрешение:"), paramsGroup), m_dpiBox},
+                               {label(QStringLiteral("LabelOrientation"), QStringLiteral("Ориентация:"), paramsGroup),
+                                m_orientationBox}});
 
     auto *photosGroup = group(QStringLiteral("GroupBoxPhotos"), QStringLiteral("Фотографии:"), column);
     m_copies = millimetreEdit(QStringLiteral("CalendarsEdit"), photosGroup, 1);
@@ -409,13 +418,9 @@ void FormPrint::buildUi()
                            {QStringLiteral("Нет"), QStringLiteral("Обычные"), QStringLiteral("Крестики"),
                             QStringLiteral("Линии")},
                            photosGroup);
-    auto *photosLayout = new QGridLayout(photosGroup);
-    photosLayout->addWidget(label(QStringLiteral("LabelCopies"), QStringLiteral("Количество:"), photosGroup), 0, 0);
-    photosLayout->addWidget(m_copies, 0, 1);
-    photosLayout->addWidget(label(QStringLiteral("LabelMarkers"), QStringLiteral("Маркеры обрезки:"), photosGroup), 1,
-                            0);
-    photosLayout->addWidget(m_markersBox, 1, 1);
-    photosLayout->setColumnStretch(1, 1);
+    labelledRows(photosGroup,
+                 {{label(QStringLiteral("LabelCopies"), QStringLiteral("Количество:"), photosGroup), m_copies},
+                  {label(QStringLiteral("LabelMarkers"), QStringLiteral("Маркеры обрезки:"), photosGroup), m_markersBox}});
 
     auto *fieldsGroup = group(QStringLiteral("GroupBoxFields"), QStringLiteral("Поля (миллиметры):"), column);
     m_fieldTop = millimetreEdit(QStringLiteral("FieldTop"), fieldsGroup, 0);

@@ -114,16 +114,23 @@ void KdDecimalSpinEdit::setMaxLength(int n)
     lineEdit()->setMaxLength(n);
 }
 
-void KdDecimalSpinEdit::upClick()
+bool KdDecimalSpinEdit::stepIntercepted(const std::function<void()> &handler)
 {
     if (isReadOnly()) {
         QApplication::beep();
-        return;
+        return true;
     }
-    if (m_onUpClick) {
-        m_onUpClick();
-        return;
+    if (handler) {
+        handler();
+        return true;
     }
+    return false;
+}
+
+void KdDecimalSpinEdit::upClick()
+{
+    if (stepIntercepted(m_onUpClick))
+        return;
     if (m_nextUpExists)
         setValue(m_nextUpValue);
     else
@@ -133,14 +140,8 @@ void KdDecimalSpinEdit::upClick()
 
 void KdDecimalSpinEdit::downClick()
 {
-    if (isReadOnly()) {
-        QApplication::beep();
+    if (stepIntercepted(m_onDownClick))
         return;
-    }
-    if (m_onDownClick) {
-        m_onDownClick();
-        return;
-    }
     const double v = value();
     const bool remember = m_maxValue != m_minValue && v - m_increment < m_minValue && v != m_minValue;
     setValue(v - m_increment);

@@ -53,6 +53,8 @@ protected:
 private:
     void onTextChanged();
     bool acceptKey(QChar c) const;
+    // Read-only beeps; an assigned handler replaces the step.
+    bool stepIntercepted(const std::function<void()> &handler);
 
     QString m_addChar;
     double m_oldValue = 0;
