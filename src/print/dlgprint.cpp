@@ -293,6 +293,7 @@ FormPrint::FormPrint(const QString &appDirectory, QWidget *parent)
     IniLang::translateForm(this);
     IniLang::translateForm(this, QStringLiteral("VERSION300"));
     m_positionBox->setCurrentIndex(2);
+    m_warningText = m_warningPanel->text();
     setWindowTitle(VekLocalization::text(Msg::CaptionWndSearchForClose));
     QApplication::setApplicationDisplayName(QString());
 
@@ -834,10 +835,7 @@ void FormPrint::drawPreview()
         m_warningPanel->setText(result.error);
         m_warningPanel->setVisible(true);
     } else {
-        IniLang::translateComponents({m_warningPanel}, objectName());
-        if (m_warningPanel->text().isEmpty() || !IniLang::isOpen())
-            m_warningPanel->setText(
-                QStringLiteral("Предупреждение: Размер фотографии изменен для умещения ее на листе."));
+        m_warningPanel->setText(m_warningText);
         m_warningPanel->setVisible(result.geometry.warning);
     }
     m_progressPanel->setVisible(false);

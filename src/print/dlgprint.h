@@ -114,6 +114,7 @@ private:
     std::unique_ptr<Margins> m_margins;
     int m_shownPage = -1;
     QString m_lastError;
+    QString m_warningText;
 
     QTimer m_updatePreviewTimer;
     QTimer m_timerStart;

@@ -1,3 +1,4 @@
+#include "dlgformatseditor.h"
 #include "dlgprint.h"
 #include "dlgprogress.h"
 #include "kdspinedit.h"
@@ -7,6 +8,8 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -318,6 +321,28 @@ private slots:
         QVERIFY(w->isVisible());
         QCOMPARE(m_messages, QStringList());
         QVERIFY(!QFile::exists(m_fileAnswer));
+    }
+
+    void formatsEditorChoiceIsSelected()
+    {
+        const QString appData = m_dir.path() + QStringLiteral("/appdata/");
+        QVERIFY(QDir().mkpath(appData));
+        QFile::remove(appData + QStringLiteral("PrintFormats.ini"));
+        auto w = makeWindow();
+        FormPrint::setFormatsEditorHandler([](FormFormatsEditor *editor) {
+            auto *list = editor->findChild<QListWidget *>(QStringLiteral("ListFormats"));
+            editor->buttonAddClick();
+            editor->findChild<QLineEdit *>(QStringLiteral("EditName"))->setText(QStringLiteral("Poster"));
+            emit list->itemDoubleClicked(list->currentItem());
+            return editor->result();
+        });
+        w->buttonFormatsEditorClick();
+        FormPrint::setFormatsEditorHandler({});
+        QVERIFY(QFile::exists(appData + QStringLiteral("PrintFormats.ini")));
+        QVERIFY(w->selectedFormat());
+        QCOMPARE(w->selectedFormat()->formatName, QStringLiteral("Poster"));
+        QVERIFY(w->isUpdatePreviewPending());
+        QFile::remove(appData + QStringLiteral("PrintFormats.ini"));
     }
 
     void settingsRoundTrip()
