@@ -2,6 +2,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSettings>
@@ -94,6 +95,9 @@ private slots:
         QCOMPARE(a.state(), QProcess::Running);
         QVERIFY(logText().contains(QStringLiteral("WM_MYSELF_MSG")));
         stop(a);
+        // The killed instance could not clean up after itself.
+        QLocalServer::removeServer(server);
+        QFile::remove(QDir(QDir::tempPath()).filePath(server + QStringLiteral(".lock")));
     }
 };
 
