@@ -295,7 +295,6 @@ FormPrint::FormPrint(const QString &appDirectory, QWidget *parent)
     m_positionBox->setCurrentIndex(2);
     m_warningText = m_warningPanel->text();
     setWindowTitle(VekLocalization::text(Msg::CaptionWndSearchForClose));
-    QApplication::setApplicationDisplayName(QString());
 
     m_updatePreviewTimer.setInterval(1500);
     m_updatePreviewTimer.setSingleShot(true);
@@ -317,8 +316,18 @@ FormPrint::~FormPrint()
 
 void FormPrint::buildUi()
 {
-    setMinimumSize(928, 677);
-    resize(954, 677);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen && screen->availableGeometry().height() < 677) {
+        // Low screens get the whole window a fifth smaller.
+        QFont f = font();
+        f.setPointSizeF(f.pointSizeF() * 0.8);
+        setFont(f);
+        setMinimumSize(QSize(928, 677) * 0.8);
+        resize(QSize(954, 677) * 0.8);
+    } else {
+        setMinimumSize(928, 677);
+        resize(954, 677);
+    }
 
     // Preview side.
     m_imagePanel = new QWidget(this);
