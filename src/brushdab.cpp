@@ -1,7 +1,20 @@
 #include "brushdab.h"
 
+#include "floatcast.h"
+
 #include <QGuiApplication>
 #include <QScreen>
+
+using FloatCast::truncInt;
+
+namespace {
+// Bounds on the work of one stroke, so that a damaged file (a tiny brush on a
+// long path, a huge brush on a zigzag) cannot stall the painter: stamps closer
+// than this add nothing visible, and past the budgets they are spread out.
+constexpr double kMinStep = 0.05;
+constexpr double kMaxStamps = double(1 << 22);
+constexpr double kMaxStampPixels = double(qint64(1) << 33);
+}
 
 BrushDab::BrushDab(bool scaleByScreen)
     : m_scaleByScreen(scaleByScreen)
@@ -26,11 +39,11 @@ void BrushDab::setParameters(float size, float feather, float opacity, bool inve
     m_radius = size;
     m_hardRadius = size * stop;
     m_pen = QPen(QColor(255, 255, 255, 255));
-    m_pen.setWidth(int(size * 2.0f * s));
+    m_pen.setWidth(truncInt(size * 2.0f * s));
     m_pen.setCapStyle(Qt::RoundCap);
     m_pen.setJoinStyle(Qt::RoundJoin);
     m_gradient = QRadialGradient(QPointF(0, 0), size);
-    const int g = invert ? int(255.0f - opacity * 255.0f / 100.0f) : int(opacity * 255.0f / 100.0f);
+    const int g = qBound(0, invert ? truncInt(255.0f - opacity * 255.0f / 100.0f) : truncInt(opacity * 255.0f / 100.0f), 255);
     const QColor grey(g, g, g, 255);
     m_gradient.setColorAt(0.0, grey);
     m_gradient.setColorAt(stop, grey);
@@ -45,7 +58,9 @@ void BrushDab::paintStroke(QPainter *painter, const QPainterPath &path, QPainter
     painter->setCompositionMode(mode);
     painter->setRenderHint(QPainter::Antialiasing, true);
     const qreal length = path.length();
-    const float step = 0.1f * m_radius;
+    const double side = 2.0 * double(m_radius);
+    const double maxStamps = qMin(kMaxStamps, qMax(1.0, kMaxStampPixels / qMax(1.0, side * side)));
+    const double step = qMax(qMax(double(0.1f * m_radius), kMinStep), length / maxStamps);
     const QRectF stamp(-m_radius, -m_radius, 2.0 * m_radius, 2.0 * m_radius);
     const QBrush brush(m_gradient);
     auto stampAt = [&](const QPointF &p) {
@@ -53,9 +68,9 @@ void BrushDab::paintStroke(QPainter *painter, const QPainterPath &path, QPainter
         painter->translate(p);
         painter->fillRect(stamp, brush);
     };
-    // A radius of 0 would never advance; such a stroke gets only its end stamp.
-    if (length > 0 && step > 0.0f) {
-        for (float t = 0.0f; t < length; t += step)
+    if (length > 0) {
+        // The stamp budget keeps step above the float spacing of t, so t advances.
+        for (float t = 0.0f; t < length; t = float(t + step))
             stampAt(path.pointAtPercent(path.percentAtLength(t)));
     }
     stampAt(path.pointAtPercent(1.0));
@@ -76,7 +91,7 @@ void BrushDab::fillDab(QPainter *painter, const QRectF &rect) const
 
 QImage BrushDab::toImage() const
 {
-    const int n = int(2.0f * m_radius);
+    const int n = truncInt(2.0f * m_radius);
     QImage image(n + 1, n + 1, QImage::Format_Grayscale8);
     image.fill(0);
     QPainter painter(&image);
@@ -95,19 +110,19 @@ void BrushDab::drawRing(QPainter *painter, const QPointF &centre, float r, const
     pen.setWidthF(lw);
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
-    circle(int(r + lw));
-    circle(int(r - lw));
+    circle(truncInt(r + lw));
+    circle(truncInt(r - lw));
     pen.setColor(light);
     painter->setPen(pen);
-    circle(int(r));
+    circle(truncInt(r));
 }
 
 void BrushDab::drawCursor(QPainter *painter, const QPointF &centre, bool withMarks, bool withInnerRing) const
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
-    const int outer = 2 * int(m_radius / 2.0f);
-    const int inner = 2 * int(m_hardRadius / 2.0f);
+    const int outer = 2 * truncInt(m_radius / 2.0f);
+    const int inner = 2 * truncInt(m_hardRadius / 2.0f);
     drawRing(painter, centre, float(outer), QColor(0, 0, 0, 75), QColor(255, 255, 255, 100));
     if (withInnerRing)
         drawRing(painter, centre, float(inner), QColor(0, 0, 0, 100), QColor(255, 255, 255, 150));
@@ -121,12 +136,12 @@ void BrushDab::drawCursorLines(QPainter *painter, const QPointF &centre) const
     const float s = scale();
     const float k = 3.0f * s;
     const float w = s;
-    const int outer = 2 * int(m_radius / 2.0f);
-    const int inner = 2 * int(m_hardRadius / 2.0f);
+    const int outer = 2 * truncInt(m_radius / 2.0f);
+    const int inner = 2 * truncInt(m_hardRadius / 2.0f);
     const QPointF c = centre + QPointF(0.5, 0.5);
-    const int i = int(float(outer) - k / 2.0f);
-    const int o = int(float(outer) + k / 2.0f);
-    const int arm = int(k);
+    const int i = truncInt(float(outer) - k / 2.0f);
+    const int o = truncInt(float(outer) + k / 2.0f);
+    const int arm = truncInt(k);
 
     auto lines = [&](const QPen &pen) {
         painter->setPen(pen);
@@ -143,6 +158,6 @@ void BrushDab::drawCursorLines(QPainter *painter, const QPointF &centre) const
     darkPen.setWidthF(2.0 * w);
     lines(darkPen);
     QPen lightPen(QColor(255, 255, 255, 255));
-    lightPen.setWidth(int(w));
+    lightPen.setWidth(truncInt(w));
     lines(lightPen);
 }

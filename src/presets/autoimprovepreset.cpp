@@ -1,5 +1,8 @@
 #include "presets/autoimprovepreset.h"
 
+#include "floatcast.h"
+#include "presets/mapcount.h"
+
 #include <QJsonValue>
 
 namespace {
@@ -55,27 +58,24 @@ const Part kTail[] = {
 
 int blendInt(float c, int oldValue, int newValue)
 {
-    return int((1.0f - c) * float(oldValue) + c * float(newValue));
+    return FloatCast::truncInt((1.0f - c) * float(oldValue) + c * float(newValue));
 }
 
-// Writes or reads every flag and integer through one of two small adaptors.
-template <class IntFn, class BoolFn>
-void forHead(IntFn onInt, BoolFn onBool)
+// Visits every key of the record in writing order: flags and integers through
+// onInt and onBool, the face lists and the curves with their key prefixes.
+template <class P, class OnInt, class OnBool, class OnFaces, class OnCurves>
+void walk(P &p, OnInt onInt, OnBool onBool, OnFaces onFaces, OnCurves onCurves)
 {
     onInt(kValue);
     onBool(kPortrait);
-}
-template <class IntFn, class BoolFn>
-void forMiddle(IntFn onInt, BoolFn onBool)
-{
+    onFaces(p.portraits, kPortraits);
+    onFaces(p.oldPortraits, kOldPortraits);
     onBool(kHdr);
     for (const IntKey &k : kHdrInts)
         onInt(k);
     onBool(kCurve);
-}
-template <class IntFn, class BoolFn>
-void forTail(IntFn onInt, BoolFn onBool)
-{
+    onCurves(p.curveValue, kCurveValue);
+    onCurves(p.curveOld, kCurveOld);
     for (const Part &part : kTail) {
         onBool(part.flag);
         for (int i = 0; i < part.count; ++i)
@@ -94,6 +94,22 @@ const struct {
     QVector<QPointF> CurvePreset::*member;
     int identityPoints;
 } kChannels[] = {{&CurvePreset::rgb, 4}, {&CurvePreset::r, 2}, {&CurvePreset::g, 2}, {&CurvePreset::b, 2}};
+
+// Whether every stored point count under prefix is backed by its point keys;
+// a refused count is logged and the curves are then not read at all.
+bool curveCountsSound(const QVariantMap &map, const QString &prefix)
+{
+    for (const char *name : {"rgb", "r", "g", "b"}) {
+        const QString base = prefix + QStringLiteral("curvePreset.") + QLatin1String(name);
+        const QString sizeKey = base + QStringLiteral(".size");
+        if (!map.contains(sizeKey))
+            continue;
+        auto pointKey = [&base](int i) { return base + QLatin1Char('[') + QString::number(i) + QLatin1Char(']'); };
+        if (MapCount::bounded(map, sizeKey, pointKey) < 0)
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -127,7 +143,7 @@ void AutoImprovePreset::apply(QVector<GlamourPreset> &faces, CurvePreset &curves
     else
         faces = oldPortraits;
 
-    hdrValue = hdr ? int(c * float(hdrRef)) : 0;
+    hdrValue = hdr ? FloatCast::truncInt(c * float(hdrRef)) : 0;
 
     if (curve && value != 0) {
         alignCurve(curveValue, curves);
@@ -149,8 +165,8 @@ void AutoImprovePreset::apply(QVector<GlamourPreset> &faces, CurvePreset &curves
     contrastOut = contrast ? blendInt(c, contrastOld, contrastValue) : contrastOld;
     vibranceOut = vibrance ? blendInt(c, vibranceOld, vibranceValue) : vibranceOld;
     if (sky) {
-        skySaturation = int(c * float(skySaturationRef));
-        skyLightness = int(c * float(skyLightnessRef));
+        skySaturation = FloatCast::truncInt(c * float(skySaturationRef));
+        skyLightness = FloatCast::truncInt(c * float(skyLightnessRef));
     } else {
         skySaturation = 0;
         skyLightness = 0;
@@ -167,43 +183,31 @@ void AutoImprovePreset::alignCurve(const CurvePreset &reference, CurvePreset &ta
 
 void AutoImprovePreset::toJson(QJsonObject &json, const AutoImprovePreset &p)
 {
-    auto onInt = [&](const IntKey &k) { json.insert(QLatin1String(k.key), p.*k.member); };
-    auto onBool = [&](const BoolKey &k) { json.insert(QLatin1String(k.key), p.*k.member); };
-    forHead(onInt, onBool);
-    GlamourPreset::toJson(json, p.portraits, kPortraits);
-    GlamourPreset::toJson(json, p.oldPortraits, kOldPortraits);
-    forMiddle(onInt, onBool);
-    CurvePreset::toJson(json, p.curveValue, kCurveValue);
-    CurvePreset::toJson(json, p.curveOld, kCurveOld);
-    forTail(onInt, onBool);
+    walk(
+        p, [&](const IntKey &k) { json.insert(QLatin1String(k.key), p.*k.member); },
+        [&](const BoolKey &k) { json.insert(QLatin1String(k.key), p.*k.member); },
+        [&](const QVector<GlamourPreset> &faces, const QString &prefix) { GlamourPreset::toJson(json, faces, prefix); },
+        [&](const CurvePreset &curves, const QString &prefix) { CurvePreset::toJson(json, curves, prefix); });
 }
 
 void AutoImprovePreset::jsonToEffect(const QJsonObject &json, AutoImprovePreset &p)
 {
     if (!json.contains(kGuard))
         return;
-    auto onInt = [&](const IntKey &k) { p.*k.member = json.value(QLatin1String(k.key)).toInt(0); };
-    auto onBool = [&](const BoolKey &k) { p.*k.member = json.value(QLatin1String(k.key)).toBool(false); };
-    forHead(onInt, onBool);
-    GlamourPreset::jsonToEffect(json, p.portraits, kPortraits);
-    GlamourPreset::jsonToEffect(json, p.oldPortraits, kOldPortraits);
-    forMiddle(onInt, onBool);
-    CurvePreset::jsonToEffect(json, p.curveValue, kCurveValue);
-    CurvePreset::jsonToEffect(json, p.curveOld, kCurveOld);
-    forTail(onInt, onBool);
+    walk(
+        p, [&](const IntKey &k) { p.*k.member = json.value(QLatin1String(k.key)).toInt(0); },
+        [&](const BoolKey &k) { p.*k.member = json.value(QLatin1String(k.key)).toBool(false); },
+        [&](QVector<GlamourPreset> &faces, const QString &prefix) { GlamourPreset::jsonToEffect(json, faces, prefix); },
+        [&](CurvePreset &curves, const QString &prefix) { CurvePreset::jsonToEffect(json, curves, prefix); });
 }
 
 void AutoImprovePreset::toMap(QVariantMap &map, const AutoImprovePreset &p)
 {
-    auto onInt = [&](const IntKey &k) { map.insert(QLatin1String(k.key), p.*k.member); };
-    auto onBool = [&](const BoolKey &k) { map.insert(QLatin1String(k.key), p.*k.member); };
-    forHead(onInt, onBool);
-    writeGlamourToMap(map, p.portraits, kPortraits);
-    writeGlamourToMap(map, p.oldPortraits, kOldPortraits);
-    forMiddle(onInt, onBool);
-    CurvePreset::toMap(map, p.curveValue, kCurveValue);
-    CurvePreset::toMap(map, p.curveOld, kCurveOld);
-    forTail(onInt, onBool);
+    walk(
+        p, [&](const IntKey &k) { map.insert(QLatin1String(k.key), p.*k.member); },
+        [&](const BoolKey &k) { map.insert(QLatin1String(k.key), p.*k.member); },
+        [&](const QVector<GlamourPreset> &faces, const QString &prefix) { writeGlamourToMap(map, faces, prefix); },
+        [&](const CurvePreset &curves, const QString &prefix) { CurvePreset::toMap(map, curves, prefix); });
 }
 
 void AutoImprovePreset::fromMap(const QVariantMap &map, AutoImprovePreset &p,
@@ -211,13 +215,14 @@ void AutoImprovePreset::fromMap(const QVariantMap &map, AutoImprovePreset &p,
 {
     if (!map.contains(kGuard))
         return;
-    auto onInt = [&](const IntKey &k) { p.*k.member = map.value(QLatin1String(k.key)).toInt(); };
-    auto onBool = [&](const BoolKey &k) { p.*k.member = map.value(QLatin1String(k.key)).toBool(); };
-    forHead(onInt, onBool);
-    readGlamourFromMap(map, p.portraits, kPortraits, documentFaces);
-    readGlamourFromMap(map, p.oldPortraits, kOldPortraits, documentFaces);
-    forMiddle(onInt, onBool);
-    CurvePreset::fromMap(map, p.curveValue, kCurveValue);
-    CurvePreset::fromMap(map, p.curveOld, kCurveOld);
-    forTail(onInt, onBool);
+    walk(
+        p, [&](const IntKey &k) { p.*k.member = map.value(QLatin1String(k.key)).toInt(); },
+        [&](const BoolKey &k) { p.*k.member = map.value(QLatin1String(k.key)).toBool(); },
+        [&](QVector<GlamourPreset> &faces, const QString &prefix) {
+            readGlamourFromMap(map, faces, prefix, documentFaces);
+        },
+        [&](CurvePreset &curves, const QString &prefix) {
+            if (curveCountsSound(map, prefix))
+                CurvePreset::fromMap(map, curves, prefix);
+        });
 }

@@ -1,6 +1,7 @@
 #include "presets/clipartpreset.h"
 
 #include "logging.h"
+#include "presets/recordcompare.h"
 #include "presets/variantmapreader.h"
 
 #include <cmath>
@@ -9,8 +10,6 @@ namespace {
 constexpr double PixelLimit = 1e7;   // positions and sizes, working-image pixels
 constexpr double AngleLimit = 3600;  // degrees
 constexpr float AngleTolerance = 0.15f;
-
-bool near(double a, double b) { return std::fabs(a - b) <= 1e-12; }
 
 QString layerKey(int index, const char *suffix)
 {
@@ -25,9 +24,9 @@ bool ClipartPreset::isEqual(const ClipartPreset &other, bool log) const
     const char *differs = nullptr;
     if (image != other.image)
         differs = "image";
-    else if (!near(pos.x(), other.pos.x()) || !near(pos.y(), other.pos.y()))
+    else if (!RecordCompare::near(pos, other.pos))
         differs = "pos";
-    else if (!near(size.width(), other.size.width()) || !near(size.height(), other.size.height()))
+    else if (!RecordCompare::near(size.width(), other.size.width()) || !RecordCompare::near(size.height(), other.size.height()))
         differs = "size";
     else if (!(std::fabs(angle - other.angle) <= AngleTolerance))
         differs = "angle";
@@ -41,11 +40,7 @@ bool ClipartPreset::isEqual(const ClipartPreset &other, bool log) const
         differs = "shadowAngle";
     else if (shadowShift != other.shadowShift)
         differs = "shadowShift";
-    if (!differs)
-        return true;
-    if (log)
-        qDebug() << LogTag::Compare << (QByteArray("ClipartPreset::") + differs).constData();
-    return false;
+    return RecordCompare::result("ClipartPreset", differs, log);
 }
 
 void ClipartPreset::toVariantMap(QMap<QString, QVariant> &map, const QVector<ClipartPreset> &cliparts)

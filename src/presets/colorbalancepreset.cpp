@@ -3,14 +3,24 @@
 #include <QJsonValue>
 
 namespace {
-const QString kDarkR = QStringLiteral("colorBalancePreset.dark.r");
-const QString kDarkG = QStringLiteral("colorBalancePreset.dark.g");
-const QString kDarkB = QStringLiteral("colorBalancePreset.dark.b");
-const QString kLightR = QStringLiteral("colorBalancePreset.light.r");
-const QString kLightG = QStringLiteral("colorBalancePreset.light.g");
-const QString kLightB = QStringLiteral("colorBalancePreset.light.b");
+struct Channel {
+    const char *key;
+    rgb8 ColorBalancePreset::*colour;
+    uint8_t rgb8::*channel;
+};
+// JSON order: dark first; the document map writes light first. The first key
+// of each order guards its group.
+const Channel kDarkFirst[] = {{"colorBalancePreset.dark.r", &ColorBalancePreset::dark, &rgb8::r},
+                              {"colorBalancePreset.dark.g", &ColorBalancePreset::dark, &rgb8::g},
+                              {"colorBalancePreset.dark.b", &ColorBalancePreset::dark, &rgb8::b},
+                              {"colorBalancePreset.light.r", &ColorBalancePreset::light, &rgb8::r},
+                              {"colorBalancePreset.light.g", &ColorBalancePreset::light, &rgb8::g},
+                              {"colorBalancePreset.light.b", &ColorBalancePreset::light, &rgb8::b}};
+const Channel kLightFirst[] = {kDarkFirst[3], kDarkFirst[4], kDarkFirst[5],
+                               kDarkFirst[0], kDarkFirst[1], kDarkFirst[2]};
 
-uint8_t lowByte(int v) { return uint8_t(v & 0xff); }
+int channelOf(const ColorBalancePreset &p, const Channel &c) { return int(p.*c.colour.*c.channel); }
+void setChannel(ColorBalancePreset &p, const Channel &c, int v) { p.*c.colour.*c.channel = uint8_t(v & 0xff); }
 }
 
 bool ColorBalancePreset::isEqual(const ColorBalancePreset &other) const
@@ -27,45 +37,29 @@ void ColorBalancePreset::updateRange()
 
 void ColorBalancePreset::toJson(QJsonObject &json, const ColorBalancePreset &p)
 {
-    json.insert(kDarkR, int(p.dark.r));
-    json.insert(kDarkG, int(p.dark.g));
-    json.insert(kDarkB, int(p.dark.b));
-    json.insert(kLightR, int(p.light.r));
-    json.insert(kLightG, int(p.light.g));
-    json.insert(kLightB, int(p.light.b));
+    for (const Channel &c : kDarkFirst)
+        json.insert(QLatin1String(c.key), channelOf(p, c));
 }
 
 void ColorBalancePreset::jsonToEffect(const QJsonObject &json, ColorBalancePreset &p)
 {
-    if (!json.contains(kDarkR))
+    if (!json.contains(QLatin1String(kDarkFirst[0].key)))
         return;
-    p.dark.r = lowByte(json.value(kDarkR).toInt(0));
-    p.dark.g = lowByte(json.value(kDarkG).toInt(0));
-    p.dark.b = lowByte(json.value(kDarkB).toInt(0));
-    p.light.r = lowByte(json.value(kLightR).toInt(0));
-    p.light.g = lowByte(json.value(kLightG).toInt(0));
-    p.light.b = lowByte(json.value(kLightB).toInt(0));
+    for (const Channel &c : kDarkFirst)
+        setChannel(p, c, json.value(QLatin1String(c.key)).toInt(0));
 }
 
 void ColorBalancePreset::toMap(QVariantMap &map, const ColorBalancePreset &p)
 {
-    map.insert(kLightR, int(p.light.r));
-    map.insert(kLightG, int(p.light.g));
-    map.insert(kLightB, int(p.light.b));
-    map.insert(kDarkR, int(p.dark.r));
-    map.insert(kDarkG, int(p.dark.g));
-    map.insert(kDarkB, int(p.dark.b));
+    for (const Channel &c : kLightFirst)
+        map.insert(QLatin1String(c.key), channelOf(p, c));
 }
 
 void ColorBalancePreset::fromMap(const QVariantMap &map, ColorBalancePreset &p)
 {
-    if (!map.contains(kLightR))
+    if (!map.contains(QLatin1String(kLightFirst[0].key)))
         return;
-    p.light.r = lowByte(map.value(kLightR).toInt());
-    p.light.g = lowByte(map.value(kLightG).toInt());
-    p.light.b = lowByte(map.value(kLightB).toInt());
-    p.dark.r = lowByte(map.value(kDarkR).toInt());
-    p.dark.g = lowByte(map.value(kDarkG).toInt());
-    p.dark.b = lowByte(map.value(kDarkB).toInt());
+    for (const Channel &c : kLightFirst)
+        setChannel(p, c, map.value(QLatin1String(c.key)).toInt());
     p.updateRange();
 }

@@ -1,7 +1,7 @@
 #include "presets/detailpresets.h"
 
 #include "logging.h"
-#include "presets/presetcompare.h"
+#include "mathutils.h"
 
 #include <QJsonValue>
 
@@ -49,7 +49,7 @@ void BlurPreset::fromMap(const QVariantMap &map, BlurPreset &p, const QString &p
 
 bool UnsharpMaskPreset::isEqual(const UnsharpMaskPreset &other) const
 {
-    return PresetCompare::floatNear(amount, other.amount) && PresetCompare::floatNear(radius, other.radius)
+    return MathUtils::fuzzyCompare(amount, other.amount) && MathUtils::fuzzyCompare(radius, other.radius)
            && treshold == other.treshold;
 }
 
@@ -95,7 +95,7 @@ void UnsharpMaskPreset::fromMap(const QVariantMap &map, UnsharpMaskPreset &p, co
 
 bool CropPreset::isEqual(const CropPreset &other) const
 {
-    return rect == other.rect && PresetCompare::floatNear(angle, other.angle);
+    return rect == other.rect && MathUtils::fuzzyCompare(angle, other.angle);
 }
 
 bool CropPreset::isValid() const
@@ -117,71 +117,89 @@ void CropPreset::fromMap(const QVariantMap &map, CropPreset &p, const QString &p
 
 // ---- GeometryPreset ----
 
+namespace {
+template <class Record, class T>
+struct Field {
+    const char *name;
+    T Record::*member;
+};
+using GeometryInt = Field<GeometryPreset, int>;
+using GeometryBool = Field<GeometryPreset, bool>;
+const GeometryInt kGeometryInts[] = {{"distortion", &GeometryPreset::distortion},
+                                     {"vertical", &GeometryPreset::vertical},
+                                     {"horizontal", &GeometryPreset::horizontal},
+                                     {"aspect", &GeometryPreset::aspect}};
+const GeometryBool kGeometryBools[] = {{"flipHorizontal", &GeometryPreset::flipHorizontal},
+                                       {"flipVertical", &GeometryPreset::flipVertical},
+                                       {"constrainCrop", &GeometryPreset::constrainCrop},
+                                       {"showGrid", &GeometryPreset::showGrid}};
+
+using VignettingInt = Field<VignettingPreset, int>;
+// Effect JSON order; the document map writes amount, midpoint, roundness, feather, highlights.
+const VignettingInt kVignettingJson[] = {{"amount", &VignettingPreset::amount},
+                                         {"feather", &VignettingPreset::feather},
+                                         {"midpoint", &VignettingPreset::midpoint},
+                                         {"roundness", &VignettingPreset::roundness},
+                                         {"highlights", &VignettingPreset::highlights}};
+const VignettingInt kVignettingMap[] = {kVignettingJson[0], kVignettingJson[2], kVignettingJson[3],
+                                        kVignettingJson[1], kVignettingJson[4]};
+
+QString fieldKey(const QString &prefix, const char *name) { return prefix + QLatin1Char('.') + QLatin1String(name); }
+
+// "   " + field name, as the comparison report labels a field.
+QByteArray reportLabel(const char *name) { return QByteArray("   ") + name; }
+} // namespace
+
 bool GeometryPreset::isEqual(const GeometryPreset &other, bool log) const
 {
-    auto differs = [log](const char *label) {
+    for (const GeometryInt &f : kGeometryInts) {
+        if (this->*f.member != other.*f.member) {
+            if (log)
+                qDebug() << LogTag::Plain << reportLabel(f.name).constData() << this->*f.member << other.*f.member;
+            return false;
+        }
+    }
+    if (!MathUtils::fuzzyCompare(angle, other.angle)) {
         if (log)
-            qDebug() << LogTag::Plain << label;
+            qDebug() << LogTag::Plain << "   angle";
         return false;
-    };
-    auto differsInt = [log](const char *label, int a, int b) {
-        if (log)
-            qDebug() << LogTag::Plain << label << a << b;
-        return false;
-    };
-    if (distortion != other.distortion)
-        return differsInt("   distortion", distortion, other.distortion);
-    if (vertical != other.vertical)
-        return differsInt("   vertical", vertical, other.vertical);
-    if (horizontal != other.horizontal)
-        return differsInt("   horizontal", horizontal, other.horizontal);
-    if (aspect != other.aspect)
-        return differsInt("   aspect", aspect, other.aspect);
-    if (!PresetCompare::floatNear(angle, other.angle))
-        return differs("   angle");
-    if (flipHorizontal != other.flipHorizontal)
-        return differs("   flipHorizontal");
-    if (flipVertical != other.flipVertical)
-        return differs("   flipVertical");
-    if (constrainCrop != other.constrainCrop)
-        return differs("   constrainCrop");
-    if (showGrid != other.showGrid)
-        return differs("   showGrid");
+    }
+    for (const GeometryBool &f : kGeometryBools) {
+        if (this->*f.member != other.*f.member) {
+            if (log)
+                qDebug() << LogTag::Plain << reportLabel(f.name).constData();
+            return false;
+        }
+    }
     return true;
 }
 
 void GeometryPreset::toMap(QVariantMap &map, const GeometryPreset &p, const QString &prefix)
 {
-    map.insert(prefix + QStringLiteral(".distortion"), p.distortion);
-    map.insert(prefix + QStringLiteral(".vertical"), p.vertical);
-    map.insert(prefix + QStringLiteral(".horizontal"), p.horizontal);
-    map.insert(prefix + QStringLiteral(".aspect"), p.aspect);
-    map.insert(prefix + QStringLiteral(".angle"), p.angle);
-    map.insert(prefix + QStringLiteral(".flipHorizontal"), p.flipHorizontal);
-    map.insert(prefix + QStringLiteral(".flipVertical"), p.flipVertical);
-    map.insert(prefix + QStringLiteral(".constrainCrop"), p.constrainCrop);
-    map.insert(prefix + QStringLiteral(".showGrid"), p.showGrid);
+    for (const GeometryInt &f : kGeometryInts)
+        map.insert(fieldKey(prefix, f.name), p.*f.member);
+    map.insert(fieldKey(prefix, "angle"), p.angle);
+    for (const GeometryBool &f : kGeometryBools)
+        map.insert(fieldKey(prefix, f.name), p.*f.member);
 }
 
 void GeometryPreset::fromMap(const QVariantMap &map, GeometryPreset &p, const QString &prefix)
 {
-    p.distortion = map.value(prefix + QStringLiteral(".distortion")).toInt();
-    p.vertical = map.value(prefix + QStringLiteral(".vertical")).toInt();
-    p.horizontal = map.value(prefix + QStringLiteral(".horizontal")).toInt();
-    p.aspect = map.value(prefix + QStringLiteral(".aspect")).toInt();
-    p.angle = map.value(prefix + QStringLiteral(".angle")).toFloat();
-    p.flipHorizontal = map.value(prefix + QStringLiteral(".flipHorizontal")).toBool();
-    p.flipVertical = map.value(prefix + QStringLiteral(".flipVertical")).toBool();
-    p.constrainCrop = map.value(prefix + QStringLiteral(".constrainCrop")).toBool();
-    p.showGrid = map.value(prefix + QStringLiteral(".showGrid")).toBool();
+    for (const GeometryInt &f : kGeometryInts)
+        p.*f.member = map.value(fieldKey(prefix, f.name)).toInt();
+    p.angle = map.value(fieldKey(prefix, "angle")).toFloat();
+    for (const GeometryBool &f : kGeometryBools)
+        p.*f.member = map.value(fieldKey(prefix, f.name)).toBool();
 }
 
 // ---- VignettingPreset ----
 
 bool VignettingPreset::isEqual(const VignettingPreset &other) const
 {
-    return amount == other.amount && midpoint == other.midpoint && roundness == other.roundness
-           && feather == other.feather && highlights == other.highlights;
+    for (const VignettingInt &f : kVignettingMap)
+        if (this->*f.member != other.*f.member)
+            return false;
+    return true;
 }
 
 void VignettingPreset::updateArea(const QRectF &rect, const QTransform &view, const QSize &imageSize)
@@ -201,11 +219,8 @@ void VignettingPreset::updateArea(const QRectF &rect, const QTransform &view, co
 void VignettingPreset::toJson(QJsonObject &json, const VignettingPreset &p)
 {
     QJsonObject o;
-    o.insert(QStringLiteral("amount"), p.amount);
-    o.insert(QStringLiteral("feather"), p.feather);
-    o.insert(QStringLiteral("midpoint"), p.midpoint);
-    o.insert(QStringLiteral("roundness"), p.roundness);
-    o.insert(QStringLiteral("highlights"), p.highlights);
+    for (const VignettingInt &f : kVignettingJson)
+        o.insert(QLatin1String(f.name), p.*f.member);
     json.insert(QStringLiteral("vignetting"), o);
 }
 
@@ -214,34 +229,24 @@ void VignettingPreset::jsonToEffect(const QJsonObject &json, VignettingPreset &p
     if (!json.contains(QStringLiteral("vignetting")))
         return;
     const QJsonObject o = json.value(QStringLiteral("vignetting")).toObject();
-    static const char *const keys[] = {"amount", "feather", "midpoint", "roundness", "highlights"};
-    for (const char *k : keys) {
-        if (!o.contains(QLatin1String(k))) {
+    for (const VignettingInt &f : kVignettingJson) {
+        if (!o.contains(QLatin1String(f.name))) {
             TLOG_ERROR << "Loading from json: vignetting element wrong format";
             return;
         }
     }
-    p.amount = o.value(QStringLiteral("amount")).toInt(0);
-    p.feather = o.value(QStringLiteral("feather")).toInt(0);
-    p.midpoint = o.value(QStringLiteral("midpoint")).toInt(0);
-    p.roundness = o.value(QStringLiteral("roundness")).toInt(0);
-    p.highlights = o.value(QStringLiteral("highlights")).toInt(0);
+    for (const VignettingInt &f : kVignettingJson)
+        p.*f.member = o.value(QLatin1String(f.name)).toInt(0);
 }
 
 void VignettingPreset::toMap(QVariantMap &map, const VignettingPreset &p, const QString &prefix)
 {
-    map.insert(prefix + QStringLiteral(".amount"), p.amount);
-    map.insert(prefix + QStringLiteral(".midpoint"), p.midpoint);
-    map.insert(prefix + QStringLiteral(".roundness"), p.roundness);
-    map.insert(prefix + QStringLiteral(".feather"), p.feather);
-    map.insert(prefix + QStringLiteral(".highlights"), p.highlights);
+    for (const VignettingInt &f : kVignettingMap)
+        map.insert(fieldKey(prefix, f.name), p.*f.member);
 }
 
 void VignettingPreset::fromMap(const QVariantMap &map, VignettingPreset &p, const QString &prefix)
 {
-    p.amount = map.value(prefix + QStringLiteral(".amount")).toInt();
-    p.midpoint = map.value(prefix + QStringLiteral(".midpoint")).toInt();
-    p.roundness = map.value(prefix + QStringLiteral(".roundness")).toInt();
-    p.feather = map.value(prefix + QStringLiteral(".feather")).toInt();
-    p.highlights = map.value(prefix + QStringLiteral(".highlights")).toInt();
+    for (const VignettingInt &f : kVignettingMap)
+        p.*f.member = map.value(fieldKey(prefix, f.name)).toInt();
 }

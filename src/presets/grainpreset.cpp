@@ -4,11 +4,16 @@
 #include <cstdint>
 
 namespace {
-const QString kValue = QStringLiteral("grainPreset.value");
-const QString kDark = QStringLiteral("grainPreset.dark");
-const QString kGray = QStringLiteral("grainPreset.gray");
-const QString kLight = QStringLiteral("grainPreset.light");
-const QString kSize = QStringLiteral("grainPreset.size");
+struct Field {
+    const char *key;
+    int GrainPreset::*member;
+};
+// The settings in writing order; the first one guards the group.
+const Field kFields[] = {{"grainPreset.value", &GrainPreset::value},
+                         {"grainPreset.dark", &GrainPreset::dark},
+                         {"grainPreset.gray", &GrainPreset::gray},
+                         {"grainPreset.light", &GrainPreset::light},
+                         {"grainPreset.size", &GrainPreset::size}};
 
 // First draw of a generator seeded with seed: the classic LCG with results 0..32767.
 // Local, so that rendering never reseeds a generator other code shares.
@@ -47,40 +52,28 @@ void GrainPreset::updateParams(float viewScale, int width, int height)
 
 void GrainPreset::toJson(QJsonObject &json, const GrainPreset &p)
 {
-    json.insert(kValue, p.value);
-    json.insert(kDark, p.dark);
-    json.insert(kGray, p.gray);
-    json.insert(kLight, p.light);
-    json.insert(kSize, p.size);
+    for (const Field &f : kFields)
+        json.insert(QLatin1String(f.key), p.*f.member);
 }
 
 void GrainPreset::jsonToEffect(const QJsonObject &json, GrainPreset &p)
 {
-    if (!json.contains(kValue))
+    if (!json.contains(QLatin1String(kFields[0].key)))
         return;
-    p.value = json.value(kValue).toInt(0);
-    p.dark = json.value(kDark).toInt(0);
-    p.gray = json.value(kGray).toInt(0);
-    p.light = json.value(kLight).toInt(0);
-    p.size = json.value(kSize).toInt(0);
+    for (const Field &f : kFields)
+        p.*f.member = json.value(QLatin1String(f.key)).toInt(0);
 }
 
 void GrainPreset::toMap(QVariantMap &map, const GrainPreset &p)
 {
-    map.insert(kValue, p.value);
-    map.insert(kDark, p.dark);
-    map.insert(kGray, p.gray);
-    map.insert(kLight, p.light);
-    map.insert(kSize, p.size);
+    for (const Field &f : kFields)
+        map.insert(QLatin1String(f.key), p.*f.member);
 }
 
 void GrainPreset::fromMap(const QVariantMap &map, GrainPreset &p)
 {
-    if (!map.contains(kValue))
+    if (!map.contains(QLatin1String(kFields[0].key)))
         return;
-    p.value = map.value(kValue).toInt();
-    p.dark = map.value(kDark).toInt();
-    p.gray = map.value(kGray).toInt();
-    p.light = map.value(kLight).toInt();
-    p.size = map.value(kSize).toInt();
+    for (const Field &f : kFields)
+        p.*f.member = map.value(QLatin1String(f.key)).toInt();
 }

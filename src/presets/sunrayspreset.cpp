@@ -1,9 +1,8 @@
 #include "presets/sunrayspreset.h"
 
 #include "logging.h"
+#include "presets/recordcompare.h"
 #include "presets/variantmapreader.h"
-
-#include <cmath>
 
 namespace {
 // Sun positions beyond this many image sizes away are taken as damage.
@@ -36,13 +35,9 @@ bool SunraysPreset::isEqual(const SunraysPreset &other, bool log) const
             break;
         }
     }
-    if (!differs && (std::fabs(pos.x() - other.pos.x()) > 1e-12 || std::fabs(pos.y() - other.pos.y()) > 1e-12))
+    if (!differs && !RecordCompare::near(pos, other.pos))
         differs = "pos";
-    if (!differs)
-        return true;
-    if (log)
-        qDebug() << LogTag::Compare << (QByteArray("SunraysPreset::") + differs).constData();
-    return false;
+    return RecordCompare::result("SunraysPreset", differs, log);
 }
 
 void SunraysPreset::toFile(QMap<QString, QVariant> &map, const SunraysPreset &p)

@@ -90,12 +90,24 @@ private slots:
         QCOMPARE(grey(img, 30, 30), 0);
     }
 
-    void overlappingDabsDoNotAddUp()
+    void strokeGrey_data()
     {
+        QTest::addColumn<float>("radius");
+        QTest::addColumn<float>("opacity");
+        QTest::addColumn<int>("expected");
         // A long stroke stamps hundreds of half-opacity dabs on each pixel;
         // Lighten keeps the single dab's grey.
+        QTest::newRow("overlapping dabs") << 10.0f << 50.0f << 127;
+        // Radii of 0 or next to 0 (from a damaged file) must still end.
+        QTest::newRow("zero radius") << 0.0f << 100.0f << 0;
+        QTest::newRow("tiny radius") << 1e-9f << 100.0f << 0;
+    }
+    void strokeGrey()
+    {
+        QFETCH(float, radius);
+        QFETCH(float, opacity);
         BrushDab dab(false);
-        dab.setParameters(10.0f, 100.0f, 50.0f, false);
+        dab.setParameters(radius, 100.0f, opacity, false);
         QImage img(120, 40, QImage::Format_Grayscale8);
         img.fill(0);
         QPainter p(&img);
@@ -109,23 +121,8 @@ private slots:
         for (int y = 0; y < img.height(); ++y)
             for (int x = 0; x < img.width(); ++x)
                 maxGrey = qMax(maxGrey, grey(img, x, y));
-        QCOMPARE(maxGrey, 127);
-        QCOMPARE(grey(img, 60, 20), 127);
-    }
-
-    void zeroRadiusTerminates()
-    {
-        BrushDab dab(false);
-        dab.setParameters(0.0f, 100.0f, 100.0f, false);
-        QImage img(10, 10, QImage::Format_Grayscale8);
-        img.fill(0);
-        QPainter p(&img);
-        QPainterPath path;
-        path.moveTo(1, 1);
-        path.lineTo(8, 8);
-        dab.paintStroke(&p, path, QPainter::CompositionMode_Lighten);
-        p.end();
-        QCOMPARE(grey(img, 4, 4), 0);
+        QTEST(maxGrey, "expected");
+        QTEST(grey(img, 60, 20), "expected");
     }
 
     void cursorMarks()

@@ -226,6 +226,40 @@ private slots:
         QCOMPARE(a.skyLightnessRef, 0);
     }
 
+    void hostileMap_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("negative curve count") << QStringLiteral("autoImprove.curveValue.curvePreset.rgb.size") << QVariant(-2);
+        QTest::newRow("huge curve count") << QStringLiteral("autoImprove.curveValue.curvePreset.r.size") << QVariant(INT_MAX);
+        QTest::newRow("count beyond points") << QStringLiteral("autoImprove.curveValue.curvePreset.g.size") << QVariant(3);
+        QTest::newRow("negative face count") << QStringLiteral("autoImprove.portraits.glamourPresets.size") << QVariant(-1);
+    }
+    void hostileMap()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, value);
+        AutoImprovePreset a = prepared();
+        a.value = 40;
+        QVariantMap m;
+        AutoImprovePreset::toMap(m, a);
+        m.insert(key, value);
+        AutoImprovePreset b;
+        b.curveValue.rgb = {QPointF(0, 0), QPointF(0.5, 0.2), QPointF(1, 1)};
+        b.portraits.resize(1);
+        b.portraits[0].eyesContrast = 9;
+        const AutoImprovePreset before = b;
+        TestSupport::LogCapture log;
+        AutoImprovePreset::fromMap(m, b);
+        QVERIFY(!log.messages().isEmpty());
+        QCOMPARE(b.value, 40); // the sound keys are read
+        const bool curveRefused = key.contains(QLatin1String("curveValue"));
+        QCOMPARE(b.curveValue.rgb, curveRefused ? before.curveValue.rgb : a.curveValue.rgb);
+        QCOMPARE(b.curveOld.r, a.curveOld.r);
+        QCOMPARE(b.portraits.size(), 1);
+        QCOMPARE(b.portraits[0].eyesContrast, 9);
+    }
+
     void isEqualIgnoresValues()
     {
         AutoImprovePreset a, b = prepared();

@@ -86,6 +86,18 @@ class TestLutPreset : public QObject
         return p;
     }
 
+    // Loading file into a loaded record fails with one log line and keeps the record.
+    void refusesFile(const QString &file, const QString &logged)
+    {
+        LutPreset p = loaded();
+        const LutPreset before = p;
+        TestSupport::LogCapture log;
+        QVERIFY(!p.load(file));
+        QVERIFY(sameRecord(p, before));
+        QCOMPARE(log.messages().size(), 1);
+        QVERIFY2(log.contains(logged), qPrintable(log.messages().join('\n')));
+    }
+
 private slots:
     void defaults()
     {
@@ -219,12 +231,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QVERIFY(writeFile(path("bad.cube.bin"), bytes));
-        LutPreset p = loaded();
-        const LutPreset before = p;
-        TestSupport::LogCapture log;
-        QVERIFY(!p.load(path("bad.cube.bin")));
-        QVERIFY(sameRecord(p, before));
-        QCOMPARE(log.messages().size(), 1);
+        refusesFile(path("bad.cube.bin"), "bad .cube.bin");
     }
 
     void rejectsMissingAndSpecialFiles_data()
@@ -240,12 +247,7 @@ private slots:
     void rejectsMissingAndSpecialFiles()
     {
         QFETCH(QString, file);
-        LutPreset p = loaded();
-        const LutPreset before = p;
-        TestSupport::LogCapture log;
-        QVERIFY(!p.load(file));
-        QVERIFY(sameRecord(p, before));
-        QVERIFY(log.contains("file.open err"));
+        refusesFile(file, "file.open err");
     }
 
     void cubeText()
@@ -295,12 +297,7 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(QString, logged);
         QVERIFY(writeFile(path("bad.CUBE.BIN"), text));
-        LutPreset p = loaded();
-        const LutPreset before = p;
-        TestSupport::LogCapture log;
-        QVERIFY(!p.load(path("bad.CUBE.BIN")));
-        QVERIFY(sameRecord(p, before));
-        QVERIFY2(log.contains(logged), qPrintable(log.messages().join('\n')));
+        refusesFile(path("bad.CUBE.BIN"), logged);
     }
 
     void emptyPathClears()

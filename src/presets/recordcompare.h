@@ -1,0 +1,27 @@
+#pragma once
+// Helpers of the records' isEqual: positional tolerance and the trace of the first difference.
+#include "logging.h"
+
+#include <QByteArray>
+#include <QPointF>
+
+#include <cmath>
+
+namespace RecordCompare {
+
+// Positions and sizes in image units are equal within 1e-12.
+inline bool near(double a, double b) { return std::fabs(a - b) <= 1e-12; }
+inline bool near(const QPointF &a, const QPointF &b) { return near(a.x(), b.x()) && near(a.y(), b.y()); }
+
+// Result of isEqual: true without a differing field, else false after the optional trace
+// "<record>::<field>".
+inline bool result(const char *record, const char *differs, bool log)
+{
+    if (!differs)
+        return true;
+    if (log)
+        qDebug() << LogTag::Compare << (QByteArray(record) + "::" + differs).constData();
+    return false;
+}
+
+}
