@@ -165,20 +165,15 @@ bool needsCroppedImage(const Preset &p)
                || !p.graduatedPreset.isEmpty() || !p.healingBrushPreset.isEmpty() || !p.patchPreset.isEmpty());
 }
 
+bool isWholeNumber(int type)
+{
+    return type == QMetaType::Int || type == QMetaType::UInt || type == QMetaType::LongLong
+           || type == QMetaType::ULongLong;
+}
+
 bool isNumber(int type)
 {
-    switch (type) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
+    return isWholeNumber(type) || type == QMetaType::Bool || type == QMetaType::Double || type == QMetaType::Float;
 }
 
 // Prepares the file map for a record reader: a key that the record writes but the
@@ -211,12 +206,6 @@ bool completeFrom(QVariantMap &map, Write writeCurrent)
         }
     }
     return true;
-}
-
-bool isWholeNumber(int type)
-{
-    return type == QMetaType::Int || type == QMetaType::UInt || type == QMetaType::LongLong
-           || type == QMetaType::ULongLong;
 }
 
 // Every element count in the file (list name + ".size", path name + ".elementCount")
