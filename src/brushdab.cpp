@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QThread>
 
 using FloatCast::truncInt;
 
@@ -23,11 +24,12 @@ BrushDab::BrushDab(bool scaleByScreen)
 
 float BrushDab::scale() const
 {
-    if (!m_scaleByScreen)
+    // The factor only sizes cursor pens, which are drawn on the GUI thread; masks
+    // painted by worker threads never ask the screen.
+    const auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (!m_scaleByScreen || !app || QThread::currentThread() != app->thread())
         return 1.0f;
-    const QScreen *screen = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
-                                ? QGuiApplication::primaryScreen()
-                                : nullptr;
+    const QScreen *screen = QGuiApplication::primaryScreen();
     return screen ? float(screen->devicePixelRatio()) : 1.0f;
 }
 

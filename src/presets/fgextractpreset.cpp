@@ -2,7 +2,7 @@
 
 #include "algorithms/rle.h"
 #include "logging.h"
-#include "mathutils.h"
+#include "presets/presetcompare.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ bool FgExtractPreset::isEqual(const FgExtractPreset &p, bool log) const
         return differ(log, "   rect != preset.rect");
     if (currRect != p.currRect)
         return differ(log, "   currRect != preset.currRect");
-    if (!MathUtils::fuzzyCompare(angle, p.angle))
+    if (!PresetCompare::floatNear(angle, p.angle))
         return differ(log, "   !MathUtils::fuzzyCompare(angle, preset.angle)");
     if (bgColor != p.bgColor)
         return differ(log, "   !bgColor.isEqual(preset.bgColor)");

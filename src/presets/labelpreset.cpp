@@ -1,7 +1,7 @@
 #include "presets/labelpreset.h"
 
 #include "logging.h"
-#include "mathutils.h"
+#include "presets/presetcompare.h"
 #include "presets/recordread.h"
 
 #include <QCoreApplication>
@@ -17,12 +17,12 @@ bool LabelPreset::isEqual(const LabelPreset &o) const
     return text == o.text && color == o.color && font == o.font && left == o.left && right == o.right
         && center == o.center && bold == o.bold && italic == o.italic && underline == o.underline
         && strikeout == o.strikeout && opacity == o.opacity && size == o.size
-        && MathUtils::fuzzyCompare(angle, o.angle) && pos == o.pos && outline == o.outline
+        && PresetCompare::floatNear(angle, o.angle) && pos == o.pos && outline == o.outline
         && outlineColor == o.outlineColor && shadowOpacity == o.shadowOpacity
         && shadowSoftness == o.shadowSoftness && shadowColor == o.shadowColor
-        && MathUtils::fuzzyCompare(shadowAngle, o.shadowAngle) && shadowShift == o.shadowShift
+        && PresetCompare::floatNear(shadowAngle, o.shadowAngle) && shadowShift == o.shadowShift
         && sticker == o.sticker && stickerOpacity == o.stickerOpacity
-        && MathUtils::fuzzyCompare(stickerAngle, o.stickerAngle) && stickerPos == o.stickerPos
+        && PresetCompare::floatNear(stickerAngle, o.stickerAngle) && stickerPos == o.stickerPos
         && stickerSize == o.stickerSize;
 }
 

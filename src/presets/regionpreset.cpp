@@ -3,7 +3,7 @@
 #include "brushdab.h"
 #include "logging.h"
 #include "presets/mapcount.h"
-#include "mathutils.h"
+#include "presets/presetcompare.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -79,7 +79,7 @@ double relative(double q, int d) { return d > 0 ? double(float(q / d)) : 0.0; }
 
 bool BrushPreset::isEqual(const BrushPreset &other) const
 {
-    return MathUtils::fuzzyCompare(size, other.size) && feather == other.feather && opacity == other.opacity;
+    return PresetCompare::floatNear(size, other.size) && feather == other.feather && opacity == other.opacity;
 }
 
 bool RegionPreset::isEqual(const RegionPreset &other) const
@@ -104,7 +104,7 @@ bool RegionPreset::isEqual(const RegionPreset &other) const
         return false;
     if (path != other.path || pathCopy != other.pathCopy || bound != other.bound || boundCopy != other.boundCopy)
         return false;
-    if (feather != other.feather || !MathUtils::fuzzyCompare(rotate, other.rotate) || invert != other.invert)
+    if (feather != other.feather || !PresetCompare::floatNear(rotate, other.rotate) || invert != other.invert)
         return false;
     return ellipse == other.ellipse;
 }

@@ -2,6 +2,7 @@
 // One detected face: 68 landmarks as fractions of the image, their outlines and the part
 // masks built for one image size.
 #include "gui/rgb8.h"
+#include "presets/colorbalancepreset.h"
 
 #include <QImage>
 #include <QPointF>
@@ -60,6 +61,7 @@ struct Face {
     rgb8 faceColor;
     rgb8 leftCheekColor;
     rgb8 rightCheekColor;
+    ColorBalancePreset skinColorBalance; // light and dark colours of the face area
 
     int smoothAThreshold = 255;
     int smoothBThreshold = 255;

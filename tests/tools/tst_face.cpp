@@ -38,6 +38,10 @@ private slots:
         QCOMPARE(f.eyesMean, 127);
         QCOMPARE(f.browsMean, 127);
         QCOMPARE(f.lipsMean, 127);
+        QCOMPARE(f.skinColorBalance.light, (rgb8{255, 255, 255}));
+        QCOMPARE(f.skinColorBalance.dark, (rgb8{0, 0, 0}));
+        QCOMPARE(f.skinColorBalance.range[0], 255);
+        QCOMPARE(f.skinColorBalance.range[2], 255);
         QVERIFY(f.partMask(-1) == nullptr && f.partMask(15) == nullptr);
         QCOMPARE(f.partMask(0), &f.faceMask);
         QCOMPARE(f.partMask(8), &f.lipsMask);
@@ -139,6 +143,7 @@ private slots:
         a.skinMask = {QImage(4, 4, QImage::Format_Grayscale8), QPointF(2, 2)};
         a.lipsMean = 40;
         a.rightCheekColor = {7, 8, 9};
+        a.skinColorBalance.dark = {1, 1, 1};
         Face b(std::move(a));
         QCOMPARE(b.landmarks.size(), 68);
         QVERIFY(!b.skinMask.image.isNull());
@@ -147,6 +152,8 @@ private slots:
         QVERIFY(a.landmarks.isEmpty() && a.jaw.isEmpty()); // NOLINT(bugprone-use-after-move)
         QVERIFY(a.skinMask.image.isNull());
         QCOMPARE(a.lipsMean, 40);
+        QCOMPARE(a.skinColorBalance.dark, (rgb8{1, 1, 1}));
+        QCOMPARE(b.skinColorBalance.dark, (rgb8{1, 1, 1}));
     }
 };
 
