@@ -525,7 +525,7 @@ bool Preset::toMap(QVariantMap &map, const PresetDocument &document) const
     m.insert(QStringLiteral("fgExtractUsed"), fgExtractUsed);
     m.insert(QStringLiteral("denoiseUsed"), denoiseUsed);
     m.insert(QStringLiteral("croped"), croped);
-    if (needsCroppedImage(*this))
+    if (needsCroppedImage(*this) && !croppedFileImg.isNull()) // without it the opened photograph serves
         putImage("data.croppedFileImg", croppedFileImg);
 
     TonePreset::toMap(m, tonePreset, QStringLiteral("tonePreset"));
