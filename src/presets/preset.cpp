@@ -165,20 +165,15 @@ bool needsCroppedImage(const Preset &p)
                || !p.graduatedPreset.isEmpty() || !p.healingBrushPreset.isEmpty() || !p.patchPreset.isEmpty());
 }
 
+bool isWholeNumber(int type)
+{
+    return type == QMetaType::Int || type == QMetaType::UInt || type == QMetaType::LongLong
+           || type == QMetaType::ULongLong;
+}
+
 bool isNumber(int type)
 {
-    switch (type) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
+    return isWholeNumber(type) || type == QMetaType::Bool || type == QMetaType::Double || type == QMetaType::Float;
 }
 
 // Prepares the file map for a record reader: a key that the record writes but the
@@ -211,12 +206,6 @@ bool completeFrom(QVariantMap &map, Write writeCurrent)
         }
     }
     return true;
-}
-
-bool isWholeNumber(int type)
-{
-    return type == QMetaType::Int || type == QMetaType::UInt || type == QMetaType::LongLong
-           || type == QMetaType::ULongLong;
 }
 
 // Every element count in the file (list name + ".size", path name + ".elementCount")
@@ -536,7 +525,7 @@ bool Preset::toMap(QVariantMap &map, const PresetDocument &document) const
     m.insert(QStringLiteral("fgExtractUsed"), fgExtractUsed);
     m.insert(QStringLiteral("denoiseUsed"), denoiseUsed);
     m.insert(QStringLiteral("croped"), croped);
-    if (needsCroppedImage(*this))
+    if (needsCroppedImage(*this) && !croppedFileImg.isNull()) // without it the opened photograph serves
         putImage("data.croppedFileImg", croppedFileImg);
 
     TonePreset::toMap(m, tonePreset, QStringLiteral("tonePreset"));
@@ -621,7 +610,23 @@ bool Preset::fromMap(const QVariantMap &fileMap, PresetDocument &document)
 
     for (int i = 0; i < 6; ++i) {
         const QString name = QLatin1String(RegionLists[i]);
-        if (map.contains(name + QStringLiteral(".size")) && !readRegionListFromMap(map, p, p.*RegionMembers[i], name))
+        const QString sizeKey = name + QStringLiteral(".size");
+        if (!map.contains(sizeKey))
+            continue;
+        // Each stored region starts from the one it replaces, or from a new region.
+        const QVector<RegionPreset> &current = p.*RegionMembers[i];
+        if (!isWholeNumber(map.value(sizeKey).userType())) {
+            TLOG_ERROR << "Loading from file: bad count" << sizeKey;
+            return false;
+        }
+        const int count = map.value(sizeKey).toInt(); // bounded by countsBounded
+        for (int j = 0; j < count; ++j) {
+            const RegionPreset &base = j < current.size() ? current.at(j) : RegionPreset();
+            const QString prefix = name + QLatin1Char('[') + QString::number(j) + QLatin1Char(']');
+            if (!completed([&](QVariantMap &m) { writeRegionToMap(m, base, prefix); }))
+                return false;
+        }
+        if (!readRegionListFromMap(map, p, p.*RegionMembers[i], name))
             return false;
     }
 

@@ -78,6 +78,7 @@ private slots:
     void keyGolden();
     void absentKeysKeepValues_data();
     void absentKeysKeepValues();
+    void tuningAndDerivedNotStored();
     void croppedImage_data();
     void croppedImage();
     void negativeState_data();
@@ -185,18 +186,25 @@ void TestPresetFile::absentKeysKeepValues_data()
                           "colorBalancePreset.light.g", "autoImprove.hdr", "autoImproveCb.lightOld.r",
                           "state", "rasterized", "scale", "hsl[3].hue", "partExp[1].value"})
         QTest::newRow(k) << QString::fromLatin1(k);
+    // Inside a stored region: the region's own default stays.
+    for (const char *k : {"graduatedPreset[0].blur.blend", "graduatedPreset[0].invert", "graduatedPreset[0].feather",
+                          "graduatedPreset[0].brushPreset.opacity", "graduatedPreset[0].unsharpMask.radius"})
+        QTest::newRow(k) << QString::fromLatin1(k);
 }
 
 void TestPresetFile::absentKeysKeepValues()
 {
     QFETCH(QString, key);
-    QVariantMap map = mapOf(Preset());
+    Preset stored;
+    stored.graduatedPreset = {RegionPreset()};
+    QVariantMap map = mapOf(stored);
     QVERIFY(map.remove(key) == 1);
     QVERIFY(writeBytes(folder(), fileBytes(map)));
     Preset read = opened();
     read.state = 1; // a value that is not the default shows whether "state" was read
     Preset expected = read;
     expected.state = key == QLatin1String("state") ? 1 : 0;
+    expected.graduatedPreset = stored.graduatedPreset;
     FakeDocument doc;
     doc.scale = 3.0f;
     QVERIFY(read.fromFile(folder(), doc));
@@ -209,6 +217,50 @@ void TestPresetFile::absentKeysKeepValues()
     QVERIFY(read.geometryPreset.constrainCrop);
     QVERIFY(read.autoImprove.hdr);
     QCOMPARE(doc.scale, key == QLatin1String("scale") ? 3.0f : 1.0f);
+}
+
+void TestPresetFile::tuningAndDerivedNotStored()
+{
+    Preset source = PresetSamples::changedPreset();
+    source.gpuSharpness = 77;
+    source.inpaintParams.patchSize = 3;
+    source.hsl[1].centre = 44;
+    source.partExp[2].amp = 9;
+    source.exposure.tableUp = QVector<float>(256, 0.9f);
+    source.exposure.table[5] = 123;
+    source.vignettingPreset.vThreshold = 0.6f;
+    source.contrast.mean = 40;
+    source.temp.refColor = rgb8{9, 9, 9};
+    source.colorBalancePreset.range[0] = 1;
+    source.grainPreset.grainSeed = 0.25f;
+    source.mode = 20;
+    source.regionSettings.feather = 3;
+    source.labelSettings.text = QStringLiteral("draft");
+    FakeDocument doc;
+    doc.faces = PresetSamples::facesFor(source);
+    QVERIFY(source.toFile(folder(), doc));
+
+    // The reader keeps its own tuning values and recomputes nothing from the file.
+    Preset read = opened();
+    read.hsl[1].centre = 12;
+    read.exposure.tableUp = QVector<float>(256, 0.1f);
+    read.vignettingPreset.vThreshold = 0.2f;
+    const Preset tuned = read;
+    QVERIFY(read.fromFile(folder(), doc));
+    QCOMPARE(read.gpuSharpness, tuned.gpuSharpness);
+    QCOMPARE(read.inpaintParams.patchSize, tuned.inpaintParams.patchSize);
+    QCOMPARE(read.hsl[1].centre, 12);
+    QCOMPARE(read.partExp[2].amp, tuned.partExp[2].amp);
+    QCOMPARE(read.exposure.tableUp, tuned.exposure.tableUp);
+    QCOMPARE(read.exposure.table[5], tuned.exposure.table[5]);
+    QCOMPARE(read.vignettingPreset.vThreshold, 0.2f);
+    QCOMPARE(read.contrast.mean, tuned.contrast.mean);
+    QCOMPARE(read.temp.refColor, tuned.temp.refColor);
+    QCOMPARE(read.grainPreset.grainSeed, tuned.grainPreset.grainSeed);
+    QCOMPARE(read.mode, 0);
+    QCOMPARE(read.regionSettings.feather, tuned.regionSettings.feather);
+    QCOMPARE(read.labelSettings.text, tuned.labelSettings.text);
+    QVERIFY(read.isEqual(source, false, false, false));
 }
 
 void TestPresetFile::croppedImage_data()
@@ -417,6 +469,9 @@ void TestPresetFile::refusedFiles_data()
     row("huge region count", {{QStringLiteral("spotRemovalPreset.size"), 1000000}});
     row("negative region count", {{QStringLiteral("patchPreset.size"), -1}});
     row("region count beyond its keys", {{QStringLiteral("spotAdjustmentPreset.size"), 3}});
+    row("region count as real", {{QStringLiteral("spotRemovalPreset.size"), 1e9}});
+    row("region value as text", {{QStringLiteral("spotRemovalPreset[0].feather"), QStringLiteral("soft")}});
+    row("region rectangle as point", {{QStringLiteral("radialPreset[0].ellipse"), QPointF(1, 2)}});
     row("huge path count", {{QStringLiteral("spotRemovalPreset[0].path.elementCount"), 2000000000}});
     row("huge label count", {{QStringLiteral("labelPresets.size"), 1 << 30}});
     row("huge face count", {{QStringLiteral("glamourPresets.size"), 99999}});
