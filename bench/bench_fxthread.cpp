@@ -64,13 +64,13 @@ Preset typicalPreset()
 }
 }
 
-static void BM_FxThreadTypical(benchmark::State &state)
+// Renders the photograph with preset on a pool of state.range(0) workers.
+static void runPass(benchmark::State &state, const Preset &preset)
 {
     const int workers = state.range(0) > 0 ? int(state.range(0)) : QThread::idealThreadCount();
-    const Preset preset = typicalPreset();
     FxPool pool(workers);
     QImage out;
-    pool.render(photo(), out, preset);  // allocate the destination once
+    pool.render(photo(), out, preset);  // the photograph and the destination made before timing
     for (auto _ : state) {
         pool.render(photo(), out, preset);
         benchmark::DoNotOptimize(out.constBits());
@@ -79,23 +79,17 @@ static void BM_FxThreadTypical(benchmark::State &state)
     state.counters["MP/s"] =
         benchmark::Counter(Bench::megapixels(photo()) * state.iterations(), benchmark::Counter::kIsRate);
 }
+
+static void BM_FxThreadTypical(benchmark::State &state)
+{
+    runPass(state, typicalPreset());
+}
 BENCHMARK(BM_FxThreadTypical)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // An untouched edit: the cost of the pass itself.
 static void BM_FxThreadNeutral(benchmark::State &state)
 {
-    const int workers = state.range(0) > 0 ? int(state.range(0)) : QThread::idealThreadCount();
-    const Preset preset;
-    FxPool pool(workers);
-    QImage out;
-    pool.render(photo(), out, preset);
-    for (auto _ : state) {
-        pool.render(photo(), out, preset);
-        benchmark::DoNotOptimize(out.constBits());
-    }
-    state.counters["threads"] = workers;
-    state.counters["MP/s"] =
-        benchmark::Counter(Bench::megapixels(photo()) * state.iterations(), benchmark::Counter::kIsRate);
+    runPass(state, Preset());
 }
 BENCHMARK(BM_FxThreadNeutral)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
