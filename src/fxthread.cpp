@@ -3,6 +3,7 @@
 #include "algorithms/lut.h"
 #include "logging.h"
 #include "presets/curvepreset.h"
+#include "presets/detailpresets.h"
 #include "presets/preset.h"
 #include "threadpool.h"
 
@@ -65,6 +66,7 @@ struct FxThread::Run {
     int bw[8] = {};
     bool vignetting = false;
     const VignettingPreset *vignette = nullptr;
+    Vignette shape{VignettingPreset()};
     bool grain = false;
     const GrainPreset *grainPreset = nullptr;
     float aspect = 1.0f;
@@ -183,6 +185,7 @@ void FxThread::prepare(Run &r)
     r.hsl = r.hueBands || r.saturation != 0 || r.exposure;
     r.vignette = &p.vignettingPreset;
     r.vignetting = p.vignettingPreset.amount != 0;
+    r.shape = Vignette(p.vignettingPreset);
     r.aspect = p.vignettingPreset.aspect;
     r.grainPreset = &p.grainPreset;
     r.grain = p.grainPreset.value != 0;
@@ -353,7 +356,7 @@ void FxThread::processRow(const Run &r, const uint8_t *src, uint8_t *dst, const 
 
         const float x = vg.areaLeft + (vg.areaRight - vg.areaLeft) * float(col) / float(r.width);
         if (r.vignetting)
-            vignettePixel(vg, p, x, y);
+            r.shape.apply(p, x, y);
 
         if (r.grain) {
             const GrainPreset &gp = *r.grainPreset;
