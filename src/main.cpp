@@ -5,6 +5,7 @@
 #include "platform/apppaths.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QSettings>
 #include <QTimer>
 
@@ -18,6 +19,11 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
 
     auto *splash = new Splash(nullptr, QSettings().value(QStringLiteral("lang")).toString());
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect place = splash->geometry();
+        place.moveCenter(screen->availableGeometry().center());
+        splash->move(place.topLeft());
+    }
     splash->show();
     splash->setProgress(0);
 

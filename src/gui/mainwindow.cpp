@@ -1,12 +1,14 @@
 #include "gui/mainwindow.h"
 
 #include "gui/mainwindowform.h"
+#include "gui/preferenceswidget.h"
 #include "gui/splash.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QOpenGLWidget>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
@@ -70,6 +72,12 @@ void MainWindow::adjustForm()
                             ui->actionInsert_Picture, ui->actionTone_mapping, ui->actionFilm_grain, ui->actionSunrays})
         action->setVisible(false);
     ui->menuFast_export->menuAction()->setVisible(false);
+
+    // Until a view is placed in it, the view area shows the views' background
+    // and not the bare OpenGL placeholder.
+    ui->openGLWidget->hide();
+    ui->viewWidget->setStyleSheet(QStringLiteral("#viewWidget { background-color: %1; }")
+                                      .arg(AppPreferences::instance().backgroundColor.name()));
 }
 
 QSize MainWindow::defaultSize(const QSize &screen)
