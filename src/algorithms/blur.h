@@ -1,0 +1,29 @@
+#pragma once
+// CPU blur: a separable Gaussian-like blur of fixed cost per pixel. Each pass
+// takes 17 linearly interpolated samples spread over the radius; radii above 8
+// run on a halved copy, so the cost does not grow with the radius. Samples
+// beyond the image take the edge pixel. The source is never changed, and
+// source and destination may be the same image.
+#include <QImage>
+
+class QPaintDevice;
+
+// Colour channels blurred; the result is Format_RGB888 of the source's size.
+// A null source gives a null destination. Negative radii blur like their magnitude.
+void blur(const QImage &source, QImage &destination, float radius);
+
+// All four channels blurred, alpha included and colours not premultiplied; the
+// result is Format_RGBA8888 of the source's size.
+void blurWithAlpha(const QImage &source, QImage &destination, float radius);
+
+// Draws a blurred copy of source (Qt's own blur) at the top-left corner of
+// destination with source-over composition.
+void blurQt(const QImage &source, QPaintDevice *destination, float radius);
+
+// Three-tap blur of an RGB888 image, [a/2, 1 - a, a/2] with a = radius * 2 / 3,
+// across and then down. The outermost pixels of the source are kept.
+void blurSmall(const QImage &source, QImage &destination, float radius);
+
+// Half-size RGBA8888 copy of an image (each output pixel the mean of four
+// source pixels, opaque).
+QImage halfSize(const QImage &source);

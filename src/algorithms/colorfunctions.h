@@ -1,0 +1,82 @@
+#pragma once
+// Per-pixel colour helpers shared by the CPU colour pass, the local-correction
+// workers and the face masks. Bytes are R, G, B; float results are truncated
+// toward zero and clamped to 0..255 where a byte is written back.
+#include "gui/rgb8.h"
+
+#include <cstdint>
+
+struct ExposurePreset;
+
+// Float to byte: truncation toward zero, clamped to 0..255 (NaN gives 0).
+inline int clampTrunc(float v)
+{
+    return !(v > 0.0f) ? 0 : v >= 255.0f ? 255 : int(v);
+}
+
+inline int clampByte(int v)
+{
+    return v < 0 ? 0 : v > 255 ? 255 : v;
+}
+
+// Hue 0..359 degrees, saturation and lightness 0..255, single precision.
+void rgbToHsl(const uint8_t *rgb, int &h, int &s, int &l);
+// Inverse of rgbToHsl; callers clamp s and l to 0..255 and h to 0..359.
+void hslToRgb(int h, int s, int l, uint8_t *rgb);
+
+// Weight 0..1 of hue h in the band start..end with soft edges of width feather.
+// A band that wraps through 0 is given with a negative start.
+float hueRangeWeight(int start, int end, int feather, int h);
+
+// Linearised sRGB to XYZ on the 0..100 scale, and XYZ to CIE Lab (D65 white).
+void rgbToXyz(const uint8_t *rgb, float &x, float &y, float &z);
+void xyzToLab(float x, float y, float z, float &l, float &a, float &b);
+
+// Exposure on an HSL triple: lightness moves by the record's table entry,
+// saturation is eased toward the ends. Lightness outside 0..255 is taken as
+// clamped for the saturation weights; the result is not clamped.
+void applyToneLevelPixel(const ExposurePreset &exposure, int &h, int &s, int &l);
+
+// Contrast around a pivot: table[i] = clamp(trunc((1 + value / 200) * (i - mean) + mean)).
+void buildContrastTable(int value, int mean, uint8_t *table);
+
+// Unsharp mask of one channel c against its blurred value u: amount in percent,
+// threshold t in byte units, softness in byte units.
+inline int unsharpChannel(int c, int u, float amountFactor, float threshold, float softness)
+{
+    const float d = float(c - u) * amountFactor;
+    float k = ((d < 0 ? -d : d) - threshold) / softness;
+    k = k < 0.0f ? 0.0f : k > 1.0f ? 1.0f : k;
+    return clampTrunc(float(c) + d * k);
+}
+// The threshold term T = t * (t + softness) / 255 - softness of unsharpChannel.
+inline float unsharpThreshold(int t, float softness)
+{
+    return float(t) * (float(t) + softness) / 255.0f - softness;
+}
+
+// Tint: moves green by value / 2, less in the deep shadows and the highlights.
+void tintPixel(int value, uint8_t *rgb);
+
+// Saturation slider on an HSL saturation: value -100..100.
+inline int saturateHslS(int s, int value)
+{
+    if (value < 0)
+        return int(float(s) * float(value + 100) / 100.0f);
+    return int(float(s) * (float(s) / 255.0f * float(value) / 40.0f + 1.0f));
+}
+
+// Chromatic adaptation toward a reference colour (the colour temperature step).
+class WhiteBalance
+{
+public:
+    // False, and the step should be skipped, when the reference has no
+    // chromaticity (black).
+    bool setReference(rgb8 ref);
+    // Adapts one pixel; black pixels are left alone. Mid-tones get the full
+    // correction, black and white none.
+    void apply(uint8_t *rgb) const;
+
+private:
+    float m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+};

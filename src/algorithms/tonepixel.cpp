@@ -1,0 +1,176 @@
+#include "algorithms/tonepixel.h"
+
+#include "algorithms/colorfunctions.h"
+#include "presets/detailpresets.h"
+#include "presets/tonepresets.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+ToneState::Range rangeOf(const PartExpPreset &entry, float pivot)
+{
+    ToneState::Range r;
+    r.value = entry.value;
+    r.amount = float(entry.value) / 100.0f;
+    r.level = float(entry.level) / 100.0f;
+    r.saturation = float(entry.sat) / 100.0f;
+    r.compression = float(entry.amp) / 10.0f;
+    r.pivot = pivot;
+    return r;
+}
+
+float slope(float pivot) { return (100.0f - pivot) * 2.0f / 100.0f + 1.0f; }
+}
+
+void ToneState::fill(const PartExpPreset *ranges)
+{
+    highlights = rangeOf(ranges[0], 100.0f);
+    shadows = rangeOf(ranges[1], 110.0f);
+    whites = rangeOf(ranges[2], 100.0f);
+    blacks = rangeOf(ranges[3], 110.0f);
+    // Lowered blacks go through the table and never read their saturation.
+    if (blacks.value < 0)
+        blacks.saturation = 0.0f;
+    const float k = 1.0f - blacks.amount * 0.3f;
+    for (int j = 0; j < 256; ++j)
+        blacksTable[j] = uint8_t(clampTrunc(float(j - 127) * k + 127.0f));
+}
+
+bool ToneState::active() const
+{
+    return highlights.value != 0 || shadows.value != 0 || whites.value != 0 || blacks.value != 0;
+}
+
+void adjustTonePixel(const ToneState &st, uint8_t *p, const uint8_t *q)
+{
+    const float u = float(q[0] + q[1] + q[2]) / 3.0f;
+    float x[3];
+    for (int c = 0; c < 3; ++c)
+        x[c] = p[c] < 0.3f ? 0.5f : float(p[c]);
+    const float t = (x[0] + x[1] + x[2]) / 3.0f;
+
+    // Shadows.
+    const ToneState::Range &S = st.shadows;
+    float y[3], z[3];
+    {
+        const float m = t + (u - t) * S.level;
+        const float k = slope(S.pivot);
+        float omega;
+        if (S.value < 1) {
+            const float w = std::max(50.0f / (m + 10.0f) - 0.3f * k, 0.0f);
+            omega = std::min(w, (S.compression + 1.0f) / 3.0f);
+        } else {
+            const float w = std::max(150.0f / (3.0f * m - 10.0f) - 0.3f * k, 0.0f);
+            omega = std::min(w, S.compression + 2.0f);
+        }
+        const float g = S.amount * omega + 1.0f;
+        for (int c = 0; c < 3; ++c) {
+            y[c] = x[c] + (g - 1.0f) * ((1.0f - S.saturation) * t + S.saturation * x[c]);
+            z[c] = std::clamp(y[c], 0.01f, 255.0f);
+        }
+    }
+
+    // Blacks.
+    const ToneState::Range &B = st.blacks;
+    const float t2 = (z[0] + z[1] + z[2]) / 3.0f;
+    float gain[3];
+    {
+        const float m2 = t2 + (u - t2) * B.level;
+        float w;
+        if (B.value < 1)
+            w = 50.0f / (m2 + 10.0f) - 0.1f * slope(B.pivot - 50.0f);
+        else
+            w = 50.0f / (m2 + 10.0f) - 0.3f * slope(B.pivot);
+        w = std::max(w, 0.0f);
+        const float g2 = B.amount * std::min(w, (B.compression + 1.0f) / 3.0f) + 1.0f;
+        for (int c = 0; c < 3; ++c) {
+            float r;
+            if (B.value < 0)
+                r = st.blacksTable[clampTrunc(z[c] + (g2 - 1.0f) * t2)];
+            else
+                r = z[c] + (g2 - 1.0f) * ((1.0f - B.saturation) * t2 + B.saturation * z[c]);
+            gain[c] = r / std::max(z[c], 0.01f);
+        }
+    }
+
+    // Highlights and whites pull the tones above the neighbourhood.
+    const float S0 = 255.0f - t2;
+    auto topFactors = [&](const ToneState::Range &R, float lowA, float highA, float lowK, float highK,
+                          float cap, float *F) {
+        const float m = t2 + (u - t2) * R.level;
+        const float k = slope(R.pivot);
+        const float w = R.value < 1 ? lowA / (255.0f - m + 10.0f) - lowK * k
+                                    : highA / (255.0f - m + 10.0f) - highK * k;
+        const float V = std::min(std::max(w, 0.0f), cap);
+        const float top = t2 - S0 * R.amount * V;  // t2 + S0 (1 - aV) - S0, exact when a is 0
+        for (int c = 0; c < 3; ++c) {
+            const float Y = t2 + (t2 - y[c]) * R.amount * V;
+            F[c] = 1.0f - (top - Y) / std::max(Y, 0.01f);
+        }
+    };
+    float F[3], F2[3];
+    const ToneState::Range &H = st.highlights;
+    topFactors(H, 65.0f, 50.0f, 0.3f, 0.3f, (H.compression + 1.0f) / 3.0f, F);
+    const ToneState::Range &W = st.whites;
+    topFactors(W, 50.0f, 150.0f, 0.3f, 0.57f, (W.compression + 1.0f) / 3.0f, F2);
+
+    for (int c = 0; c < 3; ++c)
+        p[c] = uint8_t(clampTrunc(z[c] * F[c] * gain[c] * F2[c]));
+}
+
+void vignettePixel(const VignettingPreset &v, uint8_t *p, float x, float y)
+{
+    const float A = float(v.amount) / 100.0f;
+    const float e = float(v.roundness) / 100.0f;
+    const float f = 2.4f / float(v.feather + 1) * 10.0f;
+    const float g = (float(v.midpoint) / 150.0f + 0.6f) * 10.0f;
+    const float alpha = v.aspect;
+    float m = x, n = y;
+    if (e > 0.0f) {
+        const float e1 = e * alpha + (1.0f - e);
+        if (e1 != 0.0f)
+            n /= e1;
+        const float s = std::sqrt(e1 * e1 + 1.0f) / 1.4142f;
+        m *= s;
+        n *= s;
+    } else if (e < 0.0f) {
+        const float e1 = -e * 0.8f;
+        const float tau = 1.0f / (1.0f - e1);
+        m = std::fabs(m);
+        n = std::fabs(n);
+        auto shifted = [](float d, float &rho) {
+            if (d < 0.0f) {
+                rho = 1.0f;
+                return 0.0f;
+            }
+            rho = 1.0f / (1.0f - d);
+            return d;
+        };
+        float rho;
+        if (alpha > 1.0f) {
+            const float d = shifted(e1 - (1.0f - 1.0f / alpha) * 0.5f, rho);
+            n = std::max(n - d, 0.0f) * rho;
+            m = std::max(m - e1, 0.0f) * tau;
+        } else {
+            const float d = shifted(e1 - (1.0f - alpha) * 0.5f, rho);
+            m = std::max(m - d, 0.0f) * rho;
+            n = std::max(n - e1, 0.0f) * tau;
+        }
+    }
+    const float r = std::sqrt(m * m + n * n);
+    const float q = std::clamp(std::atan(f * (10.0f * r - g)) * v.vignettingS + v.vignettingH, 0.0f, 1.0f);
+    if (A > 0.0f) {
+        const float a = A * q;
+        for (int c = 0; c < 3; ++c)
+            p[c] = uint8_t(clampTrunc(a * 255.0f + (1.0f - a) * float(p[c])));
+        return;
+    }
+    const float theta = v.vThreshold;
+    const float D = float(p[0] + p[1] + p[2]) / 3.0f / 255.0f - theta;
+    const float E = -A * q - std::max(D, 0.0f) * (1.0f / (1.0f - theta)) * (float(v.highlights) / 100.0f);
+    // NaN (a threshold of 1 on a bright pixel) leaves the pixel alone.
+    const float K = !(E > 0.0f) ? 1.0f : E > 1.0f ? 0.0f : 1.0f - E;
+    for (int c = 0; c < 3; ++c)
+        p[c] = uint8_t(clampTrunc(float(p[c]) * K));
+}

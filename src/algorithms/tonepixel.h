@@ -1,0 +1,39 @@
+#pragma once
+// Per-pixel steps of the CPU colour pass that depend on more than the pixel:
+// the partial exposure against a blurred neighbourhood, and the vignette.
+#include <cstdint>
+
+struct PartExpPreset;
+struct VignettingPreset;
+
+// Parameters of the partial exposure (highlights, shadows, whites, blacks),
+// filled once per run from the four entries of a partial-exposure record.
+struct ToneState {
+    struct Range {
+        int value = 0;
+        float amount = 0.0f;       // value / 100
+        float level = 0.0f;        // level / 100: how far the neighbourhood counts
+        float saturation = 0.0f;   // sat / 100
+        float compression = 0.0f;  // amp / 10
+        float pivot = 0.0f;
+    };
+    Range highlights;
+    Range shadows;
+    Range whites;
+    Range blacks;
+    uint8_t blacksTable[256] = {};  // contrast of the deep shadows when blacks are lowered
+
+    // ranges: highlights, shadows, whites, blacks.
+    void fill(const PartExpPreset *ranges);
+    // True when any of the four values is non-zero.
+    bool active() const;
+};
+
+// Moves the tonal ranges of pixel p relative to the brightness of the blurred
+// pixel q at the same place; p is rewritten. With all four values 0 the pixel
+// is unchanged.
+void adjustTonePixel(const ToneState &state, uint8_t *p, const uint8_t *q);
+
+// Lightens (positive amount) or darkens (negative amount, sparing highlights)
+// pixel p by its position x, y (-1..1) in the vignetting area.
+void vignettePixel(const VignettingPreset &vignetting, uint8_t *p, float x, float y);

@@ -1,0 +1,48 @@
+#include "fxpool.h"
+
+#include "fxthread.h"
+#include "threadpool.h"
+
+FxPool::FxPool(int count) : threadPool(new ThreadPool)
+{
+    if (count < 1)
+        count = std::max(1, QThread::idealThreadCount());
+    QList<QThread *> threads;
+    for (int i = 0; i < count; ++i) {
+        FxThread *w = new FxThread;
+        w->setCountdown(threadPool->countdown());
+        workers.append(w);
+        threads.append(w);
+    }
+    threadPool->setThreads(threads);
+}
+
+FxPool::~FxPool()
+{
+    threadPool->wait();
+    for (FxThread *w : workers) {
+        w->wait();
+        delete w;
+    }
+}
+
+void FxPool::render(const QImage &source, QImage &destination, const Preset &preset, const QImage *sharpening,
+                    const QImage *blurred, const QImage *vibranceMask)
+{
+    if (destination.size() != source.size() || destination.format() != QImage::Format_RGB888)
+        destination = QImage(source.size(), QImage::Format_RGB888);
+    const int n = workers.size();
+    const int height = source.height();
+    const int stripe = height / n;
+    for (int i = 0; i < n; ++i) {
+        FxThread *w = workers[i];
+        const int end = i == n - 1 ? height : (i + 1) * stripe;
+        w->setParams(&source, &destination, sharpening, i * stripe, end, &preset, n);
+        w->setBlurredImage(blurred);
+        w->setVibranceMask(vibranceMask);
+    }
+    threadPool->start(QThread::InheritPriority);
+    threadPool->wait();
+    for (FxThread *w : workers)
+        w->setBlurredImage(nullptr);
+}

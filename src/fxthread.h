@@ -1,0 +1,74 @@
+#pragma once
+// Worker of the CPU colour pass: applies the colour settings of one Preset to a
+// band of rows of an RGB888 image and writes them into a destination of the
+// same size. Owners run one worker per core over disjoint row stripes.
+#include "algorithms/colorfunctions.h"
+#include "algorithms/tonepixel.h"
+
+#include <QByteArray>
+#include <QThread>
+#include <cstdint>
+
+class BatchCountdown;
+class QImage;
+struct Preset;
+
+class FxThread : public QThread
+{
+    Q_OBJECT
+public:
+    FxThread();
+    ~FxThread() override;
+
+    // Rows rowBegin up to, not including, rowEnd of source go to destination;
+    // sharpening, when set, is the blurred source of the unsharp mask.
+    // workerCount restarts the batch countdown (see setCountdown).
+    void setParams(const QImage *source, QImage *destination, const QImage *sharpening, int rowBegin, int rowEnd,
+                   const Preset *preset, int workerCount);
+    // Blurred source for clarity and the partial exposure; null clears it.
+    void setBlurredImage(const QImage *image);
+    // Mask of the vibrance step (first byte of each pixel), for the next run only.
+    void setVibranceMask(const QImage *image);
+    // The countdown shared by the workers of one pool. Without one, a worker
+    // counts as a batch of its own.
+    void setCountdown(BatchCountdown *countdown);
+
+signals:
+    // Emitted by the worker that finishes its batch last.
+    void done();
+
+protected:
+    void run() override;
+
+private:
+    struct Run;
+    void prepare(Run &r);
+    void processRow(const Run &r, const uint8_t *src, uint8_t *dst, const uint8_t *blurred,
+                    const uint8_t *sharpen, const uint8_t *mask, int row);
+
+    const QImage *srcImage = nullptr;
+    QImage *dstImage = nullptr;
+    const QImage *blurredImage = nullptr;
+    const QImage *sharpenImage = nullptr;
+    const QImage *vibranceMask = nullptr;
+    int rowBegin = 0;
+    int rowEnd = 0;
+    const Preset *preset = nullptr;
+    BatchCountdown *countdown = nullptr;
+    BatchCountdown *ownCountdown = nullptr;
+
+    uint8_t contrastTable[256] = {};
+    ToneState partExpState;
+    WhiteBalance whiteBalance;
+    int hueMin[8] = {};
+    int hueMax[8] = {};
+    int hueSmooth[8] = {};
+    const float smoothK = 100.0f;
+    const float toBw[3] = {0.3333f, 0.3334f, 0.3333f};
+    QByteArray curveRgb;
+    QByteArray curveR;
+    QByteArray curveG;
+    QByteArray curveB;
+    const float ONE = 0.00390625f;
+    const float ONEHALF = 0.001953125f;
+};

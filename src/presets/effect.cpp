@@ -1,0 +1,7 @@
+#include "presets/effect.h"
+
+void Effect::registerMetaTypes()
+{
+    qRegisterMetaType<Effect>("Effect");
+    qRegisterMetaType<EffectList>("EffectList");
+}
