@@ -100,15 +100,14 @@ void CpuRendererThread::applyAdjustmentRegions()
         QImage o = s;
         correctRegion(region, o, &ref, m, &u, s);
         blurRegion(region, o);
-        o.setAlphaChannel(m);
+        blendThroughMask(w, rect.topLeft(), o, m);
 
-        QPainter painter(&w);
-        painter.drawImage(rect.topLeft(), o);
         const TonePreset &tone = region.tonePreset;
         if (tone.opacity != 0) {
-            QImage k = o;
+            QImage k(o.size(), QImage::Format_RGB888);
             k.fill(QColor(tone.color.r, tone.color.g, tone.color.b, 255));
             k.setAlphaChannel(m);
+            QPainter painter(&w);
             painter.setCompositionMode(blendMode(tone.blend));
             painter.setOpacity(tone.opacity / 100.0);
             painter.drawImage(rect.topLeft(), k);
@@ -141,16 +140,14 @@ void CpuRendererThread::applyGradientRegions(QVector<RegionPreset> &regions, boo
         else
             renderLinearGradientMask(m, region, transform, origin);
 
-        const QImage s = w.convertToFormat(QImage::Format_RGB888);
+        const QImage s = w;
         QImage o = s;
         QImage u;
         if (region.unsharpMask.radius != 0.0f && region.unsharpMask.amount != 0.0f)
             blur(s, u, region.unsharpMask.radius * scale);
         correctRegion(region, o, &blurredImage, m, &u, s);
         blurRegion(region, o);
-        o.setAlphaChannel(m);
-        QPainter painter(&w);
-        painter.drawImage(0, 0, o);
+        blendThroughMask(w, QPoint(0, 0), o, m);
     }
 }
 

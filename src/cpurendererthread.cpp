@@ -156,6 +156,9 @@ void CpuRendererThread::run()
         return;
     }
 
+    if (!working().isNull() && working().format() != QImage::Format_RGB888)
+        working() = working().convertToFormat(QImage::Format_RGB888);
+
     bool regionBlur = false;
     for (const QVector<RegionPreset> *list :
          {&preset->spotAdjustmentPreset, &preset->graduatedPreset, &preset->radialPreset})
