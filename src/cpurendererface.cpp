@@ -122,9 +122,7 @@ void CpuRendererThread::drawPatch(QImage &patch, const Placement &place, qreal o
     patch.setAlphaChannel(m);
     QPainter painter(&working());
     painter.setOpacity(std::min(opacity, 1.0));
-    if (compositionMode >= QPainter::CompositionMode_SourceOver
-        && compositionMode <= QPainter::CompositionMode_Exclusion)
-        painter.setCompositionMode(QPainter::CompositionMode(compositionMode));
+    painter.setCompositionMode(paintBlendMode(compositionMode));
     painter.drawImage(place.rect.toRect().topLeft(), patch);
 }
 

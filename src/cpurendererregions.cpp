@@ -15,25 +15,10 @@
 #include <cmath>
 
 namespace {
-bool anyPartExp(const RegionPreset &r)
-{
-    for (int i = 0; i < PartExpPreset::RangeCount; ++i)
-        if (r.partExp[i].value != 0)
-            return true;
-    return false;
-}
-
 // v * v * sign(v) / 500
 float signedSquare(int v)
 {
     return float(v) * float(v) * (v < 0 ? -1.0f : 1.0f) / 500.0f;
-}
-
-QPainter::CompositionMode blendMode(int number)
-{
-    if (number < QPainter::CompositionMode_SourceOver || number > QPainter::CompositionMode_Exclusion)
-        return QPainter::CompositionMode_Overlay;
-    return QPainter::CompositionMode(number);
 }
 }
 
@@ -89,7 +74,7 @@ void CpuRendererThread::applyAdjustmentRegions()
             continue;
         const QImage s = w.copy(rect).convertToFormat(QImage::Format_RGB888);
         QImage ref;
-        if (w.size() == blurredImage.size() && anyPartExp(region))
+        if (w.size() == blurredImage.size() && anyPartExp(region.partExp))
             ref = blurredImage.copy(rect);
         const QImage m = region.mask.scaled(s.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                              .convertToFormat(QImage::Format_Grayscale8);
@@ -108,7 +93,7 @@ void CpuRendererThread::applyAdjustmentRegions()
             k.fill(QColor(tone.color.r, tone.color.g, tone.color.b, 255));
             k.setAlphaChannel(m);
             QPainter painter(&w);
-            painter.setCompositionMode(blendMode(tone.blend));
+            painter.setCompositionMode(paintBlendMode(tone.blend));
             painter.setOpacity(tone.opacity / 100.0);
             painter.drawImage(rect.topLeft(), k);
         }

@@ -6,6 +6,7 @@
 #include "maskcorrectionthread.h"
 #include "presets/preset.h"
 #include "presets/tuningvalues.h"
+#include "renderrows.h"
 
 #include <QBrush>
 #include <QPainter>
@@ -13,25 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
-
-namespace {
-// Composition mode of a stored blend number; anything QPainter does not blend
-// with (raster operations, unknown numbers) falls back to Overlay.
-QPainter::CompositionMode blendMode(int number)
-{
-    if (number < QPainter::CompositionMode_SourceOver || number > QPainter::CompositionMode_Exclusion)
-        return QPainter::CompositionMode_Overlay;
-    return QPainter::CompositionMode(number);
-}
-
-bool anyPartExp(const PartExpPreset *ranges)
-{
-    for (int i = 0; i < PartExpPreset::RangeCount; ++i)
-        if (ranges[i].value != 0)
-            return true;
-    return false;
-}
-}
 
 CpuRendererThread::CpuRendererThread(QObject *parent, int maskWorkers)
 {
@@ -228,7 +210,7 @@ void CpuRendererThread::applyToning()
     if (tone.opacity == 0)
         return;
     QPainter painter(output);
-    painter.setCompositionMode(blendMode(tone.blend));
+    painter.setCompositionMode(paintBlendMode(tone.blend));
     painter.setOpacity(tone.opacity / 100.0);
     if (tone.mode != 0) {
         if (viewMode != 1 && viewMode != 2 && imageSet) {

@@ -2,7 +2,28 @@
 // OpenMP row loops of the CPU render passes. Row pointers are fetched inside
 // one critical section: a writable fetch of an implicitly shared image may
 // copy it, which must happen once and before any other thread reads it.
+#include "presets/tonepresets.h"
+
 #include <QImage>
+#include <QPainter>
+
+// Composition mode of a stored blend number; anything QPainter does not blend
+// with (raster operations, unknown numbers such as linear light) falls back to Overlay.
+inline QPainter::CompositionMode paintBlendMode(int number)
+{
+    if (number < QPainter::CompositionMode_SourceOver || number > QPainter::CompositionMode_Exclusion)
+        return QPainter::CompositionMode_Overlay;
+    return QPainter::CompositionMode(number);
+}
+
+// True when any of the four partial-exposure values is set.
+inline bool anyPartExp(const PartExpPreset *ranges)
+{
+    for (int i = 0; i < PartExpPreset::RangeCount; ++i)
+        if (ranges[i].value != 0)
+            return true;
+    return false;
+}
 
 // f(row, y) for every row of image, rows split statically over the threads.
 template <class F>
