@@ -81,12 +81,13 @@ void CpuRendererThread::setPasses(bool unused1, bool unused2, bool adjustmentBru
 
 void CpuRendererThread::setColorWorkers(const QVector<FxThread *> &workers)
 {
-    colorWorkers = workers;
+    colorWorkers.clear();
     QList<QThread *> threads;
     for (FxThread *w : workers) {
         if (!w)
             continue;
         w->setCountdown(countdown());
+        colorWorkers.append(w);
         threads.append(w);
     }
     setThreads(threads);
@@ -175,8 +176,9 @@ void CpuRendererThread::run()
 void CpuRendererThread::renderColor()
 {
     QImage &src = working();
+    // A target of another size or format is replaced (never left half written).
     if (output->size() != src.size() || output->format() != QImage::Format_RGB888)
-        *output = QImage(src.size(), QImage::Format_RGB888);
+        *output = src.copy();
 
     applySky();
     const QImage *sky = skyMask.isNull() ? nullptr : &skyMask;
@@ -189,16 +191,13 @@ void CpuRendererThread::renderColor()
     const QVector<QPair<int, int>> rows = stripes(colorWorkers.size(), output->height());
     for (int i = 0; i < colorWorkers.size(); ++i) {
         FxThread *w = colorWorkers[i];
-        if (!w)
-            continue;
-        w->setParams(&src, output, sharpening, rows[i].first, rows[i].second, preset, threads().size());
+        w->setParams(&src, output, sharpening, rows[i].first, rows[i].second, preset, colorWorkers.size());
         w->setVibranceMask(sky);
         w->setBlurredImage(blurNeeded ? &blurredImage : nullptr);
     }
     ThreadPool::run(); // fork and join the colour workers
     for (FxThread *w : qAsConst(colorWorkers))
-        if (w)
-            w->setBlurredImage(nullptr);
+        w->setBlurredImage(nullptr);
 
     applyToning();
     applyAutoHdr();

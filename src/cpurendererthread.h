@@ -42,8 +42,8 @@ public:
     // colour, whole-image blur.
     void setPasses(bool unused1, bool unused2, bool adjustmentBrush, bool graduated, bool radial, bool glamour,
                    bool redEyes, bool decor, bool unsharpBlur, bool color, bool globalBlur);
-    // The colour workers of the next runs (not owned); the render splits the
-    // output into one row stripe per worker.
+    // The colour workers of the next runs (not owned; null entries are left
+    // out); the render splits the output into one row stripe per worker.
     void setColorWorkers(const QVector<FxThread *> &workers);
 
     // Copies of the view state the passes read.

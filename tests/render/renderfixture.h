@@ -59,6 +59,8 @@ struct Options {
     int fgMaskOpacity = 50;
     ExposurePreset baseExposure;
     QImage texture; // toning texture at full size (entry 4)
+    bool nullColorWorker = false; // the worker list holds a null entry too
+    QSize outputSize;             // of the output before the run; empty: the source's
 };
 
 // Renders preset onto source at scale 1 (a full render). The output starts
@@ -73,7 +75,7 @@ Result render(Preset preset, const QImage &source, const Options &opt = Options(
     preset.renderImg = source.copy();
     if (preset.mainImg.isNull())
         preset.mainImg = source;
-    QImage output(source.size(), QImage::Format_RGB888);
+    QImage output(opt.outputSize.isEmpty() ? source.size() : opt.outputSize, QImage::Format_RGB888);
     output.fill(QColor(1, 2, 3));
 
     std::vector<std::unique_ptr<FxThread>> workers;
@@ -82,6 +84,8 @@ Result render(Preset preset, const QImage &source, const Options &opt = Options(
         workers.emplace_back(new FxThread);
         list.append(workers.back().get());
     }
+    if (opt.nullColorWorker)
+        list.insert(list.size() / 2, nullptr);
     Renderer thread(nullptr, opt.maskWorkers);
     const Passes &p = opt.passes;
     thread.setParams(images, &preset, QTransform(), opt.withOutput ? &output : nullptr, source.width(),

@@ -85,6 +85,7 @@ private slots:
     void stripes();
     void workerCountsGiveIdenticalBytes();
     void missingMaskWorkerIsSkipped();
+    void nullColorWorkerAndOddOutputSize();
     void toning_data();
     void toning();
     void backgroundRemovalView();
@@ -244,6 +245,18 @@ void TestCpuRendererThread::missingMaskWorkerIsSkipped()
     const Result missing = render<RendererMissingWorker>(p, src, opt);
     QCOMPARE(missing.working, full.working);
     QCOMPARE(missing.output, full.output);
+}
+
+void TestCpuRendererThread::nullColorWorkerAndOddOutputSize()
+{
+    const QImage src = photo();
+    Preset p;
+    p.contrast.value = 40;
+    const QImage expected = render(p, src).output;
+    Options opt;
+    opt.nullColorWorker = true;
+    opt.outputSize = QSize(7, 5);
+    QCOMPARE(render(p, src, opt).output, expected);
 }
 
 void TestCpuRendererThread::toning_data()
