@@ -3,6 +3,7 @@
 #include "algorithms/lut.h"
 #include "logging.h"
 #include "presets/curvepreset.h"
+#include "presets/detailpresets.h"
 #include "presets/preset.h"
 #include "threadpool.h"
 
@@ -52,6 +53,8 @@ struct FxThread::Run {
     const ColorBalancePreset *balance = nullptr;
     int vibrance = 0;
     bool hueBands = false;
+    int activeBands[8] = {};  // bands with a shift, in order
+    int bandCount = 0;
     bool hsl = false;
     bool blackAndWhite = false;
     int saturation = 0;
@@ -63,6 +66,7 @@ struct FxThread::Run {
     int bw[8] = {};
     bool vignetting = false;
     const VignettingPreset *vignette = nullptr;
+    Vignette shape{VignettingPreset()};
     bool grain = false;
     const GrainPreset *grainPreset = nullptr;
     float aspect = 1.0f;
@@ -120,7 +124,9 @@ void FxThread::prepare(Run &r)
     partExpState.fill(p.partExp);
     r.contrast = p.contrast.value != 0;
 
+    r.blackAndWhite = p.state == 1;
     r.hueBands = false;
+    r.bandCount = 0;
     for (int i = 0; i < HslPreset::BandCount; ++i) {
         const HslPreset &band = p.hsl[i];
         hueMin[i] = band.centre - band.range;
@@ -130,6 +136,10 @@ void FxThread::prepare(Run &r)
         r.bandSaturation[i] = band.saturation;
         r.bandLightness[i] = band.lightness;
         r.bw[i] = p.bw[i];
+        // A band without shifts changes nothing and is skipped.
+        const bool shifts = r.blackAndWhite ? p.bw[i] != 0 : band.hue != 0 || band.saturation != 0 || band.lightness != 0;
+        if (shifts)
+            r.activeBands[r.bandCount++] = i;
         if (band.hue != 0 || band.saturation != 0 || band.lightness != 0 || p.bw[i] != 0)
             r.hueBands = true;
     }
@@ -175,6 +185,7 @@ void FxThread::prepare(Run &r)
     r.hsl = r.hueBands || r.saturation != 0 || r.exposure;
     r.vignette = &p.vignettingPreset;
     r.vignetting = p.vignettingPreset.amount != 0;
+    r.shape = Vignette(p.vignettingPreset);
     r.aspect = p.vignettingPreset.aspect;
     r.grainPreset = &p.grainPreset;
     r.grain = p.grainPreset.value != 0;
@@ -286,9 +297,10 @@ void FxThread::processRow(const Run &r, const uint8_t *src, uint8_t *dst, const 
                     if (m1 == 0 || m2 == 0) {
                         p[0] = p[1] = p[2] = 0;
                     } else {
+                        // Integer quotients through a double: exact, as no fraction is closer than 1 / m2 to a whole.
                         int c2[3];
                         for (int c = 0; c < 3; ++c)
-                            c2[c] = c1[c] * m1 / m2;
+                            c2[c] = int(double(c1[c] * m1) / double(m2));
                         const int top = std::max({c2[0], c2[1], c2[2]});
                         if (top >= 256)
                             for (int &v : c2)
@@ -310,7 +322,8 @@ void FxThread::processRow(const Run &r, const uint8_t *src, uint8_t *dst, const 
             rgbToHsl(p, H, S, L);
             if (r.hueBands) {
                 const float bandMask = (1.0f - std::fabs((float(L) - 127.5f) / 127.5f)) * float(S) / 255.0f;
-                for (int i = 0; i < 8; ++i) {
+                for (int b = 0; b < r.bandCount; ++b) {
+                    const int i = r.activeBands[b];
                     const float w = hueRangeWeight(hueMin[i], hueMax[i], hueSmooth[i], H);
                     if (w == 0.0f)
                         continue;
@@ -343,7 +356,7 @@ void FxThread::processRow(const Run &r, const uint8_t *src, uint8_t *dst, const 
 
         const float x = vg.areaLeft + (vg.areaRight - vg.areaLeft) * float(col) / float(r.width);
         if (r.vignetting)
-            vignettePixel(vg, p, x, y);
+            r.shape.apply(p, x, y);
 
         if (r.grain) {
             const GrainPreset &gp = *r.grainPreset;

@@ -23,6 +23,11 @@ bool sameRgb(const QImage *image, const QImage &like)
 
 MaskCorrectionThread::MaskCorrectionThread() : QThread(nullptr) {}
 
+MaskCorrectionThread::~MaskCorrectionThread()
+{
+    wait();
+}
+
 void MaskCorrectionThread::setParams(const RegionPreset *region_, QImage *output_, const QImage *reference_,
                                      const QImage *mask_, const QImage *sharpening_, const QImage *source_,
                                      int index_, int count_)

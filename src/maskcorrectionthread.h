@@ -20,6 +20,7 @@ class MaskCorrectionThread : public QThread
     Q_OBJECT
 public:
     MaskCorrectionThread();
+    ~MaskCorrectionThread() override;  // waits for a run in progress
 
     // output: receives the corrected pixels (starts as a copy of source; pixels
     // outside the mask are not written); reference: blurred source for the

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <omp.h>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -52,98 +54,247 @@ Kernel makeKernel(float radius)
     return k;
 }
 
-inline void accumulate(float *acc, const uchar *src, int n, float w)
+constexpr int kChunk = 1024;  // floats of one accumulator block, kept in L1
+
+inline void accumulate(float *__restrict acc, const uchar *__restrict src, int n, float w)
 {
+#pragma omp simd
     for (int i = 0; i < n; ++i)
         acc[i] += w * float(src[i]);
 }
 
-inline void store(const float *acc, uchar *dst, int n)
+inline void accumulate(float *__restrict acc, const float *__restrict src, int n, float w)
 {
+#pragma omp simd
+    for (int i = 0; i < n; ++i)
+        acc[i] += w * src[i];
+}
+
+inline void store(const float *__restrict acc, uchar *__restrict dst, int n)
+{
+#pragma omp simd
     for (int i = 0; i < n; ++i) {
         const float v = acc[i] + 0.5f;  // sums are never negative
         dst[i] = uchar(v >= 255.0f ? 255 : int(v));
     }
 }
 
-// Blurs the rows of src into dst (same size and format, bpp bytes per pixel).
-void rowPass(const QImage &src, QImage &dst, const Kernel &k, int bpp)
+// out[i] = sum over the kernel of weight * rows[j][i], block by block.
+template <typename Sample>
+void combine(const Kernel &k, const Sample *const *rows, uchar *out, int n)
+{
+    alignas(64) float acc[kChunk];
+    for (int start = 0; start < n; start += kChunk) {
+        const int len = std::min(kChunk, n - start);
+        std::fill_n(acc, len, 0.0f);
+        for (size_t j = 0; j < k.offsets.size(); ++j)
+            accumulate(acc, rows[j] + start, len, k.weights[j]);
+        store(acc, out + start, len);
+    }
+}
+
+// Blurs single rows of bpp-byte pixels; one per thread.
+class RowBlur
+{
+public:
+    RowBlur(const Kernel &k, int width, int bpp)
+        : k(k), width(width), bpp(bpp), padded(size_t(width + 2 * k.reach) * bpp), taps(k.offsets.size())
+    {
+        for (size_t j = 0; j < taps.size(); ++j)
+            taps[j] = padded.data() + (k.offsets[j] + k.reach) * bpp;
+    }
+
+    void run(const uchar *s, uchar *out)
+    {
+        const int n = width * bpp;
+        // The row as floats, widened by the kernel's reach with the edge pixels.
+        float *pad = padded.data();
+        for (int i = 0; i < k.reach; ++i)
+            for (int c = 0; c < bpp; ++c) {
+                pad[i * bpp + c] = s[c];
+                pad[(k.reach + width + i) * bpp + c] = s[n - bpp + c];
+            }
+        float *mid = pad + k.reach * bpp;
+#pragma omp simd
+        for (int i = 0; i < n; ++i)
+            mid[i] = float(s[i]);
+        combine(k, taps.data(), out, n);
+    }
+
+private:
+    const Kernel &k;
+    const int width;
+    const int bpp;
+    std::vector<float> padded;
+    std::vector<const float *> taps;
+};
+
+// Blurs src into dst (same size, bpp bytes per pixel): across each row, then
+// down each column. Each thread takes a band of output rows and keeps the
+// row-blurred source rows it needs in a small ring, so no full intermediate
+// image is made.
+void blurPasses(const QImage &src, QImage &dst, const Kernel &k, int bpp)
 {
     const int width = src.width(), height = src.height();
     const int n = width * bpp;
     const uchar *srcBits = src.constBits();
     uchar *dstBits = dst.bits();
     const qsizetype srcStride = src.bytesPerLine(), dstStride = dst.bytesPerLine();
+    const int window = k.offsets.back() - k.offsets.front() + 1;
 #pragma omp parallel if (qint64(height) * n > 65536)
     {
-        std::vector<uchar> padded(size_t(width + 2 * k.reach) * bpp);
-        std::vector<float> acc(static_cast<size_t>(n));
-#pragma omp for schedule(static)
-        for (int y = 0; y < height; ++y) {
-            const uchar *s = srcBits + y * srcStride;
-            uchar *pad = padded.data();
-            for (int i = 0; i < k.reach; ++i) {
-                std::copy(s, s + bpp, pad + i * bpp);
-                std::copy(s + n - bpp, s + n, pad + (k.reach + width + i) * bpp);
+        RowBlur rowBlur(k, width, bpp);
+        std::vector<uchar> ring(size_t(window) * n);
+        std::vector<int> ringRow(size_t(window), -1);
+        std::vector<const uchar *> rows(k.offsets.size());
+        auto blurredRow = [&](int sy) {
+            const size_t slot = size_t(sy % window);
+            uchar *r = ring.data() + slot * n;
+            if (ringRow[slot] != sy) {
+                rowBlur.run(srcBits + sy * srcStride, r);
+                ringRow[slot] = sy;
             }
-            std::copy(s, s + n, pad + k.reach * bpp);
-            std::fill(acc.begin(), acc.end(), 0.0f);
-            for (size_t j = 0; j < k.offsets.size(); ++j)
-                accumulate(acc.data(), pad + (k.offsets[j] + k.reach) * bpp, n, k.weights[j]);
-            store(acc.data(), dstBits + y * dstStride, n);
+            return r;
+        };
+        const int threads = omp_get_num_threads(), t = omp_get_thread_num();
+        const int first = int(qint64(height) * t / threads), last = int(qint64(height) * (t + 1) / threads);
+        for (int y = first; y < last; ++y) {
+            for (size_t j = 0; j < rows.size(); ++j)
+                rows[j] = blurredRow(std::clamp(y + k.offsets[j], 0, height - 1));
+            combine(k, rows.data(), dstBits + y * dstStride, n);
         }
     }
 }
 
-// Blurs the columns of src into dst, whole rows at a time.
-void columnPass(const QImage &src, QImage &dst, const Kernel &k, int bpp)
+// Source pixels and weights of one output pixel along one axis.
+struct Taps {
+    int first = 0;
+    int count = 0;
+    float weight[3] = {};
+};
+
+// Area average for a reduction by at most two: output i covers [i * s, (i + 1) * s).
+std::vector<Taps> shrinkTaps(int from, int to)
 {
-    const int width = src.width(), height = src.height();
-    const int n = width * bpp;
+    std::vector<Taps> taps(static_cast<size_t>(to));
+    const double s = double(from) / to;
+    for (int i = 0; i < to; ++i) {
+        const double a = i * s, b = (i + 1) * s;
+        Taps &t = taps[size_t(i)];
+        t.first = int(std::floor(a));
+        for (int j = t.first; j < b && j < from && t.count < 3; ++j) {
+            const double overlap = std::min(b, double(j + 1)) - std::max(a, double(j));
+            t.weight[t.count++] = float(overlap / s);
+        }
+    }
+    return taps;
+}
+
+// Linear interpolation between pixel centres, edges held.
+std::vector<Taps> growTaps(int from, int to)
+{
+    std::vector<Taps> taps(static_cast<size_t>(to));
+    const double s = double(from) / to;
+    for (int i = 0; i < to; ++i) {
+        const double p = std::clamp((i + 0.5) * s - 0.5, 0.0, double(from - 1));
+        Taps &t = taps[size_t(i)];
+        t.first = std::min(int(p), from - 1);
+        const float f = float(p - t.first);
+        t.count = t.first + 1 < from ? 2 : 1;
+        t.weight[0] = t.count == 2 ? 1.0f - f : 1.0f;
+        t.weight[1] = f;
+    }
+    return taps;
+}
+
+// Separable resampling of a BPP-byte image through per-axis taps into out,
+// which has the output size and the source's format.
+template <int BPP>
+void resample(const QImage &src, QImage &out, const std::vector<Taps> &tx, const std::vector<Taps> &ty)
+{
+    const int width = out.width(), height = out.height();
     const uchar *srcBits = src.constBits();
-    uchar *dstBits = dst.bits();
-    const qsizetype srcStride = src.bytesPerLine(), dstStride = dst.bytesPerLine();
-#pragma omp parallel if (qint64(height) * n > 65536)
+    uchar *outBits = out.bits();
+    const qsizetype srcStride = src.bytesPerLine(), outStride = out.bytesPerLine();
+    const int len = src.width() * BPP;
+#pragma omp parallel if (qint64(height) * width > 65536)
     {
-        std::vector<float> acc(static_cast<size_t>(n));
+        std::vector<float> row(static_cast<size_t>(len));
 #pragma omp for schedule(static)
         for (int y = 0; y < height; ++y) {
-            std::fill(acc.begin(), acc.end(), 0.0f);
-            for (size_t j = 0; j < k.offsets.size(); ++j) {
-                const int row = std::clamp(y + k.offsets[j], 0, height - 1);
-                accumulate(acc.data(), srcBits + row * srcStride, n, k.weights[j]);
+            const Taps &v = ty[size_t(y)];
+            std::fill(row.begin(), row.end(), 0.0f);
+            for (int k = 0; k < v.count; ++k)
+                accumulate(row.data(), srcBits + (v.first + k) * srcStride, len, v.weight[k]);
+            uchar *o = outBits + y * outStride;
+            for (int x = 0; x < width; ++x) {
+                const Taps &h = tx[size_t(x)];
+                const float *r = row.data() + size_t(h.first) * BPP;
+                float sum[BPP];
+                for (int c = 0; c < BPP; ++c)
+                    sum[c] = 0.5f + h.weight[0] * r[c];
+                for (int k = 1; k < h.count; ++k)
+                    for (int c = 0; c < BPP; ++c)
+                        sum[c] += h.weight[k] * r[k * BPP + c];
+                for (int c = 0; c < BPP; ++c)
+                    o[x * BPP + c] = uchar(sum[c] >= 255.0f ? 255 : int(sum[c]));
             }
-            store(acc.data(), dstBits + y * dstStride, n);
         }
     }
 }
 
-// The blur in format (RGB888 or RGBA8888); returns an image of the source's size.
-QImage blurred(const QImage &source, float radius, QImage::Format format)
+void resample(const QImage &src, QImage &out, const std::vector<Taps> &tx, const std::vector<Taps> &ty, int bpp)
+{
+    if (bpp == 3)
+        resample<3>(src, out, tx, ty);
+    else
+        resample<4>(src, out, tx, ty);
+}
+
+QImage halve(const QImage &src, int bpp)
+{
+    const int w = qRound(src.width() * 0.5), h = qRound(src.height() * 0.5);
+    QImage out(w, h, src.format());
+    resample(src, out, shrinkTaps(src.width(), w), shrinkTaps(src.height(), h), bpp);
+    return out;
+}
+
+// Scales src up into out (already of the target size and src's format).
+void grow(const QImage &src, QImage &out, int bpp)
+{
+    resample(src, out, growTaps(src.width(), out.width()), growTaps(src.height(), out.height()), bpp);
+}
+
+// The blur in format (RGB888 or RGBA8888), of the source's size, into reuse
+// (whose memory is used when it can be).
+void blurInto(const QImage &source, float radius, QImage::Format format, QImage &reuse)
 {
     QImage work;
     if (format == QImage::Format_RGB888 && source.format() != QImage::Format_RGB888)
         work = source.convertToFormat(QImage::Format_RGBA8888).convertToFormat(QImage::Format_RGB888);
     else
         work = source.convertToFormat(format);
+    const int bpp = format == QImage::Format_RGB888 ? 3 : 4;
     float r = std::fabs(radius);
     if (!std::isfinite(r))
         r = 0.0f;
     while (r > kMaxRadius && work.width() > kMinHalvingSide && work.height() > kMinHalvingSide) {
-        work = work.scaled(qRound(work.width() * 0.5), qRound(work.height() * 0.5), Qt::IgnoreAspectRatio,
-                           Qt::SmoothTransformation)
-                   .convertToFormat(format);
+        work = halve(work, bpp);
         r *= 0.5f;
     }
     const Kernel k = makeKernel(r);
-    const int bpp = format == QImage::Format_RGB888 ? 3 : 4;
-    QImage tmp(work.size(), format);
-    rowPass(work, tmp, k, bpp);
-    QImage out(work.size(), format);
-    columnPass(tmp, out, k, bpp);
-    if (out.size() != source.size())
-        out = out.scaled(source.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(format);
-    return out;
+    // The result goes into the caller's image when it is ours alone, of the right
+    // shape and not the pixels being read.
+    if (reuse.size() != source.size() || reuse.format() != format || !reuse.isDetached()
+        || reuse.constBits() == work.constBits())
+        reuse = QImage(source.size(), format);
+    if (work.size() == source.size()) {
+        blurPasses(work, reuse, k, bpp);
+        return;
+    }
+    QImage small(work.size(), format);
+    blurPasses(work, small, k, bpp);
+    grow(small, reuse, bpp);
 }
 
 } // namespace
@@ -154,7 +305,7 @@ void blur(const QImage &source, QImage &destination, float radius)
         destination = QImage();
         return;
     }
-    destination = blurred(source, radius, QImage::Format_RGB888);
+    blurInto(source, radius, QImage::Format_RGB888, destination);
 }
 
 void blurWithAlpha(const QImage &source, QImage &destination, float radius)
@@ -163,7 +314,7 @@ void blurWithAlpha(const QImage &source, QImage &destination, float radius)
         destination = QImage();
         return;
     }
-    destination = blurred(source, radius, QImage::Format_RGBA8888);
+    blurInto(source, radius, QImage::Format_RGBA8888, destination);
 }
 
 void blurQt(const QImage &source, QPaintDevice *destination, float radius)

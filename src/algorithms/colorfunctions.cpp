@@ -5,58 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-void rgbToHsl(const uint8_t *rgb, int &h, int &s, int &l)
-{
-    const float r = rgb[0] / 255.0f;
-    const float g = rgb[1] / 255.0f;
-    const float b = rgb[2] / 255.0f;
-    const bool blueAbove = b > g;
-    const float x = blueAbove ? b : g;
-    const float y = blueAbove ? g : b;
-    float max, k, p;
-    if (r < x) {
-        max = x;
-        k = blueAbove ? 2.0f / 3.0f : -1.0f / 3.0f;
-        p = r;
-    } else {
-        max = r;
-        k = blueAbove ? -1.0f : 0.0f;
-        p = x;
-    }
-    const float c = max - std::min(p, y);
-    h = int(std::fabs(k + (p - y) / (6.0f * c + 1e-10f)) * 360.0f);
-    const float L = max - c / 2.0f;
-    s = int(c / (1.0f - std::fabs(2.0f * L - 1.0f) + 1e-10f) * 255.0f);
-    l = int(L * 255.0f);
-}
-
-void hslToRgb(int h, int s, int l, uint8_t *rgb)
-{
-    const float H = float(h) / 360.0f * 6.0f;
-    const float L = float(l) / 255.0f;
-    const float C = float(s) / 255.0f * (1.0f - std::fabs(2.0f * L - 1.0f));
-    const float k[3] = {std::clamp(std::fabs(H - 3.0f) - 1.0f, 0.0f, 1.0f) - 0.5f,
-                        std::clamp(2.0f - std::fabs(H - 2.0f), 0.0f, 1.0f) - 0.5f,
-                        std::clamp(2.0f - std::fabs(H - 4.0f), 0.0f, 1.0f) - 0.5f};
-    for (int i = 0; i < 3; ++i)
-        rgb[i] = uint8_t(clampTrunc((L + k[i] * C) * 255.0f));
-}
-
-float hueRangeWeight(int start, int end, int feather, int h)
-{
-    if (h < start)
-        h += 360;
-    if (h > end)
-        h -= 360;
-    if (h <= start || h >= end)
-        return 0.0f;
-    if (h < start + feather)
-        return float(h - start) / float(feather);
-    if (h > end - feather)
-        return float(end - h) / float(feather);
-    return 1.0f;
-}
-
 void rgbToXyz(const uint8_t *rgb, float &x, float &y, float &z)
 {
     float c[3];

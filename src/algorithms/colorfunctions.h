@@ -4,6 +4,8 @@
 // toward zero and clamped to 0..255 where a byte is written back.
 #include "gui/rgb8.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 struct ExposurePreset;
@@ -20,6 +22,7 @@ inline int clampByte(int v)
 }
 
 // Hue 0..359 degrees, saturation and lightness 0..255, single precision.
+// (Defined below: they run for every pixel of the colour pass.)
 void rgbToHsl(const uint8_t *rgb, int &h, int &s, int &l);
 // Inverse of rgbToHsl; callers clamp s and l to 0..255 and h to 0..359.
 void hslToRgb(int h, int s, int l, uint8_t *rgb);
@@ -80,3 +83,55 @@ public:
 private:
     float m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 };
+
+inline void rgbToHsl(const uint8_t *rgb, int &h, int &s, int &l)
+{
+    const float r = rgb[0] / 255.0f;
+    const float g = rgb[1] / 255.0f;
+    const float b = rgb[2] / 255.0f;
+    const bool blueAbove = b > g;
+    const float x = blueAbove ? b : g;
+    const float y = blueAbove ? g : b;
+    float max, k, p;
+    if (r < x) {
+        max = x;
+        k = blueAbove ? 2.0f / 3.0f : -1.0f / 3.0f;
+        p = r;
+    } else {
+        max = r;
+        k = blueAbove ? -1.0f : 0.0f;
+        p = x;
+    }
+    const float c = max - std::min(p, y);
+    h = int(std::fabs(k + (p - y) / (6.0f * c + 1e-10f)) * 360.0f);
+    const float L = max - c / 2.0f;
+    s = int(c / (1.0f - std::fabs(2.0f * L - 1.0f) + 1e-10f) * 255.0f);
+    l = int(L * 255.0f);
+}
+
+inline void hslToRgb(int h, int s, int l, uint8_t *rgb)
+{
+    const float H = float(h) / 360.0f * 6.0f;
+    const float L = float(l) / 255.0f;
+    const float C = float(s) / 255.0f * (1.0f - std::fabs(2.0f * L - 1.0f));
+    const float k[3] = {std::clamp(std::fabs(H - 3.0f) - 1.0f, 0.0f, 1.0f) - 0.5f,
+                        std::clamp(2.0f - std::fabs(H - 2.0f), 0.0f, 1.0f) - 0.5f,
+                        std::clamp(2.0f - std::fabs(H - 4.0f), 0.0f, 1.0f) - 0.5f};
+    for (int i = 0; i < 3; ++i)
+        rgb[i] = uint8_t(clampTrunc((L + k[i] * C) * 255.0f));
+}
+
+inline float hueRangeWeight(int start, int end, int feather, int h)
+{
+    if (h < start)
+        h += 360;
+    if (h > end)
+        h -= 360;
+    if (h <= start || h >= end)
+        return 0.0f;
+    if (h < start + feather)
+        return float(h - start) / float(feather);
+    if (h > end - feather)
+        return float(end - h) / float(feather);
+    return 1.0f;
+}

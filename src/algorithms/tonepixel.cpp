@@ -121,54 +121,67 @@ void adjustTonePixel(const ToneState &st, uint8_t *p, const uint8_t *q)
 
 void vignettePixel(const VignettingPreset &v, uint8_t *p, float x, float y)
 {
-    const float A = float(v.amount) / 100.0f;
-    const float e = float(v.roundness) / 100.0f;
-    const float f = 2.4f / float(v.feather + 1) * 10.0f;
-    const float g = (float(v.midpoint) / 150.0f + 0.6f) * 10.0f;
+    Vignette(v).apply(p, x, y);
+}
+
+Vignette::Vignette(const VignettingPreset &v)
+{
+    amount = float(v.amount) / 100.0f;
+    roundness = float(v.roundness) / 100.0f;
+    slope = 2.4f / float(v.feather + 1) * 10.0f;
+    midpoint = (float(v.midpoint) / 150.0f + 0.6f) * 10.0f;
     const float alpha = v.aspect;
-    float m = x, n = y;
+    const float e = roundness;
     if (e > 0.0f) {
-        const float e1 = e * alpha + (1.0f - e);
-        if (e1 != 0.0f)
-            n /= e1;
-        const float s = std::sqrt(e1 * e1 + 1.0f) / 1.4142f;
-        m *= s;
-        n *= s;
+        scaleN = e * alpha + (1.0f - e);
+        scaleBoth = std::sqrt(scaleN * scaleN + 1.0f) / 1.4142f;
     } else if (e < 0.0f) {
-        const float e1 = -e * 0.8f;
-        const float tau = 1.0f / (1.0f - e1);
+        inset = -e * 0.8f;
+        tau = 1.0f / (1.0f - inset);
+        wide = alpha > 1.0f;
+        d = wide ? inset - (1.0f - 1.0f / alpha) * 0.5f : inset - (1.0f - alpha) * 0.5f;
+        if (d < 0.0f) {
+            d = 0.0f;
+            rho = 1.0f;
+        } else {
+            rho = 1.0f / (1.0f - d);
+        }
+    }
+    falloffScale = v.vignettingS;
+    falloffOffset = v.vignettingH;
+    threshold = v.vThreshold;
+    highlights = float(v.highlights) / 100.0f;
+}
+
+void Vignette::apply(uint8_t *p, float x, float y) const
+{
+    float m = x, n = y;
+    if (roundness > 0.0f) {
+        if (scaleN != 0.0f)
+            n /= scaleN;
+        m *= scaleBoth;
+        n *= scaleBoth;
+    } else if (roundness < 0.0f) {
         m = std::fabs(m);
         n = std::fabs(n);
-        auto shifted = [](float d, float &rho) {
-            if (d < 0.0f) {
-                rho = 1.0f;
-                return 0.0f;
-            }
-            rho = 1.0f / (1.0f - d);
-            return d;
-        };
-        float rho;
-        if (alpha > 1.0f) {
-            const float d = shifted(e1 - (1.0f - 1.0f / alpha) * 0.5f, rho);
+        if (wide) {
             n = std::max(n - d, 0.0f) * rho;
-            m = std::max(m - e1, 0.0f) * tau;
+            m = std::max(m - inset, 0.0f) * tau;
         } else {
-            const float d = shifted(e1 - (1.0f - alpha) * 0.5f, rho);
             m = std::max(m - d, 0.0f) * rho;
-            n = std::max(n - e1, 0.0f) * tau;
+            n = std::max(n - inset, 0.0f) * tau;
         }
     }
     const float r = std::sqrt(m * m + n * n);
-    const float q = std::clamp(std::atan(f * (10.0f * r - g)) * v.vignettingS + v.vignettingH, 0.0f, 1.0f);
-    if (A > 0.0f) {
-        const float a = A * q;
+    const float q = std::clamp(std::atan(slope * (10.0f * r - midpoint)) * falloffScale + falloffOffset, 0.0f, 1.0f);
+    if (amount > 0.0f) {
+        const float a = amount * q;
         for (int c = 0; c < 3; ++c)
             p[c] = uint8_t(clampTrunc(a * 255.0f + (1.0f - a) * float(p[c])));
         return;
     }
-    const float theta = v.vThreshold;
-    const float D = float(p[0] + p[1] + p[2]) / 3.0f / 255.0f - theta;
-    const float E = -A * q - std::max(D, 0.0f) * (1.0f / (1.0f - theta)) * (float(v.highlights) / 100.0f);
+    const float D = float(p[0] + p[1] + p[2]) / 3.0f / 255.0f - threshold;
+    const float E = -amount * q - std::max(D, 0.0f) * (1.0f / (1.0f - threshold)) * highlights;
     // NaN (a threshold of 1 on a bright pixel) leaves the pixel alone.
     const float K = !(E > 0.0f) ? 1.0f : E > 1.0f ? 0.0f : 1.0f - E;
     for (int c = 0; c < 3; ++c)

@@ -37,3 +37,28 @@ void adjustTonePixel(const ToneState &state, uint8_t *p, const uint8_t *q);
 // Lightens (positive amount) or darkens (negative amount, sparing highlights)
 // pixel p by its position x, y (-1..1) in the vignetting area.
 void vignettePixel(const VignettingPreset &vignetting, uint8_t *p, float x, float y);
+
+// The same with the record's terms worked out once, for whole images.
+class Vignette
+{
+public:
+    explicit Vignette(const VignettingPreset &vignetting);
+    void apply(uint8_t *p, float x, float y) const;
+
+private:
+    float amount = 0.0f;      // amount / 100
+    float roundness = 0.0f;   // roundness / 100
+    float slope = 0.0f;       // from the feather
+    float midpoint = 0.0f;
+    float scaleN = 1.0f;      // roundness > 0: n is divided by it
+    float scaleBoth = 1.0f;   // roundness > 0: then m and n are multiplied by it
+    float inset = 0.0f;       // roundness < 0: e' and the shift d with its stretch rho
+    float tau = 1.0f;
+    float d = 0.0f;
+    float rho = 1.0f;
+    bool wide = false;        // aspect above 1
+    float falloffScale = 0.0f;
+    float falloffOffset = 0.0f;
+    float threshold = 0.0f;
+    float highlights = 0.0f;
+};

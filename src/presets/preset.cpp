@@ -525,7 +525,7 @@ bool Preset::toMap(QVariantMap &map, const PresetDocument &document) const
     m.insert(QStringLiteral("fgExtractUsed"), fgExtractUsed);
     m.insert(QStringLiteral("denoiseUsed"), denoiseUsed);
     m.insert(QStringLiteral("croped"), croped);
-    if (needsCroppedImage(*this))
+    if (needsCroppedImage(*this) && !croppedFileImg.isNull()) // without it the opened photograph serves
         putImage("data.croppedFileImg", croppedFileImg);
 
     TonePreset::toMap(m, tonePreset, QStringLiteral("tonePreset"));
@@ -610,7 +610,23 @@ bool Preset::fromMap(const QVariantMap &fileMap, PresetDocument &document)
 
     for (int i = 0; i < 6; ++i) {
         const QString name = QLatin1String(RegionLists[i]);
-        if (map.contains(name + QStringLiteral(".size")) && !readRegionListFromMap(map, p, p.*RegionMembers[i], name))
+        const QString sizeKey = name + QStringLiteral(".size");
+        if (!map.contains(sizeKey))
+            continue;
+        // Each stored region starts from the one it replaces, or from a new region.
+        const QVector<RegionPreset> &current = p.*RegionMembers[i];
+        if (!isWholeNumber(map.value(sizeKey).userType())) {
+            TLOG_ERROR << "Loading from file: bad count" << sizeKey;
+            return false;
+        }
+        const int count = map.value(sizeKey).toInt(); // bounded by countsBounded
+        for (int j = 0; j < count; ++j) {
+            const RegionPreset &base = j < current.size() ? current.at(j) : RegionPreset();
+            const QString prefix = name + QLatin1Char('[') + QString::number(j) + QLatin1Char(']');
+            if (!completed([&](QVariantMap &m) { writeRegionToMap(m, base, prefix); }))
+                return false;
+        }
+        if (!readRegionListFromMap(map, p, p.*RegionMembers[i], name))
             return false;
     }
 

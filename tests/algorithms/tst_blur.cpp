@@ -141,6 +141,16 @@ private slots:
         QCOMPARE(same, separate);
         QCOMPARE(src, pattern(64, 48));  // the source is never changed
 
+        // A destination whose pixels are shared elsewhere is replaced, never written through.
+        QImage target = pattern(64, 48);
+        const QImage shared = target;
+        blur(src, target, 3.0f);
+        QCOMPARE(shared, pattern(64, 48));
+        QImage reused = target;
+        reused.detach();
+        blur(src, reused, 3.0f);
+        QCOMPARE(reused, target);
+
         QImage negative;
         blur(src, negative, -12.0f);
         QCOMPARE(negative, separate);

@@ -167,6 +167,11 @@ private slots:
             p.state = 1;
             p.saturation.value = 100;
         }) << QColor(255, 0, 0) << QColor(84, 84, 84);
+        // Lightness 127 + 50 * 2 * 0.996 = 226 in the red band: (255, 197, 197), then the grey mix.
+        QTest::newRow("black and white, red weight") << Edit([](Preset &p) {
+            p.state = 1;
+            p.bw[0] = 50;
+        }) << QColor(255, 0, 0) << QColor(216, 216, 216);
         QTest::newRow("white vignette at the corner") << Edit([](Preset &p) { p.vignettingPreset.amount = 100; })
                                                       << QColor(10, 10, 10) << QColor(255, 255, 255);
         QTest::newRow("dark vignette at the corner") << Edit([](Preset &p) { p.vignettingPreset.amount = -50; })

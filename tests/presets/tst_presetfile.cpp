@@ -186,18 +186,25 @@ void TestPresetFile::absentKeysKeepValues_data()
                           "colorBalancePreset.light.g", "autoImprove.hdr", "autoImproveCb.lightOld.r",
                           "state", "rasterized", "scale", "hsl[3].hue", "partExp[1].value"})
         QTest::newRow(k) << QString::fromLatin1(k);
+    // Inside a stored region: the region's own default stays.
+    for (const char *k : {"graduatedPreset[0].blur.blend", "graduatedPreset[0].invert", "graduatedPreset[0].feather",
+                          "graduatedPreset[0].brushPreset.opacity", "graduatedPreset[0].unsharpMask.radius"})
+        QTest::newRow(k) << QString::fromLatin1(k);
 }
 
 void TestPresetFile::absentKeysKeepValues()
 {
     QFETCH(QString, key);
-    QVariantMap map = mapOf(Preset());
+    Preset stored;
+    stored.graduatedPreset = {RegionPreset()};
+    QVariantMap map = mapOf(stored);
     QVERIFY(map.remove(key) == 1);
     QVERIFY(writeBytes(folder(), fileBytes(map)));
     Preset read = opened();
     read.state = 1; // a value that is not the default shows whether "state" was read
     Preset expected = read;
     expected.state = key == QLatin1String("state") ? 1 : 0;
+    expected.graduatedPreset = stored.graduatedPreset;
     FakeDocument doc;
     doc.scale = 3.0f;
     QVERIFY(read.fromFile(folder(), doc));
@@ -462,6 +469,9 @@ void TestPresetFile::refusedFiles_data()
     row("huge region count", {{QStringLiteral("spotRemovalPreset.size"), 1000000}});
     row("negative region count", {{QStringLiteral("patchPreset.size"), -1}});
     row("region count beyond its keys", {{QStringLiteral("spotAdjustmentPreset.size"), 3}});
+    row("region count as real", {{QStringLiteral("spotRemovalPreset.size"), 1e9}});
+    row("region value as text", {{QStringLiteral("spotRemovalPreset[0].feather"), QStringLiteral("soft")}});
+    row("region rectangle as point", {{QStringLiteral("radialPreset[0].ellipse"), QPointF(1, 2)}});
     row("huge path count", {{QStringLiteral("spotRemovalPreset[0].path.elementCount"), 2000000000}});
     row("huge label count", {{QStringLiteral("labelPresets.size"), 1 << 30}});
     row("huge face count", {{QStringLiteral("glamourPresets.size"), 99999}});
