@@ -284,9 +284,14 @@ Engine::OpenError Engine::open(const QString &path)
     } else {
         QImageReader reader(path);
         reader.setAutoTransform(false);
-        origin = reader.read();
-        if (origin.isNull())
-            why = reader.errorString();
+        const QSize declared = reader.size();
+        if (declared.isValid() && qint64(declared.width()) * declared.height() > Preset::MaxImagePixels) {
+            why = tr("The picture is too large (%1 x %2 pixels).").arg(declared.width()).arg(declared.height());
+        } else {
+            origin = reader.read();
+            if (origin.isNull())
+                why = reader.errorString();
+        }
     }
     if (origin.isNull()) {
         if (why.isEmpty())

@@ -240,7 +240,38 @@ signals:
     void zoomChanged();
     void startCompute();
     void setColorizeProgress(int value, int max);
+    // Each asks the main window to open one tool or panel.
+    void modeColorCorrectionActivate();
+    void modeCropActivate();
+    void modeGeometryActivate();
+    void modeFgExtract();
+    void modeDenoise();
+    void modeVignettingActivate();
+    void modeCompositionActivate();
+    void modeRetouchActivate();
+    void modeEffectsActivate();
+    void modeEffectsMenuActivate();
+    void modeToneActivate();
+    void modeLabelActivate();
+    void modeSpotRemovalActivate();
+    void modePatchActivate();
+    void modeHealingBrushActivate();
+    void modeAdjustmentBrushActivate();
+    void modeGraduatedFilterActivate();
+    void modeGlamourActivate();
+    void modeFacePlasticActivate();
+    void modeRedEyesActivate();
+    void modeRadialFilterActivate();
+    void modeCurveActivate();
+    void modeGrainActivate();
+    void modeCCBasicActivate();
+    void modeCCColorActivate();
+    void modeCCSharpnessActivate();
+    void modeResizeAndSaveActivate();
+    void modeLutActivate();
     void modeClipartActivate();
+    void modeSunraysActivate();
+    void modeColoringActivate();
     void checkHistoryButtons();
     // Asks the main window to open a file as the new document (its open action).
     void openImageRequested(const QString &path, bool fromTutor);

@@ -3,6 +3,7 @@
 #include "cpuviewport.h"
 #include "engine.h"
 #include "platform/screenscale.h"
+#include "platform/showinfolder.h"
 #include "platform/uilanguage.h"
 #include "presets/documentfallback.h"
 #include "testsupport.h"
@@ -212,6 +213,11 @@ private slots:
             QVERIFY2(near(opened.pixel(p), up.pixel(p)), qPrintable(QStringLiteral("at %1,%2").arg(p.x()).arg(p.y())));
         QCOMPARE(engine->imageMetadata().value(QStringLiteral("Orientation")).toInt(), orientation);
         QCOMPARE(engine->imageMetadata().value(QStringLiteral("FileName")), QFileInfo(path).fileName());
+        // The reader's report completes the map and goes with the document.
+        QCoreApplication::processEvents();
+        const QString resolution = QStringLiteral("%1 x %2").arg(up.width()).arg(up.height());
+        QCOMPARE(engine->imageMetadata().value(QStringLiteral("Resolution")), resolution);
+        QCOMPARE(engine->currentDocument()->source.metadata.value(QStringLiteral("Resolution")), resolution);
     }
 
     void sizeLimit_data()
@@ -265,6 +271,7 @@ private slots:
         QTest::newRow("broken jpeg") << "broken.jpg";
         QTest::newRow("broken raw") << "broken.CR2";
         QTest::newRow("missing") << "missing.png";
+        QTest::newRow("huge declared size") << "huge.png";
     }
     void unreadableKeepsDocument()
     {
@@ -273,7 +280,26 @@ private slots:
         Document *before = engine->currentDocument();
         before->historyPos = 2;
         const QString path = dir.filePath(name);
-        if (!name.startsWith(QLatin1String("missing"))) {
+        if (name == QLatin1String("huge.png")) {
+            // A header claiming 30000 x 30000 pixels and an empty image data chunk.
+            auto be32 = [](quint32 v) { QByteArray b; for (int i = 3; i >= 0; --i) b.append(char((v >> (8 * i)) & 0xff)); return b; };
+            auto crc32 = [](const QByteArray &bytes) {
+                quint32 c = 0xffffffffu;
+                for (char ch : bytes) {
+                    c ^= quint8(ch);
+                    for (int k = 0; k < 8; ++k)
+                        c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+                }
+                return ~c;
+            };
+            const QByteArray ihdr = QByteArray("IHDR") + be32(30000) + be32(30000) + QByteArray("\x08\x02\x00\x00\x00", 5);
+            QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + be32(13) + ihdr + be32(crc32(ihdr));
+            for (const QByteArray &chunk : {QByteArray("IDAT"), QByteArray("IEND")})
+                png += be32(0) + chunk + be32(crc32(chunk));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(png);
+        } else if (!name.startsWith(QLatin1String("missing"))) {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("this is not a picture");
@@ -283,6 +309,8 @@ private slots:
         QCOMPARE(engine->currentDocument(), before);
         QCOMPARE(before->historyPos, 2);
         QVERIFY(!engine->lastOpenError().isEmpty());
+        if (name == QLatin1String("huge.png"))
+            QVERIFY(engine->lastOpenError().contains(QStringLiteral("too large")));
         QVERIFY(log.contains(QStringLiteral("cant load image")));
         QCOMPARE(engine->rawFile, name.endsWith(QLatin1String(".CR2")));
         // Threads owned by the engine are stopped and joined.
@@ -456,6 +484,9 @@ private slots:
         QCOMPARE(previewThumbnailWidth(), 202);
         setScreenScaleFactor(1.0f);
         QCOMPARE(previewThumbnailWidth(), 135);
+
+        QVERIFY(!showInFolder(dir.filePath(QStringLiteral("no such file.jpg"))));
+        QVERIFY(!showInFolder(QString()));
 
         const QTransform t = composeViewTransform(QPointF(500, 400), 2.0f, QPointF(10, 5), QPointF(100, 50));
         QCOMPARE(t.map(QPointF(110, 55)), QPointF(500, 400));
