@@ -1,6 +1,6 @@
 #include "presets/autoimprovecbpreset.h"
 
-#include "presets/mapcount.h"
+#include "presets/recordread.h"
 
 #include <QJsonValue>
 
@@ -67,8 +67,8 @@ void AutoImproveCbPreset::fromMap(const QVariantMap &map, AutoImproveCbPreset &p
     if (!map.contains(kPrefix + QStringLiteral("rgbOld.size")))
         return;
     for (const CurveRef &c : kCurves) {
-        const int n = MapCount::bounded(map, kPrefix + QLatin1String(c.name) + QStringLiteral(".size"),
-                                        [&c](int j) { return pointKey(c.name, j); });
+        const int n = RecordRead::keyedCount(map, kPrefix + QLatin1String(c.name) + QStringLiteral(".size"),
+                                             [&c](int j) { return pointKey(c.name, j); });
         if (n < 0)
             continue; // refused and logged: this curve stays as it was
         QVector<QPointF> curve(n);

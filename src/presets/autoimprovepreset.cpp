@@ -1,7 +1,7 @@
 #include "presets/autoimprovepreset.h"
 
 #include "floatcast.h"
-#include "presets/mapcount.h"
+#include "presets/recordread.h"
 
 #include <QJsonValue>
 
@@ -105,7 +105,7 @@ bool curveCountsSound(const QVariantMap &map, const QString &prefix)
         if (!map.contains(sizeKey))
             continue;
         auto pointKey = [&base](int i) { return base + QLatin1Char('[') + QString::number(i) + QLatin1Char(']'); };
-        if (MapCount::bounded(map, sizeKey, pointKey) < 0)
+        if (RecordRead::keyedCount(map, sizeKey, pointKey) < 0)
             return false;
     }
     return true;

@@ -9,7 +9,6 @@
 namespace {
 constexpr double PixelLimit = 1e7;   // positions and sizes, working-image pixels
 constexpr double AngleLimit = 3600;  // degrees
-constexpr float AngleTolerance = 0.15f;
 
 QString layerKey(int index, const char *suffix)
 {
@@ -28,7 +27,7 @@ bool ClipartPreset::isEqual(const ClipartPreset &other, bool log) const
         differs = "pos";
     else if (!RecordCompare::near(size.width(), other.size.width()) || !RecordCompare::near(size.height(), other.size.height()))
         differs = "size";
-    else if (!(std::fabs(angle - other.angle) <= AngleTolerance))
+    else if (!(std::fabs(angle - other.angle) <= RecordCompare::FloatTolerance))
         differs = "angle";
     else if (shadowOpacity != other.shadowOpacity)
         differs = "shadowOpacity";
@@ -36,7 +35,7 @@ bool ClipartPreset::isEqual(const ClipartPreset &other, bool log) const
         differs = "opacity";
     else if (shadowSoftness != other.shadowSoftness)
         differs = "shadowSoftness";
-    else if (!(std::fabs(shadowAngle - other.shadowAngle) <= AngleTolerance))
+    else if (!(std::fabs(shadowAngle - other.shadowAngle) <= RecordCompare::FloatTolerance))
         differs = "shadowAngle";
     else if (shadowShift != other.shadowShift)
         differs = "shadowShift";

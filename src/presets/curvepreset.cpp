@@ -1,6 +1,7 @@
 #include "presets/curvepreset.h"
 
 #include "logging.h"
+#include "presets/recordcompare.h"
 
 #include <QJsonArray>
 #include <algorithm>
@@ -189,11 +190,8 @@ void sampleCurve(const QVector<QPointF> &curve0, QVector<QPointF> &out, int n)
 
 bool curvesEqual(const QVector<QPointF> &a, const QVector<QPointF> &b)
 {
-    constexpr double eps = 1e-12;
-    auto near = [](double p, double q) { return std::abs(p - q) <= eps; };
-    auto samePoint = [&](const QPointF &p, const QPointF &q) { return near(p.x(), q.x()) && near(p.y(), q.y()); };
-    auto isIdentity = [&](const QVector<QPointF> &c) {
-        return samePoint(c[0], QPointF(0.0, 0.0)) && samePoint(c[1], QPointF(1.0, 1.0));
+    auto isIdentity = [](const QVector<QPointF> &c) {
+        return RecordCompare::near(c[0], QPointF(0.0, 0.0)) && RecordCompare::near(c[1], QPointF(1.0, 1.0));
     };
 
     if (a.size() < 2 && b.size() < 2)
@@ -205,7 +203,7 @@ bool curvesEqual(const QVector<QPointF> &a, const QVector<QPointF> &b)
     if (a.size() != b.size())
         return false;
     for (int i = 0; i < a.size(); ++i) {
-        if (!samePoint(a[i], b[i]))
+        if (!RecordCompare::near(a[i], b[i]))
             return false;
     }
     return true;

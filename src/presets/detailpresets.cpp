@@ -1,7 +1,7 @@
 #include "presets/detailpresets.h"
 
 #include "logging.h"
-#include "presets/presetcompare.h"
+#include "presets/recordcompare.h"
 
 #include <QJsonValue>
 
@@ -49,7 +49,7 @@ void BlurPreset::fromMap(const QVariantMap &map, BlurPreset &p, const QString &p
 
 bool UnsharpMaskPreset::isEqual(const UnsharpMaskPreset &other) const
 {
-    return PresetCompare::floatNear(amount, other.amount) && PresetCompare::floatNear(radius, other.radius)
+    return RecordCompare::floatNear(amount, other.amount) && RecordCompare::floatNear(radius, other.radius)
            && treshold == other.treshold;
 }
 
@@ -95,7 +95,7 @@ void UnsharpMaskPreset::fromMap(const QVariantMap &map, UnsharpMaskPreset &p, co
 
 bool CropPreset::isEqual(const CropPreset &other) const
 {
-    return rect == other.rect && PresetCompare::floatNear(angle, other.angle);
+    return rect == other.rect && RecordCompare::floatNear(angle, other.angle);
 }
 
 bool CropPreset::isValid() const
@@ -159,7 +159,7 @@ bool GeometryPreset::isEqual(const GeometryPreset &other, bool log) const
             return false;
         }
     }
-    if (!PresetCompare::floatNear(angle, other.angle)) {
+    if (!RecordCompare::floatNear(angle, other.angle)) {
         if (log)
             qDebug() << LogTag::Plain << "   angle";
         return false;

@@ -2,7 +2,7 @@
 
 #include "algorithms/rle.h"
 #include "logging.h"
-#include "presets/presetcompare.h"
+#include "presets/recordcompare.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ bool FgExtractPreset::isEqual(const FgExtractPreset &p, bool log) const
         return differ(log, "   rect != preset.rect");
     if (currRect != p.currRect)
         return differ(log, "   currRect != preset.currRect");
-    if (!PresetCompare::floatNear(angle, p.angle))
+    if (!RecordCompare::floatNear(angle, p.angle))
         return differ(log, "   !MathUtils::fuzzyCompare(angle, preset.angle)");
     if (bgColor != p.bgColor)
         return differ(log, "   !bgColor.isEqual(preset.bgColor)");

@@ -1,7 +1,7 @@
 #include "presets/labelpreset.h"
 
 #include "logging.h"
-#include "presets/presetcompare.h"
+#include "presets/recordcompare.h"
 #include "presets/recordread.h"
 
 #include <QCoreApplication>
@@ -17,12 +17,12 @@ bool LabelPreset::isEqual(const LabelPreset &o) const
     return text == o.text && color == o.color && font == o.font && left == o.left && right == o.right
         && center == o.center && bold == o.bold && italic == o.italic && underline == o.underline
         && strikeout == o.strikeout && opacity == o.opacity && size == o.size
-        && PresetCompare::floatNear(angle, o.angle) && pos == o.pos && outline == o.outline
+        && RecordCompare::floatNear(angle, o.angle) && pos == o.pos && outline == o.outline
         && outlineColor == o.outlineColor && shadowOpacity == o.shadowOpacity
         && shadowSoftness == o.shadowSoftness && shadowColor == o.shadowColor
-        && PresetCompare::floatNear(shadowAngle, o.shadowAngle) && shadowShift == o.shadowShift
+        && RecordCompare::floatNear(shadowAngle, o.shadowAngle) && shadowShift == o.shadowShift
         && sticker == o.sticker && stickerOpacity == o.stickerOpacity
-        && PresetCompare::floatNear(stickerAngle, o.stickerAngle) && stickerPos == o.stickerPos
+        && RecordCompare::floatNear(stickerAngle, o.stickerAngle) && stickerPos == o.stickerPos
         && stickerSize == o.stickerSize;
 }
 

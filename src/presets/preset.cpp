@@ -235,8 +235,7 @@ bool countsBounded(const QVariantMap &map)
                                     : key.chopped(SizeSuffix.size()) + QLatin1Char('[');
         for (qint64 i = 0; i < count; ++i) {
             const QString element = stem + QString::number(i) + QLatin1Char(']');
-            const auto found = map.lowerBound(element);
-            if (found == map.cend() || !found.key().startsWith(element)) {
+            if (!RecordRead::hasKeyWithPrefix(map, element)) {
                 TLOG_ERROR << "Loading from file: missing element" << element;
                 return false;
             }

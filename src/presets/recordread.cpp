@@ -10,6 +10,12 @@
 namespace RecordRead {
 namespace {
 
+// Faults named alike by the map and the JSON readers.
+constexpr const char *NotWhole = "is not a whole number";
+constexpr const char *NotChannel = "is not a colour channel 0..255";
+constexpr const char *NotFinite = "is not a finite number";
+constexpr const char *NotString = "is not a string";
+
 void mapFault(const QString &key, const char *what)
 {
     TLOG_ERROR << "Loading from file:" << key << what;
@@ -42,6 +48,16 @@ bool isIntegerType(int type)
 
 bool isRealType(int type) { return type == QMetaType::Double || type == QMetaType::Float; }
 
+// A finite whole number that fits an int.
+bool doubleToInt(double d, int &out)
+{
+    if (!std::isfinite(d) || d != std::trunc(d) || d < std::numeric_limits<int>::min()
+        || d > std::numeric_limits<int>::max())
+        return false;
+    out = int(d);
+    return true;
+}
+
 // A whole number that fits an int, from an integer or an integral real value.
 bool variantToInt(const QVariant &v, int &out)
 {
@@ -60,15 +76,7 @@ bool variantToInt(const QVariant &v, int &out)
         out = int(n);
         return true;
     }
-    if (isRealType(type)) {
-        const double d = v.toDouble();
-        if (!std::isfinite(d) || d != std::trunc(d) || d < std::numeric_limits<int>::min()
-            || d > std::numeric_limits<int>::max())
-            return false;
-        out = int(d);
-        return true;
-    }
-    return false;
+    return isRealType(type) && doubleToInt(v.toDouble(), out);
 }
 
 bool doubleToFloat(double d, float &out)
@@ -79,15 +87,14 @@ bool doubleToFloat(double d, float &out)
     return true;
 }
 
-bool jsonWhole(const QJsonValue &v, int &out)
+bool jsonWhole(const QJsonValue &v, int &out) { return v.isDouble() && doubleToInt(v.toDouble(), out); }
+
+// A whole number from 0 to 255.
+bool intToChannel(int n, uint8_t &out)
 {
-    if (!v.isDouble())
+    if (n < 0 || n > 255)
         return false;
-    const double d = v.toDouble();
-    if (!std::isfinite(d) || d != std::trunc(d) || d < std::numeric_limits<int>::min()
-        || d > std::numeric_limits<int>::max())
-        return false;
-    out = int(d);
+    out = uint8_t(n);
     return true;
 }
 
@@ -122,10 +129,7 @@ bool readColor(const QString &key, rgb8 &out, Read channel)
 bool variantToChannel(const QVariant &v, uint8_t &out)
 {
     int n = 0;
-    if (!variantToInt(v, n) || n < 0 || n > 255)
-        return false;
-    out = uint8_t(n);
-    return true;
+    return variantToInt(v, n) && intToChannel(n, out);
 }
 
 bool variantToFloat(const QVariant &v, float &out)
@@ -147,30 +151,16 @@ bool variantToBool(const QVariant &v, bool &out)
     return true;
 }
 
-bool variantToString(const QVariant &v, QString &out)
-{
-    if (v.userType() != QMetaType::QString)
-        return false;
-    out = v.toString();
-    return true;
-}
 
 bool variantToPoint(const QVariant &v, QPointF &out)
 {
-    const int type = v.userType();
-    if (type != QMetaType::QPointF && type != QMetaType::QPoint)
-        return false;
-    out = v.toPointF();
-    return std::isfinite(out.x()) && std::isfinite(out.y());
+    return valuePoint(v, out, std::numeric_limits<double>::infinity());
 }
 
 bool jsonToChannel(const QJsonValue &v, uint8_t &out)
 {
     int n = 0;
-    if (!jsonWhole(v, n) || n < 0 || n > 255)
-        return false;
-    out = uint8_t(n);
-    return true;
+    return jsonWhole(v, n) && intToChannel(n, out);
 }
 
 bool jsonToFloat(const QJsonValue &v, float &out) { return v.isDouble() && doubleToFloat(v.toDouble(), out); }
@@ -189,14 +179,34 @@ bool jsonToString(const QJsonValue &v, QString &out)
 
 } // namespace
 
+bool valueString(const QVariant &v, QString &out)
+{
+    if (v.userType() != QMetaType::QString)
+        return false;
+    out = v.toString();
+    return true;
+}
+
+bool valuePoint(const QVariant &v, QPointF &out, double limit)
+{
+    const int type = v.userType();
+    if (type != QMetaType::QPointF && type != QMetaType::QPoint)
+        return false;
+    const QPointF p = v.toPointF();
+    if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || std::fabs(p.x()) > limit || std::fabs(p.y()) > limit)
+        return false;
+    out = p;
+    return true;
+}
+
 bool mapInt(const QVariantMap &map, const QString &key, int &out)
 {
-    return readKey(map, key, out, variantToInt, mapFault, "is not a whole number");
+    return readKey(map, key, out, variantToInt, mapFault, NotWhole);
 }
 
 bool mapChannel(const QVariantMap &map, const QString &key, uint8_t &out)
 {
-    return readKey(map, key, out, variantToChannel, mapFault, "is not a colour channel 0..255");
+    return readKey(map, key, out, variantToChannel, mapFault, NotChannel);
 }
 
 bool mapColor(const QVariantMap &map, const QString &key, rgb8 &out)
@@ -206,7 +216,7 @@ bool mapColor(const QVariantMap &map, const QString &key, rgb8 &out)
 
 bool mapFloat(const QVariantMap &map, const QString &key, float &out)
 {
-    return readKey(map, key, out, variantToFloat, mapFault, "is not a finite number");
+    return readKey(map, key, out, variantToFloat, mapFault, NotFinite);
 }
 
 bool mapBool(const QVariantMap &map, const QString &key, bool &out)
@@ -216,7 +226,7 @@ bool mapBool(const QVariantMap &map, const QString &key, bool &out)
 
 bool mapString(const QVariantMap &map, const QString &key, QString &out)
 {
-    return readKey(map, key, out, variantToString, mapFault, "is not a string");
+    return readKey(map, key, out, valueString, mapFault, NotString);
 }
 
 bool mapPoint(const QVariantMap &map, const QString &key, QPointF &out)
@@ -229,13 +239,19 @@ QString elementStem(const QString &listKey, int index)
     return listKey + QLatin1Char('[') + QString::number(index) + QLatin1String("].");
 }
 
+bool hasKeyWithPrefix(const QVariantMap &map, const QString &prefix)
+{
+    const auto it = map.lowerBound(prefix);
+    return it != map.constEnd() && it.key().startsWith(prefix);
+}
+
 bool mapCount(const QVariantMap &map, const QString &listKey, int cap, int &count)
 {
     const QString sizeKey = listKey + QLatin1String(".size");
     const auto it = map.constFind(sizeKey);
     int n = 0;
     if (it == map.constEnd() || !variantToInt(*it, n)) {
-        mapFault(sizeKey, "is not a whole number");
+        mapFault(sizeKey, NotWhole);
         return false;
     }
     if (n < 0 || n > cap || n > map.size()) {
@@ -243,9 +259,7 @@ bool mapCount(const QVariantMap &map, const QString &listKey, int cap, int &coun
         return false;
     }
     for (int i = 0; i < n; ++i) {
-        const QString stem = elementStem(listKey, i);
-        const auto e = map.lowerBound(stem);
-        if (e == map.constEnd() || !e.key().startsWith(stem)) {
+        if (!hasKeyWithPrefix(map, elementStem(listKey, i))) {
             mapFault(sizeKey, "counts elements that the file does not hold");
             return false;
         }
@@ -256,12 +270,12 @@ bool mapCount(const QVariantMap &map, const QString &listKey, int cap, int &coun
 
 bool jsonInt(const QJsonObject &obj, const QString &key, int &out)
 {
-    return readKey(obj, key, out, jsonWhole, jsonFault, "is not a whole number");
+    return readKey(obj, key, out, jsonWhole, jsonFault, NotWhole);
 }
 
 bool jsonChannel(const QJsonObject &obj, const QString &key, uint8_t &out)
 {
-    return readKey(obj, key, out, jsonToChannel, jsonFault, "is not a colour channel 0..255");
+    return readKey(obj, key, out, jsonToChannel, jsonFault, NotChannel);
 }
 
 bool jsonColor(const QJsonObject &obj, const QString &key, rgb8 &out)
@@ -271,7 +285,7 @@ bool jsonColor(const QJsonObject &obj, const QString &key, rgb8 &out)
 
 bool jsonFloat(const QJsonObject &obj, const QString &key, float &out)
 {
-    return readKey(obj, key, out, jsonToFloat, jsonFault, "is not a finite number");
+    return readKey(obj, key, out, jsonToFloat, jsonFault, NotFinite);
 }
 
 bool jsonBool(const QJsonObject &obj, const QString &key, bool &out)
@@ -281,7 +295,7 @@ bool jsonBool(const QJsonObject &obj, const QString &key, bool &out)
 
 bool jsonString(const QJsonObject &obj, const QString &key, QString &out)
 {
-    return readKey(obj, key, out, jsonToString, jsonFault, "is not a string");
+    return readKey(obj, key, out, jsonToString, jsonFault, NotString);
 }
 
 } // namespace RecordRead

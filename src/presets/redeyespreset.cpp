@@ -1,12 +1,12 @@
 #include "presets/redeyespreset.h"
 
 #include "logging.h"
+#include "presets/recordcompare.h"
 #include "presets/recordread.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
-#include <cmath>
 
 namespace {
 
@@ -58,8 +58,7 @@ bool RedEyesPreset::isEqual(const RedEyesPreset &other) const
     for (int i = 0; i < regions.size(); ++i) {
         const RedEyesRegion &a = regions.at(i);
         const RedEyesRegion &b = other.regions.at(i);
-        if (!(std::fabs(a.pos.x() - b.pos.x()) <= 1e-12) || !(std::fabs(a.pos.y() - b.pos.y()) <= 1e-12)
-            || a.mask.width() != b.mask.width() || a.mask.height() != b.mask.height())
+        if (!RecordCompare::near(a.pos, b.pos) || a.mask.width() != b.mask.width() || a.mask.height() != b.mask.height())
             return false;
     }
     return true;

@@ -2,8 +2,8 @@
 
 #include "brushdab.h"
 #include "logging.h"
-#include "presets/mapcount.h"
-#include "presets/presetcompare.h"
+#include "presets/recordcompare.h"
+#include "presets/recordread.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -44,8 +44,8 @@ void writePath(QVariantMap &map, const QString &prefix, const char *name, const 
 // two elements, or a refused count, keep the earlier path.
 void readPath(const QVariantMap &map, const QString &prefix, const char *name, QPainterPath &path)
 {
-    const int n = MapCount::bounded(map, prefix + QLatin1Char('.') + QLatin1String(name) + QStringLiteral(".elementCount"),
-                                    [&](int j) { return elementKey(prefix, name, j); });
+    const int n = RecordRead::keyedCount(map, prefix + QLatin1Char('.') + QLatin1String(name) + QStringLiteral(".elementCount"),
+                                         [&](int j) { return elementKey(prefix, name, j); });
     if (n <= 1)
         return;
     QPainterPath p;
@@ -79,7 +79,7 @@ double relative(double q, int d) { return d > 0 ? double(float(q / d)) : 0.0; }
 
 bool BrushPreset::isEqual(const BrushPreset &other) const
 {
-    return PresetCompare::floatNear(size, other.size) && feather == other.feather && opacity == other.opacity;
+    return RecordCompare::floatNear(size, other.size) && feather == other.feather && opacity == other.opacity;
 }
 
 bool RegionPreset::isEqual(const RegionPreset &other) const
@@ -104,7 +104,7 @@ bool RegionPreset::isEqual(const RegionPreset &other) const
         return false;
     if (path != other.path || pathCopy != other.pathCopy || bound != other.bound || boundCopy != other.boundCopy)
         return false;
-    if (feather != other.feather || !PresetCompare::floatNear(rotate, other.rotate) || invert != other.invert)
+    if (feather != other.feather || !RecordCompare::floatNear(rotate, other.rotate) || invert != other.invert)
         return false;
     return ellipse == other.ellipse;
 }
@@ -318,7 +318,7 @@ void writeRegionListToMap(QVariantMap &map, const QVector<RegionPreset> &list, c
 bool readRegionListFromMap(const QVariantMap &map, const TemperaturePreset &temp, const ExposurePreset &exposure,
                            const PartExpPreset *partExp, QVector<RegionPreset> &list, const QString &name)
 {
-    const int n = MapCount::bounded(map, name + QStringLiteral(".size"), [&name](int i) {
+    const int n = RecordRead::keyedCount(map, name + QStringLiteral(".size"), [&name](int i) {
         return regionPrefix(name, i) + QStringLiteral(".brushPreset.size");
     });
     if (n < 0)
