@@ -23,9 +23,10 @@ int main(int argc, char *argv[])
     AppPaths::setApplicationIdentity();
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
     QCoreApplication::setAttribute(Qt::AA_Use96Dpi, true);
+    // Qt takes the OpenGL choice only before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL, true);
 
     QApplication app(argc, argv);
-    QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL, true);
     qDebug().noquote() << LogTag::Plain << "DPI" << screenScaleFactor();
 
     Startup::registerMetaTypes();
