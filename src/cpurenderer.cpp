@@ -118,13 +118,14 @@ void CpuRenderer::runThreads()
         return;
     }
     idle = false;
-    imageSet = &doc->images[0];
+    renderSet = doc->images;
+    imageSet = &renderSet[0];
     documentPreset = &doc->preset;
     viewTransform = full ? QTransform() : doc->transform;
     viewRect = doc->viewRect;
     *currPreset = *documentPreset;
 
-    const QImage &source = doc->images[0];
+    const QImage &source = renderSet[0];
     QImage *target = nullptr;
     if (full) {
         deleteResultImage();
@@ -140,12 +141,12 @@ void CpuRenderer::runThreads()
         currPreset->grainPreset.updateParams(1.0f, source.width(), source.height());
         target = m_resultImage;
     } else {
-        const QSize viewSize = doc->images[2].size();
+        const QSize viewSize = renderSet[2].size();
         if (!imgBack || imgBack->isNull() || imgBack->size() != viewSize) {
             delete imgBack;
             imgBack = newImage(viewSize, QImage::Format_RGB888, "imgBack");
         }
-        currPreset->renderImg = doc->images[2];
+        currPreset->renderImg = renderSet[2];
         currPreset->grainPreset.updateParams(float(viewTransform.m11()), source.width(), source.height());
         target = imgBack;
     }
@@ -159,7 +160,7 @@ void CpuRenderer::runThreads()
 
     renderThread.setParams(imageSet, currPreset, viewTransform, target, source.width(), source.height(), full,
                            viewRect);
-    renderThread.setRaysImage(doc->images[8]);
+    renderThread.setRaysImage(renderSet[8]);
     renderThread.setViewMode(engine->mode());
     renderThread.setBaseExposure(doc->basePreset.exposure);
     renderThread.setScreenScale(devicePixelRatioF());
@@ -214,6 +215,7 @@ void CpuRenderer::clear()
     idle = true;
     dirty = false;
     runningTag = 0;
+    renderSet = ImageSet();
     delete imgFront;
     delete imgBack;
     imgFront = nullptr;

@@ -7,6 +7,7 @@
 #include "cpurendererthread.h"
 #include "cpuviewport.h"
 #include "gui/drawwidget.h"
+#include "imageset.h"
 
 #include <QBasicTimer>
 #include <QImage>
@@ -62,6 +63,9 @@ private:
     // The finish of the run with this tag; a tag other than the running one's is stale.
     void renderFinished(quint64 tag);
 
+    // The render's own copy of the document's working images (shared data, so
+    // cheap): the GUI may re-place the view or drop the document during a render.
+    ImageSet renderSet;
     QImage *imageSet = nullptr;
     QTransform viewTransform;
     Preset *documentPreset = nullptr;
