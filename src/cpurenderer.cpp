@@ -228,16 +228,8 @@ void CpuRenderer::paintEvent(QPaintEvent *event)
     DrawWidget::paintEvent(event);
     QPainter painter(this);
     Engine::instance()->drawOverlay(painter, this);
-    if (!afterCaption)
-        return;
-    const QRect box(QPoint(10, 10), QPoint(89, 35));
-    painter.fillRect(box, QColor(17, 19, 21, 150));
-    painter.setPen(QColor(255, 255, 255, 200));
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(16);
-    font.setWeight(75);
-    painter.setFont(font);
-    painter.drawText(box, Qt::AlignCenter, tr("After"));
+    if (afterCaption)
+        paintCaption(painter, QRect(QPoint(10, 10), QPoint(89, 35)), tr("After"));
 }
 
 void CpuRenderer::resizeEvent(QResizeEvent *event)
