@@ -104,6 +104,22 @@ private slots:
         QVERIFY(!view->resultImage());
     }
 
+    // A view that follows the window size re-fits the image on resize.
+    void resizeRefitsTheImage()
+    {
+        QSignalSpy done(view, &CpuRenderer::renderDone);
+        engine->fitInView(0.5f);
+        QVERIFY(settle(done, 1));
+        Document *doc = engine->currentDocument();
+        const float before = doc->scale;
+        view->resize(640, 480);
+        QResizeEvent event(QSize(640, 480), QSize(320, 240));
+        QCoreApplication::sendEvent(view, &event);
+        QVERIFY(settle(done, 2));
+        QCOMPARE(doc->scale, before * 2.0f);
+        QCOMPARE(view->frontImage()->size(), doc->images[2].size());
+    }
+
     void clearShowsNothingUntilNextRender()
     {
         QSignalSpy done(view, &CpuRenderer::renderDone);
