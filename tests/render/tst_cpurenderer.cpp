@@ -104,6 +104,35 @@ private slots:
         QVERIFY(!view->resultImage());
     }
 
+    void fullRenderFormat_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("transparent");
+        QTest::addColumn<int>("format");
+        QTest::newRow("colour mode") << 0 << true << int(QImage::Format_RGB888);
+        QTest::newRow("background removal, transparent") << 20 << true << int(QImage::Format_ARGB32);
+        QTest::newRow("background removal, filled") << 20 << false << int(QImage::Format_RGB888);
+    }
+    void fullRenderFormat()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, transparent);
+        QFETCH(int, format);
+        QSignalSpy done(view, &CpuRenderer::renderDone);
+        Document *doc = engine->currentDocument();
+        const Preset saved = doc->preset;
+        doc->preset.mode = mode;
+        doc->preset.fgExtractPreset.transparentBg = transparent;
+        view->setParamAndRender(true);
+        view->wait();
+        doc->preset = saved;
+        QVERIFY(view->resultImage());
+        QCOMPARE(int(view->resultImage()->format()), format);
+        QCOMPARE(view->resultImage()->size(), doc->preset.mainImg.size());
+        QVERIFY(settle(done, 1));
+        view->deleteResultImage();
+    }
+
     // A view that follows the window size re-fits the image on resize.
     void resizeRefitsTheImage()
     {
