@@ -1,24 +1,38 @@
+#include "engine.h"
 #include "gui/mainwindow.h"
 #include "gui/splash.h"
 #include "gui/stylesheets.h"
+#include "logging.h"
 #include "messagelog.h"
 #include "platform/apppaths.h"
+#include "platform/screenscale.h"
+#include "startup.h"
 
 #include <QApplication>
 #include <QScreen>
-#include <QSettings>
 #include <QTimer>
 
 int main(int argc, char *argv[])
 {
     MessageLog::install();
+
+    // Qt plug-ins are looked for beside the program as well, by absolute path only.
+    QCoreApplication::setLibraryPaths(
+        Startup::pluginPaths(QCoreApplication::libraryPaths(), Startup::executableDir(argc > 0 ? argv[0] : nullptr)));
+
     AppPaths::setApplicationIdentity();
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
+    QCoreApplication::setAttribute(Qt::AA_Use96Dpi, true);
+    // Qt takes the OpenGL choice only before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL, true);
 
     QApplication app(argc, argv);
+    qDebug().noquote() << LogTag::Plain << "DPI" << screenScaleFactor();
 
-    auto *splash = new Splash(nullptr, QSettings().value(QStringLiteral("lang")).toString());
+    Startup::registerMetaTypes();
+
+    Engine *engine = Engine::instance();
+    auto *splash = new Splash(nullptr, Engine::languageCode());
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect place = splash->geometry();
         place.moveCenter(screen->availableGeometry().center());
@@ -27,9 +41,12 @@ int main(int argc, char *argv[])
     splash->show();
     splash->setProgress(0);
 
+    Engine::loadFonts();
     QFont font = QApplication::font();
     font.setPixelSize(12);
     QApplication::setFont(font);
+    engine->loadTranslators();
+    // The file association is the installed desktop entry; nothing is written here.
 
     loadStyleSheets();
     const QString firstStyle = styleSheetMap.isEmpty() ? QString() : styleSheetMap.firstKey();
@@ -46,8 +63,6 @@ int main(int argc, char *argv[])
         exitCode = app.exec();
     }
 
-    QSettings settings;
-    if (!settings.contains(QStringLiteral("firstRun")))
-        settings.setValue(QStringLiteral("firstRun"), false);
+    Startup::recordFirstRun();
     return exitCode;
 }

@@ -71,14 +71,17 @@ void DrawWidget::paintEvent(QPaintEvent *)
         }
     }
 
-    if (beforeCaptionVisible) {
-        const QRect box(QPoint(width() - 89, 10), QPoint(width() - 10, 35));
-        painter.fillRect(box, QColor(17, 19, 21, 150));
-        painter.setPen(QColor(255, 255, 255, 200));
-        QFont font(QStringLiteral("Arial"));
-        font.setPixelSize(16);
-        font.setWeight(75);
-        painter.setFont(font);
-        painter.drawText(box, Qt::AlignCenter, tr("Before"));
-    }
+    if (beforeCaptionVisible)
+        paintCaption(painter, QRect(QPoint(width() - 89, 10), QPoint(width() - 10, 35)), tr("Before"));
+}
+
+void DrawWidget::paintCaption(QPainter &painter, const QRect &box, const QString &text)
+{
+    painter.fillRect(box, QColor(17, 19, 21, 150));
+    painter.setPen(QColor(255, 255, 255, 200));
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(16);
+    font.setWeight(75);
+    painter.setFont(font);
+    painter.drawText(box, Qt::AlignCenter, text);
 }

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QWidget>
 
+class QPainter;
+
 // Shows an image (not copied; owned only with ownsImage) over a background colour,
 // optionally scaled and with a "Before" caption at the top right.
 class DrawWidget : public QWidget
@@ -34,4 +36,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // The "Before" / "After" caption: a translucent dark box with the text centred.
+    static void paintCaption(QPainter &painter, const QRect &box, const QString &text);
 };

@@ -1,13 +1,18 @@
 #include "gui/mainwindow.h"
 
+#include "engine.h"
 #include "gui/mainwindowform.h"
 #include "gui/preferenceswidget.h"
 #include "gui/splash.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QOpenGLWidget>
 #include <QScreen>
 #include <QScrollBar>
@@ -24,6 +29,7 @@ void reportProgress(int value)
 
 constexpr int GrabStripHeight = 30;    // the part of the top edge that must be on a screen
 constexpr int GrabStripWidth = 100;
+constexpr int ArgumentOpenDelay = 100; // ms after the first show
 }
 
 MainWindow *MainWindow::instance() { return g_mainWindow; }
@@ -37,9 +43,21 @@ MainWindow::MainWindow(QWidget *parent)
     reportProgress(5);
     adjustForm();
     reportProgress(10);
+
+    setWindowTitle(tr("Corvanne"));
+    setAcceptDrops(true);
+    qDebug().noquote().nospace() << "version: " << 6 << "." << 0 << "." << 12;
+
     reportProgress(15);
     restoreGeometryFromSettings();
     reportProgress(20);
+
+    applyGpuAvailability();
+
+    commandLine = QCoreApplication::arguments();
+    argumentTimer.setSingleShot(true);
+    argumentTimer.setInterval(ArgumentOpenDelay);
+    connect(&argumentTimer, &QTimer::timeout, this, &MainWindow::openFileArgument);
     reportProgress(100);
 }
 
@@ -47,6 +65,9 @@ MainWindow::~MainWindow()
 {
     if (g_mainWindow == this)
         g_mainWindow = nullptr;
+    // The OpenGL placeholder is detached from the window when no GPU view exists.
+    if (ui->openGLWidget && !ui->openGLWidget->parent())
+        delete ui->openGLWidget;
     delete ui;
 }
 
@@ -78,6 +99,65 @@ void MainWindow::adjustForm()
     ui->openGLWidget->hide();
     ui->viewWidget->setStyleSheet(QStringLiteral("#viewWidget { background-color: %1; }")
                                       .arg(AppPreferences::instance().backgroundColor.name()));
+}
+
+void MainWindow::applyGpuAvailability()
+{
+    if (glViewAvailable)
+        return;
+    AppPreferences::instance().useGpu = false;
+    Engine::setUseGpu(false);
+    ui->actionUse_GPU->setEnabled(false);
+    ui->actionUse_GPU->setVisible(false);
+    ui->openGLWidget->setParent(nullptr);
+    ui->openGLWidget->setEnabled(false);
+    ui->openGLWidget->hide();
+}
+
+void MainWindow::setScrollBarsVisible(bool visible)
+{
+    ui->verticalViewScrollBar->setVisible(visible);
+    ui->horizontalViewScrollBar->setVisible(visible);
+}
+
+QString MainWindow::fileArgument(const QStringList &arguments)
+{
+    if (arguments.size() != 2)
+        return QString();
+    const QFileInfo info(arguments.at(1));
+    return info.exists() && info.isFile() ? info.absoluteFilePath() : QString();
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (firstShowDone)
+        return;
+    // The window is on the screen before the photo starts loading.
+    pendingFile = fileArgument(commandLine);
+    if (!pendingFile.isEmpty())
+        argumentTimer.start();
+    firstShowDone = true;
+    menuBar()->adjustSize();
+}
+
+void MainWindow::openFileArgument()
+{
+    const QString path = pendingFile;
+    pendingFile.clear();
+    if (path.isEmpty())
+        return;
+    Engine *engine = Engine::instance();
+    if (engine->open(path) == Engine::OpenFailed)
+        qWarning().noquote() << "can't open" << path << engine->lastOpenError();
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    Engine *engine = Engine::instance();
+    if (engine->currentDocument())
+        engine->compute();
 }
 
 QSize MainWindow::defaultSize(const QSize &screen)
@@ -137,6 +217,10 @@ void MainWindow::saveGeometryToSettings()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // The window disappears before the remaining work.
+    hide();
+    QCoreApplication::processEvents();
+    argumentTimer.stop();
     saveGeometryToSettings();
     QMainWindow::closeEvent(event);
 }

@@ -2,6 +2,8 @@
 #include <QList>
 #include <QMainWindow>
 #include <QRect>
+#include <QStringList>
+#include <QTimer>
 
 class MainWindowForm;
 
@@ -32,11 +34,36 @@ public:
     // lower on small screens.
     static QSize defaultSize(const QSize &screen);
 
+    // The file named on a command line of exactly one argument, when it exists;
+    // otherwise empty.
+    static QString fileArgument(const QStringList &arguments);
+
+    void setScrollBarsVisible(bool visible);
+
+    // The GPU view was created; without it the GPU choice is locked off.
+    bool glViewAvailable = false;
+    // Cleared once the user says the GPU view does not show the photo correctly.
+    bool gpuDisplayConfirmed = true;
+    QString gpuRendererName;
+
+    // The process arguments the first show looks at.
+    QStringList commandLine;
+    // Opens the file argument; started by the first show, 100 ms after it.
+    QTimer argumentTimer;
+    void openFileArgument();
+
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void adjustForm();
+    // Locks the GPU choice off when no GPU view exists.
+    void applyGpuAvailability();
+
+    bool firstShowDone = false;
+    QString pendingFile;
 
     MainWindowForm *ui = nullptr;
 };

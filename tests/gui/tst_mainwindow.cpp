@@ -1,0 +1,124 @@
+// The main window's life cycle: the file argument of the first show, the GPU
+// lock without a GPU view, and the geometry kept on close.
+#include "engine.h"
+#include "gui/mainwindow.h"
+#include "gui/mainwindowform.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QOpenGLWidget>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir dir;
+
+    QString writePicture(const QString &name)
+    {
+        QImage img(40, 30, QImage::Format_RGB888);
+        img.fill(Qt::darkCyan);
+        const QString path = dir.filePath(name);
+        return img.save(path) ? path : QString();
+    }
+
+private slots:
+    void init() { QSettings().remove(QStringLiteral("MainWindow")); }
+
+    void fileArgument_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("taken");
+        const QString photo = writePicture(QStringLiteral("photo.png"));
+        QTest::newRow("one existing file") << QStringList{"Tessaly", photo} << true;
+        QTest::newRow("no argument") << QStringList{"Tessaly"} << false;
+        QTest::newRow("two arguments") << QStringList{"Tessaly", photo, photo} << false;
+        QTest::newRow("missing file") << QStringList{"Tessaly", dir.filePath("none.png")} << false;
+        QTest::newRow("a folder") << QStringList{"Tessaly", dir.path()} << false;
+    }
+    void fileArgument()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, taken);
+        QCOMPARE(MainWindow::fileArgument(arguments).isEmpty(), !taken);
+    }
+
+    // The photo is opened 100 ms after the first show, never on later shows.
+    void firstShowOpensTheArgument()
+    {
+        const QString photo = writePicture(QStringLiteral("shown.png"));
+        MainWindow window;
+        window.commandLine = QStringList{QStringLiteral("Tessaly"), photo};
+        QVERIFY(!window.argumentTimer.isActive());
+        window.show();
+        QVERIFY(window.argumentTimer.isActive());
+        QVERIFY(window.argumentTimer.isSingleShot());
+        QCOMPARE(window.argumentTimer.interval(), 100);
+        QVERIFY(!Engine::instance()->currentDocument() ||
+                Engine::instance()->currentDocument()->path != photo);
+
+        window.argumentTimer.stop();
+        window.openFileArgument();
+        QVERIFY(Engine::instance()->currentDocument());
+        QCOMPARE(QFileInfo(Engine::instance()->currentDocument()->path).canonicalFilePath(),
+                 QFileInfo(photo).canonicalFilePath());
+
+        window.hide();
+        window.show();
+        QVERIFY(!window.argumentTimer.isActive());
+        Engine::instance()->closeDocument();
+    }
+
+    void withoutGpuViewTheGpuChoiceIsLocked()
+    {
+        MainWindow window;
+        QVERIFY(!window.glViewAvailable);
+        QVERIFY(!Engine::useGpu());
+        QVERIFY(!window.form()->actionUse_GPU->isEnabled());
+        QVERIFY(!window.form()->actionUse_GPU->isVisible());
+        QVERIFY(!window.form()->openGLWidget->parent());
+        QVERIFY(window.form()->openGLWidget->isHidden());
+        QCOMPARE(window.windowTitle(), QStringLiteral("Corvanne"));
+        QVERIFY(window.acceptDrops());
+    }
+
+    void scrollBars()
+    {
+        MainWindow window;
+        window.setScrollBarsVisible(true);
+        QVERIFY(!window.form()->verticalViewScrollBar->isHidden());
+        QVERIFY(!window.form()->horizontalViewScrollBar->isHidden());
+        window.setScrollBarsVisible(false);
+        QVERIFY(window.form()->verticalViewScrollBar->isHidden());
+    }
+
+    // Closing stores the normal geometry; the next window opens there, and a
+    // stored place that lies on no screen is moved onto one.
+    void closeStoresGeometry()
+    {
+        QSettings settings;
+        settings.setValue("MainWindow/maximized", false);
+        settings.setValue("MainWindow/geometry", QRect(60, 70, 800, 700));
+        {
+            MainWindow window;
+            window.show();
+            window.setGeometry(QRect(90, 100, 820, 700));
+            QVERIFY(window.close());
+        }
+        QCOMPARE(settings.value("MainWindow/geometry").toRect(), QRect(90, 100, 820, 700));
+        QCOMPARE(settings.value("MainWindow/maximized").toBool(), false);
+
+        settings.setValue("MainWindow/geometry", QRect(50000, 40000, 800, 700));
+        MainWindow moved;
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(screen.contains(moved.geometry().topLeft()));
+        QCOMPARE(moved.geometry().width(), qMin(800, screen.width()));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
