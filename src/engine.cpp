@@ -366,6 +366,8 @@ void Engine::releaseDocument()
 
 void Engine::closeDocument()
 {
+    // A running render may still read the documents.
+    waitRenderer();
     releaseDocument();
     if (m_cpuRenderer)
         m_cpuRenderer->clear();
