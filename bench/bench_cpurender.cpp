@@ -1,0 +1,111 @@
+#include "cpurendererthread.h"
+#include "fxthread.h"
+#include "presets/preset.h"
+#include "syntheticphoto.h"
+
+#include <benchmark/benchmark.h>
+#include <omp.h>
+
+#include <QImage>
+#include <QTransform>
+
+#include <memory>
+#include <vector>
+
+// A full-size render of the 24 MP synthetic photograph with a representative edit:
+// tone and colour, three brush regions, a graduated and a radial filter, vignetting
+// and toning. Argument: thread count (0 = all), used for the colour workers, the
+// region workers and the OpenMP passes alike.
+namespace {
+const QImage &photo()
+{
+    static const QImage img = Bench::syntheticPhoto();
+    return img;
+}
+
+RegionPreset brush(const QPointF &from, const QPointF &to)
+{
+    RegionPreset r;
+    r.brushPreset.size = 120;
+    r.path.moveTo(from);
+    r.path.lineTo(to);
+    r.updateStrokes();
+    r.updateMask();
+    return r;
+}
+
+Preset representativePreset()
+{
+    Preset p;
+    p.exposure.value = 15;
+    p.contrast.value = 20;
+    p.saturation.value = 15;
+    p.vibrance.value = 20;
+    p.temp.value = -10;
+    p.clarityPreset.value = 25;
+    p.unsharpMask.amount = 60;
+
+    RegionPreset a = brush(QPointF(800, 900), QPointF(2600, 1300));
+    a.exposure.value = 30;
+    RegionPreset b = brush(QPointF(3000, 2500), QPointF(4800, 3200));
+    b.saturation.value = -40;
+    b.contrast.value = 20;
+    RegionPreset c = brush(QPointF(1200, 3000), QPointF(1800, 3600));
+    c.temp.value = 30;
+    c.tonePreset.opacity = 30;
+    p.spotAdjustmentPreset = {a, b, c};
+
+    RegionPreset g;
+    g.startPoint = QPointF(3000, 0);
+    g.finishPoint = QPointF(3000, 1800);
+    g.exposure.value = -30;
+    p.graduatedPreset = {g};
+
+    RegionPreset r;
+    r.ellipse = QRectF(1500, 1000, 3000, 2000);
+    r.exposure.value = -20;
+    p.radialPreset = {r};
+
+    p.vignettingPreset.amount = -40;
+    p.tonePreset.opacity = 25;
+    p.tonePreset.color = rgb8{230, 200, 150};
+    p.updateTables();
+    return p;
+}
+}
+
+static void BM_CpuRenderFull(benchmark::State &state)
+{
+    const int threads = state.range(0) > 0 ? int(state.range(0)) : omp_get_num_procs();
+    omp_set_num_threads(threads);
+    const QImage &src = photo();
+    const Preset preset = representativePreset();
+
+    std::vector<std::unique_ptr<FxThread>> workers;
+    QVector<FxThread *> list;
+    for (int i = 0; i < threads; ++i) {
+        workers.emplace_back(new FxThread);
+        list.append(workers.back().get());
+    }
+    CpuRendererThread thread(nullptr, threads);
+    thread.setColorWorkers(list);
+    QImage images[10];
+    images[0] = src;
+    QImage output(src.size(), QImage::Format_RGB888);
+
+    for (auto _ : state) {
+        Preset p = preset;
+        p.renderImg = src.copy();
+        p.mainImg = src;
+        thread.setParams(images, &p, QTransform(), &output, src.width(), src.height(), true,
+                         QRectF(0, 0, src.width(), src.height()));
+        thread.start();
+        thread.wait();
+        benchmark::DoNotOptimize(output.constBits());
+    }
+    state.counters["MP/s"] =
+        benchmark::Counter(Bench::megapixels(src), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_CpuRenderFull)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+BENCHMARK_MAIN();

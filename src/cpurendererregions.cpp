@@ -1,0 +1,219 @@
+// Region, gradient and whole-image passes of the CPU render.
+#include "cpurendererthread.h"
+
+#include "algorithms/blur.h"
+#include "algorithms/colorfunctions.h"
+#include "algorithms/gradientmask.h"
+#include "maskcorrectionthread.h"
+#include "presets/preset.h"
+#include "presets/tuningvalues.h"
+#include "renderrows.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// v * v * sign(v) / 500
+float signedSquare(int v)
+{
+    return float(v) * float(v) * (v < 0 ? -1.0f : 1.0f) / 500.0f;
+}
+}
+
+void CpuRendererThread::correctRegion(const RegionPreset &region, QImage &out, const QImage *reference,
+                                      const QImage &mask, const QImage *sharpening, const QImage &source)
+{
+    // A worker that could not be created is left out; the others share its rows.
+    QVector<MaskCorrectionThread *> active;
+    for (MaskCorrectionThread *t : qAsConst(maskThreads))
+        if (t)
+            active.append(t);
+    if (active.isEmpty())
+        return;
+    const QImage *ref = reference && !reference->isNull() ? reference : nullptr;
+    const QImage *sharp = sharpening && !sharpening->isNull() ? sharpening : nullptr;
+    for (int i = 0; i < active.size(); ++i)
+        active[i]->setParams(&region, &out, ref, &mask, sharp, &source, i, active.size());
+    const Priority p = priority();
+    for (MaskCorrectionThread *t : qAsConst(active))
+        t->start(p);
+    for (MaskCorrectionThread *t : qAsConst(active))
+        t->wait();
+}
+
+void CpuRendererThread::blurRegion(const RegionPreset &region, QImage &out) const
+{
+    const int v = region.blur.value;
+    if (v == 0)
+        return;
+    const float radius = signedSquare(v) * scale * sizeFactor();
+    if (region.blur.blend == 100) {
+        blur(out, out, radius);
+        return;
+    }
+    QImage b;
+    blur(out, b, radius);
+    QPainter painter(&out);
+    painter.setOpacity(region.blur.blend / 100.0);
+    painter.drawImage(0, 0, b);
+}
+
+void CpuRendererThread::applyAdjustmentRegions()
+{
+    QImage &w = working();
+    const QPointF origin = viewOrigin();
+    const qreal lengthScale = extraTransform.m11() * scale;
+    for (RegionPreset &region : preset->spotAdjustmentPreset) {
+        region.exposure.updateTable();
+        const QRectF r = region.bound.boundingRect();
+        const QPointF pos = extraTransform.map(viewTransform.map(r.topLeft())) - origin;
+        const QRect rect = QRectF(pos, r.size() * lengthScale).toRect();
+        if (rect.isEmpty() || region.mask.isNull())
+            continue;
+        const QImage s = w.copy(rect).convertToFormat(QImage::Format_RGB888);
+        QImage ref;
+        if (w.size() == blurredImage.size() && anyPartExp(region.partExp))
+            ref = blurredImage.copy(rect);
+        const QImage m = region.mask.scaled(s.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_Grayscale8);
+        QImage u;
+        if (region.unsharpMask.radius != 0.0f && region.unsharpMask.amount != 0.0f)
+            blur(s, u, sizeFactor() * region.unsharpMask.radius * scale);
+
+        QImage o = s;
+        correctRegion(region, o, &ref, m, &u, s);
+        blurRegion(region, o);
+        blendThroughMask(w, rect.topLeft(), o, m);
+
+        const TonePreset &tone = region.tonePreset;
+        if (tone.opacity != 0) {
+            QImage k(o.size(), QImage::Format_RGB888);
+            k.fill(QColor(tone.color.r, tone.color.g, tone.color.b, 255));
+            k.setAlphaChannel(m);
+            QPainter painter(&w);
+            painter.setCompositionMode(paintBlendMode(tone.blend));
+            painter.setOpacity(tone.opacity / 100.0);
+            painter.drawImage(rect.topLeft(), k);
+        }
+    }
+}
+
+void CpuRendererThread::applyGraduatedRegions()
+{
+    applyGradientRegions(preset->graduatedPreset, false);
+}
+
+void CpuRendererThread::applyRadialRegions()
+{
+    applyGradientRegions(preset->radialPreset, true);
+}
+
+void CpuRendererThread::applyGradientRegions(QVector<RegionPreset> &regions, bool radial)
+{
+    QImage &w = working();
+    if (w.isNull())
+        return;
+    const QPointF origin = viewOrigin();
+    const QTransform transform = viewTransform * extraTransform;
+    for (RegionPreset &region : regions) {
+        region.exposure.updateTable();
+        QImage m(w.size(), QImage::Format_Grayscale8);
+        if (radial)
+            renderRadialGradientMask(m, region, transform, origin);
+        else
+            renderLinearGradientMask(m, region, transform, origin);
+
+        const QImage s = w;
+        QImage o = s;
+        QImage u;
+        if (region.unsharpMask.radius != 0.0f && region.unsharpMask.amount != 0.0f)
+            blur(s, u, region.unsharpMask.radius * scale);
+        correctRegion(region, o, &blurredImage, m, &u, s);
+        blurRegion(region, o);
+        blendThroughMask(w, QPoint(0, 0), o, m);
+    }
+}
+
+void CpuRendererThread::prepareSharpenSource()
+{
+    if (!imageSet)
+        return;
+    const UnsharpMaskPreset &um = preset->unsharpMask;
+    if (um.radius != 0.0f && um.amount != 0.0f)
+        blur(working(), imageSet[3], um.radius * scale);
+    else
+        imageSet[3] = QImage();
+}
+
+void CpuRendererThread::applyAutoHdr()
+{
+    const int e = preset->autoImprove.hdrValue;
+    if (e == 0 || !output || output->isNull())
+        return;
+    const int a = TuningValues::current().hdrBlur;
+    QImage b;
+    blur(*output, b, scale * signedSquare(a) * sizeFactor());
+
+    const QVector<float> &up = preset->exposure.tableUp;
+    const QVector<float> &down = preset->exposure.tableDown;
+    const bool tables = !up.isEmpty() && !down.isEmpty();
+    float fall7[256], fall25[256], root[256];
+    for (int i = 0; i < 256; ++i) {
+        const float v = float(i) / 255.0f;
+        fall7[i] = 1.0f - std::pow(v, 7.0f);
+        fall25[i] = 1.0f - std::pow(v, 2.5f);
+        root[i] = std::sqrt(v);
+    }
+    const float strength = float(e) / 100.0f;
+    const float satScale = (100.0f - float(e) * 0.4f) / 100.0f;
+    const int width = output->width();
+    forEachRow(*output, b, [&](uchar *p, const uchar *q, int) {
+        for (int x = 0; x < width; ++x, p += 3, q += 3) {
+            int h, s, l;
+            rgbToHsl(p, h, s, l);
+            if (tables) {
+                const float k = float(127 - (q[0] + q[1] + q[2]) / 3) / 127.0f * 50.0f * strength;
+                const QVector<float> &t = k > 0.0f ? up : down;
+                const int d = int(k / 100.0f * t[std::min(l, t.size() - 1)] * 255.0f);
+                const int lc = clampByte(l);
+                if (d < 0) {
+                    const float s1 = fall7[lc] * float(s);
+                    const float s2 = fall25[lc] * float(s);
+                    const float u = std::clamp(float(-d) * 5.0f / 255.0f, 0.0f, 1.0f);
+                    s = int(s1 * (1.0f - u) + s2 * u);
+                } else if (d > 0) {
+                    const float v = std::clamp(float(d) / 255.0f, 0.0f, 1.0f);
+                    s = int(float(s) * (1.0f - v) + float(s) * (1.0f - root[lc]) * v);
+                }
+                l += d;
+            }
+            h %= 360;
+            if (h < 0)
+                h += 360;
+            hslToRgb(h, clampTrunc(satScale * float(s)), clampByte(l), p);
+        }
+    });
+}
+
+void CpuRendererThread::applyGlobalBlur()
+{
+    const int v = preset->blur.value;
+    const int blend = preset->blur.blend;
+    if (v == 0 || output->isNull())
+        return;
+    const float radius = scale * signedSquare(v) * sizeFactor();
+    if (blend == 100) {
+        blur(*output, *output, radius);
+        return;
+    }
+    QImage b;
+    blur(*output, b, radius);
+    const float k = float(blend) / 100.0f;
+    const int bytes = int(std::min(b.bytesPerLine(), output->bytesPerLine()));
+    forEachRow(*output, b, [&](uchar *p, const uchar *q, int) {
+        for (int i = 0; i < bytes; ++i)
+            p[i] = uint8_t(clampTrunc(float(q[i]) * k + (1.0f - k) * float(p[i])));
+    });
+}

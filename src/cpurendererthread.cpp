@@ -1,0 +1,333 @@
+#include "cpurendererthread.h"
+
+#include "algorithms/blur.h"
+#include "fxthread.h"
+#include "logging.h"
+#include "maskcorrectionthread.h"
+#include "presets/preset.h"
+#include "presets/tuningvalues.h"
+#include "renderrows.h"
+
+#include <QBrush>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+CpuRendererThread::CpuRendererThread(QObject *parent, int maskWorkers)
+{
+    setParent(parent);
+    if (maskWorkers < 1)
+        maskWorkers = std::max(1, QThread::idealThreadCount());
+    for (int i = 0; i < maskWorkers; ++i)
+        maskThreads.append(new (std::nothrow) MaskCorrectionThread);
+    for (MaskCorrectionThread *t : qAsConst(maskThreads))
+        if (!t)
+            TLOG_ERROR << "can't init threads";
+}
+
+CpuRendererThread::~CpuRendererThread()
+{
+    wait();
+    for (MaskCorrectionThread *t : qAsConst(maskThreads)) {
+        if (t) {
+            t->wait();
+            delete t;
+        }
+    }
+}
+
+void CpuRendererThread::setParams(QImage *images, Preset *p, const QTransform &view, QImage *out, int width,
+                                  int height, bool full, const QRectF &rect)
+{
+    imageSet = images;
+    preset = p;
+    viewTransform = view;
+    scale = float(view.m11());
+    output = out;
+    sourceWidth = width;
+    sourceHeight = height;
+    fullRender = full;
+    viewRect = rect;
+}
+
+void CpuRendererThread::setTransform(const QTransform &extra)
+{
+    extraTransform = extra;
+}
+
+void CpuRendererThread::setRaysImage(const QImage &rays)
+{
+    raysImage = rays;
+}
+
+void CpuRendererThread::setPasses(bool unused1, bool unused2, bool adjustmentBrush, bool graduated, bool radial,
+                                  bool glamour, bool redEyes, bool decor, bool unsharpBlur, bool color,
+                                  bool globalBlur)
+{
+    passUnused1 = unused1;
+    passUnused2 = unused2;
+    passAdjustmentBrush = adjustmentBrush;
+    passGraduated = graduated;
+    passRadial = radial;
+    passGlamour = glamour;
+    passRedEyes = redEyes;
+    passDecor = decor;
+    passUnsharpBlur = unsharpBlur;
+    passColor = color;
+    passBlur = globalBlur;
+}
+
+void CpuRendererThread::setColorWorkers(const QVector<FxThread *> &workers)
+{
+    colorWorkers.clear();
+    QList<QThread *> threads;
+    for (FxThread *w : workers) {
+        if (!w)
+            continue;
+        w->setCountdown(countdown());
+        colorWorkers.append(w);
+        threads.append(w);
+    }
+    setThreads(threads);
+}
+
+QVector<QPair<int, int>> CpuRendererThread::stripes(int workers, int height)
+{
+    QVector<QPair<int, int>> result;
+    if (workers < 1 || height < 0)
+        return result;
+    const int stripe = height / workers;
+    for (int i = 0; i < workers; ++i)
+        result.append({i * stripe, i == workers - 1 ? height : (i + 1) * stripe});
+    return result;
+}
+
+QImage &CpuRendererThread::working()
+{
+    return preset->renderImg;
+}
+
+QPointF CpuRendererThread::viewOrigin() const
+{
+    const QPointF o = viewTransform.map(QPointF(0, 0));
+    return QPointF(std::max(o.x(), 0.0), std::max(o.y(), 0.0));
+}
+
+QPointF CpuRendererThread::toView(const QPointF &imagePoint) const
+{
+    return extraTransform.map(viewTransform.map(imagePoint)) - viewOrigin();
+}
+
+float CpuRendererThread::sizeFactor() const
+{
+    return float(sourceWidth + sourceHeight) / 5000.0f;
+}
+
+float CpuRendererThread::partExpBlurRadius() const
+{
+    return sizeFactor() * scale * TuningValues::current().partExposureRadius;
+}
+
+void CpuRendererThread::run()
+{
+    if (!preset)
+        return;
+    if (preset->mode == 20) {
+        drawFgExtractView();
+        return;
+    }
+
+    if (!working().isNull() && working().format() != QImage::Format_RGB888)
+        working() = working().convertToFormat(QImage::Format_RGB888);
+
+    bool regionBlur = false;
+    for (const QVector<RegionPreset> *list :
+         {&preset->spotAdjustmentPreset, &preset->graduatedPreset, &preset->radialPreset})
+        for (const RegionPreset &r : *list)
+            regionBlur = regionBlur || anyPartExp(r.partExp);
+    if (regionBlur)
+        blur(working(), blurredImage, partExpBlurRadius());
+    else
+        blurredImage = QImage();
+
+    blendSunRays();
+    if (passRedEyes)
+        applyRedEyes();
+    if (passGlamour)
+        applyGlamour();
+    if (passAdjustmentBrush)
+        applyAdjustmentRegions();
+    if (passGraduated)
+        applyGraduatedRegions();
+    if (passRadial)
+        applyRadialRegions();
+    if (passUnsharpBlur)
+        prepareSharpenSource();
+    if (passColor && output)
+        renderColor();
+    if (passBlur && output)
+        applyGlobalBlur();
+    if (passDecor)
+        paintDecor();
+}
+
+void CpuRendererThread::renderColor()
+{
+    QImage &src = working();
+    // A target of another size or format is replaced (never left half written).
+    if (output->size() != src.size() || output->format() != QImage::Format_RGB888)
+        *output = src.copy();
+
+    applySky();
+    const QImage *sky = skyMask.isNull() ? nullptr : &skyMask;
+
+    const bool blurNeeded = preset->clarityPreset.value != 0 || anyPartExp(preset->partExp);
+    if (blurNeeded)
+        blur(src, blurredImage, partExpBlurRadius());
+
+    const QImage *sharpening = imageSet ? &imageSet[3] : nullptr;
+    const QVector<QPair<int, int>> rows = stripes(colorWorkers.size(), output->height());
+    for (int i = 0; i < colorWorkers.size(); ++i) {
+        FxThread *w = colorWorkers[i];
+        w->setParams(&src, output, sharpening, rows[i].first, rows[i].second, preset, colorWorkers.size());
+        w->setVibranceMask(sky);
+        w->setBlurredImage(blurNeeded ? &blurredImage : nullptr);
+    }
+    ThreadPool::run(); // fork and join the colour workers
+    for (FxThread *w : qAsConst(colorWorkers))
+        w->setBlurredImage(nullptr);
+
+    applyToning();
+    applyAutoHdr();
+}
+
+void CpuRendererThread::applyToning()
+{
+    const TonePreset &tone = preset->tonePreset;
+    if (tone.opacity == 0)
+        return;
+    QPainter painter(output);
+    painter.setCompositionMode(paintBlendMode(tone.blend));
+    painter.setOpacity(tone.opacity / 100.0);
+    if (tone.mode != 0) {
+        if (viewMode != 1 && viewMode != 2 && imageSet) {
+            if (fullRender)
+                painter.drawImage(0, 0,
+                                  imageSet[4].scaled(output->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            else
+                painter.drawImage(0, 0, imageSet[5]);
+        }
+    } else {
+        painter.fillRect(output->rect(), QColor(tone.color.r, tone.color.g, tone.color.b, 255));
+    }
+    painter.end();
+}
+
+void CpuRendererThread::blendSunRays()
+{
+    // The sun-ray layer plugs in here: Sunrays::blendRays(working(), raysImage,
+    // preset->sunraysPreset) blends it into the working image in place.
+}
+
+void CpuRendererThread::paintDecor()
+{
+    // Cliparts, then text labels, plug in here, painted onto the output image
+    // (the working image in a retouch-only render) with viewTransform:
+    //   Clipart::draw(&painter, preset->clipartPresets, viewTransform,
+    //                 preset->mainImg.width(), preset->mainImg.height(), QPointF(), QRectF(), false);
+    //   Label::draw(&painter, *preset, viewTransform, QPointF(), QRectF(), false);
+}
+
+void CpuRendererThread::drawFgExtractView()
+{
+    if (!output)
+        return;
+    const FgExtractPreset &fg = preset->fgExtractPreset;
+    const QImage &w = working();
+    QImage &o = *output;
+    if (o.size() != w.size() || o.isNull())
+        o = QImage(w.size(), QImage::Format_RGB888);
+    const float s = scale != 0.0f ? scale : 1.0f;
+    const qreal maskOpacity = (100 - qBound(0, fgMaskOpacity, 100)) / 100.0;
+
+    if (fg.currStep == 0 || fg.currStep == 1) {
+        QImage m(o.size(), QImage::Format_Grayscale8);
+        m.fill(255);
+        {
+            QPainter painter(&m);
+            painter.setOpacity(maskOpacity);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.setTransform(viewTransform);
+            if (fg.currStep == 0) {
+                const int mainWidth = preset->mainImg.width();
+                const qreal k = mainWidth > 0 && fg.maskSmoothed.width() > 0
+                                    ? qreal(fg.maskSmoothed.width()) / mainWidth : 1.0;
+                painter.scale(1.0 / k, 1.0 / k);
+                painter.drawImage(QPointF(-viewRect.x() / s * k, -viewRect.y() / s * k), fg.maskSmoothed);
+            } else {
+                painter.drawImage(QPointF(-viewRect.x() / s, -viewRect.y() / s), fg.maskPainted);
+            }
+        }
+        QImage c = w.convertToFormat(QImage::Format_ARGB32);
+        c.setAlphaChannel(m);
+
+        const int h = std::max(1, int(10 * screenScale));
+        QImage tile(2 * h, 2 * h, QImage::Format_RGB888);
+        {
+            QPainter tp(&tile);
+            tp.fillRect(0, 0, h, h, QColor(192, 192, 192));
+            tp.fillRect(h, h, h, h, QColor(192, 192, 192));
+            tp.fillRect(0, h, h, h, QColor(128, 128, 128));
+            tp.fillRect(h, 0, h, h, QColor(128, 128, 128));
+        }
+        QPainter painter(&o);
+        painter.fillRect(o.rect(), QBrush(tile));
+        painter.drawImage(0, 0, c);
+        return;
+    }
+
+    if (fg.currStep == 2) {
+        const QPointF p = viewTransform.map(QPointF(0, 0));
+        const qreal ox = std::max(p.x(), 0.0), oy = std::max(p.y(), 0.0);
+        QImage a(o.size(), QImage::Format_ARGB32);
+        a.fill(Qt::transparent);
+        if (!fg.object.isNull()) {
+            QPainter painter(&a);
+            painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
+            painter.setTransform(viewTransform * QTransform::fromTranslate(-ox, -oy));
+            painter.translate(fg.currRect.x(), fg.currRect.y());
+            const qreal k = fg.currRect.width() / fg.object.width();
+            painter.scale(k, k);
+            painter.translate(fg.object.width() / 2.0, fg.object.height() / 2.0);
+            painter.rotate(fg.angle);
+            painter.translate(-fg.object.width() / 2.0, -fg.object.height() / 2.0);
+            painter.drawImage(0, 0, fg.object);
+        }
+        if (fg.s3Tone != 0) {
+            const QImage alpha = a.convertToFormat(QImage::Format_Alpha8);
+            QPainter painter(&a);
+            painter.setOpacity(fg.s3Tone / 100.0);
+            painter.setCompositionMode(QPainter::CompositionMode_Overlay);
+            const rgb8 c = fg.toneMode != 0 ? fg.toneColor : fg.bgColor;
+            painter.fillRect(a.rect(), QColor(c.r, c.g, c.b, 255));
+            painter.end();
+            a.setAlphaChannel(alpha);
+        }
+        if (fg.transparentBg) {
+            o = QImage(o.size(), QImage::Format_ARGB32);
+            o.fill(Qt::transparent);
+        } else {
+            o = w.convertToFormat(QImage::Format_RGB888);
+            if (fg.toneMode == 0)
+                o.fill(QColor(fg.bgColor.r, fg.bgColor.g, fg.bgColor.b));
+        }
+        QPainter painter(&o);
+        painter.drawImage(0, 0, a);
+        return;
+    }
+
+    // No other step exists; show the working image.
+    o = w.convertToFormat(QImage::Format_RGB888);
+}

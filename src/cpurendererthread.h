@@ -1,0 +1,143 @@
+#pragma once
+// Renders one edit state onto one image on the CPU: the region, face, red-eye
+// and sky passes on the working image, then the colour workers over row
+// stripes into the output, then toning, the dynamic-range and blur passes.
+// The caller owns the colour workers and hands copies of everything the run
+// reads; the thread never reaches into the open documents.
+#include "presets/tonepresets.h"
+#include "threadpool.h"
+
+#include <QImage>
+#include <QPair>
+#include <QRectF>
+#include <QTransform>
+#include <QVector>
+
+class FxThread;
+class MaskCorrectionThread;
+struct Preset;
+struct RegionPreset;
+
+class CpuRendererThread : public ThreadPool
+{
+    Q_OBJECT
+public:
+    // maskWorkers < 1 takes QThread::idealThreadCount().
+    explicit CpuRendererThread(QObject *parent = nullptr, int maskWorkers = 0);
+    ~CpuRendererThread() override;
+
+    // imageSet: the document's working images (entry 0 full-size source, 3 the
+    // sharpening source this render writes, 4 and 5 the toning texture at full
+    // and at view size); may be null, then those steps are skipped. The
+    // working image is preset->renderImg. output null renders retouch only:
+    // the result stays in the working image. viewRect: where the view image
+    // lies in the view widget.
+    void setParams(QImage *imageSet, Preset *preset, const QTransform &view, QImage *output, int sourceWidth,
+                   int sourceHeight, bool fullRender, const QRectF &viewRect);
+    // Applied after the view transform by the region, face and red-eye passes.
+    void setTransform(const QTransform &extra);
+    void setRaysImage(const QImage &rays);
+    // Switches of the optional passes, in this order: two unused, adjustment
+    // brush, graduated, radial, glamour, red eyes, decor, unsharp source,
+    // colour, whole-image blur.
+    void setPasses(bool unused1, bool unused2, bool adjustmentBrush, bool graduated, bool radial, bool glamour,
+                   bool redEyes, bool decor, bool unsharpBlur, bool color, bool globalBlur);
+    // The colour workers of the next runs (not owned; null entries are left
+    // out); the render splits the output into one row stripe per worker.
+    void setColorWorkers(const QVector<FxThread *> &workers);
+
+    // Copies of the view state the passes read.
+    // The tool mode of the view: texture toning is not drawn in crop (1) and geometry (2).
+    void setViewMode(int mode) { viewMode = mode; }
+    // Base exposure record of the document (curves and tables), for the skin lighting.
+    void setBaseExposure(const ExposurePreset &exposure) { baseExposure = exposure; }
+    // Device pixels per logical pixel, and the mask opacity 0..100 of the background-removal view.
+    void setScreenScale(qreal factor) { screenScale = factor; }
+    void setFgMaskOpacity(int opacity) { fgMaskOpacity = opacity; }
+
+    // Row stripes [first, end) of n workers over height rows; the last takes the remainder.
+    static QVector<QPair<int, int>> stripes(int workers, int height);
+
+    int maskWorkerCount() const { return maskThreads.size(); }
+
+protected:
+    void run() override;
+
+    // Owned workers of the region passes; a null entry is skipped.
+    QVector<MaskCorrectionThread *> maskThreads;
+
+private:
+    struct Placement {
+        bool valid = false;
+        QRectF rect;
+        QImage mask; // Grayscale8 of rect's size
+    };
+
+    QImage &working();
+    QPointF viewOrigin() const;
+    QPointF toView(const QPointF &imagePoint) const;
+    float sizeFactor() const;
+    float partExpBlurRadius() const;
+
+    void drawFgExtractView();
+    void blendSunRays();
+    void paintDecor();
+    void renderColor();
+    void applyToning();
+
+    // Region passes.
+    void applyAdjustmentRegions();
+    void applyGraduatedRegions();
+    void applyRadialRegions();
+    void applyGradientRegions(QVector<RegionPreset> &regions, bool radial);
+    void correctRegion(const RegionPreset &region, QImage &output, const QImage *reference, const QImage &mask,
+                       const QImage *sharpening, const QImage &source);
+    void blurRegion(const RegionPreset &region, QImage &output) const;
+    void prepareSharpenSource();
+    void applyAutoHdr();
+    void applyGlobalBlur();
+
+    // Face, red-eye and sky passes.
+    void applyGlamour();
+    void applyRedEyes();
+    void applySky();
+    Placement placeMask(const QImage &mask, const QPointF &topLeft, bool display, bool darkDisplay = false);
+    void drawPatch(QImage &patch, const Placement &place, qreal opacity,
+                   int compositionMode = 0 /* source-over */);
+    QImage patchUnder(const Placement &place);
+    void sharpenAndContrast(int sharpness, int contrast, int pivot, const QImage &mask, const QPointF &pos,
+                            bool display);
+
+    QImage *imageSet = nullptr;
+    Preset *preset = nullptr;
+    QImage *output = nullptr;
+    QImage blurredImage;
+    float scale = 1.0f;
+    QTransform viewTransform;
+    QTransform extraTransform;
+    bool fullRender = false;
+    int sourceWidth = -1;
+    int sourceHeight = -1;
+    QRectF viewRect;
+    QImage skyMask;
+    QImage raysImage;
+    const float softness = 100.0f;
+
+    bool passUnused1 = true;
+    bool passUnused2 = true;
+    bool passAdjustmentBrush = true;
+    bool passGraduated = true;
+    bool passRadial = true;
+    bool passGlamour = true;
+    bool passRedEyes = true;
+    bool passDecor = true;
+    bool passUnsharpBlur = true;
+    bool passColor = true;
+    bool passBlur = true;
+
+    QVector<FxThread *> colorWorkers;
+    int viewMode = 0;
+    ExposurePreset baseExposure;
+    qreal screenScale = 1.0;
+    int fgMaskOpacity = 50;
+};

@@ -1,0 +1,40 @@
+#pragma once
+// One open photograph: its file, its edit states, working images, view placement
+// and undo history.
+#include "imageset.h"
+#include "imagereader.h"
+#include "presets/preset.h"
+#include "presets/presetdocument.h"
+
+#include <QDateTime>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QTransform>
+#include <QVector>
+
+struct Document : public PresetDocument {
+    QString path;
+    QDateTime fileTime;
+    Preset preset;        // current edit state
+    Preset comparePreset; // state the comparison views draw
+    Preset basePreset;    // state as opened, or as last flattened
+    ImageSet images;
+    float scale = 1.0f;   // view zoom, 1 = one image pixel per device pixel
+    QPointF pos;          // view position, image pixels from the image centre
+    QPointF imageOffset;  // where the image is drawn under the view transform
+    QRectF viewRect;      // part of the view the image covers, device pixels
+    QTransform transform; // image to view
+    QPointF originPos;    // view position of the split view's second view
+    QPointF originOffset; // where the second view draws its image, device pixels
+    QVector<Preset> history;
+    int historyPos = -1;
+    int localHistoryStart = -1;
+    // Metadata of the file the document came from, written again on save.
+    ImageMetadata source;
+
+    float viewScale() const override { return scale; }
+    void setViewScale(float value) override { scale = value; }
+    QImage *workingImage(int index) override { return images.at(index); }
+    QVector<GlamourPreset> recognizedFaces() override { return preset.glamourPresets; }
+};

@@ -1,0 +1,859 @@
+#include "engine.h"
+
+#include "cpuviewport.h"
+#include "glwidget.h"
+#include "logging.h"
+#include "platform/apppaths.h"
+#include "platform/screenscale.h"
+#include "platform/uilanguage.h"
+#include "presets/documentfallback.h"
+#include "rawreader.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QImageReader>
+#include <QMimeData>
+#include <QPainter>
+#include <QSaveFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+std::atomic<int> &useGpuState()
+{
+    // -1: not read from the settings yet.
+    static std::atomic<int> state{-1};
+    return state;
+}
+
+QSize widgetPixelSize(const QWidget *widget)
+{
+    if (!widget)
+        return QSize(0, 0);
+    const float f = screenScaleFactor();
+    return QSize(int(std::lround(widget->width() * f)), int(std::lround(widget->height() * f)));
+}
+
+QSize roundedSize(const QSizeF &size)
+{
+    return QSize(int(std::lround(size.width())), int(std::lround(size.height())));
+}
+
+// Shift that keeps one axis of the image rectangle (start, length) in a view of extent.
+double keepInView(double extent, double start, double length)
+{
+    if (length > extent) {
+        if (extent - (start + length) > 0)
+            return extent - (start + length);
+        if (start > 0)
+            return -start;
+        return 0;
+    }
+    return extent * 0.5 - (start + length * 0.5);
+}
+
+} // namespace
+
+QTransform composeViewTransform(const QPointF &viewCentre, float scale, const QPointF &position, const QPointF &imageCentre)
+{
+    QTransform t;
+    t.translate(viewCentre.x(), viewCentre.y());
+    t.scale(scale, scale);
+    t.translate(-position.x(), -position.y());
+    t.translate(-imageCentre.x(), -imageCentre.y());
+    return t;
+}
+
+QRectF mapRectByCorners(const QRectF &rect, const QTransform &transform)
+{
+    const QPointF a = transform.map(QPointF(rect.x(), rect.y()));
+    const QPointF b = transform.map(QPointF(rect.x() + rect.width(), rect.y() + rect.height()));
+    return QRectF(a.x(), a.y(), b.x() - a.x(), b.y() - a.y());
+}
+
+int previewThumbnailWidth()
+{
+    return int(135.0f * screenScaleFactor());
+}
+
+void invertImage(QImage &image)
+{
+    if (image.isNull())
+        return;
+    const int bytes = image.bytesPerLine();
+    for (int y = 0; y < image.height(); ++y) {
+        uchar *line = image.scanLine(y);
+        for (int i = 0; i < bytes; ++i)
+            line[i] = uchar(~line[i]);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Object and modes
+
+Engine *Engine::instance()
+{
+    static Engine engine;
+    return &engine;
+}
+
+Engine::Engine()
+    : QObject(nullptr)
+{
+    const QStringList roots = QStandardPaths::standardLocations(QStandardPaths::AppDataLocation);
+    m_dataPath = (roots.isEmpty() ? AppPaths::userDataPath() : roots.first()) + QStringLiteral("/");
+    QDir().mkpath(m_dataPath);
+
+    historyTimer.setSingleShot(true);
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &Engine::stopThreads);
+}
+
+Engine::~Engine()
+{
+    stopThreads();
+    releaseDocument();
+}
+
+void Engine::stopThreads()
+{
+    faceMaskAbort = true;
+    historyTimer.stop();
+    imageReader.wait();
+}
+
+Document *Engine::currentDocument() const
+{
+    return currentIndex >= 0 && currentIndex < documents.size() ? documents[currentIndex] : nullptr;
+}
+
+bool Engine::useGpu()
+{
+    int state = useGpuState().load();
+    if (state < 0) {
+        QSettings settings;
+        state = settings.value(QStringLiteral("Preferences/useGpu"), true).toBool() ? 1 : 0;
+        int expected = -1;
+        if (!useGpuState().compare_exchange_strong(expected, state))
+            state = expected;
+    }
+    return state == 1;
+}
+
+void Engine::setUseGpu(bool on)
+{
+    useGpuState() = on ? 1 : 0;
+}
+
+void Engine::setMode(int mode, bool)
+{
+    Document *doc = currentDocument();
+    if (doc)
+        doc->preset.mode = mode;
+    if (mode < 30) {
+        switch (mode) {
+        case 0: case 6: case 7: case 10: case 11: case 28:
+            localHistoryClose();
+            break;
+        case 19: case 26:
+            break;
+        default:
+            localHistoryOpen();
+            break;
+        }
+        // Restoring the crop frame (mode 1) and the CPU geometry image (mode 2) is done by
+        // their tools, which register with the engine when they exist.
+    }
+    m_mode = mode;
+    emit checkHistoryButtons();
+}
+
+void Engine::localHistoryOpen()
+{
+    if (Document *doc = currentDocument())
+        doc->localHistoryStart = doc->historyPos;
+}
+
+void Engine::localHistoryClose()
+{
+    // Ends the open local range; folding its entries into one step belongs to the history.
+    if (Document *doc = currentDocument())
+        doc->localHistoryStart = -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening and closing
+
+QStringList Engine::rawFormats()
+{
+    return {"3fr", "ari", "arw", "bay", "crw", "cr2", "cap", "raf", "dcs", "dcr", "dng", "drf", "eip",
+            "erf", "fff", "iiq", "k25", "kdc", "mdc", "mef", "mos", "mrw", "nef", "nrw", "obm", "orf",
+            "pef", "ptx", "pxn", "r3d", "raw", "rwl", "rw2", "rwz", "sr2", "srf", "srw", "x3f"};
+}
+
+QStringList Engine::imageFormats()
+{
+    return {"jpg", "jpeg", "png", "bmp", "gif", "tif", "tiff"};
+}
+
+QStringList Engine::supportedFormats()
+{
+    return rawFormats() + imageFormats();
+}
+
+bool Engine::isRawFile(const QString &path)
+{
+    return rawFormats().contains(QFileInfo(path).suffix().toLower());
+}
+
+QImage Engine::orientImage(const QImage &image, int orientation)
+{
+    auto rotated = [&image](qreal degrees) { return image.transformed(QTransform().rotate(degrees), Qt::FastTransformation); };
+    switch (orientation) {
+    case 2: return image.mirrored(true, false);
+    case 3: return rotated(180);
+    case 4: return image.mirrored(false, true);
+    case 5: return rotated(90).mirrored(true, false);  // transpose
+    case 6: return rotated(90);
+    case 7: return rotated(90).mirrored(false, true);  // transverse
+    case 8: return rotated(-90);
+    default: return image;
+    }
+}
+
+bool Engine::limitImage(QImage &image)
+{
+    const qint64 bytes = qint64(image.width()) * image.height() * 3;
+    if (bytes <= ImageByteLimit)
+        return false;
+    const double factor = std::sqrt(double(ImageByteLimit) / double(bytes));
+    // Rounded down: a side rounded up could leave the image above the limit.
+    const QSize size(std::max(1, int(image.width() * factor)), std::max(1, int(image.height() * factor)));
+    image = image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    qDebug() << "Engine::limitImage" << factor << image.size()
+             << qint64(image.width()) * image.height() * 3 / 1048576;
+    return true;
+}
+
+Engine::OpenError Engine::open(const QString &path)
+{
+    auto *doc = new (std::nothrow) Document;
+    if (!doc) {
+        qCritical() << "can't create document" << path;
+        m_lastOpenError = tr("Not enough memory to open the file.");
+        return OpenFailed;
+    }
+    qDebug() << "try to open image:" << path;
+
+    const QFileInfo info(path);
+    fileSuffix = info.suffix();
+    rawFile = isRawFile(path);
+
+    QElapsedTimer timer;
+    timer.start();
+
+    if (!readerConnected) {
+        connect(&imageReader, &ImageReader::fillMeta, this, &Engine::fillMeta);
+        readerConnected = true;
+    }
+    // The reader may still be filling the map for the previous file.
+    imageReader.wait();
+    imageReader.metadata.clear();
+    imageReader.metadata.insert(QStringLiteral("FileName"), info.fileName());
+    imageReader.setFileName(path);
+    imageReader.start(QThread::InheritPriority);
+
+    QImage &origin = doc->preset.originImg;
+    QString why;
+    if (rawFile) {
+        RawReader raw;
+        if (!raw.open(path, origin))
+            why = tr("The RAW file cannot be decoded.");
+    } else {
+        QImageReader reader(path);
+        reader.setAutoTransform(false);
+        const QSize declared = reader.size();
+        if (declared.isValid() && qint64(declared.width()) * declared.height() > Preset::MaxImagePixels) {
+            why = tr("The picture is too large (%1 x %2 pixels).").arg(declared.width()).arg(declared.height());
+        } else {
+            origin = reader.read();
+            if (origin.isNull())
+                why = reader.errorString();
+        }
+    }
+    if (origin.isNull()) {
+        if (why.isEmpty())
+            why = tr("The file cannot be read.");
+        TLOG_ERROR << "cant load image" << path << why;
+        m_lastOpenError = why;
+        delete doc;
+        return OpenFailed;
+    }
+    qDebug() << "image size" << origin.size();
+
+    const bool reduced = limitImage(origin);
+    if (!rawFile)
+        imageReader.wait();
+    qDebug().noquote() << LogTag::Timing << "Open image elapsed time:" << timer.elapsed() << "ms" << LogTag::Plain;
+
+    if (!rawFile && imageReader.metadata.contains(QStringLiteral("Orientation")))
+        origin = orientImage(origin, imageReader.metadata.value(QStringLiteral("Orientation")).toShort());
+    origin = origin.convertToFormat(QImage::Format_RGB888);
+
+    doc->images[0] = origin;
+    doc->preset.mainFileImg = origin;
+    doc->preset.croppedFileImg = origin;
+    doc->preset.mainImg = origin;
+    doc->basePreset.croppedFileImg = doc->preset.croppedFileImg;
+    doc->basePreset.mainFileImg = doc->preset.mainFileImg;
+    doc->basePreset.originImg = doc->preset.originImg;
+    doc->basePreset.mainImg = doc->preset.mainImg;
+
+    // Saving the previous document's edit state comes with the per-file state store.
+    closeDocument();
+
+    doc->path = path;
+    doc->fileTime = info.lastModified();
+    retouchApplied = false;
+    geometryCommitted = false;
+    documents.append(doc);
+    currentIndex = documents.size() - 1;
+    m_lastOpenError.clear();
+    publishDocumentBase();
+
+    const QString leftover = m_dataPath + QStringLiteral("raw.tiff");
+    if (QFile::exists(leftover))
+        QFile::remove(leftover);
+    return reduced ? OpenedReduced : Opened;
+}
+
+QMap<QString, QString> Engine::imageMetadata()
+{
+    imageReader.wait();
+    return imageReader.metadata;
+}
+
+void Engine::fillMeta()
+{
+    Document *doc = currentDocument();
+    if (!doc)
+        return;
+    // The reader has reported; make sure it is done before its fields are read.
+    imageReader.wait();
+    imageReader.setResolution(doc->preset.originImg.size());
+    doc->source = imageReader.source();
+}
+
+void Engine::releaseDocument()
+{
+    if (!documents.isEmpty())
+        delete documents.takeLast();
+    qDeleteAll(documents);
+    documents.clear();
+}
+
+void Engine::closeDocument()
+{
+    releaseDocument();
+    if (m_cpuRenderer)
+        m_cpuRenderer->clear();
+    publishDocumentBase();
+}
+
+void Engine::publishDocumentBase()
+{
+    if (const Document *doc = currentDocument())
+        DocumentFallback::publishBaseExposure(doc->basePreset.exposure);
+    else
+        DocumentFallback::publishBaseExposure(std::nullopt);
+}
+
+QString Engine::saveImageToCache(QImage img)
+{
+    const QString folder = m_dataPath + QStringLiteral("cache/");
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("clipboard_") + QString::number(QDateTime::currentMSecsSinceEpoch())
+                         + QStringLiteral(".png");
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !img.save(&file, "PNG") || !file.commit()) {
+        TLOG_ERROR << "saveImageToCache: can't write" << path << file.errorString();
+        return QString();
+    }
+    return path;
+}
+
+QString Engine::cacheClipboardImage()
+{
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    if (!mime) {
+        TLOG_ERROR << "!mimeData";
+        return QString();
+    }
+    if (!mime->hasImage()) {
+        TLOG_ERROR << "!mimeData->hasImage()";
+        return QString();
+    }
+    const QImage img = qvariant_cast<QImage>(mime->imageData());
+    if (img.isNull()) {
+        TLOG_ERROR << "img.isNull()";
+        return QString();
+    }
+    const QString path = saveImageToCache(img);
+    if (path.isEmpty())
+        TLOG_ERROR << "path.isEmpty()";
+    return path;
+}
+
+void Engine::pasteImageFromClipboard()
+{
+    const QString path = cacheClipboardImage();
+    if (path.isEmpty())
+        return;
+    emit modeClipartActivate();
+    // The clipart panel takes the stored file as a new layer once it is registered and mode 24 is on.
+}
+
+void Engine::openImageFromClipboard()
+{
+    const QString path = cacheClipboardImage();
+    if (!path.isEmpty())
+        emit openImageRequested(path, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up services
+
+void Engine::loadFonts()
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QDir fonts(AppPaths::dataRoot() + QStringLiteral("/Fonts"));
+    for (const QString &name : fonts.entryList(QDir::Files))
+        QFontDatabase::addApplicationFont(fonts.filePath(name));
+    qDebug().noquote() << LogTag::Timing << "loadFonts:" << timer.elapsed() << "ms" << LogTag::Plain;
+}
+
+QString Engine::languageCode()
+{
+    QSettings settings;
+    QString code;
+    if (settings.contains(QStringLiteral("lang"))) {
+        code = settings.value(QStringLiteral("lang")).toString();
+    } else {
+        code = systemLanguageCode();
+        settings.setValue(QStringLiteral("lang"), code);
+    }
+    if (code.startsWith(QLatin1String("ru"), Qt::CaseInsensitive))
+        return QString();
+    return code;
+}
+
+QString Engine::localeResourcePath()
+{
+    const QString code = languageCode();
+    const QString root = QStringLiteral("://resources/locale/");
+    if (!code.isEmpty() && QDir(root + code + QStringLiteral("/")).exists())
+        return root + code + QStringLiteral("/");
+    return root;
+}
+
+QStringList Engine::translationFiles(const QString &code)
+{
+    const QString c = code == QLatin1String("pt") ? QStringLiteral("pt-br") : code;
+    const QString folder = AppPaths::dataRoot() + QStringLiteral("/lang/");
+    return {folder + QStringLiteral("lang_") + c, folder + QStringLiteral("qtbase_") + c};
+}
+
+void Engine::loadTranslators()
+{
+    const QStringList files = translationFiles(languageCode());
+    appTranslator.load(files.at(0));
+    QCoreApplication::installTranslator(&appTranslator);
+    qtTranslator.load(files.at(1));
+    QCoreApplication::installTranslator(&qtTranslator);
+}
+
+QString Engine::utmCampaign() const
+{
+    const QString campaign = rawFile ? QStringLiteral("raw") : fileSuffix;
+    return QStringLiteral("&utm_campaign=") + QString::fromLatin1(QUrl::toPercentEncoding(campaign));
+}
+
+// ---------------------------------------------------------------------------------------------
+// View transform and compute
+
+void Engine::setGlWidget(GLWidget *view)
+{
+    m_glWidget = view;
+    if (view)
+        view->setHost(this);
+}
+
+void Engine::setGlWidgetOrigin(GLWidget *view)
+{
+    m_glWidgetOrigin = view;
+    if (view)
+        view->setHost(this);
+}
+
+bool Engine::renderDocument(bool originView, bool uneditedSource, GlViewDocument &document)
+{
+    Document *doc = currentDocument();
+    if (!doc)
+        return false;
+    if (originView)
+        doc->comparePreset = doc->basePreset;
+    document.source = uneditedSource ? &doc->comparePreset : &doc->preset;
+    document.current = &doc->preset;
+    QTransform transform = doc->transform;
+    QRectF visible = doc->viewRect;
+    if (originView) {
+        // The second view is placed like the main one, from its own position.
+        const QSize view = viewPixelSize();
+        const QImage &source = doc->images[0];
+        transform = composeViewTransform(QPointF(view.width() * 0.5, view.height() * 0.5), doc->scale, doc->originPos,
+                                         QPointF(source.width() * 0.5, source.height() * 0.5));
+        visible = mapRectByCorners(QRectF(QPointF(0, 0), QSizeF(source.size())), transform)
+                      .intersected(QRectF(QPointF(0, 0), QSizeF(view)));
+    }
+    document.view.viewScale = doc->scale;
+    document.view.viewOffset = originView ? doc->originPos : doc->pos;
+    document.view.uneditedImageSize = doc->images[0].size();
+    document.view.imageRectInView = visible;
+    document.view.viewTransform = transform;
+    document.view.vignettingImageSize = doc->preset.mainImg.size();
+    document.viewTranslation = QPointF(transform.dx(), transform.dy());
+    document.mainImageSize = doc->preset.mainImg.size();
+    return true;
+}
+
+void Engine::computeGeometry(QRectF &, QTransform &transform)
+{
+    // Without a geometry tool no correction applies: the rectangle stays as it is.
+    transform.reset();
+}
+
+bool Engine::viewResized(bool originView, float &viewScale, QPointF &viewPosition)
+{
+    Document *doc = currentDocument();
+    if (!doc)
+        return false;
+    if (fitMul > 0)
+        fitInViewUpd(fitMul, false);
+    else
+        moved(false);
+    viewScale = doc->scale;
+    viewPosition = originView ? doc->originPos : doc->pos;
+    return true;
+}
+
+QSize Engine::viewPixelSize() const
+{
+    if (useGpu())
+        return widgetPixelSize(m_glWidget);
+    return widgetPixelSize(m_cpuRenderer ? m_cpuRenderer->viewWidget() : nullptr);
+}
+
+void Engine::waitRenderer()
+{
+    if (m_cpuRenderer)
+        m_cpuRenderer->wait();
+}
+
+void Engine::fitInView(float mul)
+{
+    fitInViewUpd(mul, true);
+}
+
+void Engine::fitInViewUpd(float mul, bool needUpdate)
+{
+    Document *doc = currentDocument();
+    if (!doc)
+        return;
+    // The crop, geometry and background tools fit with their own factor.
+    if (m_mode == 1 || m_mode == 2 || m_mode == 20)
+        mul = ToolFitMultiplier;
+    if (!(mul > 0))
+        mul = 0.99f;
+    const QSize view = viewPixelSize();
+    const QSize image = doc->preset.mainImg.size();
+    if (image.isEmpty() || view.isEmpty())
+        return;
+    const float iw = image.width(), ih = image.height();
+    const float vw = view.width(), vh = view.height();
+    const float s = (iw / ih > vw / vh) ? vw / (iw + 1) : vh / (ih + 1);
+    fitMul = mul;
+    applyViewScale(s * mul, needUpdate);
+}
+
+void Engine::fitRectInView(QRectF rect)
+{
+    Document *doc = currentDocument();
+    if (!doc || rect.width() <= 0 || rect.height() <= 0)
+        return;
+    fitMul = -1;
+    const QSize view = viewPixelSize();
+    float s = std::min(float(view.width() / rect.width()), float(view.height() / rect.height()));
+    const QSize image = doc->preset.mainImg.size();
+    const QSize scaled = roundedSize(QSizeF(image) * s);
+    if (scaled.width() < view.width() && scaled.height() < view.height())
+        s = std::max(s, doc->scale);
+    if (s >= 0.95f && s <= 1.05f)
+        s = 1;
+    const int cx = (image.width() - 1) / 2, cy = (image.height() - 1) / 2;
+    doc->pos = QPointF(rect.x() + rect.width() / 2 - cx, rect.y() + rect.height() / 2 - cy);
+    applyViewScale(s, true);
+}
+
+void Engine::view100()
+{
+    setScale(1.0f);
+}
+
+void Engine::setScale(float scale)
+{
+    if (!currentDocument() || m_mode == 1 || m_mode == 2)
+        return;
+    fitMul = -1;
+    applyViewScale(scale, true);
+}
+
+void Engine::moved(bool needUpdate)
+{
+    if (Document *doc = currentDocument())
+        applyViewScale(doc->scale, needUpdate);
+}
+
+void Engine::addPos(QPointF pos, bool needUpdate)
+{
+    Document *doc = currentDocument();
+    if (!doc || m_mode == 1 || m_mode == 2)
+        return;
+    const float f = screenScaleFactor();
+    doc->pos += QPointF(pos.x() * f, pos.y() * f);
+    moved(needUpdate);
+}
+
+void Engine::setPos(QPointF pos, bool needUpdate)
+{
+    Document *doc = currentDocument();
+    if (!doc || m_mode == 1 || m_mode == 2)
+        return;
+    doc->pos = pos;
+    moved(needUpdate);
+}
+
+void Engine::zoomShift(QPointF shift, bool in)
+{
+    Document *doc = currentDocument();
+    if (!doc || m_mode == 1 || m_mode == 2)
+        return;
+    fitMul = -1;
+    const float s = doc->scale;
+    const float s2 = in ? s * ZoomStep : s / ZoomStep;
+    const float f = screenScaleFactor();
+    doc->pos += QPointF(f * (shift.x() / s - shift.x() / s2), f * (shift.y() / s - shift.y() / s2));
+    applyViewScale(s2, true);
+}
+
+void Engine::zoomInShift(QPointF shift) { zoomShift(shift, true); }
+void Engine::zoomOutShift(QPointF shift) { zoomShift(shift, false); }
+void Engine::zoomIn() { zoomShift(QPointF(0, 0), true); }
+void Engine::zoomOut() { zoomShift(QPointF(0, 0), false); }
+
+Engine::Placement Engine::placeView(bool secondView, const QSize &viewSize, const QPointF &viewCentre)
+{
+    Document *doc = currentDocument();
+    QPointF &position = secondView ? doc->originPos : doc->pos;
+    const QImage &image = (secondView || normalView) ? doc->images[0] : doc->preset.mainImg;
+    QRectF r(QPointF(0, 0), QSizeF(image.size()));
+    if (useGpu())
+        r.moveTopLeft(QPointF(0, 0));
+    const QPointF centre(r.width() * 0.5, r.height() * 0.5);
+    const float scale = doc->scale;
+
+    QTransform t = composeViewTransform(viewCentre, scale, position, centre);
+    QRectF m = mapRectByCorners(r, t);
+    const double dx = keepInView(viewSize.width(), m.x(), m.width());
+    const double dy = keepInView(viewSize.height(), m.y(), m.height());
+    position -= QPointF(dx / scale, dy / scale);
+
+    Placement p;
+    p.transform = composeViewTransform(viewCentre, scale, position, centre);
+    m = mapRectByCorners(r, p.transform);
+    p.visible = m.intersected(QRectF(QPointF(0, 0), QSizeF(viewSize)));
+    if (!secondView) {
+        doc->transform = p.transform;
+        doc->viewRect = p.visible;
+    } else {
+        doc->originOffset = p.visible.topLeft();
+    }
+    doc->preset.vignettingPreset.updateArea(p.visible, p.transform, r.size().toSize());
+    p.drawOffset = QPointF(-p.visible.x() / scale, -p.visible.y() / scale);
+    return p;
+}
+
+void Engine::applyViewScale(float scale, bool needUpdate)
+{
+    Document *doc = currentDocument();
+    if (!doc || computeSuspended)
+        return;
+    waitRenderer();
+    const QSize view = viewPixelSize();
+    const QPointF centre(view.width() * 0.5, view.height() * 0.5);
+    doc->scale = std::clamp(scale, MinViewScale, MaxViewScale);
+
+    doc->originPos = doc->pos;
+    const Placement main = placeView(false, view, centre);
+    doc->originPos = doc->pos;
+    const bool second = splitView || normalView;
+    Placement other;
+    if (second)
+        other = placeView(true, view, centre);
+
+    if (useGpu()) {
+        doc->comparePreset = doc->basePreset;
+        emit zoomChanged();
+        if (needUpdate)
+            compute();
+        return;
+    }
+
+    ImageSet &set = doc->images;
+    const QSize viewSize = roundedSize(main.visible.size());
+    set[2] = QImage(viewSize, QImage::Format_RGB888);
+    set[5] = QImage(viewSize, QImage::Format_RGB888);
+    if (second)
+        set[1] = QImage(roundedSize(other.visible.size()), QImage::Format_RGB888);
+    const QImage work = doc->preset.mainImg;
+    doc->imageOffset = main.drawOffset;
+    const float s = doc->scale;
+
+    auto paintInto = [](QImage &target, const QImage &source, const QTransform &t, const QPointF &at, bool antialias) {
+        if (target.isNull() || source.isNull())
+            return;
+        QPainter painter(&target);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (antialias)
+            painter.setRenderHint(QPainter::Antialiasing);
+        painter.setTransform(t);
+        painter.drawImage(at, source);
+    };
+    auto translationOnly = [](const QTransform &t) { return QTransform::fromTranslate(t.dx(), t.dy()); };
+
+    if (s >= 0.5f) {
+        paintInto(set[2], work, main.transform, doc->imageOffset, false);
+        if (second)
+            paintInto(set[1], set[0], other.transform, other.drawOffset, false);
+    } else {
+        const QImage small = work.scaled(roundedSize(QSizeF(work.size()) * s), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        paintInto(set[2], small, translationOnly(main.transform), -main.visible.topLeft(), false);
+        if (second) {
+            const QImage smallSource = set[0].scaled(roundedSize(QSizeF(set[0].size()) * s), Qt::IgnoreAspectRatio,
+                                                     Qt::SmoothTransformation);
+            paintInto(set[1], smallSource, translationOnly(other.transform), -other.visible.topLeft(), false);
+        }
+    }
+    if (doc->preset.tonePreset.opacity != 0 && doc->preset.tonePreset.mode == 1)
+        paintInto(set[5], set[4], main.transform, doc->imageOffset, true);
+    if (doc->preset.sunraysPreset.amount != 0 && !set[7].isNull() && m_mode != 25) {
+        set[8] = QImage(viewSize, QImage::Format_RGB888);
+        paintInto(set[8], set[7], main.transform, doc->imageOffset, false);
+    }
+    emit zoomChanged();
+    if (needUpdate)
+        compute();
+}
+
+void Engine::compute()
+{
+    Document *doc = currentDocument();
+    if (!doc || computeSuspended)
+        return;
+    emit readPreset(doc->preset);
+    // Canvas tools fold their state into the Preset here once they are registered.
+    if (refitOnCompute || m_mode == 2) {
+        if (!useGpu()) {
+            fitInViewUpd(ToolFitMultiplier, false);
+            refitOnCompute = false;
+        }
+        if (m_mode == 2 && useGpu())
+            fitInViewUpd(ToolFitMultiplier, false);
+    }
+    computeOnly();
+}
+
+void Engine::computeOnly()
+{
+    Document *doc = currentDocument();
+    if (!doc || computeSuspended)
+        return;
+    emit startCompute();
+    if (useGpu()) {
+        if (m_glWidget)
+            m_glWidget->requestRender();
+    } else if (m_cpuRenderer) {
+        m_cpuRenderer->setParamAndRender(false);
+    }
+    if (splitView) {
+        if (useGpu()) {
+            if (m_glWidgetOrigin)
+                m_glWidgetOrigin->requestRender();
+        } else if (m_cpuRendererOrigin) {
+            const QPoint at(int(std::lround(doc->originOffset.x())), int(std::lround(doc->originOffset.y())));
+            m_cpuRendererOrigin->setImage(&doc->images[1], at);
+        }
+    }
+}
+
+void Engine::computeSync()
+{
+    Document *doc = currentDocument();
+    if (!doc)
+        return;
+    emit readPreset(doc->preset);
+    if (m_cpuRenderer) {
+        m_cpuRenderer->setParamAndRender(true);
+        m_cpuRenderer->wait();
+    }
+}
+
+void Engine::precompute(bool read)
+{
+    Document *doc = currentDocument();
+    if (!doc)
+        return;
+    if (read)
+        emit readPreset(doc->preset);
+    // Baked retouch edits live in the working images: keep them.
+    if (!retouchApplied) {
+        Preset &p = doc->preset;
+        p.originImg = p.originImg.convertToFormat(QImage::Format_RGB888);
+        p.mainImg = p.originImg;
+        p.mainFileImg = p.originImg;
+        p.contrast.computeMean(p.originImg);
+    }
+    if (useGpu() && m_glWidget) {
+        m_glWidget->setImage(doc->preset.mainImg);
+        if (doc->preset.tonePreset.opacity != 0 && doc->preset.tonePreset.mode == 1)
+            m_glWidget->setToneTexture(doc->images[4]);
+    }
+    updateHistogram();
+}
+
+void Engine::updateHistogram()
+{
+    // The histogram panel takes its source here once it is registered.
+}

@@ -1,0 +1,334 @@
+#pragma once
+// The editor's hub: the open document, the tool mode, the view placement and the
+// recompute of edits. Every panel and view reaches it through Engine::instance().
+// Lives on the GUI thread.
+#include "document.h"
+#include "glviewhost.h"
+#include "imagereader.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPointF>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QTransform>
+#include <QTranslator>
+#include <QVector>
+
+#include <atomic>
+#include <functional>
+
+class CpuViewPort;
+class GLWidget;
+class QWidget;
+
+// Panels the main window registers; the engine only keeps their pointers.
+class GlamourWidget;
+class FacePlasticWidget;
+class CropWidget;
+class GeometryWidget;
+class EffectsWidget;
+class ToneWidget;
+class FgExtractWidget;
+class DenoiseWidget;
+class LabelWidget;
+class VignettingWidget;
+class GrainWidget;
+class BasicCorrectionWidget;
+class ColorCorrectionWidget;
+class SharpnessWidget;
+class ModePanel;
+class CompositionWidget;
+class RetouchWidget;
+class SearchWidget;
+class ViewControlPanel;
+class DebugWidget;
+class CurveWidget;
+class AutoWidget;
+class LutWidget;
+class ToolHeader;
+class ClipartWidget;
+class Preview;
+class SunraysWidget;
+class ColoringWidget;
+class HistogramWidget;
+class RawPresetWidget;
+
+// Image to view: translate(centre), scale(s), translate(-position), translate(-imageCentre).
+QTransform composeViewTransform(const QPointF &viewCentre, float scale, const QPointF &position, const QPointF &imageCentre);
+// The rectangle from the mapped top-left corner to the mapped bottom-right corner
+// (width and height may come out negative).
+QRectF mapRectByCorners(const QRectF &rect, const QTransform &transform);
+
+// Width of effect and portrait preview thumbnails: 135 logical pixels in device pixels.
+int previewThumbnailWidth();
+// Replaces every byte of every scan line by its complement (a null image is left alone).
+void invertImage(QImage &image);
+
+#define ENGINE_REGISTRY_ENTRY(Type, name, Setter)                                                                      \
+public:                                                                                                                \
+    void Setter(Type *widget) { m_##name = widget; }                                                                   \
+    Type *name() const { return m_##name; }                                                                            \
+                                                                                                                       \
+private:                                                                                                               \
+    Type *m_##name = nullptr;
+
+class Engine : public QObject, public GlViewHost
+{
+    Q_OBJECT
+public:
+    enum OpenError { OpenFailed = 0, OpenedReduced = 2, Opened = 3 };
+    Q_ENUM(OpenError)
+
+    // Working images hold at most this many bytes in 8-bit RGB (75 MiB).
+    static constexpr qint64 ImageByteLimit = qint64(75) * 1024 * 1024;
+    static constexpr float MinViewScale = 0.005f;
+    static constexpr float MaxViewScale = 32.0f;
+    static constexpr float ZoomStep = 1.15f;
+    // Fit factor of the crop, geometry and background-removal tools.
+    static constexpr float ToolFitMultiplier = 0.95f;
+
+    static Engine *instance();
+
+    Engine(const Engine &) = delete;
+    Engine &operator=(const Engine &) = delete;
+
+    // Documents and modes.
+    Document *currentDocument() const;
+    Document *document() const { return currentDocument(); }
+    void setMode(int mode, bool unused = false);
+
+    // Whether the interactive view is the GPU view (preference "Preferences/useGpu",
+    // on by default; the GPU check may turn it off). Process-wide.
+    static bool useGpu();
+    static void setUseGpu(bool on);
+
+    // Opening and closing.
+    OpenError open(const QString &path);
+    // Why the last open failed (empty after a successful open).
+    QString lastOpenError() const { return m_lastOpenError; }
+    static QStringList rawFormats();
+    static QStringList imageFormats();
+    static QStringList supportedFormats();
+    static bool isRawFile(const QString &path);
+    // Copy of the open file's metadata, once its reader has finished.
+    QMap<QString, QString> imageMetadata();
+    static bool limitImage(QImage &image);
+    // Turns an image stored with the EXIF orientation code into its upright form.
+    static QImage orientImage(const QImage &image, int orientation);
+    void closeDocument();
+    void closeCurrentImage() { closeDocument(); }
+    // Hands the current document's base exposure to the preset records; called
+    // whenever the current document or its base state changes.
+    void publishDocumentBase();
+
+    // Start-up services.
+    QString dataPath() const { return m_dataPath; }
+    static void loadFonts();
+    static QString languageCode();
+    static QString localeResourcePath();
+    // Base names (without ".qm") of the interface and Qt translations for a code.
+    static QStringList translationFiles(const QString &code);
+    void loadTranslators();
+    QString utmCampaign() const;
+
+    // View and compute.
+    static QTransform viewTransformFor(const QPointF &viewCentre, float scale, const QPointF &position,
+                                       const QPointF &imageCentre)
+    {
+        return composeViewTransform(viewCentre, scale, position, imageCentre);
+    }
+    void applyViewScale(float scale, bool needUpdate);
+    void computeSync();
+    void updateHistogram();
+    // Size of the active view in device pixels.
+    QSize viewPixelSize() const;
+    float lastFitMultiplier() const { return fitMul; }
+    void waitRenderer();
+
+    // The GPU views' side of the engine.
+    bool renderDocument(bool originView, bool uneditedSource, GlViewDocument &document) override;
+    bool openingImage() const override { return computeSuspended; }
+    int mode() const override { return m_mode; }
+    void computeGeometry(QRectF &rect, QTransform &transform) override;
+    bool viewResized(bool originView, float &viewScale, QPointF &viewPosition) override;
+    // Input and overlays of the GPU views reach the canvas tools through the canvas
+    // dispatch; until a tool is registered nothing is routed.
+    void resizeEvent(QWidget *, QResizeEvent *) override {}
+    void mousePressEvent(QWidget *, QMouseEvent *) override {}
+    void mouseMoveEvent(QWidget *, QMouseEvent *) override {}
+    void mouseReleaseEvent(QWidget *, QMouseEvent *) override {}
+    void mouseDoubleClickEvent(QWidget *, QMouseEvent *) override {}
+    void drawDecorations(QPainter &, QWidget *, const Preset &) override {}
+    void drawOverlay(QPainter &, QWidget *) override {}
+
+    // Stops and waits for every thread the engine owns (also run at application exit).
+    void stopThreads();
+
+    // Views.
+    // Registering a GPU view makes the engine its host.
+    void setGlWidget(GLWidget *view);
+    GLWidget *glWidget() const { return m_glWidget; }
+    void setGlWidgetOrigin(GLWidget *view);
+    GLWidget *glWidgetOrigin() const { return m_glWidgetOrigin; }
+    void setCpuRenderer(CpuViewPort *view) { m_cpuRenderer = view; }
+    CpuViewPort *cpuRenderer() const { return m_cpuRenderer; }
+    void setCpuRendererOrigin(CpuViewPort *view) { m_cpuRendererOrigin = view; }
+    CpuViewPort *cpuRendererOrigin() const { return m_cpuRendererOrigin; }
+
+    ENGINE_REGISTRY_ENTRY(GlamourWidget, glamourWidget, setGlamourWidget)
+    ENGINE_REGISTRY_ENTRY(FacePlasticWidget, facePlasticWidget, setFacePlasticWidget)
+    ENGINE_REGISTRY_ENTRY(CropWidget, cropWidget, setCropWidget)
+    ENGINE_REGISTRY_ENTRY(GeometryWidget, geometryWidget, setGeometryWidget)
+    ENGINE_REGISTRY_ENTRY(EffectsWidget, effectsWidget, setEffectsWidget)
+    ENGINE_REGISTRY_ENTRY(ToneWidget, toneWidget, setToneWidget)
+    ENGINE_REGISTRY_ENTRY(FgExtractWidget, fgExtractWidget, setFgExtractWidget)
+    ENGINE_REGISTRY_ENTRY(DenoiseWidget, denoiseWidget, setDenoiseWidget)
+    ENGINE_REGISTRY_ENTRY(LabelWidget, labelWidget, setLabelWidget)
+    ENGINE_REGISTRY_ENTRY(VignettingWidget, vignettingWidget, setVignettingWidget)
+    ENGINE_REGISTRY_ENTRY(GrainWidget, grainWidget, setGrainWidget)
+    ENGINE_REGISTRY_ENTRY(BasicCorrectionWidget, basicCorrectionWidget, setBasicCorrectionWidget)
+    ENGINE_REGISTRY_ENTRY(ColorCorrectionWidget, colorCorrectionWidget, setColorCorrectionWidget)
+    ENGINE_REGISTRY_ENTRY(SharpnessWidget, sharpnessWidget, setSharpnessWidget)
+    ENGINE_REGISTRY_ENTRY(ModePanel, modePanel, setModePanel)
+    ENGINE_REGISTRY_ENTRY(CompositionWidget, compositionWidget, setCompositionWidget)
+    ENGINE_REGISTRY_ENTRY(RetouchWidget, retouchWidget, setRetouchWidget)
+    ENGINE_REGISTRY_ENTRY(SearchWidget, searchWidget, setSearchWidget)
+    ENGINE_REGISTRY_ENTRY(ViewControlPanel, viewControlPanel, setViewControlPanel)
+    ENGINE_REGISTRY_ENTRY(DebugWidget, debugWidget, setDebugWidget)
+    ENGINE_REGISTRY_ENTRY(CurveWidget, curveWidget, setCurveWidget)
+    ENGINE_REGISTRY_ENTRY(AutoWidget, autoWidget, setAutoWidget)
+    ENGINE_REGISTRY_ENTRY(LutWidget, lutWidget, setLutWidget)
+    ENGINE_REGISTRY_ENTRY(ToolHeader, toolHeader, setToolHeader)
+    ENGINE_REGISTRY_ENTRY(ClipartWidget, clipartWidget, setClipartWidget)
+    ENGINE_REGISTRY_ENTRY(Preview, previewWidget, setPreviewWidget)
+    ENGINE_REGISTRY_ENTRY(SunraysWidget, sunraysWidget, setSunraysWidget)
+    ENGINE_REGISTRY_ENTRY(ColoringWidget, coloringWidget, setColoringWidget)
+    ENGINE_REGISTRY_ENTRY(HistogramWidget, histogram, setHistogram)
+    ENGINE_REGISTRY_ENTRY(RawPresetWidget, rawPresetWidget, setRawPresetWidget)
+
+public:
+    bool normalView = false;
+    bool computeSuspended = false;
+    bool refitOnCompute = false;
+    bool spaceHeld = false;
+    bool colorPicking = false;
+    bool retouchApplied = false;
+    bool geometryCommitted = false;
+    bool historyEnabled = true;
+    bool rawFile = false;
+    bool splitView = false;
+    std::atomic<bool> faceMaskAbort{false};
+    QString fileSuffix;
+    ImageReader imageReader;
+    int saveResizeUnit = -1;
+    int saveDpi = -1;
+    float saveWidth = -1;
+    float saveHeight = -1;
+    int saveInterpolation = -1;
+    int saveSharpen = -1;
+    int batchIndex = 0;
+    QTimer historyTimer;
+
+signals:
+    void documentChanged(Document *document);
+    void readPreset(Preset &preset);
+    void setPreset(Preset preset);
+    void zoomChanged();
+    void startCompute();
+    void setColorizeProgress(int value, int max);
+    // Each asks the main window to open one tool or panel.
+    void modeColorCorrectionActivate();
+    void modeCropActivate();
+    void modeGeometryActivate();
+    void modeFgExtract();
+    void modeDenoise();
+    void modeVignettingActivate();
+    void modeCompositionActivate();
+    void modeRetouchActivate();
+    void modeEffectsActivate();
+    void modeEffectsMenuActivate();
+    void modeToneActivate();
+    void modeLabelActivate();
+    void modeSpotRemovalActivate();
+    void modePatchActivate();
+    void modeHealingBrushActivate();
+    void modeAdjustmentBrushActivate();
+    void modeGraduatedFilterActivate();
+    void modeGlamourActivate();
+    void modeFacePlasticActivate();
+    void modeRedEyesActivate();
+    void modeRadialFilterActivate();
+    void modeCurveActivate();
+    void modeGrainActivate();
+    void modeCCBasicActivate();
+    void modeCCColorActivate();
+    void modeCCSharpnessActivate();
+    void modeResizeAndSaveActivate();
+    void modeLutActivate();
+    void modeClipartActivate();
+    void modeSunraysActivate();
+    void modeColoringActivate();
+    void checkHistoryButtons();
+    // Asks the main window to open a file as the new document (its open action).
+    void openImageRequested(const QString &path, bool fromTutor);
+
+public slots:
+    void precompute(bool read = true);
+    void compute();
+    void computeOnly();
+    void fillMeta();
+    void fitRectInView(QRectF rect);
+    void fitInView(float mul = 0.99f);
+    void fitInViewUpd(float mul, bool needUpdate);
+    void view100();
+    void zoomIn();
+    void zoomOut();
+    void zoomInShift(QPointF shift);
+    void zoomOutShift(QPointF shift);
+    void setScale(float scale);
+    void moved(bool needUpdate = true);
+    void addPos(QPointF pos, bool needUpdate = true);
+    void setPos(QPointF pos, bool needUpdate = true);
+    void localHistoryOpen();
+    void localHistoryClose();
+    void pasteImageFromClipboard();
+    void openImageFromClipboard();
+    QString saveImageToCache(QImage img);
+
+private:
+    Engine();
+    ~Engine() override;
+
+    // Places the main view (false) or the split view's second view (true); see applyViewScale.
+    struct Placement {
+        QTransform transform;
+        QRectF visible;    // visible rectangle, device pixels
+        QPointF drawOffset; // image pixels
+    };
+    Placement placeView(bool secondView, const QSize &viewSize, const QPointF &viewCentre);
+    void zoomShift(QPointF shift, bool in);
+    // False (and a log line) when the clipboard holds no usable image; else the cached path.
+    QString cacheClipboardImage();
+    void releaseDocument();
+
+    float fitMul = -1.0f;
+    QVector<Document *> documents;
+    int currentIndex = -1;
+    int m_mode = 0;
+    QString m_dataPath;
+    QString m_lastOpenError;
+    bool readerConnected = false;
+    QTranslator appTranslator;
+    QTranslator qtTranslator;
+
+    GLWidget *m_glWidget = nullptr;
+    GLWidget *m_glWidgetOrigin = nullptr;
+    CpuViewPort *m_cpuRenderer = nullptr;
+    CpuViewPort *m_cpuRendererOrigin = nullptr;
+};
+
+#undef ENGINE_REGISTRY_ENTRY

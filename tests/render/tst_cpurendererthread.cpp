@@ -1,0 +1,333 @@
+#include "cpurendererthread.h"
+#include "maskcorrectionthread.h"
+#include "renderfixture.h"
+#include "testsupport.h"
+
+#include <QtTest>
+
+using namespace RenderFixture;
+
+namespace {
+int differingPixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return -1;
+    const QImage x = a.convertToFormat(QImage::Format_RGB888), y = b.convertToFormat(QImage::Format_RGB888);
+    int n = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col)
+            if (memcmp(x.constScanLine(row) + 3 * col, y.constScanLine(row) + 3 * col, 3) != 0)
+                ++n;
+    return n;
+}
+
+Face rectangleFace(const QRect &face, const QRect &redness)
+{
+    Face f;
+    QImage m(face.size(), QImage::Format_Grayscale8);
+    m.fill(255);
+    f.faceMask = {m, face.topLeft()};
+    QImage r(redness.size(), QImage::Format_Grayscale8);
+    r.fill(255);
+    f.rednessMask = {r, redness.topLeft()};
+    return f;
+}
+
+// The edit state of each pass-switch case: only the named pass has work to do.
+Preset presetFor(const QString &kind)
+{
+    Preset p;
+    if (kind == "brush") {
+        RegionPreset r = brushRegion(QPointF(20, 40), QPointF(60, 40), 6);
+        r.saturation.value = -100;
+        p.spotAdjustmentPreset.append(r);
+    } else if (kind == "graduated") {
+        RegionPreset r;
+        r.startPoint = QPointF(0, 0);
+        r.finishPoint = QPointF(0, 80);
+        r.saturation.value = -100;
+        p.graduatedPreset.append(r);
+    } else if (kind == "radial") {
+        RegionPreset r;
+        r.ellipse = QRectF(30, 30, 20, 20);
+        r.saturation.value = -100;
+        p.radialPreset.append(r);
+    } else if (kind == "glamour") {
+        GlamourPreset g;
+        g.face = rectangleFace(QRect(10, 10, 60, 60), QRect(30, 30, 10, 10));
+        g.skinRedness = 100;
+        p.glamourPresets.append(g);
+    } else if (kind == "redeyes") {
+        p.hsl[0].centre = 0;
+        p.hsl[0].range = 30;
+        p.hsl[0].smooth = 10;
+        QImage m(10, 10, QImage::Format_Grayscale8);
+        m.fill(255);
+        p.redEyesPreset.regions.append({m, QPointF(40, 40)});
+    } else if (kind == "unsharp") {
+        p.unsharpMask.amount = 150;
+    } else if (kind == "blur") {
+        p.blur.value = 60;
+    }
+    return p;
+}
+}
+
+class TestCpuRendererThread : public QObject
+{
+    Q_OBJECT
+private slots:
+    void passSwitches_data();
+    void passSwitches();
+    void allSwitchesOffLeavesImages();
+    void retouchOnlyRenderKeepsResultInWorkingImage();
+    void stripes_data();
+    void stripes();
+    void workerCountsGiveIdenticalBytes();
+    void missingMaskWorkerIsSkipped();
+    void nullColorWorkerAndOddOutputSize();
+    void toning_data();
+    void toning();
+    void backgroundRemovalView();
+};
+
+void TestCpuRendererThread::passSwitches_data()
+{
+    QTest::addColumn<int>("pass");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("inOutput"); // the effect shows in the output, else in the working image
+
+    QTest::newRow("3 adjustment brush") << 2 << "brush" << false;
+    QTest::newRow("4 graduated") << 3 << "graduated" << false;
+    QTest::newRow("5 radial") << 4 << "radial" << false;
+    QTest::newRow("6 glamour") << 5 << "glamour" << false;
+    QTest::newRow("7 red eyes") << 6 << "redeyes" << false;
+    QTest::newRow("9 unsharp source") << 8 << "unsharp" << true;
+    QTest::newRow("10 colour") << 9 << "colour" << true;
+    QTest::newRow("11 blur") << 10 << "blur" << true;
+}
+
+void TestCpuRendererThread::passSwitches()
+{
+    QFETCH(int, pass);
+    QFETCH(QString, kind);
+    QFETCH(bool, inOutput);
+    const QImage src = photo();
+    const Preset p = presetFor(kind);
+
+    Options on;
+    Options off;
+    off.passes[pass] = false;
+    const Result withPass = render(p, src, on);
+    const Result withoutPass = render(p, src, off);
+    const Result baseline = render(Preset(), src, off);
+
+    const QImage &a = inOutput ? withPass.output : withPass.working;
+    const QImage &b = inOutput ? withoutPass.output : withoutPass.working;
+    QVERIFY(differingPixels(a, b) > 0);
+    // Switched off, the edit has no effect at all.
+    QCOMPARE(withoutPass.output, baseline.output);
+    QCOMPARE(withoutPass.working, baseline.working);
+    if (kind == "colour")
+        QCOMPARE(withoutPass.output.pixelColor(5, 5), QColor(1, 2, 3));
+    if (kind == "unsharp")
+        QVERIFY(!withPass.sharpening.isNull() && withoutPass.sharpening.isNull());
+}
+
+void TestCpuRendererThread::allSwitchesOffLeavesImages()
+{
+    const QImage src = photo();
+    Preset p = presetFor("brush");
+    p.glamourPresets = presetFor("glamour").glamourPresets;
+    p.blur.value = 40;
+    Options opt;
+    opt.passes.fill(false);
+    const Result r = render(p, src, opt);
+    QCOMPARE(r.working, src);
+    QImage untouched(src.size(), QImage::Format_RGB888);
+    untouched.fill(QColor(1, 2, 3));
+    QCOMPARE(r.output, untouched);
+}
+
+void TestCpuRendererThread::retouchOnlyRenderKeepsResultInWorkingImage()
+{
+    const QImage src = photo();
+    Preset p = presetFor("brush");
+    p.blur.value = 40; // whole-image blur needs an output: skipped
+    Options opt;
+    opt.withOutput = false;
+    const Result r = render(p, src, opt);
+    QVERIFY(differingPixels(r.working, src) > 0);
+    QCOMPARE(r.working, render(p, src).working);
+    QCOMPARE(r.output.pixelColor(0, 0), QColor(1, 2, 3));
+}
+
+void TestCpuRendererThread::stripes_data()
+{
+    QTest::addColumn<int>("workers");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QVector<int>>("bounds"); // first, end of each stripe
+
+    QTest::newRow("one worker") << 1 << 10 << QVector<int>{0, 10};
+    QTest::newRow("4 over 10") << 4 << 10 << QVector<int>{0, 2, 2, 4, 4, 6, 6, 10};
+    QTest::newRow("more workers than rows") << 3 << 2 << QVector<int>{0, 0, 0, 0, 0, 2};
+    QTest::newRow("no workers") << 0 << 10 << QVector<int>{};
+}
+
+void TestCpuRendererThread::stripes()
+{
+    QFETCH(int, workers);
+    QFETCH(int, height);
+    QFETCH(QVector<int>, bounds);
+    QVector<int> got;
+    for (const auto &s : CpuRendererThread::stripes(workers, height))
+        got << s.first << s.second;
+    QCOMPARE(got, bounds);
+}
+
+void TestCpuRendererThread::workerCountsGiveIdenticalBytes()
+{
+    const QImage src = photo(97, 61);
+    Preset p;
+    p.exposure.value = 20;
+    p.contrast.value = 30;
+    p.saturation.value = 20;
+    p.clarityPreset.value = 40;
+    p.partExp[1].value = 30;
+    p.unsharpMask.amount = 80;
+    p.vignettingPreset.amount = -40;
+    p.tonePreset.opacity = 30;
+    p.autoImprove.hdrValue = 40;
+    p.autoImprove.skySaturation = 30;
+    RegionPreset brush = brushRegion(QPointF(10, 30), QPointF(80, 35), 8);
+    brush.exposure.value = 40;
+    brush.partExp[0].value = -30;
+    brush.blur.value = 20;
+    brush.tonePreset.opacity = 40;
+    p.spotAdjustmentPreset.append(brush);
+    p.graduatedPreset.append(presetFor("graduated").graduatedPreset);
+    p.radialPreset.append(presetFor("radial").radialPreset);
+    p.glamourPresets = presetFor("glamour").glamourPresets;
+    p.updateTables();
+
+    Options one;
+    one.colorWorkers = one.maskWorkers = 1;
+    Options eight;
+    eight.colorWorkers = eight.maskWorkers = 8;
+    const Result a = render(p, src, one);
+    const Result b = render(p, src, eight);
+    QVERIFY(differingPixels(a.output, src) > 0);
+    QCOMPARE(a.working, b.working);
+    QCOMPARE(a.output, b.output);
+}
+
+namespace {
+// A render whose second mask worker could not be created.
+class RendererMissingWorker : public CpuRendererThread
+{
+public:
+    RendererMissingWorker(QObject *parent, int workers) : CpuRendererThread(parent, workers)
+    {
+        delete maskThreads[1];
+        maskThreads[1] = nullptr;
+    }
+};
+}
+
+void TestCpuRendererThread::missingMaskWorkerIsSkipped()
+{
+    const QImage src = photo();
+    Preset p = presetFor("brush");
+    p.graduatedPreset = presetFor("graduated").graduatedPreset;
+    Options opt;
+    opt.maskWorkers = 3;
+    const Result full = render(p, src, opt);
+    const Result missing = render<RendererMissingWorker>(p, src, opt);
+    QCOMPARE(missing.working, full.working);
+    QCOMPARE(missing.output, full.output);
+}
+
+void TestCpuRendererThread::nullColorWorkerAndOddOutputSize()
+{
+    const QImage src = photo();
+    Preset p;
+    p.contrast.value = 40;
+    const QImage expected = render(p, src).output;
+    Options opt;
+    opt.nullColorWorker = true;
+    opt.outputSize = QSize(7, 5);
+    QCOMPARE(render(p, src, opt).output, expected);
+}
+
+void TestCpuRendererThread::toning_data()
+{
+    QTest::addColumn<int>("opacity");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("viewMode");
+    QTest::addColumn<bool>("toned");
+
+    QTest::newRow("colour") << 100 << 0 << 0 << true;
+    QTest::newRow("opacity 0") << 0 << 0 << 0 << false;
+    QTest::newRow("texture") << 100 << 1 << 0 << true;
+    QTest::newRow("texture in crop") << 100 << 1 << 1 << false;
+    QTest::newRow("texture in geometry") << 100 << 1 << 2 << false;
+    QTest::newRow("colour in crop") << 100 << 0 << 1 << true;
+}
+
+void TestCpuRendererThread::toning()
+{
+    QFETCH(int, opacity);
+    QFETCH(int, mode);
+    QFETCH(int, viewMode);
+    QFETCH(bool, toned);
+    const QImage src = photo();
+    Preset p;
+    p.tonePreset.opacity = opacity;
+    p.tonePreset.mode = mode;
+    p.tonePreset.blend = 0; // source-over: the toning replaces the picture
+    p.tonePreset.color = rgb8{10, 200, 30};
+    Options opt;
+    opt.viewMode = viewMode;
+    opt.texture = QImage(8, 8, QImage::Format_RGB888);
+    opt.texture.fill(QColor(10, 200, 30));
+    const Result r = render(p, src, opt);
+    if (toned) {
+        QCOMPARE(r.output.pixelColor(3, 3), QColor(10, 200, 30));
+        QCOMPARE(r.output.pixelColor(79, 79), QColor(10, 200, 30));
+    } else {
+        QCOMPARE(r.output, render(Preset(), src).output);
+    }
+}
+
+void TestCpuRendererThread::backgroundRemovalView()
+{
+    const QImage src = photo(60, 40);
+    Preset p;
+    p.mode = 20;
+    p.fgExtractPreset.currStep = 0;
+    p.fgExtractPreset.maskSmoothed = QImage(60, 40, QImage::Format_Grayscale8);
+    p.fgExtractPreset.maskSmoothed.fill(0); // all background: only the checkerboard shows
+    p.blur.value = 80;                      // no other pass runs in this mode
+    Options opt;
+    opt.passes.fill(false);
+    opt.screenScale = 1.25;
+    opt.fgMaskOpacity = 0;
+    const Result r = render(p, src, opt);
+    QCOMPARE(r.working, src);
+    const QColor light(192, 192, 192), dark(128, 128, 128);
+    QCOMPARE(r.output.pixelColor(0, 0), light);
+    QCOMPARE(r.output.pixelColor(11, 11), light);
+    QCOMPARE(r.output.pixelColor(12, 0), dark);
+    QCOMPARE(r.output.pixelColor(0, 12), dark);
+    QCOMPARE(r.output.pixelColor(12, 12), light);
+    QCOMPARE(r.output.pixelColor(23, 23), light);
+    QCOMPARE(r.output.pixelColor(24, 0), light); // the tile repeats every 24 pixels
+    QCOMPARE(r.output.pixelColor(36, 24), dark);
+
+    // An all-object mask shows the working image unchanged.
+    p.fgExtractPreset.maskSmoothed.fill(255);
+    QCOMPARE(render(p, src, opt).output.convertToFormat(QImage::Format_RGB888), src);
+}
+
+QTEST_MAIN(TestCpuRendererThread)
+#include "tst_cpurendererthread.moc"
