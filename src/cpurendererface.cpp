@@ -126,6 +126,22 @@ void CpuRendererThread::drawPatch(QImage &patch, const Placement &place, qreal o
     painter.drawImage(place.rect.toRect().topLeft(), patch);
 }
 
+template <class F>
+void CpuRendererThread::pixelStep(const QImage &mask, const QPointF &pos, bool display, qreal opacity, F perPixel,
+                                  bool darkDisplay)
+{
+    const Placement place = placeMask(mask, pos, display, darkDisplay);
+    if (!place.valid)
+        return;
+    QImage s = patchUnder(place);
+    const int width = s.width();
+    forEachRow(s, [&](uchar *p, int) {
+        for (int x = 0; x < width; ++x)
+            perPixel(p + 3 * x);
+    });
+    drawPatch(s, place, opacity);
+}
+
 void CpuRendererThread::sharpenAndContrast(int sharpness, int contrast, int pivot, const QImage &mask,
                                            const QPointF &pos, bool display)
 {
@@ -169,42 +185,28 @@ void CpuRendererThread::applyGlamour()
         if (face.faceMask.image.isNull())
             continue;
 
-        if (g.skinGlare != 0) {
+        if (g.skinGlare < 0) {
             const Placement place = placeMask(face.glareMask.image, face.glareMask.pos, tv.showGlareMask, true);
             if (place.valid) {
                 QImage s = patchUnder(place);
-                if (g.skinGlare < 0) {
-                    s.fill(QColor(face.faceColor.r, face.faceColor.g, face.faceColor.b, 255));
-                    drawPatch(s, place, -g.skinGlare / 133.0);
-                } else {
-                    const int width = s.width();
-                    forEachRow(s, [&](uchar *p, int) {
-                        for (int x = 0; x < width; ++x)
-                            glarePixel(p + 3 * x, g.skinGlare);
-                    });
-                    drawPatch(s, place, 1.0);
-                }
+                s.fill(QColor(face.faceColor.r, face.faceColor.g, face.faceColor.b, 255));
+                drawPatch(s, place, -g.skinGlare / 133.0);
             }
+        } else if (g.skinGlare > 0) {
+            pixelStep(face.glareMask.image, face.glareMask.pos, tv.showGlareMask, 1.0,
+                      [&](uint8_t *p) { glarePixel(p, g.skinGlare); }, true);
         }
 
-        if (g.skinRedness != 0) {
-            const Placement place = placeMask(face.rednessMask.image, face.rednessMask.pos, tv.showRednessMask);
-            if (place.valid) {
-                QImage s = patchUnder(place);
-                const int width = s.width();
-                forEachRow(s, [&](uchar *p, int) {
-                    for (int x = 0; x < width; ++x, p += 3) {
-                        int h, sat, l;
-                        rgbToHsl(p, h, sat, l);
-                        h += 20;
-                        if (h >= 360)
-                            h -= 360;
-                        hslToRgb(h, clampByte(sat), clampByte(l), p);
-                    }
-                });
-                drawPatch(s, place, g.skinRedness / 100.0);
-            }
-        }
+        if (g.skinRedness != 0)
+            pixelStep(face.rednessMask.image, face.rednessMask.pos, tv.showRednessMask, g.skinRedness / 100.0,
+                      [](uint8_t *p) {
+                          int h, sat, l;
+                          rgbToHsl(p, h, sat, l);
+                          h += 20;
+                          if (h >= 360)
+                              h -= 360;
+                          hslToRgb(h, clampByte(sat), clampByte(l), p);
+                      });
 
         // The placement the smoothing step works in: the face, or the wrinkle area after the wrinkle step.
         Placement current;
@@ -341,29 +343,20 @@ void CpuRendererThread::applyGlamour()
             const float k = float(g.eyesContrast) / 200.0f + 1.0f;
             for (int i = 0; i < 256; ++i)
                 table[i] = uint8_t(clampTrunc(float(i - 24) * k + 24.0f));
-            for (const FacePartMask *part : {&face.rightEyeMask, &face.leftEyeMask}) {
-                const Placement place = placeMask(part->image, part->pos, tv.showEyesMask);
-                if (!place.valid)
-                    continue;
-                QImage s = patchUnder(place);
-                const int width = s.width();
-                forEachRow(s, [&](uchar *p, int) {
-                    for (int x = 0; x < width; ++x, p += 3) {
-                        const int n = (p[0] + p[1] + p[2]) / 3;
-                        if (n > 149)
-                            continue;
-                        for (int c = 0; c < 3; ++c) {
-                            if (n >= 101) {
-                                const float t = float(n - 100) / 50.0f;
-                                p[c] = uint8_t(clampTrunc((1.0f - t) * float(table[p[c]]) + t * float(p[c])));
-                            } else {
-                                p[c] = table[p[c]];
-                            }
+            for (const FacePartMask *part : {&face.rightEyeMask, &face.leftEyeMask})
+                pixelStep(part->image, part->pos, tv.showEyesMask, g.eyesContrast / 250.0, [&](uint8_t *p) {
+                    const int n = (p[0] + p[1] + p[2]) / 3;
+                    if (n > 149)
+                        return;
+                    for (int c = 0; c < 3; ++c) {
+                        if (n >= 101) {
+                            const float t = float(n - 100) / 50.0f;
+                            p[c] = uint8_t(clampTrunc((1.0f - t) * float(table[p[c]]) + t * float(p[c])));
+                        } else {
+                            p[c] = table[p[c]];
                         }
                     }
                 });
-                drawPatch(s, place, g.eyesContrast / 250.0);
-            }
         }
 
         sharpenAndContrast(g.eyesSharpness, g.eyesContrast, face.eyesMean, face.rightEyeAreaMask.image,
@@ -377,36 +370,18 @@ void CpuRendererThread::applyGlamour()
         sharpenAndContrast(g.lipsSharpness, g.lipsContrast, face.lipsMean, face.lipsMask.image, face.lipsMask.pos,
                            tv.showLipsMask);
 
-        auto colourStep = [&](const FacePartMask &part, int hueShift, int satAmount, int lightAmount) {
-            const Placement place = placeMask(part.image, part.pos, tv.showLipsMask);
-            if (!place.valid)
-                return;
-            QImage s = patchUnder(place);
-            const int width = s.width();
-            forEachRow(s, [&](uchar *p, int) {
-                for (int x = 0; x < width; ++x)
-                    hslStep(p + 3 * x, hueShift, satAmount, lightAmount);
-            });
-            drawPatch(s, place, 1.0);
-        };
         if (g.lipsHue != 0 || g.lipsSaturation != 0 || g.lipsLightness != 0)
-            colourStep(face.lipsMask, g.lipsHue, g.lipsSaturation / 4, g.lipsLightness);
-        if (g.teethWhiteness != 0)
-            colourStep(face.teethMask, 0, int(-1.5f * float(g.teethWhiteness)) / 4,
-                       int(1.5f * float(g.teethWhiteness)));
-
-        if (g.lipsGlare != 0) {
-            const Placement place = placeMask(face.lipsMask.image, face.lipsMask.pos, tv.showLipsMask);
-            if (place.valid) {
-                QImage s = patchUnder(place);
-                const int width = s.width();
-                forEachRow(s, [&](uchar *p, int) {
-                    for (int x = 0; x < width; ++x)
-                        glarePixel(p + 3 * x, g.lipsGlare);
-                });
-                drawPatch(s, place, 1.0);
-            }
+            pixelStep(face.lipsMask.image, face.lipsMask.pos, tv.showLipsMask, 1.0,
+                      [&](uint8_t *p) { hslStep(p, g.lipsHue, g.lipsSaturation / 4, g.lipsLightness); });
+        if (g.teethWhiteness != 0) {
+            const int sat = int(-1.5f * float(g.teethWhiteness)) / 4;
+            const int light = int(1.5f * float(g.teethWhiteness));
+            pixelStep(face.teethMask.image, face.teethMask.pos, tv.showLipsMask, 1.0,
+                      [&](uint8_t *p) { hslStep(p, 0, sat, light); });
         }
+        if (g.lipsGlare != 0)
+            pixelStep(face.lipsMask.image, face.lipsMask.pos, tv.showLipsMask, 1.0,
+                      [&](uint8_t *p) { glarePixel(p, g.lipsGlare); });
 
         if (g.eyesShadow != 0) {
             // Each under-eye area takes the colour measured beside it.

@@ -125,13 +125,15 @@ void CpuRendererThread::applyGradientRegions(QVector<RegionPreset> &regions, boo
         else
             renderLinearGradientMask(m, region, transform, origin);
 
-        const QImage s = w;
+        QImage s = w;
         QImage o = s;
         QImage u;
         if (region.unsharpMask.radius != 0.0f && region.unsharpMask.amount != 0.0f)
             blur(s, u, region.unsharpMask.radius * scale);
         correctRegion(region, o, &blurredImage, m, &u, s);
         blurRegion(region, o);
+        s = QImage(); // w alone again: blending into it copies nothing
+        u = QImage();
         blendThroughMask(w, QPoint(0, 0), o, m);
     }
 }

@@ -105,6 +105,10 @@ private:
     void drawPatch(QImage &patch, const Placement &place, qreal opacity,
                    int compositionMode = 0 /* source-over */);
     QImage patchUnder(const Placement &place);
+    // Places one part mask, runs perPixel(rgb) over the patch under it and paints the patch back.
+    template <class F>
+    void pixelStep(const QImage &mask, const QPointF &pos, bool display, qreal opacity, F perPixel,
+                   bool darkDisplay = false);
     void sharpenAndContrast(int sharpness, int contrast, int pivot, const QImage &mask, const QPointF &pos,
                             bool display);
 
