@@ -316,7 +316,7 @@ Engine::OpenError Engine::open(const QString &path)
     doc->basePreset.originImg = doc->preset.originImg;
     doc->basePreset.mainImg = doc->preset.mainImg;
 
-    // Saving the previous document's edit state comes with the per-file state store.
+    saveDocument(currentDocument());
     closeDocument();
 
     doc->path = path;

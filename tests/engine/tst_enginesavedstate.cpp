@@ -217,6 +217,19 @@ private slots:
         QVERIFY(!QFile::exists(cache + QStringLiteral("b")));
         QVERIFY(!QFile::exists(cache + QStringLiteral("c")));
     }
+
+    // Runs last: it replaces the document.
+    void openingAnotherFileSavesTheEdits()
+    {
+        edit(5);
+        QImage img(8, 8, QImage::Format_RGB888);
+        img.fill(Qt::white);
+        const QString next = dir.filePath(QStringLiteral("next.png"));
+        QVERIFY(img.save(next));
+        QCOMPARE(int(engine->open(next)), int(Engine::Opened));
+        QVERIFY(engine->checkFileEdited(photo));
+        QCOMPARE(index().size(), 1);
+    }
 };
 
 QTEST_MAIN(TestEngineSavedState)
