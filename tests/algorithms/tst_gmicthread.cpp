@@ -70,25 +70,18 @@ private slots:
         QCOMPARE(int(b._data[0]._width), 6);
     }
 
-    // A run that would take hours ends as soon as it is cancelled, reported as a failure.
+    // A run that would take hours ends as soon as it is cancelled (or its thread object
+    // goes), reported as a failure.
+    void cancelEndsALongRun_data()
+    {
+        QTest::addColumn<bool>("byDestructor");
+        QTest::newRow("cancel") << false;
+        QTest::newRow("destructor") << true;
+    }
     void cancelEndsALongRun()
     {
+        QFETCH(bool, byDestructor);
         TestSupport::LogCapture log;
-        gmic_list<float> list;
-        grey(list, 64, 64, 50.f);
-        bool flag = true;
-        GmicThread thread;
-        thread.setCommand(QStringLiteral("-repeat 100000000 -blur 1 -done"), &list, &flag);
-        thread.start();
-        QTRY_VERIFY(thread.isRunning() || thread.isFinished());
-        thread.cancel();
-        QVERIFY(thread.isFinished());
-        QVERIFY(!flag);
-        QVERIFY(log.contains(QStringLiteral("ERROR:")));
-    }
-
-    void destructionCancels()
-    {
         gmic_list<float> list;
         grey(list, 64, 64, 50.f);
         bool flag = true;
@@ -96,8 +89,13 @@ private slots:
             GmicThread thread;
             thread.setCommand(QStringLiteral("-repeat 100000000 -blur 1 -done"), &list, &flag);
             thread.start();
+            if (!byDestructor) {
+                thread.cancel();
+                QVERIFY(thread.isFinished());
+            }
         }
         QVERIFY(!flag);
+        QVERIFY(log.contains(QStringLiteral("ERROR:")));
     }
 };
 
