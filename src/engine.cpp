@@ -732,6 +732,7 @@ void Engine::applyViewScale(float scale, bool needUpdate)
     set[5] = QImage(viewSize, QImage::Format_RGB888);
     if (second)
         set[1] = QImage(roundedSize(other.visible.size()), QImage::Format_RGB888);
+    // The face reshaping and retouch regions are painted into this copy by their tools.
     const QImage work = doc->preset.mainImg;
     doc->imageOffset = main.drawOffset;
     const float s = doc->scale;

@@ -142,11 +142,6 @@ public:
     QString utmCampaign() const;
 
     // View and compute.
-    static QTransform viewTransformFor(const QPointF &viewCentre, float scale, const QPointF &position,
-                                       const QPointF &imageCentre)
-    {
-        return composeViewTransform(viewCentre, scale, position, imageCentre);
-    }
     void applyViewScale(float scale, bool needUpdate);
     void computeSync();
     void updateHistogram();
