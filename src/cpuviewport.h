@@ -22,4 +22,8 @@ public:
     virtual void setParamAndRender(bool fullSize) = 0;
     // Shows image (owned by the caller) with its top-left at offset and repaints.
     virtual void setImage(QImage *image, QPoint offset) = 0;
+    // The full-size render of the last setParamAndRender(true), owned by the view until
+    // deleteResultImage(); null when there is none.
+    virtual QImage *resultImage() { return nullptr; }
+    virtual void deleteResultImage() {}
 };

@@ -117,6 +117,7 @@ Engine::Engine()
     QDir().mkpath(m_dataPath);
 
     historyTimer.setSingleShot(true);
+    installHistoryHooks();
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &Engine::stopThreads);
 }
@@ -186,12 +187,6 @@ void Engine::localHistoryOpen()
         doc->localHistoryStart = doc->historyPos;
 }
 
-void Engine::localHistoryClose()
-{
-    // Ends the open local range; folding its entries into one step belongs to the history.
-    if (Document *doc = currentDocument())
-        doc->localHistoryStart = -1;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Opening and closing
@@ -321,7 +316,7 @@ Engine::OpenError Engine::open(const QString &path)
     doc->basePreset.originImg = doc->preset.originImg;
     doc->basePreset.mainImg = doc->preset.mainImg;
 
-    // Saving the previous document's edit state comes with the per-file state store.
+    saveDocument(currentDocument());
     closeDocument();
 
     doc->path = path;

@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QTransform>
 #include <QTranslator>
+#include <QDateTime>
+#include <QList>
 #include <QVector>
 
 #include <atomic>
@@ -46,6 +48,10 @@ class RetouchWidget;
 class SearchWidget;
 class ViewControlPanel;
 class DebugWidget;
+
+// MD5 digest of the UTF-8 bytes of text as 32 lower-case hexadecimal characters.
+QString md5Hex(const QString &text);
+struct EditedFileRecord;
 class CurveWidget;
 class AutoWidget;
 class LutWidget;
@@ -293,6 +299,54 @@ public slots:
     void pasteImageFromClipboard();
     void openImageFromClipboard();
     QString saveImageToCache(QImage img);
+
+
+    // ---- Edit history, per-file saved state and saving ----
+public:
+    void limitHistoryMemory();
+    void syncHistoryImages();
+    void removeDuplicateHistory();
+    // Memory limit of the history in MiB (developer tuning).
+    int historyLimitMb = 800;
+
+    bool saveDocument(Document *doc);
+    bool canRestored(const QString &path);
+    void restoreDocument(Document *doc);
+    // Records older than this many months are stale.
+    static constexpr int SavedStateMonths = 1;
+    static constexpr qint64 CacheByteLimit = qint64(512) * 1024 * 1024;
+    // Clock of the saved-state staleness test (tests move it).
+    std::function<QDateTime()> savedStateClock;
+
+    // Renders the current document at full size and writes it; false when nothing was written.
+    bool save(const QString &path, int quality);
+    // The G'MIC resize-and-sharpen command of a resized save for a render of size rendered;
+    // empty when the target size is below one pixel.
+    QString saveResizeCommand(const QSize &rendered, QSize *target = nullptr) const;
+
+signals:
+    // Memory the history uses (MiB) and the time its measure took (ms).
+    void historyUsageMeasured(qint64 megabytes, qint64 milliseconds);
+
+public slots:
+    void addToHistory();
+    void addToQueueHistory(int ms);
+    void discardQueueHistory();
+    void resetHistory();
+    void undo();
+    void redo();
+    void restoreFromHistory(Preset preset);
+    bool checkFileEdited(QString path);
+    void clearCache();
+    void copyImageToClipboard();
+
+private:
+    void installHistoryHooks();
+    bool readEditedIndex(QList<EditedFileRecord> &records);
+    bool writeEditedIndex(const QList<EditedFileRecord> &records);
+    void purgeStale(QList<EditedFileRecord> &records, const QString &hash, const QDateTime &fileTime);
+    QString savedStateFolder(const QString &hash) const;
+    // ---- end of edit history, saved state and saving ----
 
 private:
     Engine();

@@ -171,7 +171,9 @@ private slots:
         QSignalSpy buttons(engine, &Engine::checkHistoryButtons);
         engine->setMode(mode);
         QCOMPARE(engine->mode(), mode);
-        QCOMPARE(buttons.count(), 1);
+        // Closing a local history range refreshes the buttons as well.
+        const bool closesRange = doc && QList<int>{0, 6, 7, 10, 11, 28}.contains(mode);
+        QCOMPARE(buttons.count(), closesRange ? 2 : 1);
         if (doc) {
             QCOMPARE(doc->preset.mode, mode);
             QCOMPARE(doc->localHistoryStart, expectedStart);
