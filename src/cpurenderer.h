@@ -36,8 +36,8 @@ public:
 
     // Result of the last full render (may be null); owned by the view until
     // deleteResultImage.
-    QImage *resultImage() const { return m_resultImage; }
-    void deleteResultImage();
+    QImage *resultImage() override { return m_resultImage; }
+    void deleteResultImage() override;
 
     void setAfterLabelVisible(bool visible);
     bool isRendering() const { return !idle; }
