@@ -5,7 +5,12 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
+
+class CpuRenderer;
+class GLWidget;
 class MainWindowForm;
+class QStackedLayout;
 
 // The editor's one top-level window. This class builds its form, keeps its
 // geometry between runs and reports start-up progress to the splash.
@@ -52,7 +57,38 @@ public:
     QTimer argumentTimer;
     void openFileArgument();
 
+    // Views (created by the constructor): the GPU view only when OpenGL is usable.
+    GLWidget *glWidget = nullptr;
+    CpuRenderer *cpuRenderer = nullptr;
+    // Pages of the form's view area.
+    QStackedLayout *viewLayout = nullptr;
+
+    // Probes OpenGL with an offscreen context: false when no context can be made,
+    // the version is below 2.0 or the renderer is not accepted.
+    bool checkOpenGL();
+    // Creates the GPU view when OpenGL is usable; returns whether it exists.
+    bool initGLWidget();
+    // Creates the CPU view and registers the views with the engine.
+    void initViewFunction();
+
+    // Filter text of the open dialogs.
+    static QString imageFileFilter(bool full);
+
+    // Seams for tests: the open dialog (parent, caption, folder, filter -> path)
+    // and the warning box (parent, title, text). Null restores the real dialogs.
+    using OpenDialogRunner = std::function<QString(QWidget *, const QString &, const QString &, const QString &)>;
+    using WarningRunner = std::function<void(QWidget *, const QString &, const QString &)>;
+    static void setOpenDialogRunner(OpenDialogRunner runner);
+    static void setWarningRunner(WarningRunner runner);
+
+public slots:
+    // Opens path as the current photo; an empty path asks for one first.
+    void openImageAction(const QString &path, bool fromTutor = false);
+
 protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -1,0 +1,188 @@
+// Opening a photo in the main window: the open dialog, the warning for an
+// unreadable file, the clipboard and drop paths, and saving what the CPU view shows.
+#include "cpurenderer.h"
+#include "engine.h"
+#include "gui/mainwindow.h"
+#include "testsupport.h"
+
+#include <QImageReader>
+#include <QMimeData>
+#include <QStackedLayout>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestOpenImage : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir dir;
+    QStringList warnings;
+    QStringList dialogFilters;
+    QString dialogAnswer;
+
+    QString writeJpeg(const QString &name, const QSize &size, const QColor &color)
+    {
+        QImage img(size, QImage::Format_RGB888);
+        img.fill(color);
+        const QString path = dir.filePath(name);
+        return img.save(path, "JPG", 95) ? path : QString();
+    }
+
+    static QString currentPath()
+    {
+        Document *doc = Engine::instance()->currentDocument();
+        return doc ? QFileInfo(doc->path).canonicalFilePath() : QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        MainWindow::setWarningRunner([this](QWidget *, const QString &title, const QString &text) {
+            warnings << title + QLatin1Char('|') + text;
+        });
+        MainWindow::setOpenDialogRunner([this](QWidget *, const QString &, const QString &, const QString &filter) {
+            dialogFilters << filter;
+            return dialogAnswer;
+        });
+    }
+    void cleanupTestCase()
+    {
+        MainWindow::setWarningRunner(nullptr);
+        MainWindow::setOpenDialogRunner(nullptr);
+    }
+    void init()
+    {
+        warnings.clear();
+        dialogFilters.clear();
+        dialogAnswer.clear();
+    }
+    void cleanup() { Engine::instance()->closeDocument(); }
+
+    // The dialog's answer is opened into the CPU view and fitted; an unreadable
+    // file afterwards is reported and leaves that photo current.
+    void openThroughDialogThenFail()
+    {
+        MainWindow window;
+        window.resize(900, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.cpuRenderer);
+        QVERIFY(!window.glWidget);
+
+        const QString photo = writeJpeg(QStringLiteral("harbour.jpg"), QSize(1600, 1200), Qt::darkCyan);
+        dialogAnswer = photo;
+        window.openImageAction(QString());
+        QCOMPARE(dialogFilters.size(), 1);
+        QVERIFY(dialogFilters.first().startsWith(QStringLiteral("All images (*.jpg *.jpeg *.png")));
+        QCOMPARE(currentPath(), QFileInfo(photo).canonicalFilePath());
+        QCOMPARE(window.viewLayout->currentWidget(), window.cpuRenderer);
+        QVERIFY(window.cpuRenderer->image && !window.cpuRenderer->image->isNull());
+        QCOMPARE(window.windowTitle(), QStringLiteral("Corvanne - harbour.jpg"));
+        // Fitted: the whole photo fits the view, so the scale is below 1.
+        QVERIFY(Engine::instance()->currentDocument()->viewScale() < 1.0f);
+        QVERIFY(warnings.isEmpty());
+        QCOMPARE(QSettings().value("openRecent").toStringList().value(0), photo);
+
+        const QString broken = dir.filePath(QStringLiteral("broken.jpg"));
+        {
+            QFile file(broken);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("not a picture at all");
+        }
+        window.openImageAction(broken);
+        QCOMPARE(warnings, QStringList{QStringLiteral("Warning|Can't load file: ") + broken});
+        QCOMPARE(currentPath(), QFileInfo(photo).canonicalFilePath());
+        QCOMPARE(window.windowTitle(), QStringLiteral("Corvanne - harbour.jpg"));
+        QVERIFY(window.cpuRenderer->image && !window.cpuRenderer->image->isNull());
+    }
+
+    void cancelledDialogOpensNothing()
+    {
+        MainWindow window;
+        window.openImageAction(QString());
+        QCOMPARE(dialogFilters.size(), 1);
+        QVERIFY(!Engine::instance()->currentDocument());
+        QCOMPARE(window.windowTitle(), QStringLiteral("Corvanne"));
+        QVERIFY(warnings.isEmpty());
+    }
+
+    // The engine's clipboard open and the command line both reach the same path.
+    void clipboardAndArgumentOpen()
+    {
+        MainWindow window;
+        const QString pasted = writeJpeg(QStringLiteral("pasted.jpg"), QSize(64, 48), Qt::red);
+        emit Engine::instance()->openImageRequested(pasted, false);
+        QCOMPARE(currentPath(), QFileInfo(pasted).canonicalFilePath());
+        QCOMPARE(window.windowTitle(), QStringLiteral("Corvanne - pasted.jpg"));
+
+        const QString argument = writeJpeg(QStringLiteral("argument.jpg"), QSize(64, 48), Qt::blue);
+        window.commandLine = QStringList{QStringLiteral("Tessaly"), argument};
+        window.show();
+        window.argumentTimer.stop();
+        window.openFileArgument();
+        QCOMPARE(window.windowTitle(), QStringLiteral("Corvanne - argument.jpg"));
+    }
+
+    void dragAcceptsPhotos_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("jpeg") << "a.jpg" << true;
+        QTest::newRow("upper-case raw") << "b.CR2" << true;
+        QTest::newRow("text") << "c.txt" << false;
+        QTest::newRow("suffix without dot") << "photojpg" << false;
+    }
+    void dragAcceptsPhotos()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, accepted);
+        MainWindow window;
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(dir.filePath(name))});
+        QDragEnterEvent event(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        event.setAccepted(false);
+        QCoreApplication::sendEvent(&window, &event);
+        QCOMPARE(event.isAccepted(), accepted);
+    }
+
+    void dropOpensAfterTheEvent()
+    {
+        MainWindow window;
+        const QString photo = writeJpeg(QStringLiteral("dropped.jpg"), QSize(80, 60), Qt::green);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(photo)});
+        QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &event);
+        QVERIFY(!Engine::instance()->currentDocument());
+        QTRY_COMPARE(currentPath(), QFileInfo(photo).canonicalFilePath());
+    }
+
+    // Saving after an opening goes through the real CPU view's full render.
+    void saveWritesThePhoto()
+    {
+        MainWindow window;
+        window.resize(800, 600);
+        window.show();
+        const QString photo = writeJpeg(QStringLiteral("saved-source.jpg"), QSize(640, 427), QColor(200, 120, 40));
+        window.openImageAction(photo);
+        QVERIFY(Engine::instance()->currentDocument());
+        const QString out = dir.filePath(QStringLiteral("out.jpg"));
+        QVERIFY(Engine::instance()->save(out, 90));
+        QImageReader reader(out);
+        const QImage saved = reader.read();
+        QVERIFY2(!saved.isNull(), qPrintable(reader.errorString()));
+        QCOMPARE(saved.size(), QSize(640, 427));
+        const QColor centre = saved.pixelColor(320, 213);
+        QVERIFY(qAbs(centre.red() - 200) < 12 && qAbs(centre.green() - 120) < 12 && qAbs(centre.blue() - 40) < 12);
+    }
+
+    void imageFilter()
+    {
+        QCOMPARE(MainWindow::imageFileFilter(false), QStringLiteral("Images (*.jpg *.jpeg *.png *.bmp *.gif *.tif *.tiff)"));
+        const QString full = MainWindow::imageFileFilter(true);
+        QVERIFY(full.endsWith(QStringLiteral(";;All formats (*)")));
+        QVERIFY(full.contains(QStringLiteral(";;RAW (*.3fr *.ari")));
+    }
+};
+
+QTEST_MAIN(TestOpenImage)
+#include "tst_openimage.moc"
