@@ -130,6 +130,7 @@ MainWindow::MainWindow(QWidget *parent)
     applyGpuAvailability();
     initViewFunction();
     connect(Engine::instance(), &Engine::openImageRequested, this, &MainWindow::openImageAction);
+    connect(ui->actionOpen, &QAction::triggered, this, [this] { openImageAction(QString(), false); });
 
     commandLine = QCoreApplication::arguments();
     argumentTimer.setSingleShot(true);

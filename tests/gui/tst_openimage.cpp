@@ -3,8 +3,10 @@
 #include "cpurenderer.h"
 #include "engine.h"
 #include "gui/mainwindow.h"
+#include "gui/mainwindowform.h"
 #include "testsupport.h"
 
+#include <QAction>
 #include <QImageReader>
 #include <QMimeData>
 #include <QStackedLayout>
@@ -95,10 +97,11 @@ private slots:
         QVERIFY(window.cpuRenderer->image && !window.cpuRenderer->image->isNull());
     }
 
+    // "Open photo" in the menu asks through the dialog; cancelling opens nothing.
     void cancelledDialogOpensNothing()
     {
         MainWindow window;
-        window.openImageAction(QString());
+        window.form()->actionOpen->trigger();
         QCOMPARE(dialogFilters.size(), 1);
         QVERIFY(!Engine::instance()->currentDocument());
         QCOMPARE(window.windowTitle(), QStringLiteral("Corvanne"));
