@@ -57,6 +57,7 @@ public:
     QTimer argumentTimer;
     void openFileArgument();
 
+    // ---- views, renderer choice and start screen ----
     // Views (created by the constructor): the GPU view only when OpenGL is usable.
     GLWidget *glWidget = nullptr;
     CpuRenderer *cpuRenderer = nullptr;
@@ -70,7 +71,15 @@ public:
     bool initGLWidget();
     // Creates the CPU view and registers the views with the engine.
     void initViewFunction();
+    // ---- end of views ----
 
+    // ---- main menu, language, file strip, colourisation quality, recent photos ----
+    // ---- end of main menu ----
+
+    // ---- saving ----
+    // ---- end of saving ----
+
+    // ---- opening ----
     // Filter text of the open dialogs.
     static QString imageFileFilter(bool full);
 
@@ -88,6 +97,7 @@ public slots:
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    // ---- end of opening ----
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
