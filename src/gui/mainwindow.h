@@ -10,6 +10,7 @@
 class CpuRenderer;
 class GLWidget;
 class MainWindowForm;
+class PopupWidget;
 class QStackedLayout;
 
 // The editor's one top-level window. This class builds its form, keeps its
@@ -93,6 +94,11 @@ public:
 public slots:
     // Opens path as the current photo; an empty path asks for one first.
     void openImageAction(const QString &path, bool fromTutor = false);
+
+public:
+    // Notice that the photo was opened scaled down (hides itself after 5 s).
+    PopupWidget *resizePopup = nullptr;
+    void showReducedNotice();
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;

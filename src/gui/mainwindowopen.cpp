@@ -1,4 +1,6 @@
 #include "gui/mainwindow.h"
+#include "gui/hintpopups.h"
+#include "gui/yesnodialog.h"
 #include "cpurenderer.h"
 #include "engine.h"
 #include "glwidget.h"
@@ -36,6 +38,7 @@
 
 namespace {
 constexpr int RecentLimit = 10;
+constexpr int ReducedNoticeMs = 5000;
 
 MainWindow::OpenDialogRunner g_openDialogRunner;
 MainWindow::WarningRunner g_warningRunner;
@@ -105,7 +108,6 @@ QString MainWindow::imageFileFilter(bool full)
 
 void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
 {
-    Q_UNUSED(fromTutor)
     QSettings settings;
     QStringList recent = settings.value(QStringLiteral("openRecent")).toStringList();
     QString folder;
@@ -149,7 +151,12 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
         return;
     }
 
+    if (result == Engine::OpenedReduced)
+        showReducedNotice();
+
     Document *doc = engine->currentDocument();
+    // The GPU view paints nothing of the document until it is fitted.
+    engine->computeSuspended = true;
     setScrollBarsVisible(false);
     if (Engine::useGpu() && glWidget) {
         viewLayout->setCurrentWidget(glWidget);
@@ -161,6 +168,15 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
     }
     stages.record("Precompute & init presets");
 
+    GLWidget *glOrigin = engine->glWidgetOrigin();
+    if (doc && (glWidget || glOrigin)) {
+        if (glWidget)
+            glWidget->setOriginalImage(doc->images[0]);
+        if (glOrigin)
+            glOrigin->setOriginalImage(doc->images[0]);
+        stages.record("GlWidget set images");
+    }
+
     recent.removeAll(path);
     recent.prepend(path);
     while (recent.size() > RecentLimit)
@@ -170,6 +186,7 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
     setWindowTitle(tr("Corvanne") + QStringLiteral(" - ") + QFileInfo(path).fileName());
     stages.record("Path & main widget init");
 
+    engine->computeSuspended = false;
     engine->fitInViewUpd(0.99f, false);
     if (doc && doc->viewScale() > 1.0f)
         engine->view100();
@@ -188,11 +205,50 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
     engine->waitRenderer();
     QCoreApplication::processEvents();
     stages.record("Engine::moved & wait");
+
+    bool restore = fromTutor;
+    if (!fromTutor && engine->canRestored(path)) {
+        YesNoDialog question(this);
+        question.setText(tr("You have already worked with this photo.\nContinue editing?\n"));
+        question.setModal(true);
+        question.setWindowTitle(windowTitle());
+        question.setShowBoxVisible(true);
+        question.setYesText(tr("Yes"));
+        question.setNoText(tr("No"));
+        question.focusYesButton();
+        if (!question.loadRememberedAnswer())
+            question.exec();
+        restore = question.answer == 1;
+    }
+    stages.skip();
+    if (restore && doc) {
+        engine->restoreDocument(doc);
+        engine->precompute(true);
+        stages.record("Engine::restore");
+    }
+    stages.record("Engine::loadEffects (wait)");
+
     engine->resetHistory();
+    stages.skip();
+    engine->moved(true);
+    stages.record("Engine::moved 2");
+
     engine->updateHistogram();
     setCursor(Qt::ArrowCursor);
     stages.record("init other widgets & updateHistogramImages 2");
     stages.write();
+}
+
+void MainWindow::showReducedNotice()
+{
+    if (!resizePopup) {
+        resizePopup = new PopupWidget(this);
+        resizePopup->setText(tr("The image was reduced due to system limitations."));
+    }
+    resizePopup->resize(resizePopup->width(), 90);
+    resizePopup->setShowBoxVisible(false);
+    resizePopup->showOnce();
+    resizePopup->hideAfter(ReducedNoticeMs);
 }
 
 namespace {

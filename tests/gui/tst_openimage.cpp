@@ -4,9 +4,13 @@
 #include "engine.h"
 #include "gui/mainwindow.h"
 #include "gui/mainwindowform.h"
+#include "gui/hintpopups.h"
+#include "gui/yesnodialog.h"
 #include "testsupport.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QImageReader>
 #include <QMimeData>
 #include <QStackedLayout>
@@ -176,6 +180,72 @@ private slots:
         QCOMPARE(saved.size(), QSize(640, 427));
         const QColor centre = saved.pixelColor(320, 213);
         QVERIFY(qAbs(centre.red() - 200) < 12 && qAbs(centre.green() - 120) < 12 && qAbs(centre.blue() - 40) < 12);
+    }
+
+    // A photo edited before asks whether to continue; No opens it unedited, Yes
+    // brings the edits back, and a remembered answer skips the question.
+    void continueEditingQuestion()
+    {
+        MainWindow window;
+        Engine *engine = Engine::instance();
+        const QString photo = writeJpeg(QStringLiteral("edited.jpg"), QSize(96, 64), Qt::gray);
+        const QString other = writeJpeg(QStringLiteral("other.jpg"), QSize(96, 64), Qt::white);
+        window.openImageAction(photo);
+        // Leaving an edited photo keeps its state; leaving it unedited drops it.
+        auto editAndLeave = [&] {
+            engine->currentDocument()->preset.grainPreset.value = 37;
+            window.openImageAction(other);
+        };
+
+        QStringList questions;
+        int answer = 0;
+        bool remember = false;
+        YesNoDialog::setRunner([&](YesNoDialog *dialog) {
+            questions << dialog->text();
+            dialog->showBox()->setChecked(remember);
+            (answer == 1 ? dialog->yesButton() : dialog->noButton())->click();
+        });
+        struct Reset { ~Reset() { YesNoDialog::setRunner(nullptr); } } reset;
+
+        editAndLeave();
+        QVERIFY(questions.isEmpty());
+        window.openImageAction(photo);
+        QCOMPARE(questions, QStringList{QStringLiteral("You have already worked with this photo.\nContinue editing?\n")});
+        QCOMPARE(engine->currentDocument()->preset.grainPreset.value, Preset().grainPreset.value);
+
+        editAndLeave();
+        answer = 1;
+        remember = true;
+        window.openImageAction(photo);
+        QCOMPARE(questions.size(), 2);
+        QCOMPARE(engine->currentDocument()->preset.grainPreset.value, 37);
+
+        window.openImageAction(other);
+        window.openImageAction(photo);
+        QCOMPARE(questions.size(), 2);
+        QCOMPARE(engine->currentDocument()->preset.grainPreset.value, 37);
+    }
+
+    // A photo too large for the working images opens scaled down with a notice
+    // that hides itself after five seconds.
+    void reducedPhotoShowsNotice()
+    {
+        MainWindow window;
+        window.resize(900, 700);
+        window.show();
+        QImage big(5200, 5200, QImage::Format_RGB888);
+        big.fill(QColor(90, 100, 110));
+        const QString path = dir.filePath(QStringLiteral("huge.jpg"));
+        QVERIFY(big.save(path, "JPG", 80));
+        big = QImage();
+        window.openImageAction(path);
+        QVERIFY(Engine::instance()->currentDocument());
+        QVERIFY(window.resizePopup);
+        QVERIFY(window.resizePopup->isVisible());
+        QCOMPARE(window.resizePopup->height(), 90);
+        QVERIFY(window.resizePopup->hideTimer().isActive());
+        QCOMPARE(window.resizePopup->hideTimer().interval(), 5000);
+        QVERIFY(!window.resizePopup->showBox()->isVisible());
     }
 
     void imageFilter()
