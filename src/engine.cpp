@@ -26,6 +26,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <opencv2/imgproc.hpp>
+
 #include <algorithm>
 #include <cmath>
 
@@ -49,6 +51,49 @@ QSize widgetPixelSize(const QWidget *widget)
 QSize roundedSize(const QSizeF &size)
 {
     return QSize(int(std::lround(size.width())), int(std::lround(size.height())));
+}
+
+// Smooth reduction by area averaging. 8-bit RGB is reduced in place of the 32-bit
+// copy QImage::scaled would make of the whole photo.
+QImage reduceSmooth(const QImage &source, const QSize &size)
+{
+    if (source.format() != QImage::Format_RGB888 || size.isEmpty() || size.width() > source.width()
+        || size.height() > source.height())
+        return source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage out(size, QImage::Format_RGB888);
+    if (out.isNull())
+        return out;
+    const cv::Mat in(source.height(), source.width(), CV_8UC3, const_cast<uchar *>(source.constBits()),
+                     size_t(source.bytesPerLine()));
+    cv::Mat dst(out.height(), out.width(), CV_8UC3, out.bits(), size_t(out.bytesPerLine()));
+    cv::resize(in, dst, dst.size(), 0, 0, cv::INTER_AREA);
+    return out;
+}
+
+// The last reduction of one picture, reused while the picture and the size stay
+// the same (moving the view at one zoom).
+class ReducedCopy
+{
+public:
+    QImage get(const QImage &source, const QSize &size)
+    {
+        if (source.isNull() || source.cacheKey() != key || size != image.size()) {
+            image = reduceSmooth(source, size);
+            key = source.cacheKey();
+        }
+        return image;
+    }
+
+private:
+    qint64 key = 0;
+    QImage image;
+};
+
+ReducedCopy &reducedView(bool second)
+{
+    static ReducedCopy main;
+    static ReducedCopy other;
+    return second ? other : main;
 }
 
 // Shift that keeps one axis of the image rectangle (start, length) in a view of extent.
@@ -756,11 +801,10 @@ void Engine::applyViewScale(float scale, bool needUpdate)
         if (second)
             paintInto(set[1], set[0], other.transform, other.drawOffset, false);
     } else {
-        const QImage small = work.scaled(roundedSize(QSizeF(work.size()) * s), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage small = reducedView(false).get(work, roundedSize(QSizeF(work.size()) * s));
         paintInto(set[2], small, translationOnly(main.transform), -main.visible.topLeft(), false);
         if (second) {
-            const QImage smallSource = set[0].scaled(roundedSize(QSizeF(set[0].size()) * s), Qt::IgnoreAspectRatio,
-                                                     Qt::SmoothTransformation);
+            const QImage smallSource = reducedView(true).get(set[0], roundedSize(QSizeF(set[0].size()) * s));
             paintInto(set[1], smallSource, translationOnly(other.transform), -other.visible.topLeft(), false);
         }
     }
