@@ -7,6 +7,7 @@
 #include "gui/learningarticles.h"
 #include "gui/mainwindow.h"
 #include "gui/mainwindowform.h"
+#include "gui/preferenceswidget.h"
 #include "gui/urlopener.h"
 #include "gui/yesnodialog.h"
 #include "platform/apppaths.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QLabel>
@@ -22,6 +24,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
@@ -203,8 +206,12 @@ private slots:
     // address that is not https is refused.
     void helpPages()
     {
+        TestSupport::LogCapture log;
         MainWindow window;
         MainWindowForm *ui = window.form();
+        // The shipped links file: four articles and a separator.
+        QCOMPARE(ui->menuLearning_Articles->actions().size(), 5);
+        QVERIFY(!log.contains(QStringLiteral("wrong format")));
         ui->actionOnline_tutorial->trigger();
         ui->actionWebsite->trigger();
         ui->actionSupport->trigger();
@@ -292,6 +299,25 @@ private slots:
         window.setPreviewVisible(false);
         QVERIFY(!strip->isVisible());
         QCOMPARE(QSettings().value(QStringLiteral("previewWidgetVisible")).toBool(), false);
+    }
+
+    // The "Use GPU" entry sets the preferences window's box, unless it is locked, and stores it.
+    void useGpuEntry()
+    {
+        MainWindow window;
+        auto *preferences = new PreferencesWidget(&window);
+        QAction *entry = window.form()->actionUse_GPU;
+        entry->setVisible(true);
+        entry->setEnabled(true);
+        entry->setChecked(true);
+        entry->trigger();
+        QVERIFY(!preferences->useGpuCheckBox()->isChecked());
+        QCOMPARE(QSettings().value(QStringLiteral("Preferences/useGpu")).toBool(), false);
+        preferences->disableGpu();
+        entry->trigger();
+        QVERIFY(entry->isChecked());
+        QVERIFY(!preferences->useGpuCheckBox()->isChecked());
+        QCOMPARE(QSettings().value(QStringLiteral("Preferences/useGpu")).toBool(), false);
     }
 
     void clipboardActions()
