@@ -109,6 +109,9 @@ public slots:
     void chooseFrench();
     void chooseItalian();
     void chooseGerman();
+    // The start screen's recent button: pops "Recent photo" up at a screen point
+    // until it is dismissed or an entry is chosen; nothing when the list is empty.
+    void showRecentMenuAt(const QPoint &globalPos);
 
 private:
     bool fillLearningArticles();

@@ -54,3 +54,10 @@ void MainWindow::updateRecentMenu()
         updateRecentMenu();
     });
 }
+
+void MainWindow::showRecentMenuAt(const QPoint &globalPos)
+{
+    if (QSettings().value(RecentKey).toStringList().isEmpty())
+        return;
+    ui->menuOpen_recent->exec(globalPos);
+}

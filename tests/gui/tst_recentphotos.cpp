@@ -89,6 +89,30 @@ private slots:
         MainWindow restarted;
         QVERIFY(!restarted.form()->menuOpen_recent->isEnabled());
     }
+
+    // The start screen's recent button pops the submenu up only with a list.
+    void startScreenButton()
+    {
+        MainWindow window;
+        QMenu *menu = window.form()->menuOpen_recent;
+        bool shown = false;
+        auto watch = [&] {
+            QTimer::singleShot(0, menu, [&] {
+                shown = menu->isVisible();
+                menu->close();
+            });
+        };
+        watch();
+        window.showRecentMenuAt(QPoint(10, 10));
+        QVERIFY(!shown);
+        QCoreApplication::processEvents(); // the watch of the empty case runs out
+
+        QSettings().setValue(QStringLiteral("openRecent"), QStringList{"/missing/a.jpg"});
+        window.updateRecentMenu();
+        watch();
+        window.showRecentMenuAt(QPoint(10, 10));
+        QVERIFY(shown);
+    }
 };
 
 QTEST_MAIN(TestRecentPhotos)
