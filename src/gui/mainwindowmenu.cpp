@@ -19,7 +19,6 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QIcon>
 #include <QLocale>
