@@ -78,6 +78,9 @@ MainWindow::MainWindow(QWidget *parent)
     connect(ui->actionOpen, &QAction::triggered, this, [this] { openImageAction(QString(), false); });
 
     // Main menu.
+    initMainMenu();
+    updateRecentMenu();
+    restoreRenderFactor();
 
     // Saving.
 

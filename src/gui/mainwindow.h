@@ -75,6 +75,52 @@ public:
     // ---- end of views ----
 
     // ---- main menu, language, file strip, colourisation quality, recent photos ----
+    // Gives the form's actions their behaviour and fills "Learning Articles".
+    void initMainMenu();
+    // Rebuilds "Recent photo" from the setting "openRecent".
+    void updateRecentMenu();
+    // The recent-photo list after opening path: slashes made forward, equal entries
+    // removed, path in front, at most ten entries.
+    static QStringList recordRecentPhoto(QStringList list, const QString &path);
+    static constexpr int RecentPhotoLimit = 10;
+    // Menu text of a path: "&" doubled so that it shows and makes no shortcut.
+    static QString recentMenuText(const QString &path);
+    // Checks the language entry of Engine::languageCode.
+    void updateLanguageChecks();
+    // The code the "English" entry stores for a system locale name such as "pt_BR".
+    static QString englishEntryCode(const QString &localeName);
+    // Seam for tests: the system locale name (empty restores QLocale::system()).
+    using LocaleNameSource = std::function<QString()>;
+    static void setLocaleNameSource(LocaleNameSource source);
+    // The address of a help page: the site address, "/" and path, translatable as a whole.
+    static QString helpPageAddress(const QString &path);
+    // Opens an address from the help menu or the links file; only https is opened.
+    static bool openWebAddress(const QString &address);
+
+public slots:
+    void reset();
+    void checkPasteAction();
+    void pasteAction();
+    void copyAction();
+    void setPreviewVisible(bool visible);
+    void fileButtonPressed(bool checked);
+    void setRenderFactor();
+    void restoreRenderFactor();
+    void chooseEnglish();
+    void chooseFrench();
+    void chooseItalian();
+    void chooseGerman();
+    // The start screen's recent button: pops "Recent photo" up at a screen point
+    // until it is dismissed or an entry is chosen; nothing when the list is empty.
+    void showRecentMenuAt(const QPoint &globalPos);
+
+private:
+    bool fillLearningArticles();
+    void setMenuFonts();
+    void storeLanguage(const QString &code);
+    void useGpuTriggered(bool checked);
+
+public:
     // ---- end of main menu ----
 
     // ---- saving ----

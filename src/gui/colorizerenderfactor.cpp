@@ -1,0 +1,3 @@
+#include "gui/colorizerenderfactor.h"
+
+std::atomic<int> colorizeRenderFactor{33};
