@@ -74,6 +74,7 @@ MainWindow::MainWindow(QWidget *parent)
     glViewAvailable = initGLWidget();
     applyGpuAvailability();
     initViewFunction();
+    attachPreferences(findChild<PreferencesWidget *>(QString(), Qt::FindDirectChildrenOnly));
     connect(Engine::instance(), &Engine::openImageRequested, this, &MainWindow::openImageAction);
     connect(ui->actionOpen, &QAction::triggered, this, [this] { openImageAction(QString(), false); });
 
@@ -104,6 +105,10 @@ MainWindow::~MainWindow()
     }
     if (glWidget && engine->glWidget() == glWidget)
         engine->setGlWidget(nullptr);
+    if (cpuRendererOrigin && engine->cpuRendererOrigin() == dynamic_cast<CpuViewPort *>(cpuRendererOrigin))
+        engine->setCpuRendererOrigin(nullptr);
+    if (glWidgetOrigin && engine->glWidgetOrigin() == glWidgetOrigin)
+        engine->setGlWidgetOrigin(nullptr);
     // The OpenGL placeholder is detached from the window when no GPU view exists.
     if (ui->openGLWidget && !ui->openGLWidget->parent())
         delete ui->openGLWidget;

@@ -59,19 +59,52 @@ public:
     void openFileArgument();
 
     // ---- views, renderer choice and start screen ----
-    // Views (created by the constructor): the GPU view only when OpenGL is usable.
+    // Views (created by the constructor): the GPU views only when OpenGL is usable.
     GLWidget *glWidget = nullptr;
+    // The GPU view of the unedited photo (side-by-side comparison).
+    GLWidget *glWidgetOrigin = nullptr;
     CpuRenderer *cpuRenderer = nullptr;
-    // Pages of the form's view area.
+    // The CPU view of the unedited photo (side-by-side comparison).
+    class DrawWidget *cpuRendererOrigin = nullptr;
+    // Holds the unedited photo while it is shown in place of the CPU view.
+    DrawWidget *originalView = nullptr;
+    class StartupWidget *startupWidget = nullptr;
+    // Pages of the form's view area and of its comparison area.
     QStackedLayout *viewLayout = nullptr;
+    QStackedLayout *normalViewLayout = nullptr;
+    // Set by the scroll-bar slots: the next zoom change leaves the bar positions alone.
+    bool scrollBarDriving = false;
 
     // Probes OpenGL with an offscreen context: false when no context can be made,
     // the version is below 2.0 or the renderer is not accepted.
     bool checkOpenGL();
-    // Creates the GPU view when OpenGL is usable; returns whether it exists.
+    // Creates the GPU views when OpenGL is usable; returns whether they exist.
     bool initGLWidget();
-    // Creates the CPU view and registers the views with the engine.
+    // Creates the CPU views and the start screen, registers the views with the
+    // engine and shows the start screen.
     void initViewFunction();
+    // Follows the GPU check box of prefs: its changes switch the view, and the GPU
+    // question turns it off. Null detaches.
+    void attachPreferences(class PreferencesWidget *prefs);
+
+public slots:
+    // Keeps the view scroll bars in step with the view's scale and position.
+    void zoomChanged();
+    // Shows the GPU or the CPU view after the GPU preference changed.
+    void rendererChanged();
+    // Asks once per user whether the GPU view shows the photo correctly; "Not
+    // correct" turns the GPU preference off.
+    void checkGpuWindow();
+    void showStartupWidget();
+    // Pops up the recent-photo menu at position when photos were opened before.
+    void showRecentPopup(const QPoint &position);
+    void triggerOnlineTutorial();
+
+private:
+    // Cleared when the preferences window is destroyed.
+    PreferencesWidget *gpuPreferences = nullptr;
+
+public:
     // ---- end of views ----
 
     // ---- main menu, language, file strip, colourisation quality, recent photos ----

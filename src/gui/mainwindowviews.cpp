@@ -4,35 +4,71 @@
 #include "glwidget.h"
 #include "gpu/gpublacklist.h"
 #include "logging.h"
+#include "gui/drawwidget.h"
 #include "gui/mainwindowform.h"
 #include "gui/preferenceswidget.h"
-#include "gui/splash.h"
+#include "gui/startupwidget.h"
+#include "gui/yesnodialog.h"
 #include <QAction>
-#include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDebug>
-#include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QElapsedTimer>
-#include <QFileDialog>
-#include <QMessageBox>
-#include <QMimeData>
+#include <QMenu>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <QPushButton>
-#include <QStackedLayout>
-#include <QStandardPaths>
-#include <QUrl>
-#include <QFileInfo>
-#include <QGuiApplication>
-#include <QMenu>
-#include <QMenuBar>
-#include <QOpenGLWidget>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSignalBlocker>
+#include <QStackedLayout>
+#include <QTransform>
+
+#include <new>
+
+namespace {
+const QString CheckGpuWindowKey = QStringLiteral("CheckGpuWindow");
+// Scroll-bar single step in view pixels, divided by the view scale.
+constexpr double ScrollStepPixels = 75.0;
+
+// The CPU view of the unedited photo: the engine hands it the finished image
+// (the document's slot 1); it renders nothing itself.
+class OriginDrawView : public DrawWidget, public CpuViewPort
+{
+public:
+    explicit OriginDrawView(QWidget *parent)
+        : DrawWidget(parent)
+    {
+    }
+    QWidget *viewWidget() override { return this; }
+    void wait() override {}
+    void clear() override { DrawWidget::setImage(nullptr, QPoint(0, 0), true); }
+    void setParamAndRender(bool) override {}
+    void setImage(QImage *image, QPoint offset) override { DrawWidget::setImage(image, offset, true); }
+};
+
+template <typename T>
+T *created(T *object, const char *name)
+{
+    if (!object)
+        qCritical().noquote() << "can't create" << name;
+    return object;
+}
+
+// Range, steps, position and visibility of one view scroll bar. origin and size:
+// the image rectangle on this axis; position: the view position; viewOrigin and
+// viewSize: the view rectangle; every value is truncated toward zero.
+void updateScrollBar(QScrollBar *bar, double origin, double size, double position, double viewOrigin,
+                     double viewSize, double scale, int singleStep, bool keepValue)
+{
+    const QSignalBlocker blocker(bar);
+    bar->setSingleStep(singleStep);
+    // A view rectangle wider than the image (rounding) gives no negative range.
+    const int maximum = qMax(0, int(size - viewSize / scale));
+    bar->setRange(0, maximum);
+    bar->setPageStep(int(viewSize / scale));
+    if (!keepValue)
+        bar->setValue(int(origin + size / 2 + position - (viewSize / 2 + viewOrigin) / scale));
+    bar->setVisible(maximum != 0);
+}
+}
 
 void MainWindow::applyGpuAvailability()
 {
@@ -91,21 +127,175 @@ bool MainWindow::initGLWidget()
         return false;
     }
     glWidget = new GLWidget(ui->viewWidget);
+    glWidgetOrigin = new GLWidget(ui->normalViewWidget);
+    glWidgetOrigin->originView = true;
     glWidget->setBackgroundColor(AppPreferences::instance().backgroundColor);
+    glWidgetOrigin->setBackgroundColor(AppPreferences::instance().backgroundColor);
     return true;
 }
 
 void MainWindow::initViewFunction()
 {
     Engine *engine = Engine::instance();
+    const QColor background = AppPreferences::instance().backgroundColor;
     viewLayout = new QStackedLayout(ui->viewWidget);
     viewLayout->setContentsMargins(0, 0, 0, 0);
+    normalViewLayout = new QStackedLayout(ui->normalViewWidget);
+    normalViewLayout->setContentsMargins(0, 0, 0, 0);
     if (glWidget) {
         viewLayout->addWidget(glWidget);
+        normalViewLayout->addWidget(glWidgetOrigin);
         engine->setGlWidget(glWidget);
+        engine->setGlWidgetOrigin(glWidgetOrigin);
     }
-    cpuRenderer = new CpuRenderer(ui->viewWidget);
-    cpuRenderer->setBackgroundColor(AppPreferences::instance().backgroundColor);
+
+    cpuRenderer = created(new (std::nothrow) CpuRenderer(ui->viewWidget), "cpuRenderer");
+    cpuRenderer->setBackgroundColor(background);
     viewLayout->addWidget(cpuRenderer);
+
+    auto *origin = created(new (std::nothrow) OriginDrawView(ui->normalViewWidget), "cpuRendererOrigin");
+    cpuRendererOrigin = origin;
+    cpuRendererOrigin->setBackgroundColor(background);
+    cpuRendererOrigin->drawAsPixmap = true;
+    normalViewLayout->addWidget(cpuRendererOrigin);
+
+    originalView = created(new (std::nothrow) DrawWidget(ui->viewWidget), "originalView");
+    originalView->drawAsPixmap = true;
+    originalView->setBackgroundColor(background);
+    viewLayout->addWidget(originalView);
+
+    startupWidget = created(new (std::nothrow) StartupWidget(ui->viewWidget), "startupWidget");
+    viewLayout->addWidget(startupWidget);
+    connect(startupWidget, &StartupWidget::openButtonClicked, startupWidget,
+            [this] { openImageAction(QString(), false); }, Qt::DirectConnection);
+    connect(startupWidget, &StartupWidget::tutorialButtonClicked, startupWidget,
+            [this] { triggerOnlineTutorial(); }, Qt::DirectConnection);
+    connect(startupWidget, &StartupWidget::recentButtonClicked, startupWidget,
+            [this](const QPoint &position) { showRecentPopup(position); }, Qt::DirectConnection);
+
     engine->setCpuRenderer(cpuRenderer);
+    engine->setCpuRendererOrigin(origin);
+
+    connect(engine, &Engine::zoomChanged, this, &MainWindow::zoomChanged);
+
+    viewLayout->setCurrentWidget(startupWidget);
+    repaint();
+}
+
+void MainWindow::attachPreferences(PreferencesWidget *prefs)
+{
+    if (gpuPreferences)
+        disconnect(gpuPreferences, nullptr, this, nullptr);
+    gpuPreferences = prefs;
+    if (!prefs)
+        return;
+    connect(prefs, &PreferencesWidget::gpuChanged, this, &MainWindow::rendererChanged);
+    connect(prefs, &QObject::destroyed, this, [this, prefs] {
+        if (gpuPreferences == prefs)
+            gpuPreferences = nullptr;
+    });
+}
+
+void MainWindow::rendererChanged()
+{
+    // The engine draws through the view the preference names, when that view exists.
+    const bool gpu = AppPreferences::instance().useGpu && glWidget;
+    Engine::setUseGpu(gpu);
+    Engine *engine = Engine::instance();
+    Document *doc = engine->currentDocument();
+    if (!doc)
+        return;
+    if (gpu) {
+        viewLayout->setCurrentWidget(glWidget);
+        normalViewLayout->setCurrentWidget(glWidgetOrigin);
+        repaint();
+        glWidgetOrigin->setOriginalImage(doc->images[0]);
+        glWidget->setRaysTexture(doc->images[7]);
+        engine->precompute(true);
+        engine->moved(true);
+        checkGpuWindow();
+    } else {
+        engine->precompute(true);
+        engine->moved(true);
+        cpuRenderer->wait();
+        viewLayout->setCurrentWidget(cpuRenderer);
+        normalViewLayout->setCurrentWidget(cpuRendererOrigin);
+        repaint();
+    }
+}
+
+void MainWindow::checkGpuWindow()
+{
+    QSettings settings;
+    if (settings.contains(CheckGpuWindowKey) || !AppPreferences::instance().useGpu)
+        return;
+    YesNoDialog dialog(this);
+    dialog.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    dialog.setText(tr("Is the photo displayed correctly?\n"));
+    dialog.setModal(true);
+    dialog.setWindowTitle(tr("Acceleration of the program"));
+    dialog.setShowBoxVisible(false);
+    dialog.setYesHighlighted(true);
+    dialog.setYesText(tr("Yes, correct"));
+    dialog.setNoText(tr("Not correct"));
+    dialog.exec();
+    // Stored before the switch below, so the question is never asked twice.
+    settings.setValue(CheckGpuWindowKey, true);
+    settings.sync();
+    if (dialog.answer > 0)
+        return;
+    gpuDisplayConfirmed = false;
+    {
+        const QSignalBlocker blocker(ui->actionUse_GPU);
+        ui->actionUse_GPU->setChecked(false);
+    }
+    if (gpuPreferences) {
+        gpuPreferences->setUseGpuChecked(false);
+        gpuPreferences->saveSettings();
+    } else {
+        // Without the preferences window the choice is still switched and kept.
+        AppPreferences::instance().useGpu = false;
+        settings.setValue(QStringLiteral("Preferences/useGpu"), false);
+        rendererChanged();
+    }
+}
+
+void MainWindow::zoomChanged()
+{
+    Engine *engine = Engine::instance();
+    Document *doc = engine->currentDocument();
+    if (!doc)
+        return;
+    const QImage &image = doc->preset.mainImg;
+    QRectF rect(0, 0, image.width(), image.height());
+    if (Engine::useGpu() && glWidget) {
+        QTransform transform;
+        engine->computeGeometry(rect, transform);
+        rect.moveTopLeft(QPointF(0, 0));
+    }
+    const double scale = doc->scale;
+    const int singleStep = int(ScrollStepPixels / scale);
+    const QRectF &view = doc->viewRect;
+    updateScrollBar(ui->horizontalViewScrollBar, rect.x(), rect.width(), doc->pos.x(), view.x(), view.width(), scale,
+                    singleStep, scrollBarDriving);
+    updateScrollBar(ui->verticalViewScrollBar, rect.y(), rect.height(), doc->pos.y(), view.y(), view.height(), scale,
+                    singleStep, scrollBarDriving);
+    scrollBarDriving = false;
+}
+
+void MainWindow::showStartupWidget()
+{
+    viewLayout->setCurrentWidget(startupWidget);
+}
+
+void MainWindow::showRecentPopup(const QPoint &position)
+{
+    if (QSettings().value(QStringLiteral("openRecent")).toStringList().isEmpty())
+        return;
+    ui->menuOpen_recent->popup(position);
+}
+
+void MainWindow::triggerOnlineTutorial()
+{
+    ui->actionOnline_tutorial->trigger();
 }
