@@ -150,13 +150,18 @@ void ResizeDialog::buildForm()
     grid->addWidget(sharpnessComboBox, 7, 1, 1, 3);
     grid->addWidget(separator(this, "line_3"), 8, 0, 1, 4);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cancelButton);
-    buttons->addWidget(completeButton);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(dialogButtonRow(cancelButton, completeButton));
+}
+
+QHBoxLayout *dialogButtonRow(QPushButton *cancel, QPushButton *complete)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(cancel);
+    row->addWidget(complete);
+    return row;
 }
 
 void ResizeDialog::readPresets()
@@ -290,33 +295,27 @@ void ResizeDialog::on_unitsComboBox_currentIndexChanged(int index)
     presetComboBox->setCurrentIndex(presetComboBox->count() - 1);
 }
 
-void ResizeDialog::on_wSpinBox_valueChanged(double value)
-{
-    const int unit = unitsComboBox->currentIndex();
-    if (lockButton->isChecked()) {
-        const double h = unit == SaveResize::Percent ? value : value * originalHeight / originalWidth;
-        {
-            const QSignalBlocker blocker(hSpinBox);
-            hSpinBox->setValue(h);
-        }
-        pixelHeight = pixels(hSpinBox->value(), unit, false);
-    }
-    pixelWidth = pixels(float(wSpinBox->value()), unit, true);
-    presetComboBox->setCurrentIndex(presetComboBox->count() - 1);
-}
+void ResizeDialog::on_wSpinBox_valueChanged(double value) { sideEdited(true, value); }
 
-void ResizeDialog::on_hSpinBox_valueChanged(double value)
+void ResizeDialog::on_hSpinBox_valueChanged(double value) { sideEdited(false, value); }
+
+void ResizeDialog::sideEdited(bool widthSide, double value)
 {
     const int unit = unitsComboBox->currentIndex();
+    QDoubleSpinBox *edited = widthSide ? wSpinBox : hSpinBox;
+    QDoubleSpinBox *other = widthSide ? hSpinBox : wSpinBox;
+    int &editedPixels = widthSide ? pixelWidth : pixelHeight;
+    int &otherPixels = widthSide ? pixelHeight : pixelWidth;
     if (lockButton->isChecked()) {
-        const double w = unit == SaveResize::Percent ? value : value * originalWidth / originalHeight;
+        const double ratio = widthSide ? double(originalHeight) / originalWidth : double(originalWidth) / originalHeight;
         {
-            const QSignalBlocker blocker(wSpinBox);
-            wSpinBox->setValue(w);
+            const QSignalBlocker blocker(other);
+            other->setValue(unit == SaveResize::Percent ? value : value * ratio);
         }
-        pixelWidth = pixels(wSpinBox->value(), unit, true);
+        // The other side follows in pixels too, so a later unit change shows it.
+        otherPixels = pixels(other->value(), unit, !widthSide);
     }
-    pixelHeight = pixels(float(hSpinBox->value()), unit, false);
+    editedPixels = pixels(float(edited->value()), unit, widthSide);
     presetComboBox->setCurrentIndex(presetComboBox->count() - 1);
 }
 

@@ -5,9 +5,13 @@
 
 class QComboBox;
 class QDoubleSpinBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QSpinBox;
+
+// The Cancel and confirm buttons at the bottom right of the image-file dialogs.
+QHBoxLayout *dialogButtonRow(QPushButton *cancel, QPushButton *complete);
 
 // A named output size read from the presets file: the height in its unit, the
 // width following the image's aspect ratio (or the same percentage).
@@ -77,6 +81,8 @@ public slots:
 private:
     void buildForm();
     void updateDecimals();
+    // A typed width (widthSide) or height; with the lock on the other side follows.
+    void sideEdited(bool widthSide, double value);
     // Truncated pixels of a value in unit, for the width or the height side.
     int pixels(double value, int unit, bool widthSide) const;
     double valueOf(int pixels, int unit, bool widthSide) const;

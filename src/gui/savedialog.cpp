@@ -4,6 +4,7 @@
 #include "engine.h"
 #include "gui/buttons.h"
 #include "gui/loadingdialog.h"
+#include "gui/resizedialog.h"
 #include "gui/slider.h"
 #include "gui/spinbox.h"
 #include "logging.h"
@@ -158,14 +159,10 @@ void SaveDialog::buildForm()
     grid->addWidget(authorEdit, 5, 1);
     grid->addWidget(label_7, 6, 0);
     grid->addWidget(commentTextEdit, 6, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cancelButton);
-    buttons->addWidget(completeButton);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(line);
-    layout->addLayout(buttons);
+    layout->addLayout(dialogButtonRow(cancelButton, completeButton));
 }
 
 void SaveDialog::prepareImage()
