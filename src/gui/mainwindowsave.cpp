@@ -170,7 +170,11 @@ void MainWindow::quickSaveAction()
 
 bool MainWindow::writeImage(const QString &path, int quality)
 {
-    if (Engine::instance()->save(path, quality)) {
+    Engine *engine = Engine::instance();
+    const bool saved = engine->save(path, quality);
+    // "Delete meta data" is chosen for one JPEG save; later saves keep the metadata again.
+    engine->imageReader.deleteMetadata = false;
+    if (saved) {
         showInExplorerPopup(path, true);
         return true;
     }

@@ -12,6 +12,7 @@
 #include "testsupport.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QImageReader>
@@ -176,6 +177,7 @@ private slots:
             if (!options)
                 return int(QDialog::Rejected);
             options->qualitySpinBox->setValue(20);
+            options->IPTCcheckBox->setChecked(true);
             options->completeButton->click();
             return options->result();
         };
@@ -184,6 +186,8 @@ private slots:
         QCOMPARE(saveCalls[1].name, QFileInfo(png).absolutePath() + QStringLiteral("/harbour_edited.jpg"));
         QCOMPARE(dialogs, QStringList{"SaveDialog"});
         QCOMPARE(imageSize(jpeg), QSize(640, 427));
+        // The metadata choice held for that save only.
+        QVERIFY(!Engine::instance()->imageReader.deleteMetadata);
         // Quality 20 makes a far smaller file than the quality-100 save of the same picture.
         QVERIFY(Engine::instance()->save(dir.filePath(QStringLiteral("out/full.jpg")), 100));
         QVERIFY(QFileInfo(jpeg).size() * 2 < QFileInfo(dir.filePath(QStringLiteral("out/full.jpg"))).size());
