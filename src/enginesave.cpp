@@ -4,6 +4,7 @@
 
 #include "cpuviewport.h"
 #include "logging.h"
+#include "saveresize.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -25,30 +26,15 @@ struct ResultRelease {
             view->deleteResultImage();
     }
 };
-
-int targetSide(float value, int unit, int dpi, int rendered)
-{
-    double v = value;
-    switch (unit) {
-    case 1: v = v * dpi / 25.4; break;
-    case 2: v = v * dpi / 2.54; break;
-    case 3: v = v * dpi; break;
-    case 4: v = v * rendered / 100.0; break;
-    default: break;
-    }
-    if (!std::isfinite(v) || v < 1.0 || v > 1.0e6)
-        return 0;
-    return int(v);
-}
 }
 
 QString Engine::saveResizeCommand(const QSize &rendered, QSize *target) const
 {
-    const int w = targetSide(saveWidth, saveResizeUnit, saveDpi, rendered.width());
-    const int h = targetSide(saveHeight, saveResizeUnit, saveDpi, rendered.height());
+    const int w = SaveResize::pixelSide(saveWidth, saveResizeUnit, saveDpi, rendered.width());
+    const int h = SaveResize::pixelSide(saveHeight, saveResizeUnit, saveDpi, rendered.height());
     if (target)
         *target = QSize(w, h);
-    if (w < 1 || h < 1)
+    if (!SaveResize::withinLimits(w, h))
         return QString();
     return QStringLiteral("-resize %1,%2,100%,100%,%3 -sharpen %4").arg(w).arg(h).arg(saveInterpolation).arg(saveSharpen);
 }
@@ -72,7 +58,7 @@ bool Engine::save(const QString &path, int quality)
     QSize target;
     const QString command = saveResizeCommand(rendered->size(), &target);
     if (command.isEmpty()) {
-        TLOG_ERROR << "save: target size below one pixel" << target;
+        TLOG_ERROR << "save: target size below one pixel or above the limit" << target;
         return false;
     }
     const QImage rgb = rendered->convertToFormat(QImage::Format_RGB888);

@@ -84,6 +84,14 @@ MainWindow::MainWindow(QWidget *parent)
     restoreRenderFactor();
 
     // Saving.
+    connect(ui->actionSave, &QAction::triggered, this, &MainWindow::quickSaveAction);
+    connect(ui->actionSave_as, &QAction::triggered, this, [this] { saveImageAction(QString(), false); });
+    connect(ui->actionResize_and_save, &QAction::triggered, this, [this] { saveImageAction(QString(), true); });
+    connect(ui->actionJPEG, &QAction::triggered, this, [this] { saveImageAction(QStringLiteral("jpg"), false); });
+    connect(ui->actionPNG, &QAction::triggered, this, [this] { saveImageAction(QStringLiteral("png"), false); });
+    connect(ui->actionBMP_2, &QAction::triggered, this, [this] { saveImageAction(QStringLiteral("bmp"), false); });
+    connect(ui->actionTIFF, &QAction::triggered, this, [this] { saveImageAction(QStringLiteral("tiff"), false); });
+    connect(Engine::instance(), &Engine::modeResizeAndSaveActivate, this, &MainWindow::modeResizeAndSaveActivate);
 
 
     commandLine = QCoreApplication::arguments();

@@ -157,6 +157,46 @@ public:
     // ---- end of main menu ----
 
     // ---- saving ----
+public:
+    // Seams for tests: the save file dialog (parent, caption, default name, filter,
+    // selected filter in and out -> chosen path) and the modal run of the JPEG options
+    // and resize dialogs (-> QDialog::DialogCode). Null restores the real ones.
+    using SaveDialogRunner = std::function<QString(QWidget *, const QString &, const QString &, const QString &, QString *)>;
+    using DialogRunner = std::function<int(class QDialog *)>;
+    static void setSaveDialogRunner(SaveDialogRunner runner);
+    static void setDialogRunner(DialogRunner runner);
+    // The warning box, or the runner set by setWarningRunner.
+    static void showWarningBox(QWidget *parent, const QString &title, const QString &text);
+
+    // The save dialog's filter: JPEG, PNG, BMP and TIFF joined by ";;".
+    static QString saveFileFilter();
+    // The filter preset for a suffix; empty when it has none.
+    static QString saveFilterForSuffix(const QString &suffix);
+    // The suffix offered for a document: its own when it is a written format, else "jpg";
+    // a non-empty format replaces it.
+    static QString saveSuffix(const QString &documentPath, const QString &format);
+    // "lastSave" (or the first pictures folder) + base name + "_edited." + suffix.
+    static QString defaultSaveName(const QString &documentPath, const QString &suffix);
+    // Whether saving can write the format of a path's suffix.
+    static bool canWriteSuffix(const QString &path);
+
+    // The resize dialog of this window, created on the first resized save.
+    class ResizeDialog *resizeDialog = nullptr;
+    // The "saved" popup, created on first use.
+    class TutorialWidget *tutorialWidget = nullptr;
+    TutorialWidget *savedFilePopup();
+
+public slots:
+    void saveImageAction(const QString &format, bool resize);
+    void modeResizeAndSaveActivate();
+    void showInExplorerPopup(QString path, bool isHide);
+    // "Save...": overwrites the document's own file after asking.
+    void quickSaveAction();
+
+private:
+    // Engine::save, then the popup or the warning.
+    bool writeImage(const QString &path, int quality);
+public:
     // ---- end of saving ----
 
     // ---- opening ----

@@ -96,6 +96,17 @@ private:
 void MainWindow::setOpenDialogRunner(OpenDialogRunner runner) { g_openDialogRunner = std::move(runner); }
 void MainWindow::setWarningRunner(WarningRunner runner) { g_warningRunner = std::move(runner); }
 
+void MainWindow::showWarningBox(QWidget *parent, const QString &title, const QString &text)
+{
+    if (g_warningRunner) {
+        g_warningRunner(parent, title, text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
+    box.addButton(QStringLiteral("     OK     "), QMessageBox::AcceptRole);
+    box.exec();
+}
+
 QString MainWindow::imageFileFilter(bool full)
 {
     const QString images = tr("Images") + QStringLiteral(" (") + patterns(imageSuffixes()) + QLatin1Char(')');
@@ -141,13 +152,7 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
         TLOG_ERROR << "cant load image" << engine->lastOpenError();
         const QString title = tr("Warning");
         const QString text = tr("Can't load file: ") + path;
-        if (g_warningRunner) {
-            g_warningRunner(this, title, text);
-        } else {
-            QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, this);
-            box.addButton(QStringLiteral("     OK     "), QMessageBox::AcceptRole);
-            box.exec();
-        }
+        showWarningBox(this, title, text);
         return;
     }
 
