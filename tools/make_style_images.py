@@ -822,6 +822,13 @@ def bar_icons():
     one.shape(circle(10, 8.6, 1.0), solid(ink))
     save(one, "100.png", ICONS_ROOT)
 
+    # The folder's photos: four thumbnails, one image per button state.
+    for suffix, rgb in (("", GLYPH), ("Hover", GLYPH_HOT), ("Checked", ACCENT_HOT_TOP), ("NoActive", (100, 103, 109))):
+        grid = Canvas(12, 12)
+        for x, y in ((0.5, 0.5), (6.5, 0.5), (0.5, 6.5), (6.5, 6.5)):
+            grid.shape(rrect(x, y, x + 5, y + 5, 1), solid(rgb))
+        save(grid, "fileButton" + suffix + ".png")
+
     # Batch processing: a stack of three photos.
     svg = """<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">
   <g fill="none" stroke="#f0f2f5" stroke-width="1.6" stroke-linejoin="round">
