@@ -210,7 +210,8 @@ QRect ModePanel::retouchButtonRect() const { return ui->retouchButton->geometry(
 
 void ModePanel::onShowNewPlugin()
 {
-    if (ui->pluginButton->isVisibleTo(this))
+    // A badge whose uses are spent has no target and stays hidden.
+    if (ui->pluginButton->isVisibleTo(this) && newPluginBadge.targetWidget())
         newPluginBadge.show();
 }
 

@@ -7,6 +7,7 @@
 
 #include <QLayout>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -191,6 +192,13 @@ private slots:
         QVERIFY(!badge->isHidden());
         panel.hideNewPlugin();
         QVERIFY(badge->isHidden());
+
+        // Once its uses are spent the badge stays hidden.
+        QSettings().setValue(QStringLiteral("NewSticker/pluginButton"), 3);
+        ModePanel spent;
+        spent.findChild<QPushButton *>("pluginButton")->show();
+        spent.onShowNewPlugin();
+        QVERIFY(spent.findChild<NewSticker *>()->isHidden());
         QCOMPARE(panel.compositionButtonRect(), panel.findChild<QPushButton *>("compositionButton")->geometry());
     }
 };
