@@ -17,6 +17,8 @@ OUT = os.path.join(ROOT, "src", "resources", "styles", "dark")
 ICONS = os.path.join(ROOT, "src", "resources", "icons", "36")
 ICONS24 = os.path.join(ROOT, "src", "resources", "icons", "24")
 BANNERS = os.path.join(ROOT, "src", "resources", "banners")
+ICONS_ROOT = os.path.join(ROOT, "src", "resources", "icons")
+SVG_ICONS = os.path.join(ROOT, "src", "resources", "icons", "svg")
 
 # Palette shared by every image.
 BG = (49, 51, 55)
@@ -729,19 +731,159 @@ def tool_banners():
         save(im, name, BANNERS)
 
 
+def bar_icons():
+    """Icons of the mode bar (24 px), the view bar and the batch button."""
+    ink = (240, 242, 245)
+
+    def icon24(name, draw):
+        im = Canvas(24, 24)
+        draw(im)
+        save(im, name, ICONS24)
+
+    # Improvements: three adjustment sliders with their knobs.
+    def improvements(im):
+        for y, kx in ((6.5, 15.5), (12.5, 8.5), (18.5, 13.5)):
+            im.shape(polyline([(3.5, y), (20.5, y)], 1.6), solid(ink, 0.7))
+            im.shape(circle(kx, y, 2.6), solid(ink))
+    icon24("improvements.png", improvements)
+
+    # Tools: two crossed crop corners.
+    def composition(im):
+        im.shape(polyline([(7, 2.5), (7, 17), (21.5, 17)], 1.8), solid(ink))
+        im.shape(polyline([(2.5, 7), (17, 7), (17, 21.5)], 1.8), solid(ink))
+    icon24("composition.png", composition)
+
+    # Retouch: a brush with a round tip.
+    def retouch(im):
+        im.shape(polyline([(20.5, 3.5), (11.5, 12.5)], 2.2), solid(ink))
+        im.shape(polygon([(11, 11), (13, 13), (9, 19), (3.5, 20.5), (5, 15)]), solid(ink))
+    icon24("retouch.png", retouch)
+
+    # Effects: three overlapping discs.
+    def effects(im):
+        for cx, cy in ((8.5, 9), (15.5, 9), (12, 15.5)):
+            im.shape(circle_ring(cx, cy, 5.5, 1.6), solid(ink))
+    icon24("effects.png", effects)
+
+    # Text: a capital T.
+    def label(im):
+        im.shape(polyline([(5, 5), (19, 5)], 2.4), solid(ink))
+        im.shape(polyline([(12, 5), (12, 20)], 2.4), solid(ink))
+    icon24("label.png", label)
+
+    # Plugins: a puzzle piece.
+    def plugin(im):
+        body = union(rrect(4, 7, 18, 21, 1.5), circle(11, 6, 2.8), circle(18.5, 14, 2.8))
+        im.shape(body, solid(ink))
+    icon24("plugin.png", plugin)
+
+    # Save: an arrow into a tray.
+    def save_icon(im):
+        im.shape(polyline([(12, 3), (12, 14)], 2.0), solid(ink))
+        im.shape(polyline([(7.5, 9.5), (12, 14), (16.5, 9.5)], 2.0), solid(ink))
+        im.shape(polyline([(4, 14.5), (4, 20), (20, 20), (20, 14.5)], 2.0), solid(ink))
+    icon24("save.png", save_icon)
+
+    # Print: a printer with a sheet.
+    def print_icon(im):
+        im.shape(ring(3, 9, 21, 17, 2, 1.8), solid(ink))
+        im.shape(ring(7, 3, 17, 9.8, 0.5, 1.6), solid(ink))
+        im.shape(rrect(7, 14, 17, 21, 0.5), solid(ink))
+        im.shape(circle(17.5, 12, 1.0), solid(ink))
+    icon24("print.png", print_icon)
+
+    # View source: an eye.
+    eye = Canvas(18, 18)
+    eye.shape(minus(polygon([(1, 9), (5, 4.5), (9, 3.5), (13, 4.5), (17, 9), (13, 13.5), (9, 14.5), (5, 13.5)]),
+                    polygon([(2.8, 9), (6, 5.9), (9, 5.2), (12, 5.9), (15.2, 9), (12, 12.1), (9, 12.8),
+                             (6, 12.1)])), solid(ink))
+    eye.shape(circle(9, 9, 2.6), solid(ink))
+    save(eye, "View-original.png")
+
+    # Comparison: a frame split in two, the right half filled.
+    compare = Canvas(18, 18)
+    compare.shape(ring(1.5, 3, 16.5, 15, 1.5, 1.5), solid(ink))
+    compare.shape(rrect(9, 3, 16.5, 15, 1.2), solid(ink))
+    compare.shape(rrect(8.3, 1, 9.7, 17, 0.2), solid(ink))
+    save(compare, "Compare_Image.png")
+
+    # Fit: four corners pointing outwards.
+    fit = Canvas(21, 21)
+    for (x, y, dx, dy) in ((2.5, 2.5, 1, 1), (18.5, 2.5, -1, 1), (2.5, 18.5, 1, -1), (18.5, 18.5, -1, -1)):
+        fit.shape(polyline([(x + 5 * dx, y), (x, y), (x, y + 5 * dy)], 1.8), solid(ink))
+    fit.shape(ring(7, 7, 14, 14, 1, 1.4), solid(ink, 0.8))
+    save(fit, "fit.png", ICONS_ROOT)
+
+    # 100 %: "1:1".
+    one = Canvas(20, 12)
+    for x in (5.0, 15.0):
+        one.shape(polyline([(x - 2.2, 3.2), (x, 1.2), (x, 11)], 1.7), solid(ink))
+    one.shape(circle(10, 4.2, 1.0), solid(ink))
+    one.shape(circle(10, 8.6, 1.0), solid(ink))
+    save(one, "100.png", ICONS_ROOT)
+
+    # The folder's photos: four thumbnails, one image per button state.
+    for suffix, rgb in (("", GLYPH), ("Hover", GLYPH_HOT), ("Checked", ACCENT_HOT_TOP), ("NoActive", (100, 103, 109))):
+        grid = Canvas(12, 12)
+        for x, y in ((0.5, 0.5), (6.5, 0.5), (0.5, 6.5), (6.5, 6.5)):
+            grid.shape(rrect(x, y, x + 5, y + 5, 1), solid(rgb))
+        save(grid, "fileButton" + suffix + ".png")
+
+    # Batch processing: a stack of three photos.
+    svg = """<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">
+  <g fill="none" stroke="#f0f2f5" stroke-width="1.6" stroke-linejoin="round">
+    <rect x="8.5" y="2.5" width="13" height="10" rx="1.5" opacity="0.55"/>
+    <rect x="5.5" y="6.5" width="13" height="10" rx="1.5" opacity="0.8"/>
+    <rect x="2.5" y="10.5" width="13" height="10" rx="1.5" fill="#3482dc"/>
+  </g>
+  <path d="M4.5 18.5 L8 14.5 L10.5 17 L12 15.5 L14 18.5 Z" fill="#f0f2f5"/>
+</svg>
+"""
+    with open(os.path.join(SVG_ICONS, "batch.svg"), "w") as f:
+        f.write(svg)
+
+
+def shell_resources():
+    """Source paths (relative to src/resources) that icons.qrc already lists."""
+    import re
+    with open(os.path.join(ROOT, "src", "resources", "icons.qrc")) as f:
+        return set(re.findall(r">([^<]+)</file>", f.read()))
+
+
+# Files of this generator outside the folders listed whole: (prefix, alias, source).
+EXTRA_RESOURCES = [
+    ("/", "resources/icons/fit.png", "icons/fit.png"),
+    ("/", "resources/icons/100.png", "icons/100.png"),
+    ("/svg", "resources/icons/svg/batch.svg", "icons/svg/batch.svg"),
+]
+# Names the code uses that are not kept as file names.
+ALIASES = {"Compare_Image.png": "Compare Image.png"}
+
+
 def write_qrc():
     """The resource file of the sheet, its images, the icons and the banners."""
+    # The shell's generator shares some folders; its files stay in icons.qrc.
+    taken = shell_resources()
+
+    def entries(folder, alias_prefix):
+        for name in sorted(os.listdir(os.path.join(ROOT, "src", "resources", folder))):
+            source = folder + "/" + name
+            if source not in taken:
+                yield '    <file alias="%s%s">%s</file>' % (alias_prefix, ALIASES.get(name, name), source)
+
     lines = ['<!DOCTYPE RCC><RCC version="1.0">', '<qresource prefix="/styles/dark">']
-    for name in sorted(os.listdir(OUT)):
-        lines.append('    <file alias="resources/styles/dark/%s">styles/dark/%s</file>' % (name, name))
+    lines += entries("styles/dark", "resources/styles/dark/")
     lines.append('</qresource>')
     lines.append('<qresource prefix="/">')
-    for name in sorted(os.listdir(ICONS)):
-        lines.append('    <file alias="resources/icons/36/%s">icons/36/%s</file>' % (name, name))
-    for name in sorted(os.listdir(ICONS24)):
-        lines.append('    <file alias="resources/icons/24/%s">icons/24/%s</file>' % (name, name))
-    for name in sorted(os.listdir(BANNERS)):
-        lines.append('    <file alias="resources/%s">banners/%s</file>' % (name, name))
+    lines += entries("icons/36", "resources/icons/36/")
+    lines += entries("icons/24", "resources/icons/24/")
+    lines += entries("banners", "resources/")
+    lines += ['    <file alias="%s">%s</file>' % (alias, source) for prefix, alias, source in EXTRA_RESOURCES
+              if prefix == "/"]
+    lines.append('</qresource>')
+    lines.append('<qresource prefix="/svg">')
+    lines += ['    <file alias="%s">%s</file>' % (alias, source) for prefix, alias, source in EXTRA_RESOURCES
+              if prefix == "/svg"]
     lines.append('</qresource>')
     lines.append('</RCC>')
     with open(os.path.join(ROOT, "src", "resources", "style.qrc"), "w") as f:
@@ -766,6 +908,7 @@ def main():
     effects_slider_images()
     header_icons()
     tool_banners()
+    bar_icons()
     write_qrc()
     print("images written to", os.path.relpath(OUT, ROOT), file=sys.stderr)
 

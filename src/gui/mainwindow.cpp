@@ -70,6 +70,9 @@ MainWindow::MainWindow(QWidget *parent)
     reportProgress(15);
     restoreGeometryFromSettings();
     reportProgress(20);
+    Engine::instance()->setModePanel(ui->modePanel);
+    Engine::instance()->setViewControlPanel(ui->viewControlPanel);
+    ui->modePanel->setButtonsEnabled(false);
 
     glViewAvailable = initGLWidget();
     applyGpuAvailability();

@@ -186,7 +186,8 @@ void MainWindowForm::setupUi(QMainWindow *window)
     centralwidget->setMouseTracking(true);
     gridLayout_4 = newGrid(centralwidget, "gridLayout_4", 0, QMargins(9, 0, -1, 6));
 
-    modePanel = newWidget(centralwidget, "modePanel");
+    modePanel = new ModePanel(centralwidget);
+    modePanel->setObjectName(QStringLiteral("modePanel"));
     modePanel->setEnabled(true);
     gridLayout_4->addWidget(modePanel, 0, 0);
 
@@ -227,7 +228,8 @@ void MainWindowForm::setupUi(QMainWindow *window)
     horizontalViewScrollBar->setMinimumHeight(18);
     gridLayout_2->addWidget(horizontalViewScrollBar, 2, 0, 1, 3);
 
-    viewControlPanel = newWidget(leftSplitterAreaWidget, "viewControlPanel");
+    viewControlPanel = new ViewControlPanel(leftSplitterAreaWidget);
+    viewControlPanel->setObjectName(QStringLiteral("viewControlPanel"));
     viewControlPanel->setEnabled(false);
     gridLayout_2->addWidget(viewControlPanel, 3, 0, 1, 4);
 

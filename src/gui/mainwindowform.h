@@ -1,4 +1,7 @@
 #pragma once
+#include "gui/modepanel.h"
+#include "gui/viewcontrolpanel.h"
+
 #include <QtGlobal>
 
 class QAction;
@@ -39,11 +42,11 @@ public:
         *actionYouTube_tutorials, *actionCheck_update, *actionSupport, *actionSuggest_a_new_feature,
         *actionAboute;
 
-    // Widget tree. The mode bar, view bar, file strip, tool header and
-    // histogram are plain containers until their own classes take their places.
+    // Widget tree. The file strip, tool header and histogram are plain
+    // containers until their own classes take their places.
     QWidget *centralwidget;
     QGridLayout *gridLayout_4;
-    QWidget *modePanel;
+    ModePanel *modePanel;
     QWidget *pluginWidget;
     QWidget *contentWidget;
     QGridLayout *gridLayout_6;
@@ -56,7 +59,7 @@ public:
     QOpenGLWidget *openGLWidget;
     QScrollBar *verticalViewScrollBar;
     QScrollBar *horizontalViewScrollBar;
-    QWidget *viewControlPanel;
+    ViewControlPanel *viewControlPanel;
     QWidget *previewWidget;
     QWidget *rightSplitterAreaWidget;
     QGridLayout *gridLayout_3;

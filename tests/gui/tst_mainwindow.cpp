@@ -103,13 +103,16 @@ private slots:
         QSettings settings;
         settings.setValue("MainWindow/maximized", false);
         settings.setValue("MainWindow/geometry", QRect(60, 70, 800, 700));
+        QRect placed(90, 100, 820, 700);
         {
             MainWindow window;
             window.show();
-            window.setGeometry(QRect(90, 100, 820, 700));
+            // The mode and view bars set how narrow the window can be.
+            placed.setWidth(qMax(placed.width(), window.minimumWidth()));
+            window.setGeometry(placed);
             QVERIFY(window.close());
         }
-        QCOMPARE(settings.value("MainWindow/geometry").toRect(), QRect(90, 100, 820, 700));
+        QCOMPARE(settings.value("MainWindow/geometry").toRect(), placed);
         QCOMPARE(settings.value("MainWindow/maximized").toBool(), false);
 
         settings.setValue("MainWindow/geometry", QRect(50000, 40000, 800, 700));

@@ -1,3 +1,4 @@
+#include "engine.h"
 #include "gui/mainwindow.h"
 #include "gui/mainwindowform.h"
 #include "testsupport.h"
@@ -9,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QOpenGLWidget>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
 #include <QtTest>
@@ -309,12 +311,23 @@ private slots:
         QVERIFY(form->toolHeader->isHidden());
         QVERIFY(form->actionOpen->isEnabled());
         QVERIFY(form->actionScan->isVisible());
+
+        // The bars are registered with the engine; before a photo only Scan is usable.
+        QCOMPARE(form->modePanel->objectName(), QStringLiteral("modePanel"));
+        QCOMPARE(form->viewControlPanel->objectName(), QStringLiteral("viewControlPanel"));
+        QCOMPARE(Engine::instance()->modePanel(), form->modePanel);
+        QCOMPARE(Engine::instance()->viewControlPanel(), form->viewControlPanel);
+        QVERIFY(!form->modePanel->findChild<QPushButton *>("improvementsButton")->isEnabled());
+        QVERIFY(!form->modePanel->findChild<QPushButton *>("saveButton")->isEnabled());
+        QVERIFY(form->modePanel->findChild<QPushButton *>("scanButton")->isEnabled());
     }
 
     void pointerClearedWithWindow()
     {
         { MainWindow window; }
         QCOMPARE(MainWindow::instance(), static_cast<MainWindow *>(nullptr));
+        QVERIFY(!Engine::instance()->modePanel());
+        QVERIFY(!Engine::instance()->viewControlPanel());
     }
 
     void defaultSize_data()

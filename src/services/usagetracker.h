@@ -1,0 +1,27 @@
+#pragma once
+#include <QString>
+
+// Usage-statistics hooks the panels report to. This build collects and sends
+// nothing: every report is accepted and dropped.
+class UsageTracker
+{
+public:
+    static UsageTracker *instance();
+
+    UsageTracker(const UsageTracker &) = delete;
+    UsageTracker &operator=(const UsageTracker &) = delete;
+
+    void sendAction(const QString &name, const QString &value);
+    void sendEvent(const QString &category, const QString &action, const QString &label = QString(),
+                   const QString &field4 = QString(), const QString &field5 = QString(),
+                   const QString &field6 = QString(), const QString &field7 = QString(),
+                   const QString &field8 = QString(), const QString &field9 = QString());
+    void sendAutoCorrectionEvent();
+    void setAutoResultApplied(bool applied);
+    void resetAutoCorrectionFlags();
+    void stopSession();
+    void shutdown();
+
+private:
+    UsageTracker() = default;
+};
