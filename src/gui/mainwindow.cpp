@@ -6,6 +6,8 @@
 #include "gpu/gpublacklist.h"
 #include "logging.h"
 #include "gui/mainwindowform.h"
+#include "gui/modepanel.h"
+#include "gui/viewcontrolpanel.h"
 #include "gui/preferenceswidget.h"
 #include "gui/splash.h"
 
@@ -73,6 +75,10 @@ MainWindow::MainWindow(QWidget *parent)
     Engine::instance()->setModePanel(ui->modePanel);
     Engine::instance()->setViewControlPanel(ui->viewControlPanel);
     ui->modePanel->setButtonsEnabled(false);
+    holdUnbuiltControls();
+    connect(ui->modePanel, &ModePanel::saveButtonClicked, this, [this] { saveImageAction(QString(), false); });
+    connect(ui->viewControlPanel, &ViewControlPanel::reset, this, &MainWindow::reset);
+    connect(ui->viewControlPanel, &ViewControlPanel::fileButtonPressed, this, &MainWindow::fileButtonPressed);
 
     glViewAvailable = initGLWidget();
     applyGpuAvailability();
@@ -154,6 +160,22 @@ void MainWindow::adjustForm()
     ui->openGLWidget->hide();
     ui->viewWidget->setStyleSheet(QStringLiteral("#viewWidget { background-color: %1; }")
                                       .arg(AppPreferences::instance().backgroundColor.name()));
+}
+
+// Controls whose commands arrive with later tools: the tool tabs, print and scan,
+// the before/after buttons and the folder navigation stay disabled until then.
+void MainWindow::holdUnbuiltControls()
+{
+    static const char *const modeBar[] = {"improvementsButton", "compositionButton", "retouchButton",
+                                          "effectsButton", "decorButton", "printButton", "scanButton"};
+    static const char *const viewBar[] = {"normalViewButton", "splitViewButton", "leftFileButton", "fileButton",
+                                          "rightFileButton"};
+    for (const char *name : modeBar)
+        if (QWidget *button = ui->modePanel->findChild<QWidget *>(QLatin1String(name)))
+            button->setEnabled(false);
+    for (const char *name : viewBar)
+        if (QWidget *button = ui->viewControlPanel->findChild<QWidget *>(QLatin1String(name)))
+            button->setEnabled(false);
 }
 
 void MainWindow::setScrollBarsVisible(bool visible)

@@ -96,8 +96,6 @@ public slots:
     // correct" turns the GPU preference off.
     void checkGpuWindow();
     void showStartupWidget();
-    // Pops up the recent-photo menu at position when photos were opened before.
-    void showRecentPopup(const QPoint &position);
     void triggerOnlineTutorial();
 
 private:
@@ -230,6 +228,7 @@ protected:
 
 private:
     void adjustForm();
+    void holdUnbuiltControls();
     // Locks the GPU choice off when no GPU view exists.
     void applyGpuAvailability();
 

@@ -37,7 +37,6 @@
 #include <QSettings>
 
 namespace {
-constexpr int RecentLimit = 10;
 constexpr int ReducedNoticeMs = 5000;
 
 MainWindow::OpenDialogRunner g_openDialogRunner;
@@ -182,11 +181,8 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
         stages.record("GlWidget set images");
     }
 
-    recent.removeAll(path);
-    recent.prepend(path);
-    while (recent.size() > RecentLimit)
-        recent.removeLast();
-    settings.setValue(QStringLiteral("openRecent"), recent);
+    settings.setValue(QStringLiteral("openRecent"), recordRecentPhoto(recent, path));
+    updateRecentMenu();
 
     setWindowTitle(tr("Corvanne") + QStringLiteral(" - ") + QFileInfo(path).fileName());
     stages.record("Path & main widget init");
@@ -201,9 +197,20 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
     stages.record("Fit image");
     stages.skip();
 
-    for (QAction *action : {ui->actionSave, ui->actionSave_as, ui->actionZoom_in, ui->actionZoom_out,
-                            ui->actionFit_in_view, ui->action100})
+    ui->viewControlPanel->setEnabled(true);
+    ui->modePanel->setButtonsEnabled(true);
+    ui->controlWidget->setEnabled(true);
+    ui->viewControlPanel->setResetEnabled(false);
+    ui->viewControlPanel->setUndoEnabled(false);
+    ui->viewControlPanel->setRedoEnabled(false);
+    ui->actionReturn_to_original->setEnabled(false);
+    for (QAction *action : {ui->actionSave, ui->actionSave_as, ui->actionResize_and_save, ui->actionZoom_in,
+                            ui->actionZoom_out, ui->actionFit_in_view, ui->action100})
         action->setEnabled(true);
+    ui->actionUndo->setEnabled(false);
+    ui->actionRedo->setEnabled(false);
+    ui->actionUse_GPU->setEnabled(glViewAvailable);
+    holdUnbuiltControls();
     stages.record("Init all widgets");
 
     engine->moved(true);
@@ -237,6 +244,7 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
     stages.skip();
     engine->moved(true);
     stages.record("Engine::moved 2");
+    checkGpuWindow();
 
     engine->updateHistogram();
     setCursor(Qt::ArrowCursor);

@@ -171,7 +171,7 @@ void MainWindow::initViewFunction()
     connect(startupWidget, &StartupWidget::tutorialButtonClicked, startupWidget,
             [this] { triggerOnlineTutorial(); }, Qt::DirectConnection);
     connect(startupWidget, &StartupWidget::recentButtonClicked, startupWidget,
-            [this](const QPoint &position) { showRecentPopup(position); }, Qt::DirectConnection);
+            [this](const QPoint &position) { showRecentMenuAt(position); }, Qt::DirectConnection);
 
     engine->setCpuRenderer(cpuRenderer);
     engine->setCpuRendererOrigin(origin);
@@ -286,13 +286,6 @@ void MainWindow::zoomChanged()
 void MainWindow::showStartupWidget()
 {
     viewLayout->setCurrentWidget(startupWidget);
-}
-
-void MainWindow::showRecentPopup(const QPoint &position)
-{
-    if (QSettings().value(QStringLiteral("openRecent")).toStringList().isEmpty())
-        return;
-    ui->menuOpen_recent->popup(position);
 }
 
 void MainWindow::triggerOnlineTutorial()

@@ -95,9 +95,8 @@ private slots:
         QCOMPARE(window.viewLayout->currentWidget(), window.startupWidget);
         QVERIFY(asked.isEmpty());
 
+        // The opening asks once the photo is shown.
         window.openImageAction(writePhoto());
-        QCOMPARE(window.viewLayout->currentWidget(), window.glWidget);
-        window.checkGpuWindow();
         QCOMPARE(asked, QStringList{QStringLiteral("Acceleration of the program|Is the photo displayed correctly?\n"
                                                    "|Yes, correct|Not correct")});
         QVERIFY(QSettings().value(QStringLiteral("CheckGpuWindow")).toBool());

@@ -4,11 +4,14 @@
 #include "engine.h"
 #include "gui/mainwindow.h"
 #include "gui/mainwindowform.h"
+#include "gui/modepanel.h"
+#include "gui/viewcontrolpanel.h"
 #include "gui/hintpopups.h"
 #include "gui/yesnodialog.h"
 #include "testsupport.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QImageReader>
@@ -87,6 +90,15 @@ private slots:
         QVERIFY(Engine::instance()->currentDocument()->viewScale() < 1.0f);
         QVERIFY(warnings.isEmpty());
         QCOMPARE(QSettings().value("openRecent").toStringList().value(0), photo);
+        // The window is ready for an open photo: bars, save commands and the recent menu.
+        MainWindowForm *form = window.form();
+        QVERIFY(form->viewControlPanel->isEnabled());
+        QVERIFY(form->modePanel->findChild<QPushButton *>("saveButton")->isEnabled());
+        for (QAction *action : {form->actionSave, form->actionSave_as, form->actionResize_and_save, form->actionFit_in_view})
+            QVERIFY(action->isEnabled());
+        QVERIFY(!form->actionUndo->isEnabled() && !form->actionReturn_to_original->isEnabled());
+        QVERIFY(form->menuOpen_recent->isEnabled());
+        QCOMPARE(form->menuOpen_recent->actions().value(0)->data().toString(), photo);
 
         const QString broken = dir.filePath(QStringLiteral("broken.jpg"));
         {

@@ -17,6 +17,7 @@
 #include <QSettings>
 #include <QStackedLayout>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 class TestStartScreen : public QObject
@@ -132,9 +133,14 @@ private slots:
         emit window.startupWidget->recentButtonClicked(QPoint(100, 120));
         QVERIFY(!recent->isVisible());
         QSettings().setValue(QStringLiteral("openRecent"), QStringList{dir.filePath(QStringLiteral("photo.jpg"))});
+        // The menu runs until it is dismissed: look at it from inside its loop.
+        bool shown = false;
+        QTimer::singleShot(0, recent, [&] {
+            shown = recent->isVisible();
+            recent->hide();
+        });
         emit window.startupWidget->recentButtonClicked(QPoint(100, 120));
-        QTRY_VERIFY(recent->isVisible());
-        recent->hide();
+        QVERIFY(shown);
     }
 
     // A GPU switch without a photo changes no page; without a GPU view the CPU
