@@ -226,8 +226,9 @@ void MainWindow::rendererChanged()
 
 void MainWindow::checkGpuWindow()
 {
+    // Only a photo shown by the GPU view can be judged.
     QSettings settings;
-    if (settings.contains(CheckGpuWindowKey) || !AppPreferences::instance().useGpu)
+    if (settings.contains(CheckGpuWindowKey) || !AppPreferences::instance().useGpu || !glWidget)
         return;
     YesNoDialog dialog(this);
     dialog.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);

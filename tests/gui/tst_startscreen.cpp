@@ -137,7 +137,7 @@ private slots:
         bool shown = false;
         QTimer::singleShot(0, recent, [&] {
             shown = recent->isVisible();
-            recent->hide();
+            recent->close();
         });
         emit window.startupWidget->recentButtonClicked(QPoint(100, 120));
         QVERIFY(shown);
