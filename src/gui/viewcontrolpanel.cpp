@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSpacerItem>
+#include <QSignalBlocker>
 
 #include <cmath>
 
@@ -190,6 +191,13 @@ ViewControlPanel::ViewControlPanel(QWidget *parent)
     ui->zoomSlider->setRange(SliderMinimum, SliderMaximum);
     ui->zoomSlider->hide();
     ui->zoomSpinBox->setRange(0.5, 3200);
+    {
+        // Before the first photo the read-out shows 100 %, not the range's end.
+        const QSignalBlocker blockSpin(ui->zoomSpinBox);
+        const QSignalBlocker blockSlider(ui->zoomSlider);
+        ui->zoomSpinBox->setValue(100);
+        ui->zoomSlider->setValue(sliderPosition(1.0));
+    }
     ui->redoButton->setLayoutDirection(Qt::RightToLeft);
 
     compactThreshold = sizeHint().width() + 20;
