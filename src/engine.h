@@ -127,6 +127,9 @@ public:
     static QImage orientImage(const QImage &image, int orientation);
     void closeDocument();
     void closeCurrentImage() { closeDocument(); }
+    // Undoes what the tools baked into the current document: the crop, the
+    // working images and the applied retouch and geometry.
+    void resetDocument();
     // Hands the current document's base exposure to the preset records; called
     // whenever the current document or its base state changes.
     void publishDocumentBase();

@@ -220,23 +220,12 @@ void MainWindow::reset()
     if (!doc)
         return;
     engine->waitRenderer();
-    // The state at opening: the opened image whole, no edits, the current tool kept.
+    // Every edit goes back to the state at opening; the current tool stays.
     Preset preset = doc->basePreset;
-    if (const QImage *first = doc->images.at(0); first && !first->isNull()) {
-        preset.originImg = *first;
-        preset.croppedFileImg = *first;
-        preset.cropPreset.rect = QRectF(first->rect());
-    }
     preset.mode = engine->mode();
-    engine->retouchApplied = false;
-    engine->geometryCommitted = false;
     doc->preset = preset;
     emit engine->setPreset(doc->preset);
-    engine->precompute(true);
-    if (engine->lastFitMultiplier() > 0)
-        engine->fitInView(0.99f);
-    else
-        engine->moved(true);
+    engine->resetDocument();
     engine->addToHistory();
     ui->actionReturn_to_original->setEnabled(false);
 }

@@ -471,6 +471,29 @@ private slots:
         engine->rawFile = false;
     }
 
+    // Resetting the document drops what the tools baked in: the working image
+    // and crop go back to the opened picture, the applied flags are cleared.
+    void resetDocumentRestoresTheOpenedPicture()
+    {
+        openPicture(64, 48);
+        Document *doc = engine->currentDocument();
+        QImage baked(64, 48, QImage::Format_RGB888);
+        baked.fill(Qt::red);
+        doc->preset.originImg = baked;
+        doc->preset.croppedFileImg = baked.copy(0, 0, 10, 10);
+        doc->preset.cropPreset.rect = QRectF(1, 2, 10, 10);
+        engine->retouchApplied = true;
+        engine->geometryCommitted = true;
+        engine->resetDocument();
+        QVERIFY(!engine->retouchApplied && !engine->geometryCommitted);
+        QCOMPARE(doc->preset.cropPreset.rect, QRectF(0, 0, 64, 48));
+        QCOMPARE(doc->preset.originImg.pixelColor(5, 5), QColor(Qt::gray));
+        QCOMPARE(doc->preset.croppedFileImg.size(), QSize(64, 48));
+        QCOMPARE(doc->preset.mainImg.pixelColor(5, 5), QColor(Qt::gray));
+        engine->closeDocument();
+        engine->resetDocument(); // no document: nothing happens
+    }
+
     void helpers()
     {
         QImage img = quadrants(5, 3);
