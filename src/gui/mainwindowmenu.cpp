@@ -198,10 +198,12 @@ void MainWindow::useGpuTriggered(bool checked)
         preferences->saveSettings();
         return;
     }
-    // No preferences window yet: a hidden one takes the state and stores it.
+    // No preferences window yet: a hidden one takes the state and stores it, and
+    // the views follow the new choice at once.
     PreferencesWidget preferences;
     preferences.setUseGpuChecked(checked);
     preferences.saveSettings();
+    rendererChanged();
 }
 
 // ---- return to original ----

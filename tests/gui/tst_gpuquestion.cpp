@@ -116,6 +116,29 @@ private slots:
         QCOMPARE(asked.size(), 1);
     }
 
+    // The menu's "Use GPU" entry switches the views at once, also before the
+    // preferences window exists.
+    void menuEntrySwitchesWithoutPreferencesWindow()
+    {
+        answerYes = true;
+        MainWindow window;
+        window.resize(900, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.openImageAction(writePhoto());
+        QCOMPARE(window.viewLayout->currentWidget(), window.glWidget);
+
+        window.form()->actionUse_GPU->trigger();
+        QVERIFY(!window.form()->actionUse_GPU->isChecked());
+        QVERIFY(!Engine::useGpu());
+        QCOMPARE(window.viewLayout->currentWidget(), window.cpuRenderer);
+        QCOMPARE(QSettings().value(QStringLiteral("Preferences/useGpu")).toBool(), false);
+
+        window.form()->actionUse_GPU->trigger();
+        QVERIFY(Engine::useGpu());
+        QCOMPARE(window.viewLayout->currentWidget(), window.glWidget);
+    }
+
     void windowUnregistersItsGpuViews()
     {
         {
