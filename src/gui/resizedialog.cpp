@@ -8,10 +8,14 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -35,6 +39,25 @@ constexpr int DefaultDpi = 300;
     QT_TRANSLATE_NOOP("ResizeDialog", "Viewing on the 4k monitor"),
     QT_TRANSLATE_NOOP("ResizeDialog", "Social networks"),
 };
+
+constexpr uint PadlockGlyph = 0x1F512;
+
+// A drawn padlock for fonts that lack the padlock glyph.
+QIcon padlockIcon(const QColor &color)
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color, 3));
+    painter.drawArc(QRectF(9, 3, 14, 16), 0, 180 * 16);
+    painter.drawLine(QPointF(9, 11), QPointF(9, 15));
+    painter.drawLine(QPointF(23, 11), QPointF(23, 15));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawRoundedRect(QRectF(6, 14, 20, 15), 3, 3);
+    return QIcon(pixmap);
+}
 
 const char *const SeparatorStyle = "QFrame[frameShape=\"4\"],\nQFrame[frameShape=\"5\"]{\nborder-image: transparent;\n"
                                    "background: rgb(110, 110, 110);}";
@@ -110,6 +133,11 @@ void ResizeDialog::buildForm()
     lockButton->setObjectName(QStringLiteral("lockButton"));
     lockButton->setCheckable(true);
     lockButton->setChecked(true);
+    if (!QFontMetrics(lockButton->font()).inFontUcs4(PadlockGlyph)) {
+        lockButton->setText(QString());
+        lockButton->setIcon(padlockIcon(QColor(228, 228, 228)));
+        lockButton->setIconSize(QSize(16, 16));
+    }
     presetComboBox = new QComboBox(this);
     presetComboBox->setObjectName(QStringLiteral("presetComboBox"));
     interpolationComboBox = new QComboBox(this);

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QFontMetrics>
 #include <QtTest>
 
 class TestResizeDialog : public QObject
@@ -47,6 +48,11 @@ private slots:
         QVERIFY(dialog.resetDpiButton->isHidden() && dialog.resetSizeButton->isHidden());
         QCOMPARE(dialog.interpolationComboBox->currentIndex(), 2);
         QVERIFY(dialog.lockButton->isChecked());
+        // The padlock is the glyph where the font has it, a drawn icon elsewhere.
+        if (QFontMetrics(dialog.lockButton->font()).inFontUcs4(0x1F512))
+            QCOMPARE(dialog.lockButton->text(), QStringLiteral("\U0001F512"));
+        else
+            QVERIFY(dialog.lockButton->text().isEmpty() && !dialog.lockButton->icon().isNull());
     }
 
     void presetLines_data()
