@@ -3,35 +3,18 @@
 #include "cpurenderer.h"
 #include "engine.h"
 #include "glwidget.h"
-#include "gpu/gpublacklist.h"
-#include "logging.h"
 #include "gui/mainwindowform.h"
 #include "gui/modepanel.h"
-#include "gui/viewcontrolpanel.h"
 #include "gui/preferenceswidget.h"
 #include "gui/splash.h"
+#include "gui/viewcontrolpanel.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDebug>
-#include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QElapsedTimer>
-#include <QFileDialog>
-#include <QMessageBox>
-#include <QMimeData>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
-#include <QPushButton>
-#include <QStackedLayout>
-#include <QStandardPaths>
-#include <QUrl>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QMenu>
 #include <QMenuBar>
 #include <QOpenGLWidget>
 #include <QScreen>
@@ -51,7 +34,6 @@ constexpr int GrabStripHeight = 30;    // the part of the top edge that must be 
 constexpr int GrabStripWidth = 100;
 constexpr int ArgumentOpenDelay = 100; // ms after the first show
 }
-
 
 MainWindow *MainWindow::instance() { return g_mainWindow; }
 

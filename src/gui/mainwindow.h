@@ -94,6 +94,9 @@ public slots:
     void rendererChanged();
     // Asks once per user whether the GPU view shows the photo correctly; "Not
     // correct" turns the GPU preference off.
+    // Sets and stores the use-GPU preference (through the preferences window when
+    // there is one) and switches the views to match.
+    void setGpuPreference(bool on);
     void checkGpuWindow();
     void showStartupWidget();
     void triggerOnlineTutorial();
@@ -149,7 +152,6 @@ private:
     bool fillLearningArticles();
     void setMenuFonts();
     void storeLanguage(const QString &code);
-    void useGpuTriggered(bool checked);
 
 public:
     // ---- end of main menu ----

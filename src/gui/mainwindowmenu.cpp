@@ -102,7 +102,7 @@ void MainWindow::initMainMenu()
     connect(ui->actionReturn_to_original, &QAction::triggered, this, &MainWindow::reset);
 
     ui->actionUse_GPU->setChecked(AppPreferences::instance().useGpu);
-    connect(ui->actionUse_GPU, &QAction::triggered, this, &MainWindow::useGpuTriggered);
+    connect(ui->actionUse_GPU, &QAction::triggered, this, &MainWindow::setGpuPreference);
 
     const QList<QPair<QAction *, QString>> pages{
         {ui->actionOnline_tutorial, QStringLiteral("tutorial.php?utm_source=help&utm_medium=tutorial")},
@@ -187,23 +187,6 @@ void MainWindow::pasteAction()
 void MainWindow::copyAction()
 {
     Engine::instance()->copyImageToClipboard();
-}
-
-// ---- preferences ----
-
-void MainWindow::useGpuTriggered(bool checked)
-{
-    if (auto *preferences = findChild<PreferencesWidget *>()) {
-        preferences->setUseGpuChecked(checked);
-        preferences->saveSettings();
-        return;
-    }
-    // No preferences window yet: a hidden one takes the state and stores it, and
-    // the views follow the new choice at once.
-    PreferencesWidget preferences;
-    preferences.setUseGpuChecked(checked);
-    preferences.saveSettings();
-    rendererChanged();
 }
 
 // ---- return to original ----

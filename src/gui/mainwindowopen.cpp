@@ -1,61 +1,36 @@
 #include "gui/mainwindow.h"
-#include "gui/hintpopups.h"
-#include "gui/yesnodialog.h"
+
 #include "cpurenderer.h"
 #include "engine.h"
 #include "glwidget.h"
-#include "gpu/gpublacklist.h"
-#include "logging.h"
+#include "gui/hintpopups.h"
 #include "gui/mainwindowform.h"
-#include "gui/preferenceswidget.h"
-#include "gui/splash.h"
+#include "gui/modepanel.h"
+#include "gui/viewcontrolpanel.h"
+#include "gui/yesnodialog.h"
+#include "logging.h"
+
 #include <QAction>
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDebug>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
-#include <QPushButton>
+#include <QSettings>
 #include <QStackedLayout>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
-#include <QFileInfo>
-#include <QGuiApplication>
-#include <QMenu>
-#include <QMenuBar>
-#include <QOpenGLWidget>
-#include <QScreen>
-#include <QScrollBar>
-#include <QSettings>
 
 namespace {
 constexpr int ReducedNoticeMs = 5000;
 
 MainWindow::OpenDialogRunner g_openDialogRunner;
 MainWindow::WarningRunner g_warningRunner;
-
-const QStringList &imageSuffixes()
-{
-    static const QStringList list{"jpg", "jpeg", "png", "bmp", "gif", "tif", "tiff"};
-    return list;
-}
-
-const QStringList &rawSuffixes()
-{
-    static const QStringList list{"3fr", "ari", "arw", "bay", "crw", "cr2", "cap", "raf", "dcs", "dcr",
-                                  "dng", "drf", "eip", "erf", "fff", "iiq", "k25", "kdc", "mdc", "mef",
-                                  "mos", "mrw", "nef", "nrw", "obm", "orf", "pef", "ptx", "pxn", "r3d",
-                                  "raw", "rwl", "rw2", "rwz", "sr2", "srf", "srw", "x3f"};
-    return list;
-}
 
 QString patterns(const QStringList &suffixes)
 {
@@ -108,11 +83,11 @@ void MainWindow::showWarningBox(QWidget *parent, const QString &title, const QSt
 
 QString MainWindow::imageFileFilter(bool full)
 {
-    const QString images = tr("Images") + QStringLiteral(" (") + patterns(imageSuffixes()) + QLatin1Char(')');
+    const QString images = tr("Images") + QStringLiteral(" (") + patterns(Engine::imageFormats()) + QLatin1Char(')');
     if (!full)
         return images;
-    return tr("All images") + QStringLiteral(" (") + patterns(imageSuffixes() + rawSuffixes()) + QStringLiteral(");;")
-           + images + QStringLiteral(";;") + tr("RAW") + QStringLiteral(" (") + patterns(rawSuffixes())
+    return tr("All images") + QStringLiteral(" (") + patterns(Engine::imageFormats() + Engine::rawFormats()) + QStringLiteral(");;")
+           + images + QStringLiteral(";;") + tr("RAW") + QStringLiteral(" (") + patterns(Engine::rawFormats())
            + QStringLiteral(");;") + tr("All formats") + QStringLiteral(" (*)");
 }
 
@@ -280,7 +255,7 @@ void MainWindow::dragEnterEvent(QDragEnterEvent *event)
     if (path.isEmpty())
         return;
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (imageSuffixes().contains(suffix) || rawSuffixes().contains(suffix))
+    if (Engine::supportedFormats().contains(suffix))
         event->acceptProposedAction();
 }
 

@@ -33,24 +33,26 @@ const QStringList &writtenSuffixes()
 void MainWindow::setSaveDialogRunner(SaveDialogRunner runner) { g_saveDialogRunner = std::move(runner); }
 void MainWindow::setDialogRunner(DialogRunner runner) { g_dialogRunner = std::move(runner); }
 
+namespace {
+// The save formats in the order offered: JPEG, PNG, BMP, TIFF.
+QStringList saveFilters()
+{
+    return {MainWindow::tr("JPEG (*.jpg *.jpeg)"), MainWindow::tr("PNG (*.png)"), MainWindow::tr("BMP (*.bmp)"),
+            MainWindow::tr("TIFF (*.tif *.tiff)")};
+}
+}
+
 QString MainWindow::saveFileFilter()
 {
-    return QStringList{tr("JPEG (*.jpg *.jpeg)"), tr("PNG (*.png)"), tr("BMP (*.bmp)"), tr("TIFF (*.tif *.tiff)")}.join(
-        QStringLiteral(";;"));
+    return saveFilters().join(QStringLiteral(";;"));
 }
 
 QString MainWindow::saveFilterForSuffix(const QString &suffix)
 {
+    static const QStringList suffixes{"jpg", "png", "bmp", "tif"};
     const QString s = suffix.toLower();
-    if (s == QLatin1String("jpg"))
-        return tr("JPEG (*.jpg *.jpeg)");
-    if (s == QLatin1String("png"))
-        return tr("PNG (*.png)");
-    if (s == QLatin1String("bmp"))
-        return tr("BMP (*.bmp)");
-    if (s == QLatin1String("tif") || s == QLatin1String("tiff"))
-        return tr("TIFF (*.tif *.tiff)");
-    return QString();
+    const int row = s == QLatin1String("tiff") ? 3 : suffixes.indexOf(s);
+    return row < 0 ? QString() : saveFilters().at(row);
 }
 
 QString MainWindow::saveSuffix(const QString &documentPath, const QString &format)

@@ -1,4 +1,5 @@
 #include "gui/mainwindow.h"
+
 #include "cpurenderer.h"
 #include "engine.h"
 #include "glwidget.h"
@@ -9,9 +10,9 @@
 #include "gui/preferenceswidget.h"
 #include "gui/startupwidget.h"
 #include "gui/yesnodialog.h"
+
 #include <QAction>
 #include <QDebug>
-#include <QMenu>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -21,6 +22,7 @@
 #include <QStackedLayout>
 #include <QTransform>
 
+#include <memory>
 #include <new>
 
 namespace {
@@ -250,15 +252,24 @@ void MainWindow::checkGpuWindow()
         const QSignalBlocker blocker(ui->actionUse_GPU);
         ui->actionUse_GPU->setChecked(false);
     }
-    if (gpuPreferences) {
-        gpuPreferences->setUseGpuChecked(false);
-        gpuPreferences->saveSettings();
-    } else {
-        // Without the preferences window the choice is still switched and kept.
-        AppPreferences::instance().useGpu = false;
-        settings.setValue(QStringLiteral("Preferences/useGpu"), false);
-        rendererChanged();
+    setGpuPreference(false);
+}
+
+void MainWindow::setGpuPreference(bool on)
+{
+    PreferencesWidget *preferences = gpuPreferences ? gpuPreferences : findChild<PreferencesWidget *>();
+    // Before the preferences window exists a hidden one, which loads the stored
+    // preferences, takes the choice.
+    std::unique_ptr<PreferencesWidget> hidden;
+    if (!preferences) {
+        hidden = std::make_unique<PreferencesWidget>();
+        preferences = hidden.get();
     }
+    // A locked box keeps its state.
+    preferences->setUseGpuChecked(on);
+    preferences->saveSettings();
+    if (preferences != gpuPreferences)
+        rendererChanged();
 }
 
 void MainWindow::zoomChanged()
