@@ -6,6 +6,9 @@
 
 #include <sane/saneopts.h>
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -124,6 +127,14 @@ bool readFrame(SANE_Handle h, const std::atomic<bool> &stop, QImage &image, SANE
 
 SaneTwainClient::Transfer runTransfer(SANE_Handle h, const std::atomic<bool> &stop)
 {
+    // Backends read through a pipe fed by a thread they start here; that thread
+    // inherits this mask, so a write after the pipe was closed by a cancel gives
+    // an error instead of a SIGPIPE that ends the process.
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+
     SaneTwainClient::Transfer result;
     bool last = false;
     for (int frame = 0; frame < 3 && !last; ++frame) {
