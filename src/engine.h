@@ -3,6 +3,7 @@
 // recompute of edits. Every panel and view reaches it through Engine::instance().
 // Lives on the GUI thread.
 #include "document.h"
+#include "canvastool.h"
 #include "glviewhost.h"
 #include "imagereader.h"
 
@@ -213,6 +214,14 @@ public:
     ENGINE_REGISTRY_ENTRY(ColoringWidget, coloringWidget, setColoringWidget)
     ENGINE_REGISTRY_ENTRY(HistogramWidget, histogram, setHistogram)
     ENGINE_REGISTRY_ENTRY(RawPresetWidget, rawPresetWidget, setRawPresetWidget)
+
+public:
+    // Canvas tools, one per slot; null until the tool's owner registers it.
+    void setCanvasTool(CanvasSlot slot, CanvasTool *tool) { m_canvasTools[int(slot)] = tool; }
+    CanvasTool *canvasTool(CanvasSlot slot) const { return m_canvasTools[int(slot)]; }
+
+private:
+    CanvasTool *m_canvasTools[int(CanvasSlot::Count)] = {};
 
 public:
     bool normalView = false;
