@@ -318,7 +318,8 @@ public:
     void limitHistoryMemory();
     void syncHistoryImages();
     void removeDuplicateHistory();
-    // Memory limit of the history in MiB (developer tuning).
+    // Memory limit of the history in MiB while no tuning panel is registered
+    // (the panel's limit holds once it is).
     int historyLimitMb = 800;
 
     bool saveDocument(Document *doc);

@@ -4,6 +4,7 @@
 
 #include "cpuviewport.h"
 #include "glwidget.h"
+#include "gui/debugwidget.h"
 #include "gui/historycommit.h"
 #include "logging.h"
 
@@ -133,7 +134,9 @@ void Engine::limitHistoryMemory()
         return;
     QElapsedTimer timer;
     timer.start();
-    const qint64 limit = qint64(historyLimitMb) * 1048576;
+    // The tuning panel's limit, once the main window has registered it.
+    const int limitMb = m_debugWidget ? m_debugWidget->historyLimitMb() : historyLimitMb;
+    const qint64 limit = qint64(limitMb) << 20;
     QVector<Preset> &history = doc->history;
     qint64 total = historyBytes(history);
     while (total > limit && history.size() >= 4) {
@@ -146,7 +149,12 @@ void Engine::limitHistoryMemory()
             doc->historyPos = qMax(0, doc->historyPos - 1);
         total = historyBytes(history);
     }
-    emit historyUsageMeasured(total / 1048576, timer.elapsed());
+    const qint64 elapsed = timer.elapsed();
+    if (m_debugWidget) {
+        m_debugWidget->setHistoryUsage(int(total >> 20));
+        m_debugWidget->setHistoryComputeTime(int(elapsed));
+    }
+    emit historyUsageMeasured(total / 1048576, elapsed);
 }
 
 void Engine::localHistoryClose()

@@ -3,6 +3,7 @@
 #include "cpurenderer.h"
 #include "engine.h"
 #include "glwidget.h"
+#include "gui/debugwidget.h"
 #include "gui/mainwindowform.h"
 #include "gui/modepanel.h"
 #include "gui/preferenceswidget.h"
@@ -67,6 +68,7 @@ MainWindow::MainWindow(QWidget *parent)
     initViewFunction();
     attachPreferences(findChild<PreferencesWidget *>(QString(), Qt::FindDirectChildrenOnly));
     connect(Engine::instance(), &Engine::openImageRequested, this, &MainWindow::openImageAction);
+    createDebugWidget();
     connect(ui->actionOpen, &QAction::triggered, this, [this] { openImageAction(QString(), false); });
 
     // Main menu.
@@ -104,6 +106,8 @@ MainWindow::~MainWindow()
     }
     if (glWidget && engine->glWidget() == glWidget)
         engine->setGlWidget(nullptr);
+    if (debugWidget && engine->debugWidget() == debugWidget)
+        engine->setDebugWidget(nullptr);
     if (cpuRendererOrigin && engine->cpuRendererOrigin() == dynamic_cast<CpuViewPort *>(cpuRendererOrigin))
         engine->setCpuRendererOrigin(nullptr);
     if (glWidgetOrigin && engine->glWidgetOrigin() == glWidgetOrigin)
@@ -267,4 +271,19 @@ void MainWindow::closeEvent(QCloseEvent *event)
     argumentTimer.stop();
     saveGeometryToSettings();
     QMainWindow::closeEvent(event);
+}
+
+// The developer tuning panel: created hidden, registered with the engine, and
+// fed by the engine's preset reads until the window's own preset read calls it.
+void MainWindow::createDebugWidget()
+{
+    debugWidget = new (std::nothrow) DebugWidget(this);
+    if (!debugWidget) {
+        qCritical() << "can't create debugWidget";
+        return;
+    }
+    Engine *engine = Engine::instance();
+    engine->setDebugWidget(debugWidget);
+    connect(debugWidget, &DebugWidget::valueChanged, engine, &Engine::compute);
+    connect(engine, &Engine::readPreset, debugWidget, &DebugWidget::readPreset, Qt::DirectConnection);
 }

@@ -45,6 +45,8 @@ public:
     static QString fileArgument(const QStringList &arguments);
 
     void setScrollBarsVisible(bool visible);
+    // Creates the hidden developer tuning panel and registers it with the engine.
+    void createDebugWidget();
 
     // The GPU view was created; without it the GPU choice is locked off.
     bool glViewAvailable = false;
@@ -69,6 +71,8 @@ public:
     // Holds the unedited photo while it is shown in place of the CPU view.
     DrawWidget *originalView = nullptr;
     class StartupWidget *startupWidget = nullptr;
+    // The hidden developer tuning panel (never shown by the editor).
+    class DebugWidget *debugWidget = nullptr;
     // Pages of the form's view area and of its comparison area.
     QStackedLayout *viewLayout = nullptr;
     QStackedLayout *normalViewLayout = nullptr;

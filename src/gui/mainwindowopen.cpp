@@ -3,6 +3,7 @@
 #include "cpurenderer.h"
 #include "engine.h"
 #include "glwidget.h"
+#include "gui/debugwidget.h"
 #include "gui/hintpopups.h"
 #include "gui/mainwindowform.h"
 #include "gui/modepanel.h"
@@ -136,6 +137,13 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
     Document *doc = engine->currentDocument();
     // The GPU view paints nothing of the document until it is fitted.
     engine->computeSuspended = true;
+    // The tuning panel's values go into the new base state, which the exposure
+    // tables of every later state fall back to.
+    if (debugWidget && doc) {
+        debugWidget->resetHdrSlider();
+        debugWidget->readPreset(doc->basePreset);
+        engine->publishDocumentBase();
+    }
     setScrollBarsVisible(false);
     if (Engine::useGpu() && glWidget) {
         viewLayout->setCurrentWidget(glWidget);
