@@ -1,0 +1,124 @@
+// test-labels: gl
+// The tuning panel through the real main window: it is built hidden and
+// registered, its curves and hue bands reach an opened photo so exposure and the
+// hue bands act on the render, and shown directly it saves and resets its file.
+#include "cpurenderer.h"
+#include "engine.h"
+#include "gui/debugsettingsfile.h"
+#include "gui/debugwidget.h"
+#include "gui/debugwidgetform.h"
+#include "gui/mainwindow.h"
+#include "gui/slider.h"
+#include "testsupport.h"
+
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedLayout>
+#include <QtTest>
+
+namespace {
+
+// Mean of the three channels of the view's picture, and its mean chroma.
+void measure(const QImage &image, double &mean, double &chroma)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    double sum = 0, c = 0;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const uchar *p = rgb.constScanLine(y);
+        for (int x = 0; x < rgb.width(); ++x, p += 3) {
+            sum += p[0] + p[1] + p[2];
+            c += std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]});
+        }
+    }
+    const double n = double(rgb.width()) * rgb.height();
+    mean = sum / (3 * n);
+    chroma = c / n;
+}
+
+} // namespace
+
+class TestDebugWidgetEndToEnd : public QObject
+{
+    Q_OBJECT
+
+    static void render(MainWindow &window, double &mean, double &chroma)
+    {
+        Engine *engine = Engine::instance();
+        engine->compute();
+        // A render asked for while one runs follows it: wait until the view is idle.
+        do {
+            engine->waitRenderer();
+            QCoreApplication::processEvents();
+        } while (window.cpuRenderer->isRendering());
+        QVERIFY(window.cpuRenderer->image && !window.cpuRenderer->image->isNull());
+        measure(*window.cpuRenderer->image, mean, chroma);
+    }
+
+private slots:
+    void cleanup() { Engine::instance()->closeDocument(); }
+
+    void panelThroughTheMainWindow()
+    {
+        MainWindow window;
+        window.resize(1000, 760);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        DebugWidget *panel = window.debugWidget;
+        QVERIFY(panel);
+        QCOMPARE(Engine::instance()->debugWidget(), panel);
+        QVERIFY(panel->isWindow() && !panel->isVisible());
+
+        window.openImageAction(TestSupport::fixture(QStringLiteral("skimage/coffee.png")));
+        Document *doc = Engine::instance()->currentDocument();
+        QVERIFY(doc);
+        QCOMPARE(window.viewLayout->currentWidget(), window.cpuRenderer);
+        // The opened photo's base state and current state carry the shipped tuning.
+        QCOMPARE(doc->basePreset.exposure.tableUp.size(), 256);
+        QCOMPARE(doc->preset.exposure.tableDown.size(), 256);
+        QCOMPARE(doc->preset.hsl[5].centre, 240);
+        QCOMPARE(doc->preset.vignettingPreset.vignettingH, 0.6f);
+
+        double mean0, chroma0;
+        render(window, mean0, chroma0);
+
+        // Exposure +50, as the exposure slider sets it: the render brightens.
+        doc->preset.exposure.value = 50;
+        doc->preset.exposure.updateTable();
+        double mean1, chroma1;
+        render(window, mean1, chroma1);
+        QVERIFY2(mean1 > mean0 + 8, qPrintable(QStringLiteral("%1 -> %2").arg(mean0).arg(mean1)));
+        doc->preset.exposure.value = 0;
+        doc->preset.exposure.updateTable();
+
+        // The red and orange bands take the coffee's colour away.
+        doc->preset.hsl[0].saturation = -100;
+        doc->preset.hsl[1].saturation = -100;
+        double mean2, chroma2;
+        render(window, mean2, chroma2);
+        QVERIFY2(chroma2 < chroma0 * 0.8, qPrintable(QStringLiteral("%1 -> %2").arg(chroma0).arg(chroma2)));
+        doc->preset.hsl[0].saturation = 0;
+        doc->preset.hsl[1].saturation = 0;
+
+        // Shown directly: a panel value reaches the photo at the next read, Save
+        // writes the per-user file and Reset to last state brings a changed value back.
+        panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        DebugWidgetForm *f = panel->form();
+        const int historyBefore = doc->history.size();
+        f->gpuSharpnessDbgSlider->setValue(45);
+        QCOMPARE(doc->preset.gpuSharpness, 45);
+        f->saveButton->click();
+        QVERIFY(QFile::exists(DebugSettings::savePath()));
+        f->gpuSharpnessDbgSlider->setValue(80);
+        QCOMPARE(doc->preset.gpuSharpness, 80);
+        f->resetButton->click();
+        QCOMPARE(f->gpuSharpnessDbgSlider->value(), 45);
+        QCOMPARE(doc->preset.gpuSharpness, 45);
+        QCOMPARE(doc->history.size(), historyBefore);
+        panel->hide();
+        QVERIFY(QFile::remove(DebugSettings::savePath()));
+    }
+};
+
+QTEST_MAIN(TestDebugWidgetEndToEnd)
+#include "tst_debugwidgete2e.moc"
