@@ -7,14 +7,18 @@
 #include "gui/debugsettingsfile.h"
 #include "gui/debugwidget.h"
 #include "gui/debugwidgetform.h"
+#include "gui/mainwindow.h"
 #include "gui/slider.h"
 #include "gui/splineviewer.h"
 #include "testsupport.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -40,6 +44,16 @@ class TestDebugWidget : public QObject
     QTemporaryDir dir;
     TuningValues saved;
     QVector<QImage> shown;
+
+    // Opens a photo of one colour in the engine, drawn by the test view.
+    bool openPhoto(EngineTestView &view, const QSize &size, const QColor &color)
+    {
+        Engine::instance()->setCpuRenderer(&view);
+        QImage img(size, QImage::Format_RGB888);
+        img.fill(color);
+        const QString path = dir.filePath(QStringLiteral("photo.png"));
+        return img.save(path) && Engine::instance()->open(path) == Engine::Opened;
+    }
 
 private slots:
     void initTestCase()
@@ -376,12 +390,7 @@ private slots:
         view.widget.resize(200, 200);
         Engine *engine = Engine::instance();
         Engine::setUseGpu(false);
-        engine->setCpuRenderer(&view);
-        QImage img(64, 48, QImage::Format_RGB888);
-        img.fill(Qt::gray);
-        const QString path = dir.filePath(QStringLiteral("history.png"));
-        QVERIFY(img.save(path));
-        QCOMPARE(int(engine->open(path)), int(Engine::Opened));
+        QVERIFY(openPhoto(view, QSize(64, 48), Qt::gray));
         DebugWidget panel;
         engine->setDebugWidget(&panel);
         engine->historyLimitMb = 800;
@@ -432,6 +441,76 @@ private slots:
         QVERIFY(QFile::remove(DebugSettings::savePath()));
     }
 
+    // A file that cannot be written is reported, never shown as saved.
+    void failedSaveIsShown()
+    {
+        QStringList warnings;
+        MainWindow::setWarningRunner([&warnings](QWidget *, const QString &title, const QString &text) {
+            warnings << title + QLatin1Char('|') + text;
+        });
+        QVERIFY(QDir().mkpath(DebugSettings::savePath())); // a folder where the file should go
+        DebugWidget panel;
+        panel.form()->saveButton->click();
+        MainWindow::setWarningRunner(nullptr);
+        QVERIFY(QDir().rmdir(DebugSettings::savePath()));
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().startsWith(QStringLiteral("Warning|Can't save the file ")), qPrintable(warnings.first()));
+    }
+
+    // Reset with a photo open: the radius change asks for a precompute, whose preset
+    // read must see the loaded values, not the sliders of before.
+    void resetWithAPhotoKeepsTheLoadedValues()
+    {
+        EngineTestView view;
+        Engine *engine = Engine::instance();
+        QVERIFY(openPhoto(view, QSize(40, 30), Qt::darkGreen));
+        DebugWidget panel;
+        connect(engine, &Engine::readPreset, &panel, &DebugWidget::readPreset);
+        connect(&panel, &DebugWidget::valueChanged, engine, &Engine::compute);
+
+        DebugSettings stored = DebugSettings::capture(panel.workingPreset(), TuningValues::current());
+        stored.partExposureRadius = 50;
+        stored.hue[0][0] = 10;
+        stored.hue[0][1] = 20;
+        stored.hue[0][2] = 5;
+        QString error;
+        QVERIFY(DebugSettings::save(DebugSettings::savePath(), stored, error));
+        panel.form()->hueSliderPos->setValue(99); // reaches the photo's state at once
+        QCOMPARE(engine->currentDocument()->preset.hsl[0].centre, 99);
+        panel.form()->resetButton->click();
+        QCOMPARE(panel.form()->expRadDbgSlider->value(), 50);
+        QCOMPARE(panel.workingPreset().hsl[0].centre, 10);
+        QCOMPARE(engine->currentDocument()->preset.hsl[0].centre, 10);
+        QCOMPARE(engine->currentDocument()->preset.hsl[0].smooth, 5);
+        QVERIFY(QFile::remove(DebugSettings::savePath()));
+        engine->setCpuRenderer(nullptr);
+    }
+
+    // Without a runner the pictures open in windows that delete themselves on close.
+    void diagnosticWindowsDeleteOnClose()
+    {
+        EngineTestView view;
+        Engine *engine = Engine::instance();
+        QVERIFY(openPhoto(view, QSize(64, 48), QColor(120, 60, 30)));
+        DebugWidget::setDiagnosticRunner(nullptr);
+        DebugWidget panel;
+        panel.form()->aVibranceButton_2->click();
+        DebugWidget::setDiagnosticRunner([this](const QImage &image) { shown << image; });
+        QList<QPointer<QLabel>> windows;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *label = qobject_cast<QLabel *>(w); label && label->isVisible())
+                windows << label;
+        QCOMPARE(windows.size(), 2);
+        for (const QPointer<QLabel> &w : windows) {
+            QVERIFY(w->windowTitle().isEmpty() && !w->parent());
+            w->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const QPointer<QLabel> &w : windows)
+            QVERIFY(w.isNull());
+        engine->setCpuRenderer(nullptr);
+    }
+
     void buttonsWithoutAPhoto()
     {
         DebugWidget panel;
@@ -468,18 +547,13 @@ private slots:
         QFETCH(int, grey);
         EngineTestView view;
         Engine *engine = Engine::instance();
-        engine->setCpuRenderer(&view);
-        QImage img(400, 300, QImage::Format_RGB888);
-        img.fill(color);
-        const QString path = dir.filePath(QStringLiteral("sat.png"));
-        QVERIFY(img.save(path));
-        QCOMPARE(int(engine->open(path)), int(Engine::Opened));
+        QVERIFY(openPhoto(view, QSize(400, 300), color));
         DebugWidget panel;
         panel.form()->aVibranceButton_2->click();
         QCOMPARE(shown.size(), 2);
         const QImage bars = shown[0];
         QCOMPARE(bars.size(), QSize(256, 256));
-        const SaturationCounts counts = saturationHistogram(img);
+        const SaturationCounts counts = saturationHistogram(engine->currentDocument()->images[0]);
         for (int j = 0; j < 256; ++j) {
             QCOMPARE(counts[size_t(j)], j == bucket ? qint64(400 * 300) : 0);
             // The full bar is white from row 1 down; the others stay black.
@@ -505,12 +579,7 @@ private slots:
 
         EngineTestView view;
         Engine *engine = Engine::instance();
-        engine->setCpuRenderer(&view);
-        QImage img(40, 30, QImage::Format_RGB888);
-        img.fill(Qt::gray);
-        const QString path = dir.filePath(QStringLiteral("face.png"));
-        QVERIFY(img.save(path));
-        QCOMPARE(int(engine->open(path)), int(Engine::Opened));
+        QVERIFY(openPhoto(view, QSize(40, 30), Qt::gray));
         f->lFaceMaskSpinBox->setValue(55);
         QCOMPARE(TuningValues::current().faceMaskScale, 120);
         QCOMPARE(TuningValues::current().faceMaskL, 55);
