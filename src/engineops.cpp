@@ -352,6 +352,8 @@ void Engine::applyColorAtPoint(QPoint viewPoint)
         return;
     if (p.mainImg.format() != QImage::Format_RGB888)
         p.mainImg = p.mainImg.convertToFormat(QImage::Format_RGB888);
+    // originImg becomes mainImg again below; released first, it does not make every dab copy the image.
+    p.originImg = QImage();
     const int ox = std::max(0, -b.left());
     const int oy = std::max(0, -b.top());
     uchar *bits = p.mainImg.bits(); // detaches once, before the threads
@@ -359,7 +361,8 @@ void Engine::applyColorAtPoint(QPoint viewPoint)
     const uchar *brushBits = brush.constBits();
     const qsizetype brushStride = brush.bytesPerLine();
 
-#pragma omp parallel for schedule(static)
+    // A brush dab is small: threads pay off only for large brushes.
+#pragma omp parallel for schedule(static) if (qint64(a.width()) * a.height() >= (1 << 18))
     for (int y = a.top(); y <= a.bottom(); ++y) {
         uchar *row = bits + y * stride + a.left() * 3;
         const uchar *m = brushBits + (y - a.top() + oy) * brushStride + ox;
