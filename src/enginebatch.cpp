@@ -23,7 +23,9 @@ void Engine::batchProcess()
         TLOG_ERROR << "batchProcess: no batch dialogs";
         return;
     }
-    QWidget *window = mainWindowWidget();
+    QWidget *window = MainWindow::instance();
+    if (!window)
+        window = mainWindowWidget();
     auto run = [&hooks](QDialog *dialog) { return hooks.runDialog ? hooks.runDialog(dialog) : dialog->exec(); };
 
     bool colorize = false;

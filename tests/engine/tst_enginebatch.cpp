@@ -1,10 +1,13 @@
 #include "engine.h"
 #include "engineplugins.h"
+#include "gui/mainwindow.h"
 #include "gui/modepanel.h"
+#include "gui/tutorialwidget.h"
 #include "gui/shellhooks.h"
 #include "testsupport.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -250,6 +253,28 @@ private slots:
         QVERIFY(button->isEnabled());
         button->click();
         QVERIFY(dialogResults.isEmpty()); // the start dialog ran
+    }
+
+    // Through the real main window: the mode bar's button, the dialogs over the window, the folder popup.
+    void mainWindowRun()
+    {
+        MainWindow main;
+        main.resize(900, 700);
+        main.show();
+        QWidget *parentSeen = nullptr;
+        Engine::plugins().chooseFolder = [&](QWidget *parent, const QString &, const QString &) {
+            parentSeen = parent;
+            return QStringLiteral("/out");
+        };
+        QPushButton *button = main.findChild<QPushButton *>(QStringLiteral("batchProcessingBtn"));
+        QVERIFY(button && button->isEnabled());
+        button->click();
+        QCOMPARE(parentSeen, static_cast<QWidget *>(&main));
+        QCOMPARE(dialogs.steps, 4);
+        QVERIFY(window.popups.isEmpty());
+        TutorialWidget *popup = main.tutorialWidget;
+        QVERIFY(popup && popup->isVisible());
+        QCOMPARE(popup->label()->text(), QStringLiteral("The files was successfully saved. Open the folder with the files?"));
     }
 };
 
