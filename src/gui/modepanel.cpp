@@ -1,6 +1,7 @@
 #include "gui/modepanel.h"
 
 #include "engine.h"
+#include "engineplugins.h"
 #include "gui/buttons.h"
 
 #include <QCoreApplication>
@@ -168,8 +169,9 @@ ModePanel::ModePanel(QWidget *parent)
 
     ui->batchProcessingBtn->setText(tr("Batch processing"), QString());
     ui->batchProcessingBtn->setIconFile(QStringLiteral(":/svg/resources/icons/svg/batch.svg"));
-    // Enabled when batch processing lands in the engine.
-    ui->batchProcessingBtn->setEnabled(false);
+    // Batch processing needs its dialogs, registered with the engine at start-up.
+    connect(ui->batchProcessingBtn, &QPushButton::clicked, Engine::instance(), &Engine::batchProcess);
+    ui->batchProcessingBtn->setEnabled(Engine::plugins().batchDialogs != nullptr);
 }
 
 ModePanel::~ModePanel()
