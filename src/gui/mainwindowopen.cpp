@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QSettings>
@@ -111,6 +112,8 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
         if (path.isEmpty())
             return;
     }
+    if (!closeCurrMode(true))
+        return;
 
     StageLog stages;
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -137,6 +140,8 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
     // The GPU view paints nothing of the document until it is fitted.
     engine->computeSuspended = true;
     setScrollBarsVisible(false);
+    retouchBakeConfirmed = false;
+    resetPreset();
     if (Engine::useGpu() && glWidget) {
         viewLayout->setCurrentWidget(glWidget);
         engine->precompute(true);
@@ -179,9 +184,11 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
     ui->viewControlPanel->setUndoEnabled(false);
     ui->viewControlPanel->setRedoEnabled(false);
     ui->actionReturn_to_original->setEnabled(false);
-    for (QAction *action : {ui->actionSave, ui->actionSave_as, ui->actionResize_and_save, ui->actionZoom_in,
-                            ui->actionZoom_out, ui->actionFit_in_view, ui->action100})
+    for (QAction *action : {ui->actionSave, ui->actionSave_as, ui->actionResize_and_save, ui->actionSet_as_wallpaper,
+                            ui->actionZoom_in, ui->actionZoom_out, ui->actionFit_in_view, ui->action100})
         action->setEnabled(true);
+    for (QMenu *menu : {ui->menuTools, ui->menuRetouch, ui->menuEffects})
+        menu->setEnabled(true);
     ui->actionUndo->setEnabled(false);
     ui->actionRedo->setEnabled(false);
     ui->actionUse_GPU->setEnabled(glViewAvailable);
