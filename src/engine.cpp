@@ -837,33 +837,6 @@ void Engine::compute()
     computeOnly();
 }
 
-void Engine::resetDocument()
-{
-    Document *doc = currentDocument();
-    if (!doc)
-        return;
-    retouchApplied = false;
-    geometryCommitted = false;
-    const QImage &first = doc->images[0];
-    doc->preset.cropPreset.rect = QRectF(first.rect());
-    // The canvas tools and the effect previews reset here once they are registered.
-    doc->preset.originImg = first;
-    doc->preset.croppedFileImg = first;
-    if (m_mode == 1)
-        return;
-    if (m_mode == 2) {
-        moved(true);
-        return;
-    }
-    if ((m_mode == 12 || m_mode == 13 || m_mode == 14 || m_mode == 27) && m_cpuRenderer)
-        m_cpuRenderer->viewWidget()->repaint();
-    precompute(true);
-    if (fitMul > 0)
-        fitInView(0.99f);
-    else
-        moved(true);
-}
-
 void Engine::computeOnly()
 {
     Document *doc = currentDocument();
@@ -906,8 +879,8 @@ void Engine::precompute(bool read)
         return;
     if (read)
         emit readPreset(doc->preset);
-    // Baked retouch edits live in the working images: keep them.
-    if (!retouchApplied) {
+    // Retouch edits are painted into the working images: keep them.
+    if (!hasRetouchChanges()) {
         Preset &p = doc->preset;
         p.originImg = p.originImg.convertToFormat(QImage::Format_RGB888);
         p.mainImg = p.originImg;

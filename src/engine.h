@@ -63,6 +63,7 @@ class SunraysWidget;
 class ColoringWidget;
 class HistogramWidget;
 class RawPresetWidget;
+struct EnginePlugins;
 
 // Image to view: translate(centre), scale(s), translate(-position), translate(-imageCentre).
 QTransform composeViewTransform(const QPointF &viewCentre, float scale, const QPointF &position, const QPointF &imageCentre);
@@ -359,6 +360,62 @@ private:
     void purgeStale(QList<EditedFileRecord> &records, const QString &hash, const QDateTime &fileTime);
     QString savedStateFolder(const QString &hash) const;
     // ---- end of edit history, saved state and saving ----
+
+    // ---- whole-image operations, automatic correction and batch processing ----
+public:
+    // Renders every edit at full size and makes the result the unedited image with
+    // the base state's parameters. False (document unchanged, logged) when the
+    // full-size render gave no image.
+    bool flattenEdits();
+    // Takes over the crop and geometry result the CPU geometry path left in mainImg.
+    void commitGeometry();
+    // Whether the crop or geometry parameters differ from the unchanged state
+    // (an empty crop rectangle counts as the whole image).
+    bool geometryChanged() const;
+    // Blends the sun rays into the unedited image and resets their parameters.
+    void bakeSunrays();
+    // Renders the retouch regions, face retouch and red-eye corrections into the
+    // unedited image and empties their lists.
+    void applyRetouch();
+    bool hasRetouchChanges() const;
+    // Bakes the face reshaping into the unedited image and drops the per-face records.
+    void resetFaces();
+    // Draws the healing, patch and spot-removal regions of preset onto image (any
+    // thread). A region whose mask does not fit its pixels is skipped with a log line.
+    static void paintRetouchRegions(QImage *image, const Preset *preset);
+    // Colourises image (worker thread; flatten first on the GUI thread). On success
+    // image is replaced and the RGB888 result returned; when the back-end fails,
+    // image is left and the result is null.
+    static QImage colorize(QImage &image, bool useModule);
+    // Recolours the brush area of the colouring tool under a view point.
+    void applyColorAtPoint(QPoint viewPoint);
+    // mainImg = luminance image (ImageSet 9) x colour layer; both are dropped after.
+    void combineColorImage();
+    // Splits mainImg into a luminance image (ImageSet 9) and a colour layer and shows both.
+    void splitColorImage();
+    // Mean colour of the 5 x 5 screen pixels around a global point.
+    static rgb8 screenColorAt(QPoint globalPos);
+
+    // Runs the enabled correction steps in the tuned order on an analysis copy and
+    // writes them into target (null: the document's Preset, then setPreset is emitted).
+    void autoCorrect(bool whiteBalance, bool contrast, bool exposure, bool toneRanges, bool curves,
+                     Preset *target, QSize size, const QImage *source);
+    // Stores the measured auto-improvement values into preset (any thread).
+    static void fillAutoCorrection(Preset &preset, int width, int height, const QImage &source);
+    // Mean colour of about 5 x 5 view pixels under a view point; *failed when none.
+    rgb8 averageColorAt(QPoint viewPoint, bool *failed);
+    // The analysis copy: image scaled to exactly size (smooth), in RGB888.
+    static QImage analysisCopy(const QImage &image, const QSize &size);
+
+    // Restores and/or colourises a set of files into a chosen folder.
+    void batchProcess();
+
+    // Operations other parts of the editor register (see engineplugins.h).
+    static EnginePlugins &plugins();
+
+    // A patch selection waits for its drag.
+    bool patchPending = false;
+    // ---- end of whole-image operations ----
 
 private:
     Engine();

@@ -5,6 +5,7 @@
 #include "presets/detailpresets.h"
 #include "presets/tonepreset.h"
 #include "presets/tonepresets.h"
+#include "gui/rgb8.h"
 
 #include <QImage>
 #include <QJsonObject>
@@ -50,6 +51,8 @@ struct RegionPreset {
     QPointF finishPoint;
     QRectF ellipse;         // radial region
     float rotate = 0.0f;    // ellipse rotation in degrees about its centre
+    rgb8 color;             // brush colour of the colouring tool
+    QImage brushImage;      // Grayscale8 brush of the colouring tool
 
     // Largest mask updateMask makes, in pixels per side and in total.
     static constexpr int MaxMaskSide = 65536;
