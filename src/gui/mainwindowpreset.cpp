@@ -4,9 +4,12 @@
 
 #include "document.h"
 #include "engine.h"
+#include "glwidget.h"
 #include "gui/mainwindowform.h"
+#include "gui/preferenceswidget.h"
 #include "gui/toolpanel.h"
 #include "gui/viewcontrolpanel.h"
+#include "gui/yesnodialog.h"
 
 #include <QAction>
 
@@ -143,4 +146,102 @@ void MainWindow::resetPreset()
     if (ToolPanel *label = toolPanel(P::Label))
         label->setPreset(base);
     checkResetButton();
+}
+
+// ---- baking edits before a tool of another kind ----
+
+QString MainWindow::bakeQuestion() const
+{
+    const Document *doc = Engine::instance()->currentDocument();
+    if (!doc)
+        return QString();
+    const Preset &p = doc->preset;
+    QStringList kinds;
+    const struct {
+        bool present;
+        const char *name;
+    } lists[] = {{!p.spotRemovalPreset.isEmpty(), QT_TR_NOOP("spot removal")},
+                 {!p.spotAdjustmentPreset.isEmpty(), QT_TR_NOOP("adjustment brush")},
+                 {!p.graduatedPreset.isEmpty(), QT_TR_NOOP("graduated filter")},
+                 {!p.radialPreset.isEmpty(), QT_TR_NOOP("radial filter")},
+                 {!p.redEyesPreset.regions.isEmpty(), QT_TR_NOOP("red eyes correction filter")},
+                 {!p.healingBrushPreset.isEmpty(), QT_TR_NOOP("healing brush")},
+                 {!p.patchPreset.isEmpty(), QT_TR_NOOP("patch")}};
+    for (const auto &entry : lists)
+        if (entry.present)
+            kinds << tr(entry.name);
+    const GlamourPreset none;
+    for (const GlamourPreset &face : p.glamourPresets) {
+        if (!face.isEqual(none, false, false)) {
+            kinds << tr("perfect portrait");
+            break;
+        }
+    }
+    if (kinds.isEmpty())
+        return QString();
+    return tr("Previously, you used the following functions: ") + kinds.join(QStringLiteral(", "))
+           + tr(". Cancel them will be impossible. Continue?");
+}
+
+bool MainWindow::bakeRetouchEdits()
+{
+    Engine *engine = Engine::instance();
+    Document *doc = engine->currentDocument();
+    if (!doc)
+        return false;
+    if (!engine->hasRetouchChanges())
+        return true;
+    YesNoDialog question(this);
+    question.setModal(true);
+    question.setWindowTitle(windowTitle());
+    question.setText(bakeQuestion());
+    question.exec();
+    if (question.answer <= 0)
+        return false;
+    retouchBakeConfirmed = true;
+    engine->applyRetouch();
+    if (AppPreferences::instance().useGpu) {
+        doc->preset.mainImg = doc->preset.originImg;
+        if (glWidget)
+            glWidget->setImage(doc->preset.originImg);
+    }
+    if (ToolPanel *geometry = toolPanel(PanelRow::Geometry))
+        geometry->setPreset(Preset());
+    return true;
+}
+
+bool MainWindow::bakeGeometryEdits()
+{
+    Engine *engine = Engine::instance();
+    if (!engine->geometryChanged())
+        return false;
+    Document *doc = engine->currentDocument();
+    if (!doc)
+        return false;
+    // With the GPU view the geometry tool computes its CPU result here, with its class.
+    engine->commitGeometry();
+    const Preset base = doc->basePreset;
+    for (PanelRow row : {P::Crop, P::Geometry})
+        if (ToolPanel *panel = toolPanel(row))
+            panel->setPreset(base);
+    if (AppPreferences::instance().useGpu && glWidget)
+        glWidget->setImage(doc->preset.originImg);
+    return true;
+}
+
+bool MainWindow::resetFaceShapes()
+{
+    Engine *engine = Engine::instance();
+    Document *doc = engine->currentDocument();
+    if (!doc || doc->preset.glamourPresets.isEmpty())
+        return false;
+    const GlamourPreset none;
+    bool reshaped = false;
+    for (const GlamourPreset &face : doc->preset.glamourPresets)
+        reshaped |= !face.isSameFace(none);
+    if (!reshaped)
+        return false;
+    engine->resetFaces();
+    // The engine keeps the records when it could not bake them.
+    return doc->preset.glamourPresets.isEmpty();
 }

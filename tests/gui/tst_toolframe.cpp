@@ -6,6 +6,7 @@
 #include "cpuviewport.h"
 #include "document.h"
 #include "engine.h"
+#include "engineplugins.h"
 #include "gui/hintpopups.h"
 #include "gui/mainwindowform.h"
 #include "gui/modepanel.h"
@@ -501,6 +502,100 @@ private slots:
         QCOMPARE(calls(frame.journal(), "leave(false)"), QStringList{"vignettingWidget"});
         QCOMPARE(Engine::instance()->mode(), 6);
         QCOMPARE(frame.document()->preset.grainPreset.value, frame.document()->basePreset.grainPreset.value);
+    }
+
+    // Retouch edits are baked into the image before crop or geometry opens, after
+    // the question; "No" keeps them and the tool stays.
+    void bakeRetouchEdits()
+    {
+        Frame frame;
+        MainWindow *window = frame.window();
+        QVERIFY(!window->bakeRetouchEdits());
+        QVERIFY(frame.openPhoto());
+        Engine *engine = Engine::instance();
+        Document *doc = frame.document();
+        QStringList questions;
+        int answer = 0;
+        YesNoDialog::setRunner([&questions, &answer](YesNoDialog *dialog) {
+            questions << dialog->text();
+            answer > 0 ? dialog->on_yesButton_clicked() : dialog->on_noButton_clicked();
+        });
+        frame.journal().clear();
+        QVERIFY(window->bakeRetouchEdits());
+        QVERIFY(questions.isEmpty());
+        QVERIFY(!engine->retouchApplied);
+        QVERIFY(calls(frame.journal(), "setPreset").isEmpty());
+
+        doc->preset.spotRemovalPreset.append(RegionPreset());
+        doc->preset.healingBrushPreset.append(RegionPreset());
+        QVERIFY(!window->bakeRetouchEdits());
+        QCOMPARE(questions, QStringList{"Previously, you used the following functions: spot removal, healing brush. "
+                                        "Cancel them will be impossible. Continue?"});
+        QCOMPARE(doc->preset.spotRemovalPreset.size(), 1);
+        QVERIFY(!engine->retouchApplied);
+
+        answer = 1;
+        QVERIFY(window->bakeRetouchEdits());
+        YesNoDialog::setRunner(nullptr);
+        QVERIFY(doc->preset.spotRemovalPreset.isEmpty() && doc->preset.healingBrushPreset.isEmpty());
+        QVERIFY(engine->retouchApplied);
+        QVERIFY(window->retouchBakeConfirmed);
+        QCOMPARE(calls(frame.journal(), "setPreset"), QStringList{"geometryWidget"});
+        // Reset stays on whatever the state holds.
+        emit engine->checkHistoryButtons();
+        QVERIFY(window->form()->actionReturn_to_original->isEnabled());
+    }
+
+    // Crop and geometry edits are baked before a retouch tool; none, nothing to do.
+    void bakeGeometryEdits()
+    {
+        Frame frame;
+        MainWindow *window = frame.window();
+        QVERIFY(!window->bakeGeometryEdits());
+        QVERIFY(frame.openPhoto());
+        Engine *engine = Engine::instance();
+        Document *doc = frame.document();
+        frame.journal().clear();
+        QVERIFY(!window->bakeGeometryEdits());
+        QVERIFY(!engine->geometryCommitted);
+
+        // A crop alone counts as a change.
+        doc->preset.cropPreset.rect = QRectF(20, 10, 300, 200);
+        doc->preset.mainImg = doc->preset.originImg.copy(20, 10, 300, 200);
+        QVERIFY(window->bakeGeometryEdits());
+        QVERIFY(engine->geometryCommitted);
+        QCOMPARE(doc->preset.originImg.size(), QSize(300, 200));
+        QCOMPARE(doc->preset.cropPreset.rect, QRectF(0, 0, 300, 200));
+        QCOMPARE(calls(frame.journal(), "setPreset"), (QStringList{"cropWidget", "geometryWidget"}));
+        engine->geometryCommitted = false;
+    }
+
+    // Face records are reset only when their reshaping differs from the default.
+    void resetFaceShapes()
+    {
+        Frame frame;
+        MainWindow *window = frame.window();
+        QVERIFY(!window->resetFaceShapes());
+        QVERIFY(frame.openPhoto());
+        Document *doc = frame.document();
+        QVERIFY(!window->resetFaceShapes());
+        GlamourPreset glamour;
+        glamour.eyesContrast = 30;
+        glamour.skinSmooth = 40;
+        doc->preset.glamourPresets = {glamour, GlamourPreset()};
+        QVERIFY(!window->resetFaceShapes());
+        QCOMPARE(doc->preset.glamourPresets.size(), 2);
+
+        int baked = 0;
+        Engine::plugins().applyFacePlastic = [&baked](QImage &, Preset &) { ++baked; };
+        GlamourPreset reshaped;
+        reshaped.plasticNoseWidth = 15;
+        doc->preset.glamourPresets = {glamour, reshaped};
+        const bool reset = window->resetFaceShapes();
+        Engine::plugins().applyFacePlastic = nullptr;
+        QVERIFY(reset);
+        QCOMPARE(baked, 1);
+        QVERIFY(doc->preset.glamourPresets.isEmpty());
     }
 
     void disableAllStates()
