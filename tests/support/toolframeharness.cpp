@@ -5,6 +5,7 @@
 #include "engine.h"
 #include "gui/yesnodialog.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPainter>
 #include <QTest>
@@ -143,9 +144,12 @@ QImage Frame::shownImage() const
     CpuRenderer *view = m_window->cpuRenderer;
     if (!view)
         return QImage();
-    view->wait();
-    QCoreApplication::processEvents();
-    view->wait();
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        view->wait();
+        QCoreApplication::processEvents();
+    } while (view->isRendering() && timer.elapsed() < 10000);
     const QImage *front = view->frontImage();
     return front ? front->copy() : QImage();
 }
