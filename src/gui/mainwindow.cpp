@@ -100,6 +100,7 @@ MainWindow::~MainWindow()
     if (g_mainWindow == this)
         g_mainWindow = nullptr;
     ModePanel::setLeaveToolHandler(nullptr);
+    Engine::instance()->disconnect(this);
     // The engine outlives the window: it must not keep the views.
     Engine *engine = Engine::instance();
     if (cpuRenderer && engine->cpuRenderer() == cpuRenderer) {

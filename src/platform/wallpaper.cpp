@@ -47,7 +47,7 @@ bool command(const QString &path, QString *program, QStringList *arguments)
         return false;
     *program = found;
     *arguments = QStringList{QStringLiteral("set"), QStringLiteral("org.gnome.desktop.background"), QStringLiteral("picture-uri"),
-                  QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString()};
+                  QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)};
     return true;
 }
 

@@ -708,7 +708,7 @@ private slots:
         QCOMPARE(QImage(path).size(), frame.document()->images[0].size());
         QCOMPARE(warnings, warning.isEmpty() ? QStringList() : QStringList{warning});
         const QStringList expected{"gsettings set org.gnome.desktop.background picture-uri "
-                                   + QUrl::fromLocalFile(path).toString()};
+                                   + QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)};
         QCOMPARE(runs, desktop == QLatin1String("KDE") ? QStringList() : expected);
     }
 };
