@@ -55,7 +55,9 @@ MainWindow::MainWindow(QWidget *parent)
     reportProgress(15);
     restoreGeometryFromSettings();
     reportProgress(20);
-    Engine::instance()->setModePanel(ui->modePanel);
+    initWidgets();
+    addControlPages();
+    initModeFunction();
     Engine::instance()->setViewControlPanel(ui->viewControlPanel);
     ui->modePanel->setButtonsEnabled(false);
     holdUnbuiltControls();
@@ -75,6 +77,7 @@ MainWindow::MainWindow(QWidget *parent)
     initMainMenu();
     updateRecentMenu();
     restoreRenderFactor();
+    connectToolFrame();
 
     // Saving.
     connect(ui->actionSave, &QAction::triggered, this, &MainWindow::quickSaveAction);
@@ -98,6 +101,8 @@ MainWindow::~MainWindow()
 {
     if (g_mainWindow == this)
         g_mainWindow = nullptr;
+    ModePanel::setLeaveToolHandler(nullptr);
+    Engine::instance()->disconnect(this);
     // The engine outlives the window: it must not keep the views.
     Engine *engine = Engine::instance();
     if (cpuRenderer && engine->cpuRenderer() == cpuRenderer) {
@@ -148,12 +153,13 @@ void MainWindow::adjustForm()
                                       .arg(AppPreferences::instance().backgroundColor.name()));
 }
 
-// Controls whose commands arrive with later tools: the tool tabs, print and scan,
-// the before/after buttons and the folder navigation stay disabled until then.
+// Controls whose commands arrive with later work: print and scan, the
+// before/after buttons and the folder navigation stay disabled until then; the
+// tool tabs follow their panels.
 void MainWindow::holdUnbuiltControls()
 {
-    static const char *const modeBar[] = {"improvementsButton", "compositionButton", "retouchButton",
-                                          "effectsButton", "decorButton", "printButton", "scanButton"};
+    applyToolAvailability();
+    static const char *const modeBar[] = {"printButton", "scanButton"};
     static const char *const viewBar[] = {"normalViewButton", "splitViewButton", "leftFileButton", "fileButton",
                                           "rightFileButton"};
     for (const char *name : modeBar)
@@ -265,6 +271,10 @@ void MainWindow::saveGeometryToSettings()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    if (!closeCurrMode(true)) {
+        event->ignore();
+        return;
+    }
     // The window disappears before the remaining work.
     hide();
     QCoreApplication::processEvents();

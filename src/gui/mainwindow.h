@@ -6,12 +6,49 @@
 #include <QTimer>
 
 #include <functional>
+#include <new>
+
+#include "gui/toolroutes.h"
 
 class CpuRenderer;
 class GLWidget;
 class MainWindowForm;
 class PopupWidget;
+class PopupWidgetArrow;
 class QStackedLayout;
+class ToolPanel;
+struct Document;
+struct Preset;
+
+class DebugWidget;
+class CompositionWidget;
+class CropWidget;
+class GeometryWidget;
+class VignettingWidget;
+class GrainWidget;
+class CurveWidget;
+class LutWidget;
+class FgExtractWidget;
+class DenoiseWidget;
+class ColoringWidget;
+class ClipartWidget;
+class SunraysWidget;
+class RetouchWidget;
+class SpotRemovalWidget;
+class PatchWidget;
+class AdjustmentBrushWidget;
+class GlamourWidget;
+class FacePlasticWidget;
+class RedEyesWidget;
+class QualityColorizeWidget;
+class ColorCorrectionWidget;
+class EffectsMenuWidget;
+class DecorWidget;
+class EffectsWidget;
+class ToneWidget;
+class LabelWidget;
+class MediaWidgetArrow;
+class SearchWidget;
 
 // The editor's one top-level window. This class builds its form, keeps its
 // geometry between runs and reports start-up progress to the splash.
@@ -232,6 +269,165 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
+    // ---- tool frame: panels, tool modes, preset hand-over, history buttons ----
+public:
+    // Seam for tests: may make the panel of a row in place of its own class. It
+    // returns false to leave the row to its class; true with panel null is a
+    // failed creation. Null restores the real panels.
+    using PanelFactory = std::function<bool(PanelRow row, QWidget *parent, ToolPanel *&panel)>;
+    static void setPanelFactory(PanelFactory factory);
+
+    // The panel of a row or of a mode; null when it was not created.
+    ToolPanel *toolPanel(PanelRow row) const { return row == PanelRow::None ? nullptr : panels[int(row)]; }
+    ToolPanel *panelForMode(int mode) const;
+    // Whether the tool of mode can be opened: its panel exists.
+    bool toolAvailable(int mode) const;
+
+    // A chooser panel registers the signal it emits for a tool; without one the
+    // activation enters the tool directly.
+    void setChooserSignal(int mode, std::function<void()> emitSignal);
+
+    // Text size of the text tool: a tenth of the image height in image pixels.
+    static int labelTextSize(const Document *doc);
+
+    // Panels and popups (null when not created).
+    class PreferencesWidget *preferencesWidget = nullptr;
+    // Set by the developer tuning panel; every step skips it while null.
+    DebugWidget *debugWidget = nullptr;
+    QStackedLayout *controlLayout = nullptr;
+    CompositionWidget *compositionWidget = nullptr;
+    CropWidget *cropWidget = nullptr;
+    GeometryWidget *geometryWidget = nullptr;
+    VignettingWidget *vignettingWidget = nullptr;
+    GrainWidget *grainWidget = nullptr;
+    CurveWidget *curveWidget = nullptr;
+    LutWidget *lutWidget = nullptr;
+    FgExtractWidget *fgExtractWidget = nullptr;
+    DenoiseWidget *denoiseWidget = nullptr;
+    ColoringWidget *coloringWidget = nullptr;
+    ClipartWidget *clipartWidget = nullptr;
+    SunraysWidget *sunraysWidget = nullptr;
+    RetouchWidget *retouchWidget = nullptr;
+    SpotRemovalWidget *spotRemovalWidget = nullptr;
+    PatchWidget *patchWidget = nullptr;
+    SpotRemovalWidget *healingBrushWidget = nullptr;
+    AdjustmentBrushWidget *adjustmentBrushWidget = nullptr;
+    AdjustmentBrushWidget *graduatedFilterWidget = nullptr;
+    AdjustmentBrushWidget *radialFilterWidget = nullptr;
+    GlamourWidget *glamourWidget = nullptr;
+    FacePlasticWidget *facePlasticWidget = nullptr;
+    RedEyesWidget *redEyesWidget = nullptr;
+    QualityColorizeWidget *qualityColorizeWidget = nullptr;
+    ColorCorrectionWidget *colorCorrectionWidget = nullptr;
+    EffectsMenuWidget *effectsMenuWidget = nullptr;
+    DecorWidget *decorWidget = nullptr;
+    EffectsWidget *effectsWidget = nullptr;
+    ToneWidget *toneWidget = nullptr;
+    LabelWidget *labelWidget = nullptr;
+    PopupWidget *navigatePopup = nullptr;
+    PopupWidget *miniViewPopup = nullptr;
+    PopupWidgetArrow *categoryPopup = nullptr;
+    MediaWidgetArrow *mediaWidgetArrow = nullptr;
+    SearchWidget *searchWidget = nullptr;
+    // The navigate hint was shown in the current tool.
+    bool navigatePopupShown = false;
+
+    // Construction steps.
+    void initWidgets();
+    void addControlPages();
+    void initModeFunction();
+    // Enables each tool's menu entry and each tab exactly when a panel behind it exists.
+    void applyToolAvailability();
+
+    // Leaves the current tool; false only when the tool refuses to close.
+    bool closeCurrMode(bool confirm = true);
+    // Opens the tool of mode as a chooser's button does: requires a document,
+    // stores the state, shows the page and enters the mode.
+    void enterTool(int mode);
+    // Returns from the tool of mode to its chooser page and mode, hides the tip.
+    void completeTool(int mode);
+    // Makes panel the current page of the tool area (nothing when null).
+    void showPage(QWidget *panel);
+
+    // Tool switching helpers.
+    bool bakeRetouchEdits();
+    bool bakeGeometryEdits();
+    bool resetFaceShapes();
+    // The question bakeRetouchEdits asks; empty when nothing would be lost.
+    QString bakeQuestion() const;
+    // Set once retouch edits were baked into the current photo; cleared on opening.
+    bool retouchBakeConfirmed = false;
+
+    void disableAll();
+    void closeCurrentImage();
+    void resetWindowTitle();
+    void setHistogramVisible(bool value);
+    void fillEffectsMenu(const QStringList &category);
+    // "Set as wallpaper".
+    void setAsWallpaper();
+
+public slots:
+    void readPreset(Preset &preset);
+    void setPreset(Preset preset);
+    void resetPreset();
+    void checkResetButton();
+
+    void modeColorCorrectionActivate();
+    void modeCCBasicActivate();
+    void modeCCColorActivate();
+    void modeCCSharpnessActivate();
+    void modeCompositionActivate();
+    void modeCropActivate();
+    void modeGeometryActivate();
+    void modeVignettingActivate();
+    void modeCurveActivate();
+    void modeFgExtract();
+    void modeDenoise();
+    void modeLutActivate();
+    void modeClipartActivate();
+    void modeRetouchActivate();
+    void modeSpotRemovalActivate();
+    void modeHealingBrushActivate();
+    void modeAdjustmentBrushActivate();
+    void modeGraduatedFilterActivate();
+    void modeRadialFilterActivate();
+    void modeGlamourActivate();
+    void modeRedEyesActivate();
+    void modeFacePlasticActivate();
+    void modePatchActivate();
+    void modeColoringActivate();
+    void modeEffectsMenuActivate();
+    void modeEffectsActivate();
+    void modeToneActivate();
+    void modeGrainActivate();
+    void modeSunraysActivate();
+    void modeLabelActivate();
+
+private slots:
+    void checkHistoryButtons();
+
+private:
+    // Activation: leave the tool, click the tab, then the chooser's signal or the entry.
+    void activateTool(int mode);
+    void clickTab(ModeTab tab);
+    // Mode-bar tabs: leave the tool, show the chooser page, enter its mode.
+    void chooserTab(PanelRow page, int mode);
+    void decorTab();
+    // Repaints the view that shows the photo.
+    void updateActiveView();
+    // Creates the panel of row through make (null: the row has no class yet),
+    // registers it and logs a failed creation.
+    ToolPanel *createPanel(PanelRow row, const std::function<ToolPanel *()> &make = nullptr);
+    // A panel class's creation line: W is made with the tool area as parent.
+    template <class W> W *makePanel(PanelRow row);
+    // The form's tool area, parent of every panel.
+    QWidget *toolArea() const;
+    void connectToolFrame();
+
+    ToolPanel *panels[PanelRowCount] = {};
+    std::function<void()> chooserSignals[32];
+    // ---- end of tool frame ----
+
 private:
     void adjustForm();
     void holdUnbuiltControls();
@@ -243,3 +439,8 @@ private:
 
     MainWindowForm *ui = nullptr;
 };
+
+template <class W> W *MainWindow::makePanel(PanelRow row)
+{
+    return qobject_cast<W *>(createPanel(row, [this]() -> ToolPanel * { return new (std::nothrow) W(toolArea()); }));
+}

@@ -117,17 +117,11 @@ void MainWindow::initMainMenu()
     connect(ui->actionSupport, &QAction::triggered, this,
             [] { openWebAddress(AppServices::instance()->supportUrl()); });
 
-    // Commands whose windows and tools this editor does not have yet stay greyed.
-    for (QAction *action :
-         {ui->actionClose_current_image, ui->actionPreferencese, ui->actionPrint, ui->actionScan,
-          ui->actionSet_as_wallpaper, ui->action90ToTheRight, ui->action90ToTheLeft, ui->action180ToTheRight,
-          ui->actionCrop_and_rotate, ui->actionForeground_extraction, ui->actionDenoise,
-          ui->actionDistortion_correction, ui->actionVignetting, ui->actionTone_mapping, ui->action3D_LUT,
-          ui->actionInsert_Picture, ui->actionSunrays, ui->actionEffects, ui->actionFilm_grain, ui->actionCurves,
-          ui->actionAdd_text, ui->actionAdd_sticker, ui->actionHealing_brush, ui->actionStamp_removing_objects,
-          ui->actionPatch, ui->actionAdjustment_brush, ui->actionColoring, ui->actionLinear_gradient,
-          ui->actionRadial_gradient, ui->actionGlamour, ui->actionFace_plastic, ui->actionRed_eyes_correction,
-          ui->actionAboute, ui->actionCheck_update, ui->actionBeginTutorial})
+    // Commands whose windows this editor does not have yet stay greyed; the tools'
+    // entries follow their panels (applyToolAvailability).
+    for (QAction *action : {ui->actionPreferencese, ui->actionPrint, ui->actionScan, ui->actionSet_as_wallpaper,
+                            ui->action90ToTheRight, ui->action90ToTheLeft, ui->action180ToTheRight,
+                            ui->actionAboute, ui->actionCheck_update, ui->actionBeginTutorial})
         action->setEnabled(false);
 
     if (!fillLearningArticles())
@@ -205,14 +199,13 @@ void MainWindow::reset()
     if (!doc)
         return;
     engine->waitRenderer();
-    // Every edit goes back to the state at opening; the current tool stays.
-    Preset preset = doc->basePreset;
-    preset.mode = engine->mode();
-    doc->preset = preset;
-    emit engine->setPreset(doc->preset);
+    // Every edit goes back to the state at opening.
+    closeCurrMode(false);
+    resetPreset();
+    doc->preset.mode = engine->mode();
     engine->resetDocument();
     engine->addToHistory();
-    ui->actionReturn_to_original->setEnabled(false);
+    checkResetButton();
 }
 
 // ---- interface language ----

@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QSettings>
@@ -112,6 +113,8 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
         if (path.isEmpty())
             return;
     }
+    if (!closeCurrMode(true))
+        return;
 
     StageLog stages;
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -145,6 +148,8 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
         engine->publishDocumentBase();
     }
     setScrollBarsVisible(false);
+    retouchBakeConfirmed = false;
+    resetPreset();
     if (Engine::useGpu() && glWidget) {
         viewLayout->setCurrentWidget(glWidget);
         engine->precompute(true);
@@ -187,9 +192,11 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
     ui->viewControlPanel->setUndoEnabled(false);
     ui->viewControlPanel->setRedoEnabled(false);
     ui->actionReturn_to_original->setEnabled(false);
-    for (QAction *action : {ui->actionSave, ui->actionSave_as, ui->actionResize_and_save, ui->actionZoom_in,
-                            ui->actionZoom_out, ui->actionFit_in_view, ui->action100})
+    for (QAction *action : {ui->actionSave, ui->actionSave_as, ui->actionResize_and_save, ui->actionSet_as_wallpaper,
+                            ui->actionZoom_in, ui->actionZoom_out, ui->actionFit_in_view, ui->action100})
         action->setEnabled(true);
+    for (QMenu *menu : {ui->menuTools, ui->menuRetouch, ui->menuEffects})
+        menu->setEnabled(true);
     ui->actionUndo->setEnabled(false);
     ui->actionRedo->setEnabled(false);
     ui->actionUse_GPU->setEnabled(glViewAvailable);

@@ -96,7 +96,7 @@ void MainWindow::saveImageAction(const QString &format, bool resize)
 {
     Engine *engine = Engine::instance();
     Document *doc = engine->currentDocument();
-    if (!doc)
+    if (!doc || !closeCurrMode(true))
         return;
     engine->moved(true);
     QCoreApplication::processEvents();
@@ -148,7 +148,7 @@ void MainWindow::quickSaveAction()
 {
     Engine *engine = Engine::instance();
     Document *doc = engine->currentDocument();
-    if (!doc)
+    if (!doc || !closeCurrMode(true))
         return;
     const QString path = doc->path;
     // A RAW file or any other format the writer cannot produce is never overwritten.

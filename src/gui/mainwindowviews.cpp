@@ -6,6 +6,7 @@
 #include "gpu/gpublacklist.h"
 #include "logging.h"
 #include "gui/drawwidget.h"
+#include "gui/creationcheck.h"
 #include "gui/mainwindowform.h"
 #include "gui/preferenceswidget.h"
 #include "gui/startupwidget.h"
@@ -46,14 +47,6 @@ public:
     void setImage(QImage *image, QPoint offset) override { DrawWidget::setImage(image, offset, true); }
 };
 
-template <typename T>
-T *created(T *object, const char *name)
-{
-    if (!object)
-        qCritical().noquote() << "can't create" << name;
-    return object;
-}
-
 // Range, steps, position and visibility of one view scroll bar. origin and size:
 // the image rectangle on this axis; position: the view position; viewOrigin and
 // viewSize: the view rectangle; every value is truncated toward zero.
@@ -78,6 +71,8 @@ void MainWindow::applyGpuAvailability()
         return;
     AppPreferences::instance().useGpu = false;
     Engine::setUseGpu(false);
+    if (preferencesWidget)
+        preferencesWidget->disableGpu();
     ui->actionUse_GPU->setEnabled(false);
     ui->actionUse_GPU->setVisible(false);
     ui->openGLWidget->setParent(nullptr);
@@ -140,10 +135,8 @@ void MainWindow::initViewFunction()
 {
     Engine *engine = Engine::instance();
     const QColor background = AppPreferences::instance().backgroundColor;
-    viewLayout = new QStackedLayout(ui->viewWidget);
-    viewLayout->setContentsMargins(0, 0, 0, 0);
-    normalViewLayout = new QStackedLayout(ui->normalViewWidget);
-    normalViewLayout->setContentsMargins(0, 0, 0, 0);
+    if (!viewLayout || !normalViewLayout)
+        return;
     if (glWidget) {
         viewLayout->addWidget(glWidget);
         normalViewLayout->addWidget(glWidgetOrigin);
@@ -295,10 +288,6 @@ void MainWindow::zoomChanged()
     scrollBarDriving = false;
 }
 
-void MainWindow::showStartupWidget()
-{
-    viewLayout->setCurrentWidget(startupWidget);
-}
 
 void MainWindow::triggerOnlineTutorial()
 {

@@ -1,5 +1,11 @@
 #include "services/usagetracker.h"
 
+namespace {
+UsageTracker::EventObserver g_eventObserver;
+}
+
+void UsageTracker::setEventObserver(EventObserver observer) { g_eventObserver = std::move(observer); }
+
 UsageTracker *UsageTracker::instance()
 {
     static UsageTracker tracker;
@@ -9,9 +15,11 @@ UsageTracker *UsageTracker::instance()
 // Nothing is recorded or sent.
 void UsageTracker::sendAction(const QString &, const QString &) {}
 
-void UsageTracker::sendEvent(const QString &, const QString &, const QString &, const QString &, const QString &,
-                             const QString &, const QString &, const QString &, const QString &)
+void UsageTracker::sendEvent(const QString &category, const QString &action, const QString &label, const QString &,
+                             const QString &, const QString &, const QString &, const QString &, const QString &)
 {
+    if (g_eventObserver)
+        g_eventObserver({category, action, label});
 }
 
 void UsageTracker::sendAutoCorrectionEvent() {}

@@ -1,5 +1,8 @@
 #pragma once
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 // Usage-statistics hooks the panels report to. This build collects and sends
 // nothing: every report is accepted and dropped.
@@ -21,6 +24,10 @@ public:
     void resetAutoCorrectionFlags();
     void stopSession();
     void shutdown();
+
+    // Seam for tests: sees every event (category, action, label) before it is dropped.
+    using EventObserver = std::function<void(const QStringList &fields)>;
+    static void setEventObserver(EventObserver observer);
 
 private:
     UsageTracker() = default;

@@ -305,7 +305,12 @@ private slots:
     void useGpuEntry()
     {
         MainWindow window;
-        auto *preferences = new PreferencesWidget(&window);
+        PreferencesWidget *preferences = window.preferencesWidget;
+        QVERIFY(preferences);
+        // Without a GPU view the box starts locked off; unlocked here so the entry can drive it.
+        QVERIFY(!preferences->useGpuCheckBox()->isEnabled());
+        preferences->useGpuCheckBox()->setEnabled(true);
+        preferences->useGpuCheckBox()->setChecked(true);
         QAction *entry = window.form()->actionUse_GPU;
         entry->setVisible(true);
         entry->setEnabled(true);

@@ -1,0 +1,163 @@
+#include "toolframeharness.h"
+
+#include "cpurenderer.h"
+#include "document.h"
+#include "engine.h"
+#include "gui/yesnodialog.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPainter>
+#include <QTest>
+
+namespace ToolFrameHarness {
+
+RecordingPanel::RecordingPanel(PanelRow row, QStringList *journal, QWidget *parent)
+    : ToolPanel(parent)
+    , m_row(row)
+    , m_journal(journal)
+{
+    setObjectName(name());
+}
+
+void RecordingPanel::record(const char *call)
+{
+    if (m_journal)
+        m_journal->append(name() + QLatin1Char(':') + QLatin1String(call));
+}
+
+void RecordingPanel::changeValue(int value)
+{
+    m_value = value;
+    emit valueChanged();
+}
+
+void RecordingPanel::readPreset(Preset &preset)
+{
+    record("readPreset");
+    if (m_field)
+        m_field(preset) = m_value;
+}
+
+void RecordingPanel::setPreset(const Preset &preset)
+{
+    record("setPreset");
+    if (m_field)
+        m_value = m_field(const_cast<Preset &>(preset));
+}
+
+void RecordingPanel::setDefault(const Preset &) { record("setDefault"); }
+
+void RecordingPanel::storeCurrentPreset()
+{
+    record("storeCurrentPreset");
+    ToolPanel::storeCurrentPreset();
+}
+
+void RecordingPanel::apply()
+{
+    record("apply");
+    ++applyCount;
+    ToolPanel::apply();
+}
+
+bool RecordingPanel::leave(bool confirm)
+{
+    record(confirm ? "leave(true)" : "leave(false)");
+    if (!leaveAnswer)
+        return false;
+    return ToolPanel::leave(confirm);
+}
+
+void RecordingPanel::cancel()
+{
+    record("cancel");
+    ToolPanel::cancel();
+}
+
+QList<PanelRow> allRows()
+{
+    QList<PanelRow> rows;
+    for (int i = 0; i < PanelRowCount; ++i)
+        rows << PanelRow(i);
+    return rows;
+}
+
+Frame::Frame(const QList<PanelRow> &doubles, const QList<PanelRow> &failing)
+{
+    MainWindow::setPanelFactory([this, doubles, failing](PanelRow row, QWidget *parent, ToolPanel *&panel) {
+        if (failing.contains(row)) {
+            panel = nullptr;
+            return true;
+        }
+        if (!doubles.contains(row))
+            return false;
+        panel = new RecordingPanel(row, &m_journal, parent);
+        return true;
+    });
+    m_window = std::make_unique<MainWindow>();
+    MainWindow::setPanelFactory(nullptr);
+    m_window->resize(1000, 700);
+    m_window->show();
+    QTest::qWaitForWindowExposed(m_window.get());
+}
+
+Frame::~Frame()
+{
+    Engine *engine = Engine::instance();
+    engine->waitRenderer();
+    engine->closeDocument();
+    engine->setMode(0);
+    m_window.reset();
+}
+
+RecordingPanel *Frame::panel(PanelRow row) const
+{
+    return static_cast<RecordingPanel *>(m_window->toolPanel(row));
+}
+
+bool Frame::openPhoto(const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB888);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, size.width(), size.height());
+    gradient.setColorAt(0, QColor(200, 170, 120));
+    gradient.setColorAt(1, QColor(60, 110, 160));
+    painter.fillRect(image.rect(), gradient);
+    painter.end();
+    static int counter = 0;
+    const QString path = m_dir.filePath(QStringLiteral("photo%1.jpg").arg(++counter));
+    if (!image.save(path, "JPG", 95))
+        return false;
+    // A photo opened before is opened unedited.
+    YesNoDialog::setRunner([](YesNoDialog *dialog) { dialog->on_noButton_clicked(); });
+    m_window->openImageAction(path, false);
+    YesNoDialog::setRunner(nullptr);
+    const Document *doc = document();
+    return doc && QFileInfo(doc->path).canonicalFilePath() == QFileInfo(path).canonicalFilePath();
+}
+
+Document *Frame::document() const { return Engine::instance()->currentDocument(); }
+
+QImage Frame::shownImage() const
+{
+    CpuRenderer *view = m_window->cpuRenderer;
+    if (!view)
+        return QImage();
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        view->wait();
+        QCoreApplication::processEvents();
+    } while (view->isRendering() && timer.elapsed() < 10000);
+    const QImage *front = view->frontImage();
+    return front ? front->copy() : QImage();
+}
+
+void Frame::connectCompute(PanelRow row)
+{
+    if (RecordingPanel *recording = panel(row))
+        QObject::connect(recording, &ToolPanel::valueChanged, Engine::instance(), &Engine::compute);
+}
+
+} // namespace ToolFrameHarness

@@ -1,0 +1,94 @@
+#pragma once
+// The main window with recording tool panels in place of (or beside) the real
+// ones, for tests that drive tools end to end: open a photo, open a tool,
+// change a control, apply or cancel, and look at the history and the buttons.
+// A test file that uses it adds "// test-sources: ../support/toolframeharness.cpp".
+#include "gui/mainwindow.h"
+#include "gui/toolpanel.h"
+
+#include <QImage>
+#include <QList>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+struct Document;
+
+namespace ToolFrameHarness {
+
+// A panel that records every call the main window makes on it ("name:call") in
+// a journal shared by all panels, and edits one int of the Preset through its
+// single control.
+class RecordingPanel : public ToolPanel
+{
+public:
+    using Field = std::function<int &(Preset &)>;
+
+    RecordingPanel(PanelRow row, QStringList *journal, QWidget *parent);
+
+    PanelRow row() const { return m_row; }
+    QString name() const { return QLatin1String(panelRowName(m_row)); }
+
+    // The field the control edits (none by default).
+    void setField(Field field) { m_field = std::move(field); }
+    // The control: a user change emits valueChanged.
+    int value() const { return m_value; }
+    void changeValue(int value);
+    // What leave() answers; false refuses to close.
+    bool leaveAnswer = true;
+    QString usage;
+    int applyCount = 0;
+
+    void readPreset(Preset &preset) override;
+    void setPreset(const Preset &preset) override;
+    void setDefault(const Preset &preset) override;
+    void storeCurrentPreset() override;
+    QString usageName() const override { return usage; }
+    void apply() override;
+    bool leave(bool confirm) override;
+    void cancel() override;
+
+private:
+    void record(const char *call);
+
+    PanelRow m_row;
+    QStringList *m_journal;
+    Field m_field;
+    int m_value = 0;
+};
+
+// Every tool-area row.
+QList<PanelRow> allRows();
+
+// Owns a main window whose rows in doubles are recording panels; rows in
+// failing fail their creation. The window is shown at 1000 x 700.
+class Frame
+{
+public:
+    explicit Frame(const QList<PanelRow> &doubles = allRows(), const QList<PanelRow> &failing = {});
+    ~Frame();
+    Frame(const Frame &) = delete;
+    Frame &operator=(const Frame &) = delete;
+
+    MainWindow *window() const { return m_window.get(); }
+    RecordingPanel *panel(PanelRow row) const;
+    QStringList &journal() { return m_journal; }
+
+    // Writes a JPEG test photo of size with a soft gradient and opens it; false
+    // when it did not become the current document.
+    bool openPhoto(const QSize &size = QSize(640, 480));
+    Document *document() const;
+    // The picture the CPU view shows after every running render finished.
+    QImage shownImage() const;
+    // The panel's control changes the field and the view re-renders.
+    void connectCompute(PanelRow row);
+
+private:
+    QTemporaryDir m_dir;
+    QStringList m_journal;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+} // namespace ToolFrameHarness
