@@ -70,7 +70,6 @@ MainWindow::MainWindow(QWidget *parent)
     initViewFunction();
     attachPreferences(findChild<PreferencesWidget *>(QString(), Qt::FindDirectChildrenOnly));
     connect(Engine::instance(), &Engine::openImageRequested, this, &MainWindow::openImageAction);
-    createDebugWidget();
     connect(ui->actionOpen, &QAction::triggered, this, [this] { openImageAction(QString(), false); });
 
     // Main menu.
@@ -283,8 +282,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
     QMainWindow::closeEvent(event);
 }
 
-// The developer tuning panel: created hidden, registered with the engine, and
-// fed by the engine's preset reads until the window's own preset read calls it.
+// The developer tuning panel: created hidden and registered with the engine;
+// the window's preset read asks it first.
 void MainWindow::createDebugWidget()
 {
     debugWidget = new (std::nothrow) DebugWidget(this);
@@ -295,5 +294,4 @@ void MainWindow::createDebugWidget()
     Engine *engine = Engine::instance();
     engine->setDebugWidget(debugWidget);
     connect(debugWidget, &DebugWidget::valueChanged, engine, &Engine::compute);
-    connect(engine, &Engine::readPreset, debugWidget, &DebugWidget::readPreset, Qt::DirectConnection);
 }

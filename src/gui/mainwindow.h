@@ -108,8 +108,6 @@ public:
     // Holds the unedited photo while it is shown in place of the CPU view.
     DrawWidget *originalView = nullptr;
     class StartupWidget *startupWidget = nullptr;
-    // The hidden developer tuning panel (never shown by the editor).
-    class DebugWidget *debugWidget = nullptr;
     // Pages of the form's view area and of its comparison area.
     QStackedLayout *viewLayout = nullptr;
     QStackedLayout *normalViewLayout = nullptr;
@@ -292,7 +290,7 @@ public:
 
     // Panels and popups (null when not created).
     class PreferencesWidget *preferencesWidget = nullptr;
-    // Set by the developer tuning panel; every step skips it while null.
+    // The hidden developer tuning panel (never shown by the editor).
     DebugWidget *debugWidget = nullptr;
     QStackedLayout *controlLayout = nullptr;
     CompositionWidget *compositionWidget = nullptr;

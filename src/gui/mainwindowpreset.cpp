@@ -1,5 +1,6 @@
 // Moving the document's edit state between the engine and the panels, the
 // Undo, Redo and Reset controls, and the reset of every panel to the base state.
+#include "gui/debugwidget.h"
 #include "gui/mainwindow.h"
 
 #include "document.h"
@@ -47,7 +48,8 @@ bool sameRect(const QRectF &a, const QRectF &b)
 
 void MainWindow::readPreset(Preset &preset)
 {
-    // The tuning panel (debugWidget) reads first, once it exists.
+    if (debugWidget)
+        debugWidget->readPreset(preset);
     static const PanelRow Fixed[] = {P::ColorCorrection, P::Crop, P::Geometry, P::Vignetting, P::Grain, P::Curve,
                                      P::Tone, P::Lut, P::Sunrays, P::Clipart, P::Label, P::Denoise};
     for (PanelRow row : Fixed)

@@ -140,7 +140,7 @@ ToolPanel *MainWindow::createPanel(PanelRow row, const std::function<ToolPanel *
 void MainWindow::initWidgets()
 {
     preferencesWidget = created(new (std::nothrow) PreferencesWidget(this), "preferencesWidget");
-    // Row 2, the tuning panel (debugWidget), is created with its class; null until then.
+    createDebugWidget();
     controlLayout = created(new (std::nothrow) QStackedLayout(ui->controlWidget), "controlLayout");
     viewLayout = created(new (std::nothrow) QStackedLayout(ui->viewWidget), "viewLayout");
     normalViewLayout = created(new (std::nothrow) QStackedLayout(ui->normalViewWidget), "normalViewLayout");
