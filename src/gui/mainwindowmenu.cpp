@@ -211,7 +211,6 @@ void MainWindow::reset()
     doc->preset = preset;
     emit engine->setPreset(doc->preset);
     engine->resetDocument();
-    engine->addToHistory();
     ui->actionReturn_to_original->setEnabled(false);
 }
 

@@ -137,6 +137,12 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
     // The GPU view paints nothing of the document until it is fitted.
     engine->computeSuspended = true;
     setScrollBarsVisible(false);
+    if (doc) {
+        // The base state describes the whole, uncropped photo, and the photo starts from it.
+        doc->basePreset.updateTables();
+        doc->basePreset.cropPreset.rect = QRectF(doc->preset.originImg.rect());
+        doc->preset = doc->basePreset;
+    }
     if (Engine::useGpu() && glWidget) {
         viewLayout->setCurrentWidget(glWidget);
         engine->precompute(true);
@@ -212,6 +218,12 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
         engine->restoreDocument(doc);
         engine->precompute(true);
         stages.record("Engine::restore");
+        if (!doc->missingLut.isEmpty()) {
+            showWarningBox(this, tr("Warning"),
+                           tr("The LUT file of the saved edits is missing:\n%1\nThe other edits were restored.")
+                               .arg(doc->missingLut));
+            stages.skip();
+        }
     }
     stages.record("Engine::loadEffects (wait)");
 
