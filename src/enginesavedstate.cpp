@@ -89,9 +89,19 @@ bool parseIndex(const QByteArray &bytes, int version, QList<EditedFileRecord> &r
 
 bool EditedFileRecord::readIndex(QIODevice &device, QList<EditedFileRecord> &records)
 {
-    if (!device.isSequential() && device.size() - device.pos() > MaxIndexBytes)
-        return false;
-    const QByteArray bytes = device.read(MaxIndexBytes + 1);
+    QByteArray bytes;
+    if (!device.isSequential()) {
+        if (device.size() - device.pos() > MaxIndexBytes)
+            return false;
+        bytes = device.readAll();
+    } else {
+        while (bytes.size() <= MaxIndexBytes && !device.atEnd()) {
+            const QByteArray chunk = device.read(64 * 1024);
+            if (chunk.isEmpty())
+                break;
+            bytes += chunk;
+        }
+    }
     if (bytes.size() > MaxIndexBytes)
         return false;
     // Format 7; earlier versions of the editor wrote format 9.

@@ -8,6 +8,7 @@
 #include <QTransform>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -216,6 +217,25 @@ bool exifBlockIsSound(const uchar *p, size_t size)
 
 enum class ExifCheck { Sound, Malformed, Unreadable, Unfinished };
 
+enum class MarkerKind { Sized, Bare, Fatal };
+
+// How FreeImage's JPEG decoder takes a marker: segments it reads with their length; the
+// ones it stops at; and the rest (restart markers, stuffed zeros, and markers it does not
+// know, after which FreeImage goes on) without a length.
+MarkerKind jpegMarkerKind(uchar marker)
+{
+    switch (marker) {
+    case 0xC0: case 0xC1: case 0xC2: case 0xC4: case 0xC9: case 0xCA: case 0xCC:
+    case 0xDB: case 0xDC: case 0xDD: case 0xFE:
+        return MarkerKind::Sized;
+    case 0xC3: case 0xC5: case 0xC6: case 0xC7: case 0xC8: case 0xCB: case 0xCD: case 0xCE: case 0xCF:
+    case 0xD8:
+        return MarkerKind::Fatal;
+    default:
+        return marker >= 0xE0 && marker <= 0xEF ? MarkerKind::Sized : MarkerKind::Bare;
+    }
+}
+
 // Walks a JPEG's segments up to the image data and checks every EXIF block in them.
 // A file whose walk cannot be finished is not passed on.
 ExifCheck jpegExifIsSound(const QString &path, QString &why)
@@ -238,13 +258,18 @@ ExifCheck jpegExifIsSound(const QString &path, QString &why)
         const uchar marker = uchar(c);
         if (file.atEnd() || marker == 0xDA || marker == 0xD9)
             return ExifCheck::Sound;  // the image data starts; FreeImage judges the rest
-        if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
+        switch (jpegMarkerKind(marker)) {
+        case MarkerKind::Fatal:
+            return ExifCheck::Sound;  // the decoder gives up here: nothing after it is parsed
+        case MarkerKind::Bare:
             continue;
+        case MarkerKind::Sized:
+            break;
+        }
         if (file.read(reinterpret_cast<char *>(head), 2) != 2)
             return ExifCheck::Sound;
-        const int length = (head[0] << 8 | head[1]) - 2;
-        if (length < 0)
-            return ExifCheck::Sound;
+        // A length below 2 is read as an empty segment, as the decoder does.
+        const int length = std::max((head[0] << 8 | head[1]) - 2, 0);
         if (marker == 0xE1) {
             const QByteArray payload = file.read(length);
             if (payload.startsWith(QByteArray("Exif\0\0", 6))

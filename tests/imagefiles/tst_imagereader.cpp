@@ -392,6 +392,11 @@ private slots:
             comments += QByteArray("\xFF\xFE\x00\x02", 4);
         QTest::newRow("EXIF after 4096 segments") << broken.left(2) + comments + broken.mid(2)
                                                   << "too many segments";
+        // FreeImage reads past a marker its decoder does not know without taking a length.
+        QTest::newRow("EXIF after an unknown marker") << broken.left(2) + QByteArray("\xFF\xFD\xFF\xFE\x00\x02", 6)
+                                                             + broken.mid(2) << "malformed block";
+        QTest::newRow("EXIF after a segment of length 0") << broken.left(2) + QByteArray("\xFF\xFE\x00\x00", 4)
+                                                                + broken.mid(2) << "malformed block";
         QTest::newRow("malformed EXIF") << broken << "malformed block";
         QTest::newRow("missing file") << QByteArray() << "cannot read";
     }
