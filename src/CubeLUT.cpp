@@ -349,6 +349,11 @@ int CubeLUT::StoreCubeFile(std::ostream &out)
     return out.good() ? OK : WriteError;
 }
 
+double CubeLUT::domainToGrid(double input, double lo, double hi, int n)
+{
+    return std::clamp((std::clamp(input, lo, hi) - lo) / (hi - lo) * (n - 1), 0.0, double(n - 1));
+}
+
 void CubeLUT::normalizeDomain()
 {
     const bool unit = domainMin == std::array<float, 3>{{0, 0, 0}} && domainMax == std::array<float, 3>{{1, 1, 1}};
@@ -364,10 +369,8 @@ void CubeLUT::normalizeDomain()
     std::vector<Sample> axes[3];
     for (int c = 0; c < 3; ++c) {
         axes[c].resize(size_t(n));
-        const double lo = domainMin[c], hi = domainMax[c];
         for (int i = 0; i < n; ++i) {
-            const double input = std::clamp(double(i) / (n - 1), lo, hi);
-            const double x = std::clamp((input - lo) / (hi - lo) * (n - 1), 0.0, double(n - 1));
+            const double x = domainToGrid(double(i) / (n - 1), domainMin[c], domainMax[c], n);
             const int x0 = std::min(int(x), n - 2);
             axes[c][size_t(i)] = {x0, x0 + 1, x - x0};
         }

@@ -48,7 +48,12 @@ public:
     // Writes the table as Cube text; a record that is not loaded writes nothing.
     int StoreCubeFile(std::ostream &out);
 
-    // Resamples the 3D table so that grid coordinate i stands for input i / (N - 1): inputs
-    // are clamped to the declared domain and mapped from it onto the grid. No-op for 0..1.
+    // Grid coordinate (0..n - 1) of an input value under the domain lo..hi of one channel:
+    // the input is clamped to the domain and mapped linearly onto the grid.
+    static double domainToGrid(double input, double lo, double hi, int n);
+
+    // Resamples the 3D table so that grid coordinate i stands for input i / (N - 1). Exact
+    // only where the domain ends fall on grid points: lookups map through the domain
+    // instead; this serves forms that cannot carry a domain. No-op for 0..1.
     void normalizeDomain();
 };

@@ -37,4 +37,7 @@ struct Document : public PresetDocument {
     void setViewScale(float value) override { scale = value; }
     QImage *workingImage(int index) override { return images.at(index); }
     QVector<GlamourPreset> recognizedFaces() override { return preset.glamourPresets; }
+    // The LUT a restored state named but could not load; empty when none was missing.
+    QString missingLut;
+    void lutMissing(const QString &name) override { missingLut = name; }
 };

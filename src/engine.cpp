@@ -26,6 +26,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <gmic.h>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -165,6 +166,12 @@ Engine::Engine()
     installHistoryHooks();
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &Engine::stopThreads);
+    // G'MIC's command library is unpacked now rather than at the first command.
+    try {
+        m_gmicLibraryReady = gmic::decompress_stdlib()._width > 0;
+    } catch (...) {
+        TLOG_ERROR << "GMIC error" << "the command library could not be unpacked";
+    }
 }
 
 Engine::~Engine()
@@ -361,7 +368,7 @@ Engine::OpenError Engine::open(const QString &path)
     doc->basePreset.originImg = doc->preset.originImg;
     doc->basePreset.mainImg = doc->preset.mainImg;
 
-    saveDocument(currentDocument());
+    saveEdits(currentDocument());
     closeDocument();
 
     doc->path = path;

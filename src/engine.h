@@ -173,6 +173,8 @@ public:
 
     // Stops and waits for every thread the engine owns (also run at application exit).
     void stopThreads();
+    // G'MIC's command library was unpacked when the engine was built.
+    bool gmicLibraryReady() const { return m_gmicLibraryReady; }
 
     // Views.
     // Registering a GPU view makes the engine its host.
@@ -324,6 +326,9 @@ public:
     int historyLimitMb = 800;
 
     bool saveDocument(Document *doc);
+    // saveDocument only when the document holds edits: an unedited document (one whose
+    // user declined to continue) leaves its older saved state alone. True when written.
+    bool saveEdits(Document *doc);
     bool canRestored(const QString &path);
     void restoreDocument(Document *doc);
     // Records older than this many months are stale.
@@ -356,7 +361,9 @@ public slots:
 
 private:
     void installHistoryHooks();
-    bool readEditedIndex(QList<EditedFileRecord> &records);
+    // False when the index is missing, unreadable or damaged; a damaged one is renamed
+    // to "data.damaged" (setAside tells whether it is out of the way).
+    bool readEditedIndex(QList<EditedFileRecord> &records, bool *setAside = nullptr);
     bool writeEditedIndex(const QList<EditedFileRecord> &records);
     void purgeStale(QList<EditedFileRecord> &records, const QString &hash, const QDateTime &fileTime);
     QString savedStateFolder(const QString &hash) const;
@@ -441,6 +448,7 @@ private:
     QString m_dataPath;
     QString m_lastOpenError;
     bool readerConnected = false;
+    bool m_gmicLibraryReady = false;
     QTranslator appTranslator;
     QTranslator qtTranslator;
 

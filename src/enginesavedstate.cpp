@@ -4,6 +4,7 @@
 #include "engine.h"
 
 #include "logging.h"
+#include "presets/variantstream.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
@@ -16,9 +17,6 @@
 #include <algorithm>
 
 namespace {
-// Far more than any user edits; bounds what a damaged index can make us allocate.
-constexpr quint32 MaxIndexRecords = 1000000;
-
 QString indexPath(const QString &dataPath)
 {
     return dataPath + QStringLiteral("data/data");
@@ -47,40 +45,79 @@ bool EditedFileRecord::isValidHash(const QString &hash)
     });
 }
 
-bool EditedFileRecord::readIndex(QIODevice &device, QList<EditedFileRecord> &records)
+namespace {
+const QString HashKey = QStringLiteral("hash");
+const QString ModifiedKey = QStringLiteral("modified");
+const QString SavedKey = QStringLiteral("saved");
+// Smallest record: a map of no entries.
+constexpr qint64 MinRecordBytes = 4;
+
+bool parseIndex(const QByteArray &bytes, int version, QList<EditedFileRecord> &records)
 {
-    QDataStream in(&device);
-    in.setVersion(QDataStream::Qt_4_3); // format version 7
+    QDataStream in(bytes);
+    in.setVersion(version);
     quint32 count = 0;
     in >> count;
-    if (in.status() != QDataStream::Ok || count > MaxIndexRecords)
+    if (in.status() != QDataStream::Ok || count > EditedFileRecord::MaxRecords
+        || qint64(count) * MinRecordBytes > VariantStream::bytesLeft(in))
         return false;
+    static const QVector<int> types{QMetaType::QString, QMetaType::QDateTime};
     QList<EditedFileRecord> read;
     for (quint32 i = 0; i < count; ++i) {
         QVariantMap map;
-        in >> map;
-        if (in.status() != QDataStream::Ok)
+        if (!VariantStream::readMap(in, types, 3, map))
             return false;
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            const int want = it.key() == HashKey ? QMetaType::QString
+                             : it.key() == ModifiedKey || it.key() == SavedKey ? QMetaType::QDateTime
+                                                                                 : QMetaType::UnknownType;
+            if (it.value().userType() != want)
+                return false;
+        }
         EditedFileRecord record;
-        record.hash = map.value(QStringLiteral("hash")).toString();
-        record.modified = map.value(QStringLiteral("modified")).toDateTime();
-        record.saved = map.value(QStringLiteral("saved")).toDateTime();
+        record.hash = map.value(HashKey).toString();
+        record.modified = map.value(ModifiedKey).toDateTime();
+        record.saved = map.value(SavedKey).toDateTime();
         read.append(record);
     }
+    if (!in.atEnd())
+        return false;
     records = read;
     return true;
+}
+} // namespace
+
+bool EditedFileRecord::readIndex(QIODevice &device, QList<EditedFileRecord> &records)
+{
+    QByteArray bytes;
+    if (!device.isSequential()) {
+        if (device.size() - device.pos() > MaxIndexBytes)
+            return false;
+        bytes = device.readAll();
+    } else {
+        while (bytes.size() <= MaxIndexBytes && !device.atEnd()) {
+            const QByteArray chunk = device.read(64 * 1024);
+            if (chunk.isEmpty())
+                break;
+            bytes += chunk;
+        }
+    }
+    if (bytes.size() > MaxIndexBytes)
+        return false;
+    // Format 7; earlier versions of the editor wrote format 9.
+    return parseIndex(bytes, QDataStream::Qt_4_0, records) || parseIndex(bytes, QDataStream::Qt_4_3, records);
 }
 
 bool EditedFileRecord::writeIndex(QIODevice &device, const QList<EditedFileRecord> &records)
 {
     QDataStream out(&device);
-    out.setVersion(QDataStream::Qt_4_3);
+    out.setVersion(QDataStream::Qt_4_0);
     out << quint32(records.size());
     for (const EditedFileRecord &record : records) {
         QVariantMap map;
-        map.insert(QStringLiteral("hash"), record.hash);
-        map.insert(QStringLiteral("modified"), record.modified);
-        map.insert(QStringLiteral("saved"), record.saved);
+        map.insert(HashKey, record.hash);
+        map.insert(ModifiedKey, record.modified);
+        map.insert(SavedKey, record.saved);
         out << map;
     }
     return out.status() == QDataStream::Ok;
@@ -92,12 +129,23 @@ QString Engine::savedStateFolder(const QString &hash) const
         + hash.mid(4) + QLatin1Char('/');
 }
 
-bool Engine::readEditedIndex(QList<EditedFileRecord> &records)
+bool Engine::readEditedIndex(QList<EditedFileRecord> &records, bool *setAside)
 {
     const QString path = indexPath(m_dataPath);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !EditedFileRecord::readIndex(file, records)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         TLOG_ERROR << "cant open" << path;
+        return false;
+    }
+    if (!EditedFileRecord::readIndex(file, records)) {
+        // A damaged index would fail every later opening: it is moved out of the way.
+        file.close();
+        const QString aside = path + QStringLiteral(".damaged");
+        QFile::remove(aside);
+        const bool moved = QFile::rename(path, aside) || QFile::remove(path);
+        TLOG_ERROR << "damaged index" << path << (moved ? "set aside as" : "could not be set aside") << aside;
+        if (setAside)
+            *setAside = moved;
         return false;
     }
     // A record whose hash names no folder of ours is ignored.
@@ -140,7 +188,8 @@ bool Engine::saveDocument(Document *doc)
     const QString hash = md5Hex(doc->path);
     QDir().mkpath(m_dataPath + QStringLiteral("data/"));
     QList<EditedFileRecord> records;
-    if (QFile::exists(indexPath(m_dataPath)) && !readEditedIndex(records))
+    bool setAside = false;
+    if (QFile::exists(indexPath(m_dataPath)) && !readEditedIndex(records, &setAside) && !setAside)
         return false;
     records.erase(std::remove_if(records.begin(), records.end(), [&](const EditedFileRecord &r) { return r.hash == hash; }),
                   records.end());
@@ -181,6 +230,11 @@ bool Engine::saveDocument(Document *doc)
     return true;
 }
 
+bool Engine::saveEdits(Document *doc)
+{
+    return doc && !doc->preset.isEqual(doc->basePreset, false, true, false) && saveDocument(doc);
+}
+
 bool Engine::canRestored(const QString &path)
 {
     QList<EditedFileRecord> records;
@@ -205,6 +259,7 @@ void Engine::restoreDocument(Document *doc)
     if (!std::any_of(records.begin(), records.end(), [&](const EditedFileRecord &r) { return r.hash == hash; }))
         return;
     doc->preset = doc->basePreset;
+    doc->missingLut.clear();
     doc->preset.fromFile(savedStateFolder(hash), *doc);
     doc->basePreset.cropPreset.rect = QRectF(doc->preset.mainImg.rect());
     emit setPreset(doc->preset);

@@ -8,6 +8,7 @@
 #include <QTransform>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -214,15 +215,39 @@ bool exifBlockIsSound(const uchar *p, size_t size)
     return true;
 }
 
+enum class ExifCheck { Sound, Malformed, Unreadable, Unfinished };
+
+enum class MarkerKind { Sized, Bare, Fatal };
+
+// How FreeImage's JPEG decoder takes a marker: segments it reads with their length; the
+// ones it stops at; and the rest (restart markers, stuffed zeros, and markers it does not
+// know, after which FreeImage goes on) without a length.
+MarkerKind jpegMarkerKind(uchar marker)
+{
+    switch (marker) {
+    case 0xC0: case 0xC1: case 0xC2: case 0xC4: case 0xC9: case 0xCA: case 0xCC:
+    case 0xDB: case 0xDC: case 0xDD: case 0xFE:
+        return MarkerKind::Sized;
+    case 0xC3: case 0xC5: case 0xC6: case 0xC7: case 0xC8: case 0xCB: case 0xCD: case 0xCE: case 0xCF:
+    case 0xD8:
+        return MarkerKind::Fatal;
+    default:
+        return marker >= 0xE0 && marker <= 0xEF ? MarkerKind::Sized : MarkerKind::Bare;
+    }
+}
+
 // Walks a JPEG's segments up to the image data and checks every EXIF block in them.
-bool jpegExifIsSound(const QString &path)
+// A file whose walk cannot be finished is not passed on.
+ExifCheck jpegExifIsSound(const QString &path, QString &why)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
+    if (!file.open(QIODevice::ReadOnly)) {
+        why = file.errorString();
+        return ExifCheck::Unreadable;
+    }
     uchar head[4];
     if (file.read(reinterpret_cast<char *>(head), 2) != 2 || head[0] != 0xFF || head[1] != 0xD8)
-        return true;  // not a JPEG after all: nothing to check here
+        return ExifCheck::Sound;  // not a JPEG after all: nothing to check here
     for (int segments = 0; segments < 4096; ++segments) {
         // Like the decoder: skip stray bytes up to the next 0xFF, then fill bytes.
         char c = 0;
@@ -232,24 +257,33 @@ bool jpegExifIsSound(const QString &path)
         }
         const uchar marker = uchar(c);
         if (file.atEnd() || marker == 0xDA || marker == 0xD9)
-            return true;  // the image data starts; FreeImage judges the rest
-        if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
+            return ExifCheck::Sound;  // the image data starts; FreeImage judges the rest
+        switch (jpegMarkerKind(marker)) {
+        case MarkerKind::Fatal:
+            return ExifCheck::Sound;  // the decoder gives up here: nothing after it is parsed
+        case MarkerKind::Bare:
             continue;
+        case MarkerKind::Sized:
+            break;
+        }
         if (file.read(reinterpret_cast<char *>(head), 2) != 2)
-            return true;
-        const int length = (head[0] << 8 | head[1]) - 2;
-        if (length < 0)
-            return true;
+            return ExifCheck::Sound;
+        // A length below 2 is read as an empty segment, as the decoder does.
+        const int length = std::max((head[0] << 8 | head[1]) - 2, 0);
         if (marker == 0xE1) {
             const QByteArray payload = file.read(length);
             if (payload.startsWith(QByteArray("Exif\0\0", 6))
                 && !exifBlockIsSound(reinterpret_cast<const uchar *>(payload.constData()) + 6, size_t(payload.size() - 6)))
-                return false;
+                return ExifCheck::Malformed;
         } else if (!file.seek(file.pos() + length)) {
-            return true;
+            return ExifCheck::Sound;
+        }
+        if (file.error() != QFileDevice::NoError) {
+            why = file.errorString();
+            return ExifCheck::Unreadable;
         }
     }
-    return true;
+    return ExifCheck::Unfinished;
 }
 
 } // namespace
@@ -383,12 +417,23 @@ bool ImageReader::readFile(const QString &path, ImageMetadata &out)
 {
     // Only the formats the editor opens reach FreeImage's parsers, and JPEGs only with a sound EXIF block.
     switch (formatOfFile(nativePath(path))) {
-    case FIF_JPEG:
-        if (!jpegExifIsSound(path)) {
+    case FIF_JPEG: {
+        QString why;
+        switch (jpegExifIsSound(path, why)) {
+        case ExifCheck::Sound:
+            break;
+        case ExifCheck::Malformed:
             TLOG_ERROR << "Exif: malformed block in" << path;
+            return false;
+        case ExifCheck::Unreadable:
+            TLOG_ERROR << "Exif: cannot read" << path << why;
+            return false;
+        case ExifCheck::Unfinished:
+            TLOG_ERROR << "Exif: too many segments before the image data in" << path;
             return false;
         }
         break;
+    }
     case FIF_PNG: case FIF_BMP: case FIF_GIF: case FIF_TIFF: case FIF_RAW:
         break;
     default:

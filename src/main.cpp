@@ -6,6 +6,8 @@
 #include "messagelog.h"
 #include "platform/apppaths.h"
 #include "platform/screenscale.h"
+#include "services/appservices.h"
+#include "services/usagetracker.h"
 #include "startup.h"
 
 #include <QApplication>
@@ -54,15 +56,24 @@ int main(int argc, char *argv[])
     app.setStyleSheet(styleSheetMap.value(firstStyle));
 
     int exitCode = 0;
+    QStringList firstLaunch;
     {
         MainWindow window;
+        AppServices::instance()->setParentWidget(&window);
         delete splash;
         window.show();
         // Critical messages from here on are reported without ending the program.
         QTimer::singleShot(0, [] { MessageLog::setStartupFinished(true); });
         exitCode = app.exec();
+        firstLaunch = Startup::firstLaunchEvent(window.glViewAvailable, window.gpuDisplayConfirmed,
+                                                window.gpuRendererName);
     }
 
-    Startup::recordFirstRun();
+    UsageTracker *usage = UsageTracker::instance();
+    usage->stopSession();
+    usage->shutdown();
+    usage->sendAutoCorrectionEvent();
+    if (Startup::recordFirstRun())
+        usage->sendEvent(firstLaunch.value(0), firstLaunch.value(1), firstLaunch.value(2), firstLaunch.value(3));
     return exitCode;
 }

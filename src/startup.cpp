@@ -56,4 +56,10 @@ bool recordFirstRun()
     return true;
 }
 
+QStringList firstLaunchEvent(bool gpuView, bool gpuConfirmed, const QString &renderer)
+{
+    return {QStringLiteral("First_Launch_Mode"), gpuView ? QStringLiteral("gpu") : QStringLiteral("cpu"),
+            gpuConfirmed ? QStringLiteral("correct") : QStringLiteral("empty"), renderer};
+}
+
 } // namespace Startup

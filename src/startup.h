@@ -21,4 +21,9 @@ void registerMetaTypes();
 // was written now (the end of the first run).
 bool recordFirstRun();
 
+// The usage report of the end of the first run: category "First_Launch_Mode", action
+// "gpu" or "cpu" by whether the GPU view existed, label "correct" while the user has not
+// said the GPU view shows the photo wrongly ("empty" after that), and the renderer name.
+QStringList firstLaunchEvent(bool gpuView, bool gpuConfirmed, const QString &renderer);
+
 } // namespace Startup

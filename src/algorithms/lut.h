@@ -13,9 +13,9 @@ inline void applyLutToPixel(const LutPreset &lut, uint8_t *px)
     if (!t)
         return;
     const size_t n = size_t(t->size);
-    const LutPreset::Table::Axis &ar = t->axis[px[0]];
-    const LutPreset::Table::Axis &ag = t->axis[px[1]];
-    const LutPreset::Table::Axis &ab = t->axis[px[2]];
+    const LutPreset::Table::Axis &ar = t->axes[0][px[0]];
+    const LutPreset::Table::Axis &ag = t->axes[1][px[1]];
+    const LutPreset::Table::Axis &ab = t->axes[2][px[2]];
     const size_t gLo = size_t(ag.lo) * n * 3, gHi = size_t(ag.hi) * n * 3;
     const size_t bLo = size_t(ab.lo) * n * n * 3, bHi = size_t(ab.hi) * n * n * 3;
     const size_t rLo = size_t(ar.lo) * 3, rHi = size_t(ar.hi) * 3;

@@ -278,6 +278,10 @@ void MainWindow::closeEvent(QCloseEvent *event)
     hide();
     QCoreApplication::processEvents();
     argumentTimer.stop();
+    // The photo's edits are kept for its next opening, and the cache is trimmed.
+    Engine *engine = Engine::instance();
+    engine->saveEdits(engine->currentDocument());
+    engine->clearCache();
     saveGeometryToSettings();
     QMainWindow::closeEvent(event);
 }

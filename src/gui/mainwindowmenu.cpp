@@ -204,7 +204,6 @@ void MainWindow::reset()
     resetPreset();
     doc->preset.mode = engine->mode();
     engine->resetDocument();
-    engine->addToHistory();
     checkResetButton();
 }
 

@@ -148,6 +148,12 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
         engine->publishDocumentBase();
     }
     setScrollBarsVisible(false);
+    if (doc) {
+        // The base state describes the whole, uncropped photo, and the photo starts from it.
+        doc->basePreset.updateTables();
+        doc->basePreset.cropPreset.rect = QRectF(doc->preset.originImg.rect());
+        doc->preset = doc->basePreset;
+    }
     retouchBakeConfirmed = false;
     resetPreset();
     if (Engine::useGpu() && glWidget) {
@@ -227,6 +233,12 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
         engine->restoreDocument(doc);
         engine->precompute(true);
         stages.record("Engine::restore");
+        if (!doc->missingLut.isEmpty()) {
+            showWarningBox(this, tr("Warning"),
+                           tr("The LUT file of the saved edits is missing:\n%1\nThe other edits were restored.")
+                               .arg(doc->missingLut));
+            stages.skip();
+        }
     }
     stages.record("Engine::loadEffects (wait)");
 

@@ -39,10 +39,16 @@ QString resolve(const QString &path)
 }
 }
 
-bool LutPreset::setTable(int size, std::vector<float> data)
+bool LutPreset::setTable(int size, std::vector<float> data, const std::array<float, 3> &domainMin,
+                         const std::array<float, 3> &domainMax)
 {
     if (size < MinSize || size > MaxSize || data.size() != size_t(size) * size * size * 3)
         return false;
+    for (int c = 0; c < 3; ++c) {
+        if (!std::isfinite(domainMin[size_t(c)]) || !std::isfinite(domainMax[size_t(c)])
+            || !(domainMin[size_t(c)] < domainMax[size_t(c)]))
+            return false;
+    }
     for (float &v : data) {
         if (!std::isfinite(v))
             return false;
@@ -51,14 +57,20 @@ bool LutPreset::setTable(int size, std::vector<float> data)
     auto table = std::make_shared<Table>();
     table->size = size;
     table->data = std::move(data);
+    table->domainMin = domainMin;
+    table->domainMax = domainMax;
     const double scale = double(size - 1) / 255.0;
-    for (int v = 0; v < 256; ++v) {
-        const double x = v * scale;
-        const float xf = float(x);
-        Table::Axis &a = table->axis[size_t(v)];
-        a.lo = std::min(int(std::floor(xf)), size - 1);
-        a.hi = std::min(int(std::ceil(xf)), size - 1);
-        a.f = float(x - std::trunc(x));
+    for (int c = 0; c < 3; ++c) {
+        const double lo = domainMin[size_t(c)], hi = domainMax[size_t(c)];
+        const bool unit = lo == 0.0 && hi == 1.0;
+        for (int v = 0; v < 256; ++v) {
+            const double x = unit ? v * scale : CubeLUT::domainToGrid(v / 255.0, lo, hi, size);
+            const float xf = float(x);
+            Table::Axis &a = table->axes[size_t(c)][size_t(v)];
+            a.lo = std::min(int(std::floor(xf)), size - 1);
+            a.hi = std::min(int(std::ceil(xf)), size - 1);
+            a.f = float(x - std::trunc(x));
+        }
     }
     m_table = std::move(table);
     return true;
@@ -139,8 +151,7 @@ bool LutPreset::loadCubeText(const QByteArray &text, const QString &path)
         TLOG_ERROR << "lutReader.LUT3D.isEmpty()" << path << reader.size1D;
         return false;
     }
-    reader.normalizeDomain();
-    if (!setTable(reader.size3D, std::move(reader.LUT3D))) {
+    if (!setTable(reader.size3D, std::move(reader.LUT3D), reader.domainMin, reader.domainMax)) {
         TLOG_ERROR << "lutReader bad table" << path;
         return false;
     }
@@ -160,7 +171,16 @@ bool LutPreset::save(const QString &path) const
     uchar head[4];
     qToBigEndian<qint32>(m_table->size, head);
     f.write(reinterpret_cast<const char *>(head), 4);
-    const std::vector<float> &data = m_table->data;
+    CubeLUT unit;
+    unit.size3D = m_table->size;
+    unit.domainMin = m_table->domainMin;
+    unit.domainMax = m_table->domainMax;
+    const bool domain = unit.domainMin != std::array<float, 3>{{0, 0, 0}} || unit.domainMax != std::array<float, 3>{{1, 1, 1}};
+    if (domain) {
+        unit.LUT3D = m_table->data;
+        unit.normalizeDomain();
+    }
+    const std::vector<float> &data = domain ? unit.LUT3D : m_table->data;
     std::vector<quint32> chunk(WriteChunk);
     for (size_t i = 0; i < data.size(); i += WriteChunk) {
         const size_t count = std::min(WriteChunk, data.size() - i);
@@ -182,7 +202,8 @@ bool LutPreset::isEqual(const LutPreset &other) const
         return false;
     if (m_table == other.m_table || size() == 0)
         return true;
-    return m_table->data == other.m_table->data;
+    return m_table->data == other.m_table->data && m_table->domainMin == other.m_table->domainMin
+        && m_table->domainMax == other.m_table->domainMax;
 }
 
 void LutPreset::toJson(QJsonObject &json, const LutPreset &p)
@@ -224,7 +245,23 @@ void LutPreset::toFile(QMap<QString, QVariant> &map, const LutPreset &p)
     map.insert(OpacityKey, p.opacity);
 }
 
-bool LutPreset::fromFile(const QMap<QString, QVariant> &map, LutPreset &p)
+QString LutPreset::libraryFile(const QString &name)
+{
+    // A relative name is looked up in the library; an absolute one must lie in it.
+    const QString file = resolve(name);
+    const QFileInfo info(file);
+    if (file.isEmpty() || !info.isFile())
+        return QString();
+    const QString canonical = info.canonicalFilePath();
+    for (const QString &root : {AppPaths::userDataPath(), AppPaths::dataRoot()}) {
+        const QString folder = QFileInfo(QDir(root).filePath(LibraryPrefix)).canonicalFilePath();
+        if (!folder.isEmpty() && canonical.startsWith(folder + QLatin1Char('/')))
+            return file;
+    }
+    return QString();
+}
+
+bool LutPreset::fromFile(const QMap<QString, QVariant> &map, LutPreset &p, QString *missing)
 {
     using VariantMapReader::Read;
     if (!map.contains(NameKey))
@@ -236,8 +273,16 @@ bool LutPreset::fromFile(const QMap<QString, QVariant> &map, LutPreset &p)
         TLOG_ERROR << "saved LUT values refused" << map.value(NameKey) << map.value(OpacityKey);
         return false;
     }
-    if (!read.load(lutName))
-        return false;
+    // A saved state reads LUTs of the library only; one that is gone leaves the LUT
+    // empty and the rest of the state stands.
+    const bool inLibrary = lutName.isEmpty() || !libraryFile(lutName).isEmpty();
+    if (!inLibrary || !read.load(lutName)) {
+        TLOG_ERROR << "saved LUT missing, restored without it:" << lutName;
+        p = LutPreset();
+        if (missing)
+            *missing = lutName;
+        return true;
+    }
     p = read;
     return true;
 }

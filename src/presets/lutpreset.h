@@ -29,7 +29,11 @@ public:
         int size = 0;
         // size cubed entries of red, green, blue (0..1); red index fastest, then green, then blue.
         std::vector<float> data;
-        std::array<Axis, 256> axis{};
+        // Input domain per channel (a ".cube" DOMAIN_MIN / DOMAIN_MAX); 0..1 for most tables.
+        std::array<float, 3> domainMin{{0, 0, 0}};
+        std::array<float, 3> domainMax{{1, 1, 1}};
+        // Per channel (red, green, blue) and input byte: the grid cell through the domain.
+        std::array<std::array<Axis, 256>, 3> axes{};
     };
 
     int opacity = 100; // percent
@@ -41,8 +45,10 @@ public:
     static size_t entryIndex(int size, int r, int g, int b) { return ((size_t(b) * size + g) * size + r) * 3; }
 
     // Replaces the table: size in MinSize..MaxSize, size cubed entries of three finite values
-    // (clamped to 0..1). Returns false and keeps the record otherwise.
-    bool setTable(int size, std::vector<float> data);
+    // (clamped to 0..1), and per channel a finite domain with min below max (inputs are
+    // clamped to it and mapped onto the grid). Returns false and keeps the record otherwise.
+    bool setTable(int size, std::vector<float> data, const std::array<float, 3> &domainMin = {{0, 0, 0}},
+                  const std::array<float, 3> &domainMax = {{1, 1, 1}});
 
     // Loads a ".cube.bin" file (by its exact suffix) or a ".cube" text; the empty path clears
     // the LUT. A relative path names a file of the "lut/" library. Returns false and keeps
@@ -51,8 +57,9 @@ public:
     // Reads a ".cube.bin" stream / a whole ".cube" text; on success name becomes path.
     bool loadBinary(QIODevice &device, const QString &path);
     bool loadCubeText(const QByteArray &text, const QString &path);
-    // Writes the table as a ".cube.bin" file, atomically. Returns false when there is no
-    // table or the file cannot be written.
+    // Writes the table as a ".cube.bin" file, atomically. That form has no domain: a table
+    // with one is resampled onto the unit domain. Returns false when there is no table or
+    // the file cannot be written.
     bool save(const QString &path) const;
 
     bool isEqual(const LutPreset &other) const;
@@ -63,8 +70,12 @@ public:
     static bool jsonToEffect(const QJsonObject &json, LutPreset &p);
     static void toFile(QMap<QString, QVariant> &map, const LutPreset &p);
     // Reads name and strength from a saved edit state and loads the LUT; false and the
-    // record kept on failure.
-    static bool fromFile(const QMap<QString, QVariant> &map, LutPreset &p);
+    // record kept when the values are malformed. A LUT that cannot be loaded, or that lies
+    // outside the LUT library, leaves the record empty, is logged and named in missing.
+    static bool fromFile(const QMap<QString, QVariant> &map, LutPreset &p, QString *missing = nullptr);
+    // The regular file a LUT name names inside the "lut/" library (the user's folder or the
+    // shipped one), or empty.
+    static QString libraryFile(const QString &name);
 
 private:
     std::shared_ptr<const Table> m_table;

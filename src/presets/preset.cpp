@@ -3,13 +3,13 @@
 #include "logging.h"
 #include "presets/presetdocument.h"
 #include "presets/recordread.h"
+#include "presets/variantstream.h"
 
 #include <QBuffer>
 #include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QHash>
 #include <QImageReader>
 #include <QSaveFile>
 
@@ -260,37 +260,12 @@ bool readIntIn(const QVariantMap &map, const QString &key, int &out, int lo, int
 // ---------------------------------------------------------------- stream
 
 // Values the file may hold, by QMetaType id.
-const int AllowedTypes[] = {QMetaType::Bool,  QMetaType::Int,        QMetaType::UInt,   QMetaType::LongLong,
-                            QMetaType::ULongLong, QMetaType::Double, QMetaType::Float,  QMetaType::QString,
-                            QMetaType::QByteArray, QMetaType::QRect, QMetaType::QRectF, QMetaType::QSize,
-                            QMetaType::QSizeF, QMetaType::QPoint,    QMetaType::QPointF};
+const QVector<int> AllowedTypes{QMetaType::Bool,  QMetaType::Int,        QMetaType::UInt,   QMetaType::LongLong,
+                               QMetaType::ULongLong, QMetaType::Double, QMetaType::Float,  QMetaType::QString,
+                               QMetaType::QByteArray, QMetaType::QRect, QMetaType::QRectF, QMetaType::QSize,
+                               QMetaType::QSizeF, QMetaType::QPoint,    QMetaType::QPointF};
 
 constexpr QDataStream::Version StreamVersion = QDataStream::Qt_4_0;
-
-// Stream type id -> QMetaType id of the allowed values. The stream numbers some
-// types differently from QMetaType, so the table is taken from the stream itself.
-const QHash<quint32, int> &streamTypes()
-{
-    static const QHash<quint32, int> table = [] {
-        QHash<quint32, int> t;
-        for (int type : AllowedTypes) {
-            QByteArray bytes;
-            QDataStream out(&bytes, QIODevice::WriteOnly);
-            out.setVersion(StreamVersion);
-            out << QVariant(type, nullptr);
-            QDataStream in(bytes);
-            in.setVersion(StreamVersion);
-            quint32 id = 0;
-            in >> id;
-            t.insert(id, type);
-        }
-        return t;
-    }();
-    return table;
-}
-
-// Smallest entry: an empty key (4 bytes), a type id (4) and a one-byte value.
-constexpr qint64 MinEntryBytes = 9;
 
 } // namespace
 
@@ -679,7 +654,8 @@ bool Preset::fromMap(const QVariantMap &fileMap, PresetDocument &document)
     if (!readGlamourFromMap(map, p.glamourPresets, QString(), &faces) || !RedEyesPreset::fromMap(map, p.redEyesPreset))
         return false;
     DenoisePreset::fromMap(map, p.denoisePreset);
-    if (!LutPreset::fromFile(map, p.lutPreset) || !ClipartPreset::fromVariantMap(map, p.clipartPresets)
+    QString missingLut;
+    if (!LutPreset::fromFile(map, p.lutPreset, &missingLut) || !ClipartPreset::fromVariantMap(map, p.clipartPresets)
         || !SunraysPreset::fromFile(map, p.sunraysPreset))
         return false;
 
@@ -694,6 +670,8 @@ bool Preset::fromMap(const QVariantMap &fileMap, PresetDocument &document)
     *this = p;
     if (hasScale)
         document.setViewScale(scale);
+    if (!missingLut.isEmpty())
+        document.lutMissing(missingLut);
     if (negative) {
         for (int index : {2, 3}) {
             if (QImage *image = document.workingImage(index))
@@ -715,26 +693,8 @@ bool Preset::readMap(QIODevice &device, QVariantMap &map)
 {
     QDataStream in(&device);
     in.setVersion(StreamVersion);
-    quint32 count = 0;
-    in >> count;
-    const qint64 left = device.isSequential() ? device.bytesAvailable() : device.size() - device.pos();
-    if (in.status() != QDataStream::Ok || count > quint32(MaxFileEntries) || qint64(count) * MinEntryBytes > left)
-        return false;
-    const QHash<quint32, int> &types = streamTypes();
     QVariantMap read;
-    for (quint32 i = 0; i < count; ++i) {
-        QString key;
-        quint32 streamType = 0;
-        in >> key >> streamType;
-        const auto type = types.constFind(streamType);
-        if (in.status() != QDataStream::Ok || type == types.cend() || read.contains(key))
-            return false;
-        QVariant value(*type, nullptr);
-        if (!QMetaType::load(in, *type, value.data()) || in.status() != QDataStream::Ok)
-            return false;
-        read.insert(key, value);
-    }
-    if (!in.atEnd())
+    if (!VariantStream::readMap(in, AllowedTypes, quint32(MaxFileEntries), read) || !in.atEnd())
         return false;
     map = read;
     return true;

@@ -22,4 +22,7 @@ public:
     // document's face records, each carrying its detected face. Called once per read,
     // before any face record is read.
     virtual QVector<GlamourPreset> recognizedFaces() = 0;
+
+    // The state was read without its LUT: the file it names is missing or refused.
+    virtual void lutMissing(const QString &name) { Q_UNUSED(name) }
 };

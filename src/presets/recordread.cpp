@@ -12,7 +12,7 @@ namespace {
 
 // Faults named alike by the map and the JSON readers.
 constexpr const char *NotWhole = "is not a whole number";
-constexpr const char *NotChannel = "is not a colour channel 0..255";
+constexpr const char *NotChannel = "is not a whole number, channel read as 0";
 constexpr const char *NotFinite = "is not a finite number";
 constexpr const char *NotString = "is not a string";
 
@@ -89,15 +89,6 @@ bool doubleToFloat(double d, float &out)
 
 bool jsonWhole(const QJsonValue &v, int &out) { return v.isDouble() && doubleToInt(v.toDouble(), out); }
 
-// A whole number from 0 to 255.
-bool intToChannel(int n, uint8_t &out)
-{
-    if (n < 0 || n > 255)
-        return false;
-    out = uint8_t(n);
-    return true;
-}
-
 // Looks key up; absent keeps out, a value that convert accepts is stored, anything
 // else is reported through fault.
 template <class Container, class T, class Convert, class Fault>
@@ -126,10 +117,21 @@ bool readColor(const QString &key, rgb8 &out, Read channel)
     return true;
 }
 
-bool variantToChannel(const QVariant &v, uint8_t &out)
+// A colour channel keeps the low 8 bits of a whole number; any other value reads as 0
+// (logged), and never refuses the record around it.
+template <class Container, class ToInt, class Fault>
+bool readChannel(const Container &c, const QString &key, uint8_t &out, ToInt toInt, Fault fault)
 {
+    const auto it = c.constFind(key);
+    if (it == c.constEnd())
+        return true;
     int n = 0;
-    return variantToInt(v, n) && intToChannel(n, out);
+    if (!toInt(*it, n)) {
+        fault(key, NotChannel);
+        n = 0;
+    }
+    out = uint8_t(n & 0xFF);
+    return true;
 }
 
 bool variantToFloat(const QVariant &v, float &out)
@@ -155,12 +157,6 @@ bool variantToBool(const QVariant &v, bool &out)
 bool variantToPoint(const QVariant &v, QPointF &out)
 {
     return valuePoint(v, out, std::numeric_limits<double>::infinity());
-}
-
-bool jsonToChannel(const QJsonValue &v, uint8_t &out)
-{
-    int n = 0;
-    return jsonWhole(v, n) && intToChannel(n, out);
 }
 
 bool jsonToFloat(const QJsonValue &v, float &out) { return v.isDouble() && doubleToFloat(v.toDouble(), out); }
@@ -206,7 +202,7 @@ bool mapInt(const QVariantMap &map, const QString &key, int &out)
 
 bool mapChannel(const QVariantMap &map, const QString &key, uint8_t &out)
 {
-    return readKey(map, key, out, variantToChannel, mapFault, NotChannel);
+    return readChannel(map, key, out, variantToInt, mapFault);
 }
 
 bool mapColor(const QVariantMap &map, const QString &key, rgb8 &out)
@@ -275,7 +271,7 @@ bool jsonInt(const QJsonObject &obj, const QString &key, int &out)
 
 bool jsonChannel(const QJsonObject &obj, const QString &key, uint8_t &out)
 {
-    return readKey(obj, key, out, jsonToChannel, jsonFault, NotChannel);
+    return readChannel(obj, key, out, jsonWhole, jsonFault);
 }
 
 bool jsonColor(const QJsonObject &obj, const QString &key, rgb8 &out)

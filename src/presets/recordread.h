@@ -4,6 +4,8 @@
 // Every typed reader returns true when the key is absent (the target keeps its value) or
 // holds a well-formed value (stored into the target); a present but malformed value
 // returns false, leaves the target alone and writes one log line naming the key.
+// Colour channels are the exception: a whole number keeps its low 8 bits and any other
+// value reads as 0 (logged); they never fail.
 #include "logging.h"
 
 #include <QJsonObject>

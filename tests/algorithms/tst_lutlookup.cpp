@@ -162,6 +162,33 @@ private slots:
         QCOMPARE(int(px[1]), 0);
     }
 
+    // DOMAIN_MIN / DOMAIN_MAX map inputs onto the grid at lookup, exactly also where the
+    // domain ends fall between grid points.
+    void domainMapsInputs_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<int>("in");
+        QTest::addColumn<int>("out");
+        QTest::newRow("2 points, max 0.5: a quarter is half way") << QByteArray("DOMAIN_MAX 0.5 0.5 0.5\n") << 64 << 128;
+        QTest::newRow("2 points, max 0.5: above the domain clamps") << QByteArray("DOMAIN_MAX 0.5 0.5 0.5\n") << 200 << 255;
+        QTest::newRow("2 points, min 0.2: below the domain clamps") << QByteArray("DOMAIN_MIN 0.2 0.2 0.2\n") << 20 << 0;
+        QTest::newRow("2 points, min 0.2") << QByteArray("DOMAIN_MIN 0.2 0.2 0.2\n") << 153 << 127;
+        QTest::newRow("unit domain") << QByteArray() << 100 << 100;
+    }
+    void domainMapsInputs()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(int, in);
+        QFETCH(int, out);
+        const QByteArray identity = head + "LUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n";
+        LutPreset lut;
+        QVERIFY(lut.loadCubeText(identity, QStringLiteral("domain.cube")));
+        uint8_t px[3] = {uint8_t(in), uint8_t(in), uint8_t(in)};
+        applyLutToPixel(lut, px);
+        for (int k = 0; k < 3; ++k)
+            QVERIFY2(std::abs(px[k] - out) <= 1, qPrintable(QString::number(px[k])));
+    }
+
     void noTableLeavesPixel()
     {
         const LutPreset none;

@@ -131,6 +131,8 @@ private slots:
         QCOMPARE(engine, Engine::instance());
         QVERIFY(engine->glamourWidget() == nullptr);
         QVERIFY(engine->histogram() == nullptr);
+        // G'MIC's command library is ready before the first save needs it.
+        QVERIFY(engine->gmicLibraryReady());
     }
 
     void setMode_data()

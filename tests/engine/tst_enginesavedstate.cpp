@@ -3,12 +3,60 @@
 #include "enginetestview.h"
 #include "testsupport.h"
 
+#include "platform/apppaths.h"
+
 #include <QBuffer>
+#include <QDataStream>
 #include <QDir>
+#include <QPolygon>
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+// Big-endian pieces of a data stream, written out by hand.
+QByteArray u32(quint32 v)
+{
+    QByteArray b(4, 0);
+    for (int i = 0; i < 4; ++i)
+        b[i] = char(v >> (24 - 8 * i));
+    return b;
+}
+QByteArray utf16(const QString &s)
+{
+    QByteArray b = u32(quint32(s.size() * 2));
+    for (QChar c : s)
+        b += char(c.unicode() >> 8), b += char(c.unicode() & 0xFF);
+    return b;
+}
+// A date-time of the format-7 stream: Julian day, milliseconds of the day, time spec (-1: local).
+QByteArray dateTime(const QDateTime &t)
+{
+    return u32(quint32(t.date().toJulianDay())) + u32(quint32(t.time().msecsSinceStartOfDay())) + QByteArray(1, '\xff');
+}
+
+bool readIndexBytes(const QByteArray &bytes, QList<EditedFileRecord> &records)
+{
+    QBuffer in;
+    in.setData(bytes);
+    in.open(QIODevice::ReadOnly);
+    return EditedFileRecord::readIndex(in, records);
+}
+
+// An index stream whose one record holds a value of another type, written by Qt.
+template <class T>
+QByteArray indexWithValue(const T &value, int records = 1)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_4_0);
+    out << quint32(records);
+    for (int i = 0; i < records; ++i)
+        out << QVariantMap{{QStringLiteral("hash"), md5Hex(QString::number(i))}, {QStringLiteral("saved"), QVariant::fromValue(value)}};
+    return bytes;
+}
+}
 
 class TestEngineSavedState : public QObject
 {
@@ -92,6 +140,123 @@ private slots:
         huge.open(QIODevice::ReadOnly);
         QVERIFY(!EditedFileRecord::readIndex(huge, kept));
         QCOMPARE(kept.size(), 1);
+    }
+
+    // The index is written in format 7 exactly as a hand-made stream has it, and read
+    // from one; the format-9 files of earlier versions are still read.
+    void indexFormat7()
+    {
+        const QDateTime modified(QDate(2025, 3, 1), QTime(8, 0, 1, 500));
+        const QDateTime saved(QDate(2026, 1, 30), QTime(9, 30));
+        const QString hash = md5Hex(QStringLiteral("/photos/a.jpg"));
+        // One record: a map of three entries, greatest key first, each key, type id, value.
+        const QByteArray byHand = u32(1) + u32(3) + utf16(QStringLiteral("saved")) + u32(16) + dateTime(saved)
+            + utf16(QStringLiteral("modified")) + u32(16) + dateTime(modified) + utf16(QStringLiteral("hash"))
+            + u32(10) + utf16(hash);
+        QList<EditedFileRecord> read;
+        QVERIFY(readIndexBytes(byHand, read));
+        QCOMPARE(read.size(), 1);
+        QCOMPARE(read[0].hash, hash);
+        QCOMPARE(read[0].modified, modified);
+        QCOMPARE(read[0].saved, saved);
+
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QVERIFY(EditedFileRecord::writeIndex(out, read));
+        QCOMPARE(out.data().toHex(), byHand.toHex());
+
+        QByteArray format9;
+        QDataStream old(&format9, QIODevice::WriteOnly);
+        old.setVersion(QDataStream::Qt_4_3);
+        old << quint32(1) << QVariantMap{{QStringLiteral("hash"), hash}, {QStringLiteral("modified"), modified},
+                                         {QStringLiteral("saved"), saved}};
+        QList<EditedFileRecord> oldRead;
+        QVERIFY(readIndexBytes(format9, oldRead));
+        QCOMPARE(oldRead.size(), 1);
+        QCOMPARE(oldRead[0].saved, saved);
+    }
+
+    // A damaged index neither aborts nor stalls: it is set aside, the photo opens, and
+    // the next save starts a new index.
+    void damagedIndexIsSetAside_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("sparseSize");
+        // A value claiming 2^32 - 1 list elements: Qt's own reader asked for them all.
+        QByteArray listBomb = u32(1) + u32(1) + utf16(QStringLiteral("hash")) + u32(9) + u32(0xFFFFFFFF);
+        listBomb += QByteArray(92 - listBomb.size(), 'x');
+        QTest::newRow("92 bytes, huge list") << listBomb << qint64(0);
+        QTest::newRow("polygon value") << indexWithValue(QPolygon(QRect(0, 0, 4, 4))) << qint64(0);
+        QImage picture(64, 64, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QTest::newRow("20 image records") << indexWithValue(picture, 20) << qint64(0);
+        QTest::newRow("string where a date belongs") << indexWithValue(QStringLiteral("yesterday")) << qint64(0);
+        QTest::newRow("unknown key") << (u32(1) + u32(1) + utf16(QStringLiteral("extra")) + u32(10) + utf16(QStringLiteral("x")))
+                                     << qint64(0);
+        QTest::newRow("trailing bytes") << (u32(0) + QByteArray("junk")) << qint64(0);
+        QTest::newRow("larger than any index") << u32(0) << qint64(EditedFileRecord::MaxIndexBytes + 1);
+    }
+    void damagedIndexIsSetAside()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, sparseSize);
+        QDir().mkpath(engine->dataPath() + QStringLiteral("data"));
+        QFile file(indexFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+        if (sparseSize > 0)
+            QVERIFY(file.resize(sparseSize));
+        file.close();
+
+        TestSupport::LogCapture log;
+        QVERIFY(!engine->canRestored(photo));
+        QVERIFY(log.contains(QStringLiteral("damaged index")));
+        QVERIFY(!QFile::exists(indexFile()));
+        QVERIFY(QFile::exists(indexFile() + QStringLiteral(".damaged")));
+
+        // Opening photos and saving edits go on.
+        QVERIFY(QFile::copy(indexFile() + QStringLiteral(".damaged"), indexFile()));
+        edit(7);
+        doc()->fileTime = QFileInfo(photo).lastModified();
+        QVERIFY(engine->saveDocument(doc()));
+        QCOMPARE(index().size(), 1);
+        QVERIFY(engine->canRestored(photo));
+    }
+
+    // A saved state whose LUT is gone comes back with every other edit and no LUT, and
+    // the document names the missing file.
+    void missingLutKeepsTheOtherEdits()
+    {
+        const QString lutName = QStringLiteral("lut/gone.cube.bin");
+        const QString lutFile = QDir(AppPaths::userDataPath()).filePath(lutName);
+        QVERIFY(QDir().mkpath(QFileInfo(lutFile).absolutePath()));
+        std::vector<float> table(2 * 2 * 2 * 3, 0.5f);
+        LutPreset lut;
+        QVERIFY(lut.setTable(2, table));
+        QVERIFY(lut.save(lutFile));
+        doc()->fileTime = QFileInfo(photo).lastModified();
+        edit(42);
+        doc()->preset.exposure.value = 30;
+        QVERIFY(doc()->preset.lutPreset.load(lutName));
+        doc()->preset.lutPreset.opacity = 60;
+        QVERIFY(engine->saveDocument(doc()));
+        QVERIFY(QFile::remove(lutFile));
+
+        doc()->preset = doc()->basePreset;
+        TestSupport::LogCapture log;
+        engine->restoreDocument(doc());
+        QCOMPARE(doc()->preset.grainPreset.value, 42);
+        QCOMPARE(doc()->preset.exposure.value, 30);
+        QCOMPARE(doc()->preset.lutPreset.size(), 0);
+        QVERIFY(doc()->preset.lutPreset.name.isEmpty());
+        QCOMPARE(doc()->missingLut, lutName);
+        QVERIFY(log.contains(QStringLiteral("saved LUT missing")));
+
+        // Saved again, the state names no LUT and restores without a notice.
+        QVERIFY(engine->saveDocument(doc()));
+        engine->restoreDocument(doc());
+        QVERIFY(doc()->missingLut.isEmpty());
+        QCOMPARE(doc()->preset.grainPreset.value, 42);
     }
 
     void savingTwiceKeepsOneRecord()
@@ -218,10 +383,15 @@ private slots:
         QVERIFY(!QFile::exists(cache + QStringLiteral("c")));
     }
 
-    // Runs last: it replaces the document.
-    void openingAnotherFileSavesTheEdits()
+    // Runs last: it replaces the document. Opening another photo stores the edits of
+    // the one it replaces; one without edits (its user declined to continue) keeps the
+    // state saved earlier.
+    void openingAnotherFileSavesOnlyEdits()
     {
+        doc()->fileTime = QFileInfo(photo).lastModified();
         edit(5);
+        QVERIFY(engine->saveDocument(doc()));
+        doc()->preset = doc()->basePreset;
         QImage img(8, 8, QImage::Format_RGB888);
         img.fill(Qt::white);
         const QString next = dir.filePath(QStringLiteral("next.png"));
@@ -229,6 +399,12 @@ private slots:
         QCOMPARE(int(engine->open(next)), int(Engine::Opened));
         QVERIFY(engine->checkFileEdited(photo));
         QCOMPARE(index().size(), 1);
+        QVERIFY(engine->canRestored(photo));
+
+        edit(5);
+        QCOMPARE(int(engine->open(photo)), int(Engine::Opened));
+        QVERIFY(engine->checkFileEdited(next));
+        QCOMPARE(index().size(), 2);
     }
 };
 

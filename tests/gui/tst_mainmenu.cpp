@@ -338,8 +338,7 @@ private slots:
         QVERIFY(!ui->actionCopy->isEnabled());
     }
 
-    // "Return to original": no leaves the edit, yes returns to the opened state
-    // as a new history step.
+    // "Return to original": no leaves the edit, yes returns to the opened state.
     void returnToOriginal()
     {
         QImage img(64, 48, QImage::Format_RGB888);
@@ -365,9 +364,8 @@ private slots:
         dialogAnswer = 1;
         window.reset();
         QCOMPARE(doc->preset.state, 0);
-        QCOMPARE(doc->history.size(), steps + 1);
-        Engine::instance()->undo();
-        QCOMPARE(doc->history.at(doc->historyPos).state, 1);
+        // Only the return itself: no history entry of its own.
+        QCOMPARE(doc->history.size(), steps);
 
         Engine::instance()->closeDocument();
         window.reset(); // no photo: nothing to do

@@ -1,11 +1,13 @@
 // The main window's life cycle: the file argument of the first show, the GPU
-// lock without a GPU view, and the geometry kept on close.
+// lock without a GPU view, and what closing keeps: the geometry, the photo's edits.
 #include "engine.h"
 #include "gui/mainwindow.h"
 #include "gui/mainwindowform.h"
 #include "testsupport.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QOpenGLWidget>
 #include <QScreen>
 #include <QScrollBar>
@@ -120,6 +122,36 @@ private slots:
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY(screen.contains(moved.geometry().topLeft()));
         QCOMPARE(moved.geometry().width(), qMin(800, screen.width()));
+    }
+
+    // Closing stores the open photo's edits for its next opening and trims the cache.
+    void closeStoresTheEditsAndTrimsTheCache()
+    {
+        Engine *engine = Engine::instance();
+        const QString photo = writePicture(QStringLiteral("closing.png"));
+        const QString cache = engine->dataPath() + QStringLiteral("cache/");
+        QVERIFY(QDir().mkpath(cache));
+        QDateTime t = QDateTime::currentDateTime();
+        for (const char *name : {"new", "old"}) { // 300 MiB each, sparse
+            QFile file(cache + QLatin1String(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(qint64(300) * 1024 * 1024));
+            QVERIFY(file.setFileTime(t, QFileDevice::FileModificationTime));
+            t = t.addSecs(-60);
+        }
+        {
+            MainWindow window;
+            window.show();
+            window.openImageAction(photo);
+            QVERIFY(engine->currentDocument());
+            engine->currentDocument()->preset.grainPreset.value = 12;
+            QVERIFY(window.close());
+        }
+        QVERIFY(engine->checkFileEdited(photo));
+        QVERIFY(engine->canRestored(photo));
+        QVERIFY(QFile::exists(cache + QStringLiteral("new")));
+        QVERIFY(!QFile::exists(cache + QStringLiteral("old")));
+        engine->closeDocument();
     }
 };
 

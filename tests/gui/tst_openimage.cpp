@@ -8,6 +8,7 @@
 #include "gui/viewcontrolpanel.h"
 #include "gui/hintpopups.h"
 #include "gui/yesnodialog.h"
+#include "platform/apppaths.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -203,7 +204,7 @@ private slots:
         const QString photo = writeJpeg(QStringLiteral("edited.jpg"), QSize(96, 64), Qt::gray);
         const QString other = writeJpeg(QStringLiteral("other.jpg"), QSize(96, 64), Qt::white);
         window.openImageAction(photo);
-        // Leaving an edited photo keeps its state; leaving it unedited drops it.
+        // Leaving an edited photo keeps its state; leaving it unedited keeps the one saved before.
         auto editAndLeave = [&] {
             engine->currentDocument()->preset.grainPreset.value = 37;
             window.openImageAction(other);
@@ -236,6 +237,37 @@ private slots:
         window.openImageAction(photo);
         QCOMPARE(questions.size(), 2);
         QCOMPARE(engine->currentDocument()->preset.grainPreset.value, 37);
+    }
+
+    // Continuing an edit whose LUT file is gone restores the other edits and tells the
+    // user once; the base state of an opened photo is the whole photo.
+    void missingLutIsReportedOnce()
+    {
+        MainWindow window;
+        Engine *engine = Engine::instance();
+        const QString photo = writeJpeg(QStringLiteral("looked.jpg"), QSize(96, 64), Qt::gray);
+        const QString other = writeJpeg(QStringLiteral("plain.jpg"), QSize(40, 30), Qt::white);
+        const QString lutFile = QDir(AppPaths::userDataPath()).filePath(QStringLiteral("lut/look.cube.bin"));
+        QVERIFY(QDir().mkpath(QFileInfo(lutFile).absolutePath()));
+        LutPreset lut;
+        QVERIFY(lut.setTable(2, std::vector<float>(24, 0.5f)));
+        QVERIFY(lut.save(lutFile));
+
+        window.openImageAction(photo);
+        QCOMPARE(engine->currentDocument()->basePreset.cropPreset.rect, QRectF(0, 0, 96, 64));
+        engine->currentDocument()->preset.grainPreset.value = 21;
+        QVERIFY(engine->currentDocument()->preset.lutPreset.load(QStringLiteral("lut/look.cube.bin")));
+        window.openImageAction(other);
+        QCOMPARE(engine->currentDocument()->basePreset.cropPreset.rect, QRectF(0, 0, 40, 30));
+        QVERIFY(QFile::remove(lutFile));
+
+        YesNoDialog::setRunner([](YesNoDialog *dialog) { dialog->yesButton()->click(); });
+        struct Reset { ~Reset() { YesNoDialog::setRunner(nullptr); } } reset;
+        window.openImageAction(photo);
+        QCOMPARE(engine->currentDocument()->preset.grainPreset.value, 21);
+        QCOMPARE(engine->currentDocument()->preset.lutPreset.size(), 0);
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings[0].contains(QStringLiteral("lut/look.cube.bin")), qPrintable(warnings[0]));
     }
 
     // A photo too large for the working images opens scaled down with a notice

@@ -380,6 +380,41 @@ private slots:
         QVERIFY(!reader.bitmap);
     }
 
+    // Files the EXIF check cannot finish are refused before FreeImage parses them, and
+    // the log says why.
+    void refusedBeforeParsing_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("logged");
+        const QByteArray broken = jpeg(quadrants(), QByteArray("II*\0\0\0\0\0", 8));
+        QByteArray comments;
+        for (int i = 0; i < 4096; ++i)
+            comments += QByteArray("\xFF\xFE\x00\x02", 4);
+        QTest::newRow("EXIF after 4096 segments") << broken.left(2) + comments + broken.mid(2)
+                                                  << "too many segments";
+        // FreeImage reads past a marker its decoder does not know without taking a length.
+        QTest::newRow("EXIF after an unknown marker") << broken.left(2) + QByteArray("\xFF\xFD\xFF\xFE\x00\x02", 6)
+                                                             + broken.mid(2) << "malformed block";
+        QTest::newRow("EXIF after a segment of length 0") << broken.left(2) + QByteArray("\xFF\xFE\x00\x00", 4)
+                                                                + broken.mid(2) << "malformed block";
+        QTest::newRow("malformed EXIF") << broken << "malformed block";
+        QTest::newRow("missing file") << QByteArray() << "cannot read";
+    }
+    void refusedBeforeParsing()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, logged);
+        const QString path = file(QStringLiteral("refused.jpg"));
+        QFile::remove(path);
+        if (!bytes.isEmpty())
+            QVERIFY(write(path, bytes));
+        TestSupport::LogCapture log;
+        ImageMetadata m;
+        QVERIFY(!ImageReader::readFile(path, m));
+        QVERIFY2(log.contains(logged), qPrintable(log.messages().join('\n')));
+        QCOMPARE(log.count(QStringLiteral("Exif:")), 1);
+    }
+
     void readsCanonRaw()
     {
         const QString path = TestSupport::fixture(QStringLiteral("IMG_5952.CR2"));

@@ -241,7 +241,6 @@ private slots:
         QTest::newRow("value as text") << inner("eyesContrast", QStringLiteral("5"));
         QTest::newRow("fractional value") << inner("skinTone", 1.5);
         QTest::newRow("value beyond int") << inner("wrinkles", 3e9);
-        QTest::newRow("channel 256") << inner("skinToneColor.r", 256);
         QTest::newRow("flag as number") << inner("skinToneAuto", 1);
         QTest::newRow("coordinate as text") << inner("skinToneUICoord.x", QStringLiteral("0.5"));
         QTest::newRow("coordinate beyond float") << inner("skinToneUICoord.y", -1e300);
@@ -256,6 +255,26 @@ private slots:
         QVector<GlamourPreset> empty;
         QVERIFY(!GlamourPreset::jsonToEffect(obj, empty));
         QVERIFY(empty.isEmpty());
+    }
+
+    // A skin-tone channel outside 0..255 keeps its low byte, in JSON and in the file.
+    void channelOutsideTheByte()
+    {
+        const QJsonObject obj{{QStringLiteral("glamourJson"), QJsonObject{{QStringLiteral("skinToneColor.r"), 256},
+                                                                          {QStringLiteral("skinSmooth"), 40}}}};
+        QVector<GlamourPreset> list{edited(0)};
+        QVERIFY(GlamourPreset::jsonToEffect(obj, list));
+        QCOMPARE(list[0].skinSmooth, 40);
+        QCOMPARE(int(list[0].skinToneColor.r), 0);
+
+        QVariantMap map;
+        writeGlamourToMap(map, {edited(0), edited(10)});
+        map.insert(QStringLiteral("glamourPresets[1].skinToneColor.b"), -1);
+        const QVector<GlamourPreset> document{withFace(1), withFace(2)};
+        QVector<GlamourPreset> read;
+        QVERIFY(readGlamourFromMap(map, read, QString(), &document));
+        QCOMPARE(read.size(), 2);
+        QCOMPARE(int(read[1].skinToneColor.b), 255);
     }
 
     void mapRoundTripOnDocumentFaces()
@@ -337,7 +356,6 @@ private slots:
         QTest::newRow("NaN coordinate") << "glamourPresets[1].skinToneUICoord.x" << QVariant(qQNaN());
         QTest::newRow("value as text") << "glamourPresets[0].skinSmooth" << QVariant(QStringLiteral("a"));
         QTest::newRow("fractional value") << "glamourPresets[0].plasticEye" << QVariant(2.5);
-        QTest::newRow("channel -1") << "glamourPresets[1].skinToneColor.b" << QVariant(-1);
     }
     void mapRejected()
     {

@@ -188,8 +188,6 @@ private slots:
         };
         QTest::newRow("no font") << QJsonObject{{QStringLiteral("color.r"), 1}};
         QTest::newRow("font not a string") << QJsonObject{{QStringLiteral("font"), 3}};
-        QTest::newRow("channel 256") << with("color.r", 256);
-        QTest::newRow("channel negative") << with("shadowColor.b", -1);
         QTest::newRow("int as text") << with("outline", QStringLiteral("3"));
         QTest::newRow("fractional int") << with("shadowShift", 2.5);
         QTest::newRow("huge int") << with("shadowOpacity", 1e12);
@@ -203,6 +201,28 @@ private slots:
         QVERIFY(!LabelPreset::jsonToEffect(obj, l));
         QVERIFY(l.isEqual(sample()));
         QCOMPARE(l.font, sample().font);
+    }
+
+    // A style or a saved label with a channel outside 0..255 is kept, the channel taking
+    // its low byte.
+    void channelOutsideTheByte()
+    {
+        QJsonObject style{{QStringLiteral("font"), QStringLiteral("Mono")}, {QStringLiteral("color.r"), 300},
+                          {QStringLiteral("shadowColor.b"), -1}};
+        LabelPreset l = sample();
+        QVERIFY(LabelPreset::jsonToEffect(style, l));
+        QCOMPARE(l.font, QStringLiteral("Mono"));
+        QCOMPARE(int(l.color.r), 44);
+        QCOMPARE(int(l.shadowColor.b), 255);
+
+        QVariantMap map;
+        LabelPreset::toMap(map, {sample()});
+        map.insert(QStringLiteral("labelPresets[0].color.g"), 256);
+        QVector<LabelPreset> labels;
+        QVERIFY(LabelPreset::fromMap(map, labels));
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels[0].text, sample().text);
+        QCOMPARE(int(labels[0].color.g), 0);
     }
 
     void mapRoundTrip()
@@ -278,7 +298,6 @@ private slots:
         QTest::newRow("NaN position") << "labelPresets[1].pos" << QVariant(QPointF(qQNaN(), 1));
         QTest::newRow("position as text") << "labelPresets[1].stickerPos" << QVariant(QStringLiteral("1,2"));
         QTest::newRow("text as number") << "labelPresets[0].text" << QVariant(5);
-        QTest::newRow("channel 300") << "labelPresets[0].color.r" << QVariant(300);
         QTest::newRow("flag as text") << "labelPresets[0].bold" << QVariant(QStringLiteral("yes"));
     }
     void mapRejected()

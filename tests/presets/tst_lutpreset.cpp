@@ -272,11 +272,20 @@ private slots:
         QCOMPARE(wide.table()->data[0], 0.0f);
         QCOMPARE(wide.table()->data[3], 1.0f);
 
-        // The declared domain is applied: identity over 0..2 halves every input.
+        // The declared domain is kept and applied at lookup: over 0..2 the top input byte
+        // lands on the middle grid point. The binary form, which has no domain, is resampled.
         QVERIFY(writeFile(path("domain.cube"), identityCube(3, "DOMAIN_MAX 2 2 2\n")));
         LutPreset domain;
         QVERIFY(domain.load(path("domain.cube")));
-        QCOMPARE(domain.table()->data[LutPreset::entryIndex(3, 2, 0, 0)], 0.5f);
+        QCOMPARE(domain.table()->data[LutPreset::entryIndex(3, 2, 0, 0)], 1.0f);
+        QCOMPARE(domain.table()->domainMax[1], 2.0f);
+        QCOMPARE(domain.table()->axes[1][255].lo, 1);
+        QCOMPARE(domain.table()->axes[1][255].hi, 1);
+        QVERIFY(domain.save(path("domain.cube.bin")));
+        LutPreset baked;
+        QVERIFY(baked.load(path("domain.cube.bin")));
+        QCOMPARE(baked.table()->data[LutPreset::entryIndex(3, 2, 0, 0)], 0.5f);
+        QCOMPARE(baked.table()->domainMax[0], 1.0f);
     }
 
     void rejectsBadCubeText_data()
@@ -379,7 +388,11 @@ private slots:
 
     void mapRoundTrip()
     {
-        LutPreset written = loaded();
+        // Saved states name LUTs of the library folder.
+        QVERIFY(QDir(AppPaths::userDataPath()).mkpath("lut"));
+        QVERIFY(writeFile(QDir(AppPaths::userDataPath()).filePath("lut/saved.cube.bin"), binary(2, 24, 0.25f)));
+        LutPreset written;
+        QVERIFY(written.load("lut/saved.cube.bin"));
         written.opacity = 150; // kept as set; clamped when read back
         VariantMap map;
         LutPreset::toFile(map, written);
@@ -397,11 +410,42 @@ private slots:
         QVERIFY(sameRecord(untouched, before));
     }
 
+    // A saved state's LUT that is gone, lies outside the LUT library or does not load
+    // leaves the LUT empty; the rest of the state stands (the reader returns true).
+    void savedLutNotLoaded_data()
+    {
+        QTest::addColumn<QString>("name");
+        const QDir user(AppPaths::userDataPath());
+        QTest::newRow("library file gone") << user.filePath("lut/none.cube.bin");
+        QTest::newRow("relative name gone") << QStringLiteral("lut/none.cube.bin");
+        QTest::newRow("outside the library") << path("keep.cube.bin");
+        QTest::newRow("climbs out of the library") << QStringLiteral("lut/../../keep.cube.bin");
+        QTest::newRow("link out of the library") << QStringLiteral("lut/link.cube.bin");
+        QTest::newRow("malformed library file") << QStringLiteral("lut/bad.cube.bin");
+    }
+    void savedLutNotLoaded()
+    {
+        QFETCH(QString, name);
+        const QDir user(AppPaths::userDataPath());
+        QVERIFY(user.mkpath("lut"));
+        LutPreset p = loaded(); // also writes keep.cube.bin outside the library
+        QFile::remove(user.filePath("lut/link.cube.bin"));
+        QVERIFY(QFile::link(path("keep.cube.bin"), user.filePath("lut/link.cube.bin")));
+        QVERIFY(writeFile(user.filePath("lut/bad.cube.bin"), QByteArray("nonsense")));
+        const VariantMap map{{"lutPreset.name", name}, {"lutPreset.opacity", 30}};
+        QString missing;
+        TestSupport::LogCapture log;
+        QVERIFY(LutPreset::fromFile(map, p, &missing));
+        QVERIFY(!p.table());
+        QVERIFY(p.name.isEmpty());
+        QCOMPARE(missing, name);
+        QVERIFY(log.contains("saved LUT missing"));
+    }
+
     void mapRefusals_data()
     {
         QTest::addColumn<QVariant>("name");
         QTest::addColumn<QVariant>("opacity");
-        QTest::newRow("file gone") << QVariant("/nonexistent/x.cube.bin") << QVariant(50);
         QTest::newRow("name not text") << QVariant(QPointF(1, 2)) << QVariant(50);
         QTest::newRow("opacity not a number") << QVariant(QString()) << QVariant("half");
         QTest::newRow("opacity NaN") << QVariant(QString()) << QVariant(std::nan(""));

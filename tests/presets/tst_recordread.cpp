@@ -37,7 +37,12 @@ private slots:
         QTest::newRow("point from size") << "point" << QVariant(QSizeF(1, 1)) << false << "5,5";
         QTest::newRow("string from bytes") << "string" << QVariant(QByteArray("x")) << false << "five";
         QTest::newRow("channel 255") << "channel" << QVariant(255) << true << "255";
-        QTest::newRow("channel 256") << "channel" << QVariant(256) << false << "5";
+        // A channel keeps the low byte of a whole number; anything else reads as 0.
+        QTest::newRow("channel 256") << "channel" << QVariant(256) << true << "0";
+        QTest::newRow("channel 300") << "channel" << QVariant(300) << true << "44";
+        QTest::newRow("channel -1") << "channel" << QVariant(-1) << true << "255";
+        QTest::newRow("channel fraction") << "channel" << QVariant(2.5) << true << "0";
+        QTest::newRow("channel text") << "channel" << QVariant(QStringLiteral("7")) << true << "0";
     }
     void mapValues()
     {
@@ -88,15 +93,18 @@ private slots:
         QCOMPARE(c, (rgb8{1, 2, 3}));
     }
 
-    void colourIsAllOrNothing()
+    // A channel outside 0..255 keeps its low byte and never refuses the colour.
+    void colourChannelsKeepTheirLowByte()
     {
         rgb8 c{1, 2, 3};
         const QVariantMap map{{QStringLiteral("c.r"), 9}, {QStringLiteral("c.b"), 300}};
-        QVERIFY(!mapColor(map, QStringLiteral("c"), c));
-        QCOMPARE(c, (rgb8{1, 2, 3}));
-        const QJsonObject obj{{QStringLiteral("c.r"), 9}, {QStringLiteral("c.g"), 8}};
+        QVERIFY(mapColor(map, QStringLiteral("c"), c));
+        QCOMPARE(c, (rgb8{9, 2, 44}));
+        TestSupport::LogCapture log;
+        const QJsonObject obj{{QStringLiteral("c.r"), -1}, {QStringLiteral("c.g"), 0.5}};
         QVERIFY(jsonColor(obj, QStringLiteral("c"), c));
-        QCOMPARE(c, (rgb8{9, 8, 3}));
+        QCOMPARE(c, (rgb8{255, 0, 44}));
+        QCOMPARE(log.messages().size(), 1); // the fraction
     }
 
     void countBoundedByKeys_data()
