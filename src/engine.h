@@ -3,6 +3,7 @@
 // recompute of edits. Every panel and view reaches it through Engine::instance().
 // Lives on the GUI thread.
 #include "document.h"
+#include "brushdab.h"
 #include "canvastool.h"
 #include "glviewhost.h"
 #include "imagereader.h"
@@ -26,6 +27,7 @@
 
 class CpuViewPort;
 class GLWidget;
+class QKeyEvent;
 class QWidget;
 
 // Panels the main window registers; the engine only keeps their pointers.
@@ -160,15 +162,15 @@ public:
     int mode() const override { return m_mode; }
     void computeGeometry(QRectF &rect, QTransform &transform) override;
     bool viewResized(bool originView, float &viewScale, QPointF &viewPosition) override;
-    // Input and overlays of the GPU views reach the canvas tools through the canvas
-    // dispatch; until a tool is registered nothing is routed.
-    void resizeEvent(QWidget *, QResizeEvent *) override {}
-    void mousePressEvent(QWidget *, QMouseEvent *) override {}
-    void mouseMoveEvent(QWidget *, QMouseEvent *) override {}
-    void mouseReleaseEvent(QWidget *, QMouseEvent *) override {}
-    void mouseDoubleClickEvent(QWidget *, QMouseEvent *) override {}
+    // Input and overlays of both views reach the canvas tool of the current mode
+    // (see enginecanvas.cpp).
+    void resizeEvent(QWidget *view, QResizeEvent *event) override;
+    void mousePressEvent(QWidget *view, QMouseEvent *event) override;
+    void mouseMoveEvent(QWidget *view, QMouseEvent *event) override;
+    void mouseReleaseEvent(QWidget *view, QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QWidget *view, QMouseEvent *event) override;
     void drawDecorations(QPainter &, QWidget *, const Preset &) override {}
-    void drawOverlay(QPainter &, QWidget *) override {}
+    void drawOverlay(QPainter &painter, QWidget *view) override;
 
     // Stops and waits for every thread the engine owns (also run at application exit).
     void stopThreads();
@@ -220,7 +222,20 @@ public:
     void setCanvasTool(CanvasSlot slot, CanvasTool *tool) { m_canvasTools[int(slot)] = tool; }
     CanvasTool *canvasTool(CanvasSlot slot) const { return m_canvasTools[int(slot)]; }
 
+    // Keys the main window's event filter hands to the canvas.
+    Q_SLOT void keyPressEvent(QKeyEvent *event);
+    // True while a handle of the selected label or clipart layer, or the sun
+    // marker, is being dragged.
+    bool canvasObjectSelected() const;
+    // The colouring tool's brush, used for its cursor on the overlay.
+    BrushDab coloringBrush{true};
+    // Repaints one view after a routed event; unset, the view is updated (tests record the calls).
+    std::function<void(QWidget *)> canvasRepaint;
+
 private:
+    enum class CanvasRepaint { None, Cpu, Both };
+    void repaintCanvas(CanvasRepaint kind);
+    void drawColoringCursor(QPainter &painter, QWidget *view, Document *doc);
     CanvasTool *m_canvasTools[int(CanvasSlot::Count)] = {};
 
 public:
