@@ -1,4 +1,5 @@
 #include "gui/mainwindow.h"
+#include "gui/rawpresetwidget.h"
 
 #include "cpurenderer.h"
 #include "engine.h"
@@ -56,6 +57,7 @@ MainWindow::MainWindow(QWidget *parent)
     reportProgress(20);
     Engine::instance()->setModePanel(ui->modePanel);
     Engine::instance()->setViewControlPanel(ui->viewControlPanel);
+    Engine::instance()->setRawPresetWidget(new RawPresetWidget(this));
     ui->modePanel->setButtonsEnabled(false);
     holdUnbuiltControls();
     connect(ui->modePanel, &ModePanel::saveButtonClicked, this, [this] { saveImageAction(QString(), false); });
@@ -265,6 +267,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     hide();
     QCoreApplication::processEvents();
     argumentTimer.stop();
+    Engine::instance()->stopLoaders(true);
     saveGeometryToSettings();
     QMainWindow::closeEvent(event);
 }

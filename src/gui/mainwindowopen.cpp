@@ -6,6 +6,7 @@
 #include "gui/hintpopups.h"
 #include "gui/mainwindowform.h"
 #include "gui/modepanel.h"
+#include "gui/rawpresetwidget.h"
 #include "gui/viewcontrolpanel.h"
 #include "gui/yesnodialog.h"
 #include "logging.h"
@@ -119,6 +120,8 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
     stages.record("Start open load image");
 
     Engine *engine = Engine::instance();
+    engine->stopLoaders(true);
+    stages.record("Engine::waitAllProcess");
     const Engine::OpenError result = engine->open(path);
     stages.record("Engine::open");
     if (result == Engine::OpenFailed) {
@@ -170,6 +173,9 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
         engine->compute();
     emit engine->zoomChanged();
     stages.record("Fit image");
+    const bool raw = Engine::isRawFile(path);
+    if (raw)
+        engine->refreshRawPresetPreviews();
     stages.skip();
 
     ui->viewControlPanel->setEnabled(true);
@@ -216,6 +222,8 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
     stages.record("Engine::loadEffects (wait)");
 
     engine->resetHistory();
+    if (raw && !restore && !fromTutor)
+        chooseRawProfile();
     stages.skip();
     engine->moved(true);
     stages.record("Engine::moved 2");
@@ -225,6 +233,23 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
     setCursor(Qt::ArrowCursor);
     stages.record("init other widgets & updateHistogramImages 2");
     stages.write();
+}
+
+void MainWindow::chooseRawProfile()
+{
+    Engine *engine = Engine::instance();
+    engine->rawPresetsWait();
+    RawPresetWidget *chooser = engine->rawPresetWidget();
+    Document *doc = engine->currentDocument();
+    // Until the profiles are loaded the photo keeps the decoder's defaults.
+    if (!chooser || !doc || chooser->profileCount() == 0)
+        return;
+    chooser->setImageInfo(engine->imageMetadata());
+    if (chooser->run() != QDialog::Accepted || chooser->preset.mainImg.isNull())
+        return;
+    doc->preset = chooser->preset;
+    engine->compute();
+    engine->addToHistory();
 }
 
 void MainWindow::showReducedNotice()
