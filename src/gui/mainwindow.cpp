@@ -100,6 +100,8 @@ MainWindow::~MainWindow()
         g_mainWindow = nullptr;
     // The engine outlives the window: it must not keep the views.
     Engine *engine = Engine::instance();
+    if (engine->rawPresetWidget() && engine->rawPresetWidget()->parent() == this)
+        engine->setRawPresetWidget(nullptr);
     if (cpuRenderer && engine->cpuRenderer() == cpuRenderer) {
         cpuRenderer->wait();
         engine->setCpuRenderer(nullptr);
