@@ -4,12 +4,10 @@
 #include "engine.h"
 #include "gui/mainwindow.h"
 #include "imagereader.h"
+#include "benchapp.h"
 #include "syntheticphoto.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -76,16 +74,6 @@ BENCHMARK(BM_OpenToFirstPaint_Cr2)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
     // Recent photos and other settings go to a throw-away folder.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, tempDir().path());
-    QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Vek Software"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tessaly"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Bench::runWithApplication(argc, argv, tempDir().path());
 }

@@ -182,6 +182,7 @@ Engine::~Engine()
 
 void Engine::stopThreads()
 {
+    stopLoaders(true);
     faceMaskAbort = true;
     historyTimer.stop();
     imageReader.wait();

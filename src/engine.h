@@ -3,6 +3,7 @@
 // recompute of edits. Every panel and view reaches it through Engine::instance().
 // Lives on the GUI thread.
 #include "document.h"
+#include "brushdab.h"
 #include "canvastool.h"
 #include "glviewhost.h"
 #include "imagereader.h"
@@ -26,7 +27,11 @@
 
 class CpuViewPort;
 class GLWidget;
+class PreviewLoader;
+class QKeyEvent;
+class QThread;
 class QWidget;
+struct Effect;
 
 // Panels the main window registers; the engine only keeps their pointers.
 class GlamourWidget;
@@ -161,15 +166,15 @@ public:
     int mode() const override { return m_mode; }
     void computeGeometry(QRectF &rect, QTransform &transform) override;
     bool viewResized(bool originView, float &viewScale, QPointF &viewPosition) override;
-    // Input and overlays of the GPU views reach the canvas tools through the canvas
-    // dispatch; until a tool is registered nothing is routed.
-    void resizeEvent(QWidget *, QResizeEvent *) override {}
-    void mousePressEvent(QWidget *, QMouseEvent *) override {}
-    void mouseMoveEvent(QWidget *, QMouseEvent *) override {}
-    void mouseReleaseEvent(QWidget *, QMouseEvent *) override {}
-    void mouseDoubleClickEvent(QWidget *, QMouseEvent *) override {}
+    // Input and overlays of both views reach the canvas tool of the current mode
+    // (see enginecanvas.cpp).
+    void resizeEvent(QWidget *view, QResizeEvent *event) override;
+    void mousePressEvent(QWidget *view, QMouseEvent *event) override;
+    void mouseMoveEvent(QWidget *view, QMouseEvent *event) override;
+    void mouseReleaseEvent(QWidget *view, QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QWidget *view, QMouseEvent *event) override;
     void drawDecorations(QPainter &, QWidget *, const Preset &) override {}
-    void drawOverlay(QPainter &, QWidget *) override {}
+    void drawOverlay(QPainter &painter, QWidget *view) override;
 
     // Stops and waits for every thread the engine owns (also run at application exit).
     void stopThreads();
@@ -223,7 +228,20 @@ public:
     void setCanvasTool(CanvasSlot slot, CanvasTool *tool) { m_canvasTools[int(slot)] = tool; }
     CanvasTool *canvasTool(CanvasSlot slot) const { return m_canvasTools[int(slot)]; }
 
+    // Keys the main window's event filter hands to the canvas.
+    Q_SLOT void keyPressEvent(QKeyEvent *event);
+    // True while a handle of the selected label or clipart layer, or the sun
+    // marker, is being dragged.
+    bool canvasObjectSelected() const;
+    // The colouring tool's brush, used for its cursor on the overlay.
+    BrushDab coloringBrush{true};
+    // Repaints one view after a routed event; unset, the view is updated (tests record the calls).
+    std::function<void(QWidget *)> canvasRepaint;
+
 private:
+    enum class CanvasRepaint { None, Cpu, Both };
+    void repaintCanvas(CanvasRepaint kind);
+    void drawColoringCursor(QPainter &painter, QWidget *view, Document *doc);
     CanvasTool *m_canvasTools[int(CanvasSlot::Count)] = {};
 
 public:
@@ -246,7 +264,7 @@ public:
     float saveHeight = -1;
     int saveInterpolation = -1;
     int saveSharpen = -1;
-    int batchIndex = 0;
+    std::atomic<int> batchIndex{0};
     QTimer historyTimer;
 
 signals:
@@ -315,6 +333,75 @@ public slots:
     void openImageFromClipboard();
     QString saveImageToCache(QImage img);
 
+
+    // ---- Library loaders (see engineloaders.cpp) ----
+public:
+    // The loader threads in the order stopLoaders waits for them. Each loader's
+    // owner registers it; a slot stays null until then.
+    enum class LoaderSlot {
+        ToneTextures, Stickers, MyStickers, Cliparts, Backgrounds, LabelPresets, Effects, Lut, Glamour, RawPresets,
+        Count
+    };
+    // abortFlag: the loader's stop request, or null for loaders that always finish.
+    void setLoader(LoaderSlot slot, QThread *thread, std::atomic<bool> *abortFlag = nullptr);
+    QThread *loader(LoaderSlot slot) const { return m_loaders[int(slot)].thread; }
+    // The effect, LUT and RAW-profile loaders; null when absent or of another kind.
+    PreviewLoader *previewLoader(LoaderSlot slot) const;
+
+    void stopLoaders(bool abort);
+    void stopLutLoader(bool abort);
+    void waitStickerLoaders();
+    void waitLabelPresetLoader();
+    void waitClipartsLoader();
+    void refreshEffectPreviews();
+    void refreshEffectsAndFaces();
+    void refreshLutPreviews();
+    void refreshRawPresetPreviews();
+    int rawPresetThumbnailWidth() const;
+    void toneTextureUpdate(bool needMove);
+    // The toning texture file behind a preset's name, only inside the texture
+    // folders; empty when it resolves elsewhere or is no regular file.
+    static QString resolveToneTexture(const QString &name);
+    void applyFacePlastic(QImage &image, Preset &preset);
+    // Thread-safe: loader threads call it while rendering previews.
+    void drawEffectCaptions(Effect &effect);
+    void reportProgress(int percent);
+
+    // Face recognition and reshaping, registered by their owners.
+    std::function<bool()> faceRecognizing;
+    std::function<void()> faceWaitAndFill;
+    std::function<void(QImage &, const Preset &)> facePlasticApply;
+
+    // Set once a slot has handed its library over; see the slots.
+    bool toneTexturesDone = false;
+    bool backgroundsDone = false;
+    bool effectsDone = false;
+    bool glamourPresetsDone = false;
+    bool rawPresetsDone = false;
+
+public slots:
+    void toneTexturesSet();
+    void fgExtractImagesSet();
+    void stickersSet();
+    void myStickersSet();
+    void clipartsSet();
+    void labelPresetSet();
+    void lutsSet();
+    void effectsSet();
+    void rawPresetsWait();
+    void glamourPresetSet();
+
+private:
+    struct LoaderEntry {
+        QThread *thread = nullptr;
+        std::atomic<bool> *abort = nullptr;
+    };
+    void waitLoader(LoaderSlot slot);
+    void setLoaderAbort(LoaderSlot slot, bool value);
+    // Aborts and awaits a preview loader, then fills its preview source from doc.
+    bool preparePreviewLoader(PreviewLoader *loader, Document *doc, bool effects);
+    LoaderEntry m_loaders[int(LoaderSlot::Count)];
+    // ---- end of library loaders ----
 
     // ---- Edit history, per-file saved state and saving ----
 public:

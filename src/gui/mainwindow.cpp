@@ -1,4 +1,5 @@
 #include "gui/mainwindow.h"
+#include "gui/rawpresetwidget.h"
 
 #include "cpurenderer.h"
 #include "engine.h"
@@ -104,6 +105,8 @@ MainWindow::~MainWindow()
     Engine::instance()->disconnect(this);
     // The engine outlives the window: it must not keep the views.
     Engine *engine = Engine::instance();
+    if (engine->rawPresetWidget() && engine->rawPresetWidget()->parent() == this)
+        engine->setRawPresetWidget(nullptr);
     if (cpuRenderer && engine->cpuRenderer() == cpuRenderer) {
         cpuRenderer->wait();
         engine->setCpuRenderer(nullptr);
@@ -278,6 +281,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     hide();
     QCoreApplication::processEvents();
     argumentTimer.stop();
+    Engine::instance()->stopLoaders(true);
     // The photo's edits are kept for its next opening, and the cache is trimmed.
     Engine *engine = Engine::instance();
     engine->saveEdits(engine->currentDocument());

@@ -257,6 +257,8 @@ public:
     // Notice that the photo was opened scaled down (hides itself after 5 s).
     PopupWidget *resizePopup = nullptr;
     void showReducedNotice();
+    // The RAW profile chooser after a RAW photo opened; an accepted profile becomes the document state.
+    void chooseRawProfile();
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;

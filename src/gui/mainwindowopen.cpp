@@ -7,6 +7,7 @@
 #include "gui/hintpopups.h"
 #include "gui/mainwindowform.h"
 #include "gui/modepanel.h"
+#include "gui/rawpresetwidget.h"
 #include "gui/viewcontrolpanel.h"
 #include "gui/yesnodialog.h"
 #include "logging.h"
@@ -123,6 +124,8 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
     stages.record("Start open load image");
 
     Engine *engine = Engine::instance();
+    engine->stopLoaders(true);
+    stages.record("Engine::waitAllProcess");
     const Engine::OpenError result = engine->open(path);
     stages.record("Engine::open");
     if (result == Engine::OpenFailed) {
@@ -189,6 +192,9 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
         engine->compute();
     emit engine->zoomChanged();
     stages.record("Fit image");
+    const bool raw = Engine::isRawFile(path);
+    if (raw)
+        engine->refreshRawPresetPreviews();
     stages.skip();
 
     ui->viewControlPanel->setEnabled(true);
@@ -243,6 +249,8 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
     stages.record("Engine::loadEffects (wait)");
 
     engine->resetHistory();
+    if (raw && !restore && !fromTutor)
+        chooseRawProfile();
     stages.skip();
     engine->moved(true);
     stages.record("Engine::moved 2");
@@ -252,6 +260,23 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
     setCursor(Qt::ArrowCursor);
     stages.record("init other widgets & updateHistogramImages 2");
     stages.write();
+}
+
+void MainWindow::chooseRawProfile()
+{
+    Engine *engine = Engine::instance();
+    engine->rawPresetsWait();
+    RawPresetWidget *chooser = engine->rawPresetWidget();
+    Document *doc = engine->currentDocument();
+    // Until the profiles are loaded the photo keeps the decoder's defaults.
+    if (!chooser || !doc || chooser->profileCount() == 0)
+        return;
+    chooser->setImageInfo(engine->imageMetadata());
+    if (chooser->run() != QDialog::Accepted || chooser->preset.mainImg.isNull())
+        return;
+    setPreset(chooser->preset);
+    engine->compute();
+    engine->addToHistory();
 }
 
 void MainWindow::showReducedNotice()

@@ -2,6 +2,7 @@
 // stack of the tool area, the routes by tool mode, activation and closing of
 // tools, the mode-bar tabs, the empty-editor state and "Set as wallpaper".
 #include "gui/mainwindow.h"
+#include "gui/rawpresetwidget.h"
 
 #include "cpurenderer.h"
 #include "document.h"
@@ -176,7 +177,7 @@ void MainWindow::initWidgets()
     // The retouch registration and the region-brush variants follow here with their classes.
     createPanel(PanelRow::QualityColorize);
     createPanel(PanelRow::ColorCorrection);
-    // Row 30, the RAW profile dialog, is created by the constructor.
+    Engine::instance()->setRawPresetWidget(created(new (std::nothrow) RawPresetWidget(this), "rawPresetWidget"));
     createPanel(PanelRow::EffectsMenu);
     createPanel(PanelRow::Decor);
     createPanel(PanelRow::Effects);

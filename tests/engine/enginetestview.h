@@ -20,3 +20,18 @@ public:
     QImage *resultImage() override { return hasResult ? &result : nullptr; }
     void deleteResultImage() override { ++releases; }
 };
+
+#include "engine.h"
+
+#include <QColor>
+#include <QDir>
+
+// Saves a flat image of the given size into folder and opens it; true when it opened.
+inline bool openFlatDocument(const QString &folder, const QSize &size = QSize(40, 30),
+                             const QString &name = QStringLiteral("src.png"))
+{
+    QImage img(size, QImage::Format_RGB888);
+    img.fill(Qt::gray);
+    const QString path = QDir(folder).filePath(name);
+    return img.save(path) && Engine::instance()->open(path) == Engine::Opened;
+}

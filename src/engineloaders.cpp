@@ -1,0 +1,409 @@
+// The engine's side of the library loaders: stopping and waiting, the result
+// slots with their once-per-run rule, the preview sources of the effect, LUT
+// and RAW-profile loaders, the toning texture, captions and progress.
+#include "engine.h"
+
+#include "algorithms/reduce.h"
+#include "glwidget.h"
+#include "gui/rawpresetwidget.h"
+#include "logging.h"
+#include "platform/apppaths.h"
+#include "platform/screenscale.h"
+#include "previewloader.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QMutex>
+#include <QPainter>
+
+namespace {
+
+// Toning textures larger than this are refused before decoding.
+constexpr qint64 MaxTextureFileBytes = qint64(64) * 1024 * 1024;
+constexpr qint64 MaxTexturePixels = qint64(64) * 1000 * 1000;
+
+QMutex g_captionMutex;
+
+} // namespace
+
+// ---- Preview sources
+
+PreviewThumbnail previewThumbnail(int width, const QSizeF &area)
+{
+    PreviewThumbnail t;
+    if (width <= 0 || area.width() <= 0)
+        return t;
+    t.width = width;
+    t.scale = float(width / area.width());
+    t.height = int(t.scale * float(area.height()));
+    return t;
+}
+
+QImage effectPreviewSource(const QImage &source, const PreviewThumbnail &thumb,
+                           const std::function<void(QImage &)> &geometry)
+{
+    if (source.isNull() || thumb.width <= 0 || thumb.height <= 0)
+        return QImage();
+    const QSize twice = source.size().scaled(QSize(2 * thumb.width, 2 * thumb.height), Qt::KeepAspectRatio);
+    QImage half = reduceImage(source, twice.expandedTo(QSize(1, 1)), QImage::Format_RGB888);
+    if (geometry)
+        geometry(half);
+    return reduceImage(half, QSize(thumb.width, thumb.height), QImage::Format_RGB888);
+}
+
+QImage rawPreviewSource(const QImage &source, const PreviewThumbnail &thumb)
+{
+    if (thumb.width <= 0 || thumb.height <= 0)
+        return QImage();
+    return reduceImage(source, QSize(thumb.width, thumb.height), QImage::Format_RGB888);
+}
+
+void releaseLargeImages(Preset &preset)
+{
+    preset.croppedFileImg = QImage();
+    preset.mainFileImg = QImage();
+    preset.originImg = QImage();
+    preset.renderImg = QImage();
+    preset.mainImg = QImage();
+}
+
+bool drawPreviewCaption(QImage &image, const QString &text, float screenScale)
+{
+    if (image.isNull())
+        return false;
+    const int bandHeight = int(20 * screenScale);
+    const QRect band(0, int(image.height() - 20 * screenScale), image.width(), bandHeight);
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(std::max(1, int(QFontInfo(font).pixelSize() * screenScale)));
+    font.setStyleHint(QFont::SansSerif, QFont::PreferAntialias);
+    const QFontMetrics metrics(font);
+    const bool truncated = metrics.horizontalAdvance(text) > image.width();
+    const QString shown = metrics.elidedText(text, Qt::ElideRight, band.width());
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::TextAntialiasing | QPainter::Antialiasing);
+    painter.setFont(font);
+    painter.fillRect(band, QColor(0, 0, 0, 127));
+    painter.setPen(QColor(215, 218, 224));
+    painter.drawText(band, Qt::AlignCenter, shown);
+    return truncated;
+}
+
+// ---- Registration, stopping and waiting
+
+void Engine::setLoader(LoaderSlot slot, QThread *thread, std::atomic<bool> *abortFlag)
+{
+    m_loaders[int(slot)] = {thread, abortFlag};
+}
+
+PreviewLoader *Engine::previewLoader(LoaderSlot slot) const
+{
+    return qobject_cast<PreviewLoader *>(loader(slot));
+}
+
+void Engine::waitLoader(LoaderSlot slot)
+{
+    if (QThread *thread = loader(slot))
+        thread->wait();
+}
+
+void Engine::setLoaderAbort(LoaderSlot slot, bool value)
+{
+    if (std::atomic<bool> *flag = m_loaders[int(slot)].abort)
+        *flag = value;
+}
+
+void Engine::stopLoaders(bool abort)
+{
+    static const LoaderSlot withAbort[] = {LoaderSlot::RawPresets, LoaderSlot::Lut, LoaderSlot::Effects,
+                                           LoaderSlot::Glamour};
+    faceMaskAbort = abort;
+    for (LoaderSlot slot : withAbort)
+        setLoaderAbort(slot, abort);
+    if (faceWaitAndFill)
+        faceWaitAndFill();
+    for (int i = 0; i < int(LoaderSlot::Count); ++i)
+        waitLoader(LoaderSlot(i));
+    faceMaskAbort = false;
+    for (LoaderSlot slot : withAbort)
+        setLoaderAbort(slot, false);
+}
+
+void Engine::stopLutLoader(bool abort)
+{
+    setLoaderAbort(LoaderSlot::Lut, abort);
+    waitLoader(LoaderSlot::Lut);
+    setLoaderAbort(LoaderSlot::Lut, false);
+}
+
+void Engine::waitStickerLoaders()
+{
+    waitLoader(LoaderSlot::Stickers);
+    waitLoader(LoaderSlot::MyStickers);
+}
+
+void Engine::waitLabelPresetLoader() { waitLoader(LoaderSlot::LabelPresets); }
+void Engine::waitClipartsLoader() { waitLoader(LoaderSlot::Cliparts); }
+
+// ---- Result slots: each waits for its loader first. The hand-over to a
+// panel is made by that panel's owner once the panel exists.
+
+void Engine::toneTexturesSet()
+{
+    waitLoader(LoaderSlot::ToneTextures);
+    if (toneTexturesDone)
+        return;
+    toneTexturesDone = true;
+}
+
+void Engine::fgExtractImagesSet()
+{
+    waitLoader(LoaderSlot::Backgrounds);
+    if (backgroundsDone)
+        return;
+    backgroundsDone = true;
+}
+
+void Engine::stickersSet() { waitLoader(LoaderSlot::Stickers); }
+void Engine::myStickersSet() { waitLoader(LoaderSlot::MyStickers); }
+void Engine::clipartsSet() { waitLoader(LoaderSlot::Cliparts); }
+void Engine::labelPresetSet() { waitLoader(LoaderSlot::LabelPresets); }
+
+void Engine::lutsSet()
+{
+    waitLoader(LoaderSlot::Lut);
+    if (PreviewLoader *lut = previewLoader(LoaderSlot::Lut)) {
+        lut->results.clear();
+        lut->images = ImageSet();
+    }
+}
+
+void Engine::effectsSet()
+{
+    waitLoader(LoaderSlot::Effects);
+    if (effectsDone)
+        return;
+    if (PreviewLoader *effects = previewLoader(LoaderSlot::Effects)) {
+        effects->results.clear();
+        effects->images = ImageSet();
+    }
+    effectsDone = true;
+}
+
+void Engine::rawPresetsWait()
+{
+    waitLoader(LoaderSlot::RawPresets);
+    if (rawPresetsDone)
+        return;
+    rawPresetsDone = true;
+    PreviewLoader *raw = previewLoader(LoaderSlot::RawPresets);
+    // The results stay in the loader: the chooser reads them for every RAW photo.
+    if (raw && rawPresetWidget())
+        rawPresetWidget()->setRawPresets(raw->results);
+}
+
+void Engine::glamourPresetSet()
+{
+    waitLoader(LoaderSlot::Glamour);
+    if (glamourPresetsDone)
+        return;
+    glamourPresetsDone = true;
+}
+
+// ---- Preview sources of the effect, LUT and RAW-profile loaders
+
+bool Engine::preparePreviewLoader(PreviewLoader *loader, Document *doc, bool effects)
+{
+    loader->abort = true;
+    loader->wait();
+    QCoreApplication::processEvents();
+    if (effects)
+        effectsDone = false;
+    waitRenderer();
+    loader->abort = false;
+    // The event loop may have closed the document meanwhile.
+    if (doc != currentDocument() || doc->preset.mainImg.isNull())
+        return false;
+
+    loader->results.clear();
+    loader->images = ImageSet();
+    if (effects) {
+        loader->documentPreset = doc->preset;
+        loader->startPreset = doc->basePreset;
+        releaseLargeImages(loader->startPreset);
+    } else {
+        // No full-size image goes to a loader.
+        loader->startPreset = doc->preset;
+        releaseLargeImages(loader->startPreset);
+        releaseLargeImages(loader->documentPreset);
+    }
+
+    const QImage &main = doc->preset.mainImg;
+    QRectF area(QPointF(0, 0), QSizeF(main.size()));
+    std::function<void(QImage &)> geometry;
+    if (useGpu()) {
+        QTransform transform;
+        computeGeometry(area, transform);
+        area = transform.mapRect(area);
+        // The geometry correction, taken to the reduced image's scale.
+        if (!transform.isIdentity())
+            geometry = [transform, fullWidth = main.width()](QImage &img) {
+                const double k = double(img.width()) / fullWidth;
+                const QTransform t = QTransform::fromScale(1 / k, 1 / k) * transform * QTransform::fromScale(k, k);
+                img = img.transformed(t, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB888);
+            };
+    }
+    loader->sourceSize = main.size();
+    const PreviewThumbnail thumb = previewThumbnail(previewThumbnailWidth(), area.size());
+    loader->thumbnailWidth = thumb.width;
+    loader->thumbnailScale = thumb.scale;
+    loader->thumbnailHeight = thumb.height;
+    loader->images[2] = effectPreviewSource(main, thumb, geometry);
+    return true;
+}
+
+void Engine::refreshEffectPreviews()
+{
+    Document *doc = currentDocument();
+    PreviewLoader *loader = previewLoader(LoaderSlot::Effects);
+    if (!doc || !loader || !preparePreviewLoader(loader, doc, true))
+        return;
+    loader->start(QThread::LowPriority);
+}
+
+void Engine::refreshEffectsAndFaces()
+{
+    refreshEffectPreviews();
+    // Face recognition of the new document starts with its owner.
+}
+
+void Engine::refreshLutPreviews()
+{
+    Document *doc = currentDocument();
+    PreviewLoader *loader = previewLoader(LoaderSlot::Lut);
+    if (!doc || !loader || !preparePreviewLoader(loader, doc, false))
+        return;
+    loader->start(QThread::InheritPriority);
+}
+
+int Engine::rawPresetThumbnailWidth() const
+{
+    const Document *doc = currentDocument();
+    const bool landscape = doc && doc->images[0].width() >= doc->images[0].height() && !doc->images[0].isNull();
+    return int((landscape ? 240 : 180) * screenScaleFactor());
+}
+
+void Engine::refreshRawPresetPreviews()
+{
+    Document *doc = currentDocument();
+    PreviewLoader *loader = previewLoader(LoaderSlot::RawPresets);
+    if (!doc || !loader || doc->preset.originImg.isNull())
+        return;
+    // Not aborted, but its fields are only touched once it has finished.
+    loader->wait();
+    loader->folder = QStringLiteral("rawPresets");
+    rawPresetsDone = false;
+    loader->results.clear();
+    loader->images = ImageSet();
+    loader->startPreset = doc->basePreset;
+    loader->documentPreset = doc->basePreset;
+    releaseLargeImages(loader->startPreset);
+    const QImage &source = doc->preset.originImg;
+    loader->sourceSize = source.size();
+    const PreviewThumbnail thumb = previewThumbnail(rawPresetThumbnailWidth(), QSizeF(source.size()));
+    loader->thumbnailScale = thumb.scale;
+    loader->thumbnailWidth = thumb.width;
+    loader->thumbnailHeight = thumb.height;
+    loader->images[2] = rawPreviewSource(source, thumb);
+    loader->start(QThread::InheritPriority);
+}
+
+// ---- Toning texture
+
+QString Engine::resolveToneTexture(const QString &name)
+{
+    if (name.isEmpty())
+        return QString();
+    const QStringList folders{AppPaths::userDataPath() + QStringLiteral("/Textures"),
+                              AppPaths::dataRoot() + QStringLiteral("/Textures")};
+    for (const QString &folder : folders) {
+        const QString root = QFileInfo(folder).canonicalFilePath();
+        if (root.isEmpty())
+            continue;
+        const QFileInfo candidate(QDir::isAbsolutePath(name) ? name : QDir(folder).filePath(name));
+        const QString path = candidate.canonicalFilePath();
+        if (!path.isEmpty() && path.startsWith(root + QLatin1Char('/')) && QFileInfo(path).isFile()
+            && QFileInfo(path).size() <= MaxTextureFileBytes)
+            return path;
+    }
+    return QString();
+}
+
+void Engine::toneTextureUpdate(bool needMove)
+{
+    Document *doc = currentDocument();
+    if (!doc)
+        return;
+    const QString name = doc->preset.tonePreset.imgName;
+    if (name.isEmpty()) {
+        doc->images[4] = QImage();
+    } else {
+        const QString path = resolveToneTexture(name);
+        QImage texture;
+        if (!path.isEmpty()) {
+            QImageReader reader(path);
+            const QSize size = reader.size();
+            if (size.isValid() && qint64(size.width()) * size.height() <= MaxTexturePixels)
+                texture = reader.read();
+        }
+        if (texture.isNull())
+            TLOG_ERROR << "cant load" << name;
+        else
+            doc->images[4] = texture.scaled(doc->preset.mainImg.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    if (useGpu() && m_glWidget)
+        m_glWidget->setToneTexture(doc->images[4]);
+    updateHistogram();
+    if (needMove)
+        moved(true);
+}
+
+// ---- Faces, captions, progress
+
+void Engine::applyFacePlastic(QImage &image, Preset &preset)
+{
+    if (faceRecognizing && faceRecognizing())
+        return;
+    // Only the GUI thread completes a recognition into the document; loader
+    // threads work on the face records their preset copy carries.
+    if (faceWaitAndFill && QThread::currentThread() == thread())
+        faceWaitAndFill();
+    if (preset.glamourPresets.isEmpty() || !facePlasticApply)
+        return;
+    facePlasticApply(image, preset);
+}
+
+void Engine::drawEffectCaptions(Effect &effect)
+{
+    QMutexLocker lock(&g_captionMutex);
+    if (!effectsWidget())
+        return;
+    const QString text = effect.category == QLatin1String("My effects")
+                             ? effect.name
+                             : QCoreApplication::translate("EffectsWidget", effect.name.toUtf8().constData());
+    const float s = screenScaleFactor();
+    bool truncated = drawPreviewCaption(effect.preview, text, s);
+    for (QImage &image : effect.images)
+        truncated = drawPreviewCaption(image, text, s) || truncated;
+    if (truncated)
+        effect.marked = true;
+}
+
+void Engine::reportProgress(int percent)
+{
+    emit setColorizeProgress(percent + 100 * batchIndex, 100);
+}
