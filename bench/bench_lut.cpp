@@ -1,4 +1,5 @@
 #include "algorithms/lut.h"
+#include "benchreport.h"
 #include "syntheticphoto.h"
 
 #include <benchmark/benchmark.h>
@@ -8,8 +9,8 @@
 
 #include <random>
 
-// A 3D LUT applied to the 24 MP synthetic photograph, one pixel at a time over OpenMP rows,
-// as the CPU colour pass does. Arguments: grid size, thread count (0 = all).
+// A 3D LUT applied to the 24 MP synthetic photograph in place, as the CPU colour pass
+// does, after one untimed warm-up run. Arguments: grid size, thread count (0 = all).
 namespace {
 const QImage &photo()
 {
@@ -34,16 +35,13 @@ LutPreset makeLut(int n)
 static void BM_ApplyLut(benchmark::State &state)
 {
     const LutPreset lut = makeLut(int(state.range(0)));
-    const int threads = state.range(1) > 0 ? int(state.range(1)) : omp_get_num_procs();
+    const int threads = Bench::threadsOf(state.range(1));
     omp_set_num_threads(threads);
     QImage img = photo().copy();
     const int width = img.width(), height = img.height();
-    for (auto _ : state) {
-        state.PauseTiming();
-        img = photo().copy();
-        uchar *bits = img.bits();
-        const qsizetype stride = img.bytesPerLine();
-        state.ResumeTiming();
+    uchar *bits = img.bits();
+    const qsizetype stride = img.bytesPerLine();
+    auto once = [&] {
 #pragma omp parallel for schedule(dynamic, 16)
         for (int y = 0; y < height; ++y) {
             uchar *row = bits + y * stride;
@@ -51,9 +49,13 @@ static void BM_ApplyLut(benchmark::State &state)
                 applyLutToPixel(lut, row + 3 * x);
         }
         benchmark::DoNotOptimize(img.constBits());
-    }
+    };
+    once();
+    const double memcpySec = Bench::memcpySeconds(size_t(img.sizeInBytes()));
+    for (auto _ : state)
+        once();
     state.counters["threads"] = threads;
-    state.counters["MP/s"] = benchmark::Counter(Bench::megapixels(img) * state.iterations(), benchmark::Counter::kIsRate);
+    Bench::report(state, img, memcpySec);
 }
 BENCHMARK(BM_ApplyLut)
     ->ArgNames({"N", "threads"})
@@ -62,6 +64,7 @@ BENCHMARK(BM_ApplyLut)
     ->Args({65, 1})
     ->Args({65, 0})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 BENCHMARK_MAIN();
