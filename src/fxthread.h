@@ -69,6 +69,6 @@ private:
     QByteArray curveR;
     QByteArray curveG;
     QByteArray curveB;
-    const float ONE = 0.00390625f;
-    const float ONEHALF = 0.001953125f;
+    float toneTable[3][256] = {};    // curves then contrast
+    float balanceTable[3][256] = {}; // colour balance
 };
