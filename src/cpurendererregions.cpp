@@ -34,8 +34,12 @@ void CpuRendererThread::correctRegion(const RegionPreset &region, QImage &out, c
         return;
     const QImage *ref = reference && !reference->isNull() ? reference : nullptr;
     const QImage *sharp = sharpening && !sharpening->isNull() ? sharpening : nullptr;
-    for (int i = 0; i < active.size(); ++i)
+    out.bits(); // detached here, before the workers write
+    regionRows.reset(out.height(), RowChunk);
+    for (int i = 0; i < active.size(); ++i) {
         active[i]->setParams(&region, &out, ref, &mask, sharp, &source, i, active.size());
+        active[i]->setRowQueue(&regionRows);
+    }
     const Priority p = priority();
     for (MaskCorrectionThread *t : qAsConst(active))
         t->start(p);

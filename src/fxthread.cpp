@@ -154,6 +154,11 @@ void FxThread::setParams(const QImage *source, QImage *destination, const QImage
     countdown->reset(workerCount);
 }
 
+void FxThread::setRowQueue(RowQueue *rows)
+{
+    queue = rows;
+}
+
 void FxThread::setBlurredImage(const QImage *image)
 {
     blurredImage = image;
@@ -293,26 +298,39 @@ void FxThread::run()
         && matches(dstImage, *srcImage)) {
         Run r;
         prepare(r);
-        const int begin = std::max(rowBegin, 0);
-        const int end = std::min(rowEnd, r.height);
         const bool useBlurred = r.clarity || r.partExp;
-        for (int y = begin; y < end; ++y) {
-            const uchar *src, *blurred = nullptr, *sharpen = nullptr, *mask = nullptr;
-            uchar *dst;
-            {
-                QMutexLocker lock(&rowMutex);
-                src = srcImage->constScanLine(y);
-                dst = dstImage->scanLine(y);
-                if (useBlurred)
-                    blurred = blurredImage->constScanLine(y);
-                if (r.sharpen)
-                    sharpen = sharpenImage->constScanLine(y);
-                if (r.maskStride)
-                    mask = vibranceMask->constScanLine(y);
-            }
-            processRow(r, src, dst, blurred, sharpen, mask, y);
+        // Base pointers once: a writable fetch of a shared image copies it, which must
+        // happen once and before any worker writes (owners detach it before starting).
+        const uchar *src, *blurred = nullptr, *sharpen = nullptr, *mask = nullptr;
+        uchar *dst;
+        {
+            QMutexLocker lock(&rowMutex);
+            src = srcImage->constBits();
+            dst = dstImage->bits();
+            if (useBlurred)
+                blurred = blurredImage->constBits();
+            if (r.sharpen)
+                sharpen = sharpenImage->constBits();
+            if (r.maskStride)
+                mask = vibranceMask->constBits();
         }
-    } else if (rowBegin < rowEnd) {
+        const qsizetype srcStride = srcImage->bytesPerLine(), dstStride = dstImage->bytesPerLine();
+        const qsizetype blurredStride = useBlurred ? blurredImage->bytesPerLine() : 0;
+        const qsizetype sharpenStride = r.sharpen ? sharpenImage->bytesPerLine() : 0;
+        const qsizetype maskStride = r.maskStride ? vibranceMask->bytesPerLine() : 0;
+        auto rows = [&](int first, int last) {
+            for (int y = std::max(first, 0); y < std::min(last, r.height); ++y)
+                processRow(r, src + y * srcStride, dst + y * dstStride, blurred ? blurred + y * blurredStride : nullptr,
+                           sharpen ? sharpen + y * sharpenStride : nullptr, mask ? mask + y * maskStride : nullptr, y);
+        };
+        if (queue) {
+            int first, last;
+            while (queue->take(first, last))
+                rows(first, last);
+        } else {
+            rows(rowBegin, rowEnd);
+        }
+    } else if (rowBegin < rowEnd || queue) {
         TLOG_ERROR << "Colour pass: missing or mismatched images, rows not rendered";
     }
     vibranceMask = nullptr;

@@ -3,10 +3,13 @@
 #include "algorithms/colorfunctions.h"
 #include "logging.h"
 #include "presets/regionpreset.h"
+#include "threadpool.h"
 
 #include <QImage>
 #include <QMutex>
 #include <QMutexLocker>
+
+#include <algorithm>
 
 QMutex &renderRowMutex()
 {
@@ -71,19 +74,25 @@ void MaskCorrectionThread::run()
     const bool hslOn = hue != 0 || saturation != 0 || exposureOn;
 
     const int width = source->width(), height = source->height();
-    for (int y = index; y < height; y += count) {
-        const uchar *s, *m, *r = nullptr, *u = nullptr;
-        uchar *o;
-        {
-            QMutexLocker lock(&renderRowMutex());
-            s = source->constScanLine(y);
-            o = output->scanLine(y);
-            m = mask->constScanLine(y);
-            if (useReference)
-                r = reference->constScanLine(y);
-            if (useSharpening)
-                u = sharpening->constScanLine(y);
-        }
+    // Base pointers once: a writable fetch of a shared image copies it (owners detach first).
+    const uchar *sBits, *mBits, *rBits = nullptr, *uBits = nullptr;
+    uchar *oBits;
+    {
+        QMutexLocker lock(&renderRowMutex());
+        sBits = source->constBits();
+        oBits = output->bits();
+        mBits = mask->constBits();
+        if (useReference)
+            rBits = reference->constBits();
+        if (useSharpening)
+            uBits = sharpening->constBits();
+    }
+    auto row = [&](int y) {
+        const uchar *s = sBits + y * source->bytesPerLine();
+        uchar *o = oBits + y * output->bytesPerLine();
+        const uchar *m = mBits + y * mask->bytesPerLine();
+        const uchar *r = rBits ? rBits + y * reference->bytesPerLine() : nullptr;
+        const uchar *u = uBits ? uBits + y * sharpening->bytesPerLine() : nullptr;
         for (int x = 0; x < width; ++x) {
             if (m[x] == 0)
                 continue;
@@ -123,5 +132,19 @@ void MaskCorrectionThread::run()
             o[x * 3 + 1] = p[1];
             o[x * 3 + 2] = p[2];
         }
+    };
+    if (queue) {
+        int first, last;
+        while (queue->take(first, last))
+            for (int y = first; y < std::min(last, height); ++y)
+                row(y);
+    } else {
+        for (int y = index; y < height; y += count)
+            row(y);
     }
+}
+
+void MaskCorrectionThread::setRowQueue(RowQueue *rows)
+{
+    queue = rows;
 }

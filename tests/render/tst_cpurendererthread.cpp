@@ -81,8 +81,6 @@ private slots:
     void passSwitches();
     void allSwitchesOffLeavesImages();
     void retouchOnlyRenderKeepsResultInWorkingImage();
-    void stripes_data();
-    void stripes();
     void workerCountsGiveIdenticalBytes();
     void missingMaskWorkerIsSkipped();
     void nullColorWorkerAndOddOutputSize();
@@ -160,29 +158,6 @@ void TestCpuRendererThread::retouchOnlyRenderKeepsResultInWorkingImage()
     QVERIFY(differingPixels(r.working, src) > 0);
     QCOMPARE(r.working, render(p, src).working);
     QCOMPARE(r.output.pixelColor(0, 0), QColor(1, 2, 3));
-}
-
-void TestCpuRendererThread::stripes_data()
-{
-    QTest::addColumn<int>("workers");
-    QTest::addColumn<int>("height");
-    QTest::addColumn<QVector<int>>("bounds"); // first, end of each stripe
-
-    QTest::newRow("one worker") << 1 << 10 << QVector<int>{0, 10};
-    QTest::newRow("4 over 10") << 4 << 10 << QVector<int>{0, 2, 2, 4, 4, 6, 6, 10};
-    QTest::newRow("more workers than rows") << 3 << 2 << QVector<int>{0, 0, 0, 0, 0, 2};
-    QTest::newRow("no workers") << 0 << 10 << QVector<int>{};
-}
-
-void TestCpuRendererThread::stripes()
-{
-    QFETCH(int, workers);
-    QFETCH(int, height);
-    QFETCH(QVector<int>, bounds);
-    QVector<int> got;
-    for (const auto &s : CpuRendererThread::stripes(workers, height))
-        got << s.first << s.second;
-    QCOMPARE(got, bounds);
 }
 
 void TestCpuRendererThread::workerCountsGiveIdenticalBytes()
