@@ -87,8 +87,10 @@ private:
     void applyGraduatedRegions();
     void applyRadialRegions();
     void applyGradientRegions(QVector<RegionPreset> &regions, bool radial);
+    // blend: paint the corrected pixels through the mask into output, which may be
+    // source itself (else output holds the corrections under the mask).
     void correctRegion(const RegionPreset &region, QImage &output, const QImage *reference, const QImage &mask,
-                       const QImage *sharpening, const QImage &source);
+                       const QImage *sharpening, const QImage &source, bool blend = false);
     void blurRegion(const RegionPreset &region, QImage &output) const;
     void prepareSharpenSource();
     void applyAutoHdr();
@@ -121,6 +123,8 @@ private:
     int sourceHeight = -1;
     QRectF viewRect;
     QImage skyMask;
+    QImage gradientMask;              // reused by the gradient regions
+    static constexpr int MaskBand = 64; // rows of a gradient mask painted at a time
     QImage raysImage;
     const float softness = 100.0f;
 

@@ -35,6 +35,9 @@ public:
     // Rows shared by the workers of one region: while set, the worker takes chunks of
     // rows from it instead of rows index, index + count, ...
     void setRowQueue(RowQueue *rows);
+    // On: every pixel under the mask becomes (corrected m + source (255 - m) + 127) / 255,
+    // so output may be the source itself and the region is painted in place.
+    void setBlend(bool on);
 
 protected:
     void run() override;
@@ -52,4 +55,6 @@ private:
     int index = 0;
     int count = 0;
     RowQueue *queue = nullptr;
+    bool blend = false;
+    float contrastPlanes[3][256] = {};
 };

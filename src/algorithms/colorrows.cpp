@@ -262,9 +262,18 @@ ROW_KERNEL void fromHsl(Planes &p, int n)
     }
 }
 
+ROW_KERNEL void shiftHue(Planes &p, float degrees, int n)
+{
+    float *H = p.c[0];
+    for (int i = 0; i < n; ++i)
+        H[i] += degrees;
+}
+
 void hsl(Planes &p, const HslStep &st, int n)
 {
     toHsl(p, n);
+    if (st.hueTurn != 0.0f)
+        shiftHue(p, st.hueTurn, n);
     if (st.bandCount > 0) {
         alignas(32) float mask[Block];
         bandMask(p, mask, n);
@@ -280,6 +289,17 @@ void hsl(Planes &p, const HslStep &st, int n)
     if (st.exposure)
         expose(p, st.exposureTable, n);
     fromHsl(p, n);
+}
+
+ROW_KERNEL void blendMasked(Planes &p, const uint8_t *source, const uint8_t *mask, int n)
+{
+    for (int c = 0; c < 3; ++c) {
+        float *v = p.c[c];
+        for (int i = 0; i < n; ++i) {
+            const float a = float(mask[i]);
+            v[i] = std::floor((v[i] * a + float(source[3 * i + c]) * (255.0f - a) + 127.0f) / 255.0f);
+        }
+    }
 }
 
 ROW_KERNEL void grey(Planes &p, int n)

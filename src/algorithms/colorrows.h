@@ -63,6 +63,7 @@ void vibrance(Planes &p, int value, const uint8_t *mask, int maskStride, int n);
 
 // One HSL round trip: hue bands, saturation slider and exposure, as the colour pass runs them.
 struct HslStep {
+    float hueTurn = 0.0f;     // degrees added to every hue first
     int bandCount = 0;        // active bands
     float hueMin[8] = {};
     float hueMax[8] = {};
@@ -77,6 +78,10 @@ struct HslStep {
 };
 // Planes become hue, saturation and lightness and back, with the steps between.
 void hsl(Planes &p, const HslStep &step, int n);
+
+// Planes = (planes m + source (255 - m) + 127) / 255 per channel: the corrected pixels
+// painted over the RGB888 source row through the mask row, rounded as integers.
+void blendMasked(Planes &p, const uint8_t *source, const uint8_t *mask, int n);
 
 // The grey mix of black and white.
 void grey(Planes &p, int n);

@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <omp.h>
+
 using namespace RenderFixture;
 
 namespace {
@@ -185,15 +187,22 @@ void TestCpuRendererThread::workerCountsGiveIdenticalBytes()
     p.glamourPresets = presetFor("glamour").glamourPresets;
     p.updateTables();
 
+    // The colour workers, the region workers and the row workers alike.
+    const int previous = omp_get_max_threads();
+    omp_set_num_threads(1);
     Options one;
     one.colorWorkers = one.maskWorkers = 1;
-    Options eight;
-    eight.colorWorkers = eight.maskWorkers = 8;
     const Result a = render(p, src, one);
-    const Result b = render(p, src, eight);
     QVERIFY(differingPixels(a.output, src) > 0);
-    QCOMPARE(a.working, b.working);
-    QCOMPARE(a.output, b.output);
+    for (int workers : {2, 5, 8}) {
+        omp_set_num_threads(workers);
+        Options more;
+        more.colorWorkers = more.maskWorkers = workers;
+        const Result b = render(p, src, more);
+        QCOMPARE(a.working, b.working);
+        QCOMPARE(a.output, b.output);
+    }
+    omp_set_num_threads(previous);
 }
 
 namespace {
