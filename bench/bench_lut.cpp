@@ -1,4 +1,6 @@
-#include "algorithms/lut.h"
+#include "algorithms/colorrows.h"
+#include "presets/lutpreset.h"
+#include "threadpool.h"
 #include "benchreport.h"
 #include "syntheticphoto.h"
 
@@ -9,8 +11,8 @@
 
 #include <random>
 
-// A 3D LUT applied to the 24 MP synthetic photograph in place, as the CPU colour pass
-// does, after one untimed warm-up run. Arguments: grid size, thread count (0 = all).
+// A 3D LUT applied to the 24 MP synthetic photograph in place by the row kernels of the
+// CPU colour pass on the row workers, after one untimed warm-up run. Arguments: grid size, thread count (0 = all).
 namespace {
 const QImage &photo()
 {
@@ -41,13 +43,21 @@ static void BM_ApplyLut(benchmark::State &state)
     const int width = img.width(), height = img.height();
     uchar *bits = img.bits();
     const qsizetype stride = img.bytesPerLine();
+    ColorRows::Lut rows;
     auto once = [&] {
-#pragma omp parallel for schedule(dynamic, 16)
-        for (int y = 0; y < height; ++y) {
-            uchar *row = bits + y * stride;
-            for (int x = 0; x < width; ++x)
-                applyLutToPixel(lut, row + 3 * x);
-        }
+        rows.prepare(lut); // once per render, as the colour workers do
+        RowWorkers::run(height, RowChunk, [&](int first, int last) {
+            ColorRows::Planes planes;
+            for (int y = first; y < last; ++y) {
+                uchar *row = bits + y * stride;
+                for (int x0 = 0; x0 < width; x0 += ColorRows::Block) {
+                    const int n = std::min(ColorRows::Block, width - x0);
+                    ColorRows::load(row + 3 * x0, planes, n);
+                    ColorRows::lut(planes, rows, n);
+                    ColorRows::store(planes, row + 3 * x0, n);
+                }
+            }
+        });
         benchmark::DoNotOptimize(img.constBits());
     };
     once();

@@ -1,7 +1,6 @@
 #include "fxthread.h"
 
 #include "algorithms/colorrows.h"
-#include "algorithms/lut.h"
 #include "logging.h"
 #include "presets/curvepreset.h"
 #include "presets/detailpresets.h"
@@ -227,7 +226,7 @@ void FxThread::prepare(Run &r)
     r.sharpenFactor = p.unsharpMask.amount * 0.01f * 2.0f;
     r.sharpenThreshold = unsharpThreshold(p.unsharpMask.treshold, smoothK);
     r.lutPreset = &p.lutPreset;
-    r.lut = p.lutPreset.opacity != 0 && p.lutPreset.size() != 0;
+    r.lut = p.lutPreset.opacity != 0 && p.lutPreset.size() != 0 && lutTable.prepare(p.lutPreset);
     r.clarity = p.clarityPreset.value != 0 && haveBlurred;
     r.clarityFactor = float(p.clarityPreset.value) * 0.25f * 0.01f * 2.0f;
     r.clarityThreshold = unsharpThreshold(0, smoothK);
@@ -358,13 +357,7 @@ void FxThread::processRow(const Run &r, const uint8_t *src, uint8_t *dst, const 
         if (r.sharpen)
             ColorRows::unsharp(planes, sharpen + 3 * x0, n, r.sharpenFactor, r.sharpenThreshold, smoothK);
         if (r.lut)
-            for (int i = 0; i < n; ++i) {
-                uint8_t p[3] = {uint8_t(R[i]), uint8_t(G[i]), uint8_t(B[i])};
-                applyLutToPixel(*r.lutPreset, p);
-                R[i] = p[0];
-                G[i] = p[1];
-                B[i] = p[2];
-            }
+            ColorRows::lut(planes, lutTable, n);
         if (r.clarity)
             ColorRows::unsharp(planes, blurred + 3 * x0, n, r.clarityFactor, r.clarityThreshold, smoothK);
         if (r.tones)

@@ -4,6 +4,7 @@
 // same size. Owners run one worker per core; the workers take chunks of rows
 // from one shared RowQueue (or each a fixed band of rows).
 #include "algorithms/colorfunctions.h"
+#include "algorithms/colorrows.h"
 #include "algorithms/tonepixel.h"
 
 #include <QByteArray>
@@ -77,4 +78,5 @@ private:
     QByteArray curveB;
     float toneTable[3][256] = {};    // curves then contrast
     float balanceTable[3][256] = {}; // colour balance
+    ColorRows::Lut lutTable;
 };

@@ -1,5 +1,10 @@
 #include "algorithms/colorrows.h"
 
+#include "presets/lutpreset.h"
+
+#include <algorithm>
+#include <cmath>
+
 // Every kernel is built twice, for AVX2 and for any x86-64 (or once elsewhere);
 // neither uses fused multiply-add, so both give the same bytes.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
@@ -48,6 +53,63 @@ ROW_KERNEL void lookup(Planes &p, const float (*table)[256], int n)
         const float *t = table[c];
         for (int i = 0; i < n; ++i)
             v[i] = t[int(v[i])];
+    }
+}
+
+bool Lut::prepare(const LutPreset &preset)
+{
+    const LutPreset::Table *t = preset.table();
+    const int o = std::clamp(preset.opacity, 0, 100);
+    if (!t || o == 0)
+        return false;
+    const int size = t->size;
+    const size_t points = size_t(size) * size * size;
+    bool identity = true;
+    for (size_t i = 0; i < points && identity; ++i) {
+        const int at[3] = {int(i % size), int(i / size % size), int(i / (size_t(size) * size))};
+        for (int k = 0; k < 3; ++k)
+            identity = identity && std::fabs(t->data[i * 3 + k] - float(at[k]) / float(size - 1)) < 1e-6f;
+    }
+    if (identity)
+        return false;
+    grid = t->data.data();
+    const int step[3] = {3, size * 3, size * size * 3};
+    for (int c = 0; c < 3; ++c)
+        for (int v = 0; v < 256; ++v) {
+            const LutPreset::Table::Axis &a = t->axis[v];
+            lo[c][v] = a.lo * step[c];
+            hi[c][v] = a.hi * step[c];
+            f[c][v] = a.f;
+        }
+    opacity = float(o) / 100.0f;
+    return true;
+}
+
+ROW_KERNEL void lut(Planes &p, const Lut &t, int n)
+{
+    float *R = p.c[0], *G = p.c[1], *B = p.c[2];
+    const float *d = t.grid;
+    const float o = t.opacity;
+    for (int i = 0; i < n; ++i) {
+        const int r = int(R[i]), g = int(G[i]), b = int(B[i]);
+        const int rLo = t.lo[0][r], rHi = t.hi[0][r];
+        const float fr = t.f[0][r], fg = t.f[1][g], fb = t.f[2][b];
+        const int i00 = t.lo[2][b] + t.lo[1][g], i10 = t.lo[2][b] + t.hi[1][g];
+        const int i01 = t.hi[2][b] + t.lo[1][g], i11 = t.hi[2][b] + t.hi[1][g];
+        // Red, then green, then blue, for channel k of the grid entries.
+        auto channel = [&](int k) {
+            const float c00 = (1 - fr) * d[i00 + rLo + k] + fr * d[i00 + rHi + k];
+            const float c10 = (1 - fr) * d[i10 + rLo + k] + fr * d[i10 + rHi + k];
+            const float c01 = (1 - fr) * d[i01 + rLo + k] + fr * d[i01 + rHi + k];
+            const float c11 = (1 - fr) * d[i11 + rLo + k] + fr * d[i11 + rHi + k];
+            const float c0 = (1 - fg) * c00 + fg * c10;
+            const float c1 = (1 - fg) * c01 + fg * c11;
+            return byteOf(((1 - fb) * c0 + fb * c1) * 255.0f);
+        };
+        const float out0 = channel(0), out1 = channel(1), out2 = channel(2);
+        R[i] = byteOf(R[i] * (1 - o) + out0 * o);
+        G[i] = byteOf(G[i] * (1 - o) + out1 * o);
+        B[i] = byteOf(B[i] * (1 - o) + out2 * o);
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class LutPreset;
+
 namespace ColorRows {
 
 // Pixels of one block: planes this long stay in the first-level cache.
@@ -51,6 +53,21 @@ void unsharp(Planes &p, const uint8_t *blurred, int n, float amountFactor, float
 
 // table[c][v] of every channel value.
 void lookup(Planes &p, const float (*table)[256], int n);
+
+// A 3D LUT made ready for rows once per render: for each byte of each axis the offsets
+// of its two grid planes in the table and the weight. The table must outlive the rows.
+struct Lut {
+    // False when there is nothing to apply: no table, opacity 0, or an identity table
+    // (which leaves every byte as it is).
+    bool prepare(const LutPreset &lut);
+    const float *grid = nullptr;
+    int lo[3][256] = {};
+    int hi[3][256] = {};
+    float f[3][256] = {};
+    float opacity = 1.0f;
+};
+// applyLutToPixel over the planes (trilinear in float, so a byte may differ by one).
+void lut(Planes &p, const Lut &table, int n);
 
 // WhiteBalance::apply with matrix m (row-major 3 x 3).
 void whiteBalance(Planes &p, const float *m, int n);

@@ -1,5 +1,6 @@
 #include "fxpool.h"
 #include "fxthread.h"
+#include "algorithms/colorrows.h"
 #include "algorithms/lut.h"
 #include "algorithms/tonepixel.h"
 #include "presets/curvepreset.h"
@@ -104,10 +105,21 @@ QImage gridImage()
 
 // The colour steps one pixel at a time with integer bytes between them, written out
 // from the step definitions (no images: sharpening, clarity and grain are left out).
-void referencePixel(const Preset &p, uint8_t *px, float x, float y)
+// rowLut: the LUT step as the row pass does it, so that its own level of tolerance
+// (tested alone) is not amplified by the steps after it.
+void referencePixel(const Preset &p, uint8_t *px, float x, float y, bool rowLut)
 {
-    if (p.lutPreset.opacity != 0 && p.lutPreset.size() != 0)
+    ColorRows::Lut lut;
+    if (rowLut && lut.prepare(p.lutPreset)) {
+        ColorRows::Planes planes;
+        for (int c = 0; c < 3; ++c)
+            planes.c[c][0] = px[c];
+        ColorRows::lut(planes, lut, 1);
+        for (int c = 0; c < 3; ++c)
+            px[c] = uint8_t(planes.c[c][0]);
+    } else if (!rowLut && p.lutPreset.opacity != 0 && p.lutPreset.size() != 0) {
         applyLutToPixel(p.lutPreset, px);
+    }
     const CurvePreset &cv = p.curvePreset;
     if (cv.rgb.size() >= 2 || cv.r.size() >= 2 || cv.g.size() >= 2 || cv.b.size() >= 2) {
         auto curve = [](const QVector<QPointF> &points, int v) {
@@ -390,7 +402,8 @@ private slots:
                 uint8_t px[3];
                 std::copy_n(src.constScanLine(y) + 3 * x, 3, px);
                 referencePixel(p, px, vg.areaLeft + (vg.areaRight - vg.areaLeft) * float(x) / float(src.width()),
-                               vg.areaTop + (vg.areaBottom - vg.areaTop) * float(y) / float(src.height()));
+                               vg.areaTop + (vg.areaBottom - vg.areaTop) * float(y) / float(src.height()),
+                               QByteArray(QTest::currentDataTag()) != "LUT");
                 for (int c = 0; c < 3; ++c)
                     worst = std::max(worst, std::abs(out.constScanLine(y)[3 * x + c] - px[c]));
             }
