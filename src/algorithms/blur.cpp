@@ -231,8 +231,9 @@ void resample(const QImage &src, QImage &out, const std::vector<Taps> &tx, const
                 const Taps &h = tx[size_t(x)];
                 const float *r = row.data() + size_t(h.first) * BPP;
                 float sum[BPP];
+                // Truncated like Qt's smooth scaling (a hair above, so exact means stay whole).
                 for (int c = 0; c < BPP; ++c)
-                    sum[c] = 0.5f + h.weight[0] * r[c];
+                    sum[c] = 0.001f + h.weight[0] * r[c];
                 for (int k = 1; k < h.count; ++k)
                     for (int c = 0; c < BPP; ++c)
                         sum[c] += h.weight[k] * r[k * BPP + c];
