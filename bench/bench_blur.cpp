@@ -1,4 +1,5 @@
 #include "algorithms/blur.h"
+#include "benchreport.h"
 #include "syntheticphoto.h"
 
 #include <benchmark/benchmark.h>
@@ -7,8 +8,9 @@
 #include <QImage>
 
 // The CPU blur of the 24 MP synthetic photograph. Arguments: radius, thread
-// count (0 = all). Its cost per pixel does not depend on the radius: above 8
-// the passes run on a halved copy, so 9 and 500 cost the same.
+// count (0 = all). Above a radius of 8 the passes run on a reduced copy, so the
+// cost a pixel hardly grows with the radius. One untimed blur first makes the
+// output and warms the caches.
 namespace {
 const QImage &photo()
 {
@@ -20,26 +22,29 @@ const QImage &photo()
 static void BM_Blur(benchmark::State &state)
 {
     const float radius = float(state.range(0));
-    const int threads = state.range(1) > 0 ? int(state.range(1)) : omp_get_num_procs();
+    const int threads = Bench::threadsOf(state.range(1));
     omp_set_num_threads(threads);
-    const QImage &src = photo();  // made before timing starts
+    const QImage &src = photo();
     QImage out;
+    blur(src, out, radius);
+    const double memcpySec = Bench::memcpySeconds(size_t(src.sizeInBytes()));
     for (auto _ : state) {
         blur(src, out, radius);
         benchmark::DoNotOptimize(out.constBits());
     }
     state.counters["threads"] = threads;
-    state.counters["MP/s"] =
-        benchmark::Counter(Bench::megapixels(photo()) * state.iterations(), benchmark::Counter::kIsRate);
+    Bench::report(state, src, memcpySec);
 }
 BENCHMARK(BM_Blur)
     ->ArgNames({"radius", "threads"})
     ->Args({2, 1})
     ->Args({2, 0})
     ->Args({9, 0})
+    ->Args({30, 0})
     ->Args({500, 1})
     ->Args({500, 0})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 BENCHMARK_MAIN();

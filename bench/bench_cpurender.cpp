@@ -1,7 +1,9 @@
 #include "cpurendererthread.h"
 #include "fxthread.h"
 #include "presets/preset.h"
+#include "benchreport.h"
 #include "syntheticphoto.h"
+#include "algorithms/blur.h"
 
 #include <benchmark/benchmark.h>
 #include <omp.h>
@@ -14,8 +16,9 @@
 
 // A full-size render of the 24 MP synthetic photograph with a representative edit:
 // tone and colour, three brush regions, a graduated and a radial filter, vignetting
-// and toning. Argument: thread count (0 = all), used for the colour workers, the
-// region workers and the OpenMP passes alike.
+// and toning; then the colour pass alone and the region passes alone. Argument:
+// thread count (0 = all), used for the colour workers, the region workers and the
+// OpenMP passes alike. One untimed render warms caches and buffers first.
 namespace {
 const QImage &photo()
 {
@@ -72,14 +75,19 @@ Preset representativePreset()
     p.updateTables();
     return p;
 }
-}
 
-static void BM_CpuRenderFull(benchmark::State &state)
+
+enum class Part { Full, Color, Regions };
+
+// Renders the representative edit with the passes of part switched on.
+void renderBench(benchmark::State &state, Part part)
 {
-    const int threads = state.range(0) > 0 ? int(state.range(0)) : omp_get_num_procs();
+    const int threads = Bench::threadsOf(state.range(0));
     omp_set_num_threads(threads);
     const QImage &src = photo();
-    const Preset preset = representativePreset();
+    Preset preset = representativePreset();
+    if (part == Part::Color)
+        preset.clarityPreset.value = 0; // its blur is timed by bench_blur
 
     std::vector<std::unique_ptr<FxThread>> workers;
     QVector<FxThread *> list;
@@ -89,23 +97,45 @@ static void BM_CpuRenderFull(benchmark::State &state)
     }
     CpuRendererThread thread(nullptr, threads);
     thread.setColorWorkers(list);
+    if (part == Part::Color)
+        thread.setPasses(false, false, false, false, false, false, false, false, false, true, false);
+    else if (part == Part::Regions)
+        thread.setPasses(false, false, true, true, true, false, false, false, false, false, false);
     QImage images[10];
     images[0] = src;
+    if (part == Part::Color)
+        blur(src, images[3], preset.unsharpMask.radius); // the unsharp source, made once
     QImage output(src.size(), QImage::Format_RGB888);
 
-    for (auto _ : state) {
+    auto once = [&] {
         Preset p = preset;
-        p.renderImg = src.copy();
+        p.renderImg = part == Part::Color ? src : src.copy();
         p.mainImg = src;
-        thread.setParams(images, &p, QTransform(), &output, src.width(), src.height(), true,
-                         QRectF(0, 0, src.width(), src.height()));
+        thread.setParams(images, &p, QTransform(), part == Part::Regions ? nullptr : &output, src.width(),
+                         src.height(), true, QRectF(0, 0, src.width(), src.height()));
         thread.start();
         thread.wait();
         benchmark::DoNotOptimize(output.constBits());
-    }
-    state.counters["MP/s"] =
-        benchmark::Counter(Bench::megapixels(src), benchmark::Counter::kIsIterationInvariantRate);
+    };
+    once();
+    const double memcpySec = Bench::memcpySeconds(size_t(src.sizeInBytes()));
+    for (auto _ : state)
+        once();
+    state.counters["threads"] = threads;
+    Bench::report(state, src, memcpySec);
 }
-BENCHMARK(BM_CpuRenderFull)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+}
+
+static void BM_CpuRenderFull(benchmark::State &state) { renderBench(state, Part::Full); }
+BENCHMARK(BM_CpuRenderFull)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->MeasureProcessCPUTime()->MinTime(2.0);
+
+static void BM_ColorPass(benchmark::State &state) { renderBench(state, Part::Color); }
+BENCHMARK(BM_ColorPass)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->MeasureProcessCPUTime()->MinTime(2.0);
+
+static void BM_RegionPass(benchmark::State &state) { renderBench(state, Part::Regions); }
+BENCHMARK(BM_RegionPass)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->MeasureProcessCPUTime()->MinTime(2.0);
 
 BENCHMARK_MAIN();

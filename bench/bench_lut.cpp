@@ -1,4 +1,7 @@
-#include "algorithms/lut.h"
+#include "algorithms/colorrows.h"
+#include "presets/lutpreset.h"
+#include "threadpool.h"
+#include "benchreport.h"
 #include "syntheticphoto.h"
 
 #include <benchmark/benchmark.h>
@@ -8,8 +11,8 @@
 
 #include <random>
 
-// A 3D LUT applied to the 24 MP synthetic photograph, one pixel at a time over OpenMP rows,
-// as the CPU colour pass does. Arguments: grid size, thread count (0 = all).
+// A 3D LUT applied to the 24 MP synthetic photograph in place by the row kernels of the
+// CPU colour pass on the row workers, after one untimed warm-up run. Arguments: grid size, thread count (0 = all).
 namespace {
 const QImage &photo()
 {
@@ -34,26 +37,35 @@ LutPreset makeLut(int n)
 static void BM_ApplyLut(benchmark::State &state)
 {
     const LutPreset lut = makeLut(int(state.range(0)));
-    const int threads = state.range(1) > 0 ? int(state.range(1)) : omp_get_num_procs();
+    const int threads = Bench::threadsOf(state.range(1));
     omp_set_num_threads(threads);
     QImage img = photo().copy();
     const int width = img.width(), height = img.height();
-    for (auto _ : state) {
-        state.PauseTiming();
-        img = photo().copy();
-        uchar *bits = img.bits();
-        const qsizetype stride = img.bytesPerLine();
-        state.ResumeTiming();
-#pragma omp parallel for schedule(dynamic, 16)
-        for (int y = 0; y < height; ++y) {
-            uchar *row = bits + y * stride;
-            for (int x = 0; x < width; ++x)
-                applyLutToPixel(lut, row + 3 * x);
-        }
+    uchar *bits = img.bits();
+    const qsizetype stride = img.bytesPerLine();
+    ColorRows::Lut rows;
+    auto once = [&] {
+        rows.prepare(lut); // once per render, as the colour workers do
+        RowWorkers::run(height, RowChunk, [&](int first, int last) {
+            ColorRows::Planes planes;
+            for (int y = first; y < last; ++y) {
+                uchar *row = bits + y * stride;
+                for (int x0 = 0; x0 < width; x0 += ColorRows::Block) {
+                    const int n = std::min(ColorRows::Block, width - x0);
+                    ColorRows::load(row + 3 * x0, planes, n);
+                    ColorRows::lut(planes, rows, n);
+                    ColorRows::store(planes, row + 3 * x0, n);
+                }
+            }
+        });
         benchmark::DoNotOptimize(img.constBits());
-    }
+    };
+    once();
+    const double memcpySec = Bench::memcpySeconds(size_t(img.sizeInBytes()));
+    for (auto _ : state)
+        once();
     state.counters["threads"] = threads;
-    state.counters["MP/s"] = benchmark::Counter(Bench::megapixels(img) * state.iterations(), benchmark::Counter::kIsRate);
+    Bench::report(state, img, memcpySec);
 }
 BENCHMARK(BM_ApplyLut)
     ->ArgNames({"N", "threads"})
@@ -62,6 +74,7 @@ BENCHMARK(BM_ApplyLut)
     ->Args({65, 1})
     ->Args({65, 0})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 BENCHMARK_MAIN();

@@ -1,13 +1,17 @@
 // Open-to-first-paint of the main window: the whole opening pipeline of a photo
 // followed by the CPU view painting it, for a 24 MP JPEG and the camera RAW fixture.
+// The references decode the same files in process as `djpeg` (libjpeg-turbo to RGB)
+// and `dcraw_emu -w` (LibRaw with the camera white balance, 8-bit memory image) do.
 #include "cpurenderer.h"
 #include "engine.h"
 #include "gui/mainwindow.h"
 #include "imagereader.h"
 #include "benchapp.h"
+#include "decodereferences.h"
 #include "syntheticphoto.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -51,6 +55,9 @@ void openToFirstPaint(benchmark::State &state, const QString &path)
         return;
     }
     MainWindow &w = window();
+    w.openImageAction(path); // warm-up: caches, libraries and the view's buffers
+    Engine::instance()->closeDocument();
+    QCoreApplication::processEvents();
     for (auto _ : state) {
         w.openImageAction(path);
         if (!Engine::instance()->currentDocument()) {
@@ -65,6 +72,26 @@ void openToFirstPaint(benchmark::State &state, const QString &path)
     }
 }
 } // namespace
+
+static void BM_Reference_Djpeg(benchmark::State &state)
+{
+    for (auto _ : state)
+        if (!Bench::decodeLikeDjpeg(photoJpeg())) {
+            state.SkipWithError("photo missing");
+            return;
+        }
+}
+BENCHMARK(BM_Reference_Djpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+static void BM_Reference_DcrawEmu(benchmark::State &state)
+{
+    for (auto _ : state)
+        if (!Bench::decodeLikeDcrawEmu(rawFixture())) {
+            state.SkipWithError("raw fixture missing or unreadable");
+            return;
+        }
+}
+BENCHMARK(BM_Reference_DcrawEmu)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 static void BM_OpenToFirstPaint_Jpeg24MP(benchmark::State &state) { openToFirstPaint(state, photoJpeg()); }
 BENCHMARK(BM_OpenToFirstPaint_Jpeg24MP)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -23,7 +23,8 @@ float signedSquare(int v)
 }
 
 void CpuRendererThread::correctRegion(const RegionPreset &region, QImage &out, const QImage *reference,
-                                      const QImage &mask, const QImage *sharpening, const QImage &source)
+                                      const QImage &mask, const QImage *sharpening, const QImage &source,
+                                      bool blend)
 {
     // A worker that could not be created is left out; the others share its rows.
     QVector<MaskCorrectionThread *> active;
@@ -34,8 +35,13 @@ void CpuRendererThread::correctRegion(const RegionPreset &region, QImage &out, c
         return;
     const QImage *ref = reference && !reference->isNull() ? reference : nullptr;
     const QImage *sharp = sharpening && !sharpening->isNull() ? sharpening : nullptr;
-    for (int i = 0; i < active.size(); ++i)
+    out.bits(); // detached here, before the workers write
+    regionRows.reset(out.height(), RowChunk);
+    for (int i = 0; i < active.size(); ++i) {
         active[i]->setParams(&region, &out, ref, &mask, sharp, &source, i, active.size());
+        active[i]->setRowQueue(&regionRows);
+        active[i]->setBlend(blend);
+    }
     const Priority p = priority();
     for (MaskCorrectionThread *t : qAsConst(active))
         t->start(p);
@@ -119,17 +125,32 @@ void CpuRendererThread::applyGradientRegions(QVector<RegionPreset> &regions, boo
     const QTransform transform = viewTransform * extraTransform;
     for (RegionPreset &region : regions) {
         region.exposure.updateTable();
-        QImage m(w.size(), QImage::Format_Grayscale8);
-        if (radial)
-            renderRadialGradientMask(m, region, transform, origin);
-        else
-            renderLinearGradientMask(m, region, transform, origin);
+        // The mask is kept between regions and renders; bands of rows are painted in parallel.
+        if (gradientMask.size() != w.size() || gradientMask.format() != QImage::Format_Grayscale8)
+            gradientMask = QImage(w.size(), QImage::Format_Grayscale8);
+        QImage &m = gradientMask;
+        uchar *maskBits = m.bits();
+        const qsizetype maskStride = m.bytesPerLine();
+        RowWorkers::run(m.height(), MaskBand, [&](int first, int last) {
+            QImage band(maskBits + first * maskStride, m.width(), last - first, int(maskStride),
+                        QImage::Format_Grayscale8);
+            const QPointF at = origin + QPointF(0, first);
+            if (radial)
+                renderRadialGradientMask(band, region, transform, at);
+            else
+                renderLinearGradientMask(band, region, transform, at);
+        });
 
-        QImage s = w;
-        QImage o = s;
         QImage u;
         if (region.unsharpMask.radius != 0.0f && region.unsharpMask.amount != 0.0f)
-            blur(s, u, region.unsharpMask.radius * scale);
+            blur(w, u, region.unsharpMask.radius * scale);
+        if (region.blur.value == 0) {
+            // Corrected and painted through the mask in place: no copy of the working image.
+            correctRegion(region, w, &blurredImage, m, &u, w, true);
+            continue;
+        }
+        QImage s = w;
+        QImage o = s;
         correctRegion(region, o, &blurredImage, m, &u, s);
         blurRegion(region, o);
         s = QImage(); // w alone again: blending into it copies nothing

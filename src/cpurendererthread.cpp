@@ -93,17 +93,6 @@ void CpuRendererThread::setColorWorkers(const QVector<FxThread *> &workers)
     setThreads(threads);
 }
 
-QVector<QPair<int, int>> CpuRendererThread::stripes(int workers, int height)
-{
-    QVector<QPair<int, int>> result;
-    if (workers < 1 || height < 0)
-        return result;
-    const int stripe = height / workers;
-    for (int i = 0; i < workers; ++i)
-        result.append({i * stripe, i == workers - 1 ? height : (i + 1) * stripe});
-    return result;
-}
-
 QImage &CpuRendererThread::working()
 {
     return preset->renderImg;
@@ -188,10 +177,11 @@ void CpuRendererThread::renderColor()
         blur(src, blurredImage, partExpBlurRadius());
 
     const QImage *sharpening = imageSet ? &imageSet[3] : nullptr;
-    const QVector<QPair<int, int>> rows = stripes(colorWorkers.size(), output->height());
-    for (int i = 0; i < colorWorkers.size(); ++i) {
-        FxThread *w = colorWorkers[i];
-        w->setParams(&src, output, sharpening, rows[i].first, rows[i].second, preset, colorWorkers.size());
+    output->bits(); // detached here, before the workers write
+    colorRows.reset(output->height(), RowChunk);
+    for (FxThread *w : qAsConst(colorWorkers)) {
+        w->setParams(&src, output, sharpening, 0, 0, preset, colorWorkers.size());
+        w->setRowQueue(&colorRows);
         w->setVibranceMask(sky);
         w->setBlurredImage(blurNeeded ? &blurredImage : nullptr);
     }

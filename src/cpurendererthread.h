@@ -1,7 +1,7 @@
 #pragma once
 // Renders one edit state onto one image on the CPU: the region, face, red-eye
 // and sky passes on the working image, then the colour workers over row
-// stripes into the output, then toning, the dynamic-range and blur passes.
+// chunks of rows into the output, then toning, the dynamic-range and blur passes.
 // The caller owns the colour workers and hands copies of everything the run
 // reads; the thread never reaches into the open documents.
 #include "presets/tonepresets.h"
@@ -43,7 +43,7 @@ public:
     void setPasses(bool unused1, bool unused2, bool adjustmentBrush, bool graduated, bool radial, bool glamour,
                    bool redEyes, bool decor, bool unsharpBlur, bool color, bool globalBlur);
     // The colour workers of the next runs (not owned; null entries are left
-    // out); the render splits the output into one row stripe per worker.
+    // out); they take chunks of the output's rows until none are left.
     void setColorWorkers(const QVector<FxThread *> &workers);
 
     // Copies of the view state the passes read.
@@ -54,9 +54,6 @@ public:
     // Device pixels per logical pixel, and the mask opacity 0..100 of the background-removal view.
     void setScreenScale(qreal factor) { screenScale = factor; }
     void setFgMaskOpacity(int opacity) { fgMaskOpacity = opacity; }
-
-    // Row stripes [first, end) of n workers over height rows; the last takes the remainder.
-    static QVector<QPair<int, int>> stripes(int workers, int height);
 
     int maskWorkerCount() const { return maskThreads.size(); }
 
@@ -90,8 +87,10 @@ private:
     void applyGraduatedRegions();
     void applyRadialRegions();
     void applyGradientRegions(QVector<RegionPreset> &regions, bool radial);
+    // blend: paint the corrected pixels through the mask into output, which may be
+    // source itself (else output holds the corrections under the mask).
     void correctRegion(const RegionPreset &region, QImage &output, const QImage *reference, const QImage &mask,
-                       const QImage *sharpening, const QImage &source);
+                       const QImage *sharpening, const QImage &source, bool blend = false);
     void blurRegion(const RegionPreset &region, QImage &output) const;
     void prepareSharpenSource();
     void applyAutoHdr();
@@ -124,6 +123,8 @@ private:
     int sourceHeight = -1;
     QRectF viewRect;
     QImage skyMask;
+    QImage gradientMask;              // reused by the gradient regions
+    static constexpr int MaskBand = 64; // rows of a gradient mask painted at a time
     QImage raysImage;
     const float softness = 100.0f;
 
@@ -140,6 +141,8 @@ private:
     bool passBlur = true;
 
     QVector<FxThread *> colorWorkers;
+    RowQueue colorRows;
+    RowQueue regionRows;
     int viewMode = 0;
     ExposurePreset baseExposure;
     qreal screenScale = 1.0;

@@ -31,13 +31,11 @@ void FxPool::render(const QImage &source, QImage &destination, const Preset &pre
 {
     if (destination.size() != source.size() || destination.format() != QImage::Format_RGB888)
         destination = QImage(source.size(), QImage::Format_RGB888);
-    const int n = workers.size();
-    const int height = source.height();
-    const int stripe = height / n;
-    for (int i = 0; i < n; ++i) {
-        FxThread *w = workers[i];
-        const int end = i == n - 1 ? height : (i + 1) * stripe;
-        w->setParams(&source, &destination, sharpening, i * stripe, end, &preset, n);
+    destination.bits(); // detached here, before the workers write
+    rows.reset(source.height(), RowChunk);
+    for (FxThread *w : workers) {
+        w->setParams(&source, &destination, sharpening, 0, 0, &preset, workers.size());
+        w->setRowQueue(&rows);
         w->setBlurredImage(blurred);
         w->setVibranceMask(vibranceMask);
     }

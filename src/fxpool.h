@@ -1,13 +1,14 @@
 #pragma once
-// A reusable set of colour workers with their pool: splits an image into row
-// stripes, one per worker, and runs them all to completion.
+// A reusable set of colour workers with their pool: the workers take chunks of
+// rows of an image until none are left.
 #include <QImage>
 #include <QVector>
+
+#include "threadpool.h"
 
 #include <memory>
 
 class FxThread;
-class ThreadPool;
 struct Preset;
 
 class FxPool
@@ -33,4 +34,5 @@ public:
 private:
     std::unique_ptr<ThreadPool> threadPool;
     QVector<FxThread *> workers;
+    RowQueue rows;
 };

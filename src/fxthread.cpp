@@ -1,9 +1,10 @@
 #include "fxthread.h"
 
-#include "algorithms/lut.h"
+#include "algorithms/colorrows.h"
 #include "logging.h"
 #include "presets/curvepreset.h"
 #include "presets/detailpresets.h"
+#include "presets/grainpreset.h"
 #include "presets/preset.h"
 #include "threadpool.h"
 
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 // Every row fetch of every worker: fetching a writable row of a shared image may copy it.
@@ -28,6 +30,55 @@ inline float fract(float v) { return v - std::floor(v); }
 inline float ramp(float a, float b, float v)
 {
     return v < a ? 0.0f : v > b ? 1.0f : (v - a) / (b - a);
+}
+
+// Film grain added to every channel of the pixel at x, y (-1..1) whose channels sum to sum.
+int grainAt(const GrainPreset &gp, float va, float x, float y, float sum)
+{
+    constexpr float One = 0.00390625f, OneHalf = 0.001953125f;
+    const float p0x = (2.0f * x * gp.grainSize - 1.0f) * va;
+    const float p0y = 2.0f * y * va * gp.grainSize - 1.0f;
+    const float cs = 0.1452804f, sn = 0.9893905f;
+    const float u = (p0x * cs - p0y * sn) / va * 0.5f + 0.5f;
+    const float w = (p0y * cs + p0x * sn) * 0.5f + 0.5f;
+    const float seed = gp.grainSeed * 0.1f + 1.0f;
+    auto gradient = [&](float qx, float qy, float &gx, float &gy) {
+        const float z = std::sin(12.9898f * qx + 78.233f * qy) * 43758.5453f * seed;
+        gx = (fract(z) * 2.0f - 1.0f) * 4.0f - 1.0f;
+        gy = (fract(1.2154f * z) * 2.0f - 1.0f) * 4.0f - 1.0f;
+    };
+    auto pnoise = [&](float px, float py) {
+        const float fx = std::floor(px), fy = std::floor(py);
+        const float ix = One * fx + OneHalf, iy = One * fy + OneHalf;
+        const float dx = px - fx, dy = py - fy;
+        float gx, gy;
+        gradient(ix, iy, gx, gy);
+        const float e00 = gx * dx + gy * dy;
+        gradient(ix + One, iy, gx, gy);
+        const float e10 = gx * (dx - 1.0f) + gy * dy;
+        gradient(ix, iy + One, gx, gy);
+        const float e01 = gx * dx + gy * (dy - 1.0f);
+        gradient(ix + One, iy + One, gx, gy);
+        const float e11 = gx * (dx - 1.0f) + gy * (dy - 1.0f);
+        const float a = e00 * (1.0f - dx) + e10 * dx;
+        const float b = e01 * (1.0f - dx) + e11 * dx;
+        return a * (1.0f - dy) + b * dy;
+    };
+    float noise = 0.0f;
+    float scale = 1.0f, weight = 1.0f;
+    for (int octave = 0; octave < 2; ++octave) {
+        float n = pnoise(u * scale, w * scale);
+        n = n < 0.0f ? -std::pow(-n, 1.5f) : std::pow(n, 1.5f);
+        noise += (n + 0.05f) * weight;
+        scale *= 2.0f;
+        weight *= 0.5f;
+    }
+    noise *= gp.grainValue;
+    const float gray = sum / 768.0f;
+    const float low = ramp(0.2f, 0.4f, gray), high = ramp(0.6f, 0.8f, gray);
+    const float tone = (1.0f - low) * gp.grainDark + low * (1.0f - high) * gp.grainGray + high * gp.grainLight;
+    noise *= std::clamp(tone, 0.0f, 1.0f);
+    return int(noise * 255.0f);
 }
 }
 
@@ -70,6 +121,9 @@ struct FxThread::Run {
     bool grain = false;
     const GrainPreset *grainPreset = nullptr;
     float aspect = 1.0f;
+    bool tones = false;         // curves or contrast, through toneTable
+    ColorRows::HslStep hslStep;
+    bool any = false;           // some step changes pixels
 };
 
 FxThread::FxThread() : QThread(nullptr) {}
@@ -97,6 +151,11 @@ void FxThread::setParams(const QImage *source, QImage *destination, const QImage
         workerCount = 1;
     }
     countdown->reset(workerCount);
+}
+
+void FxThread::setRowQueue(RowQueue *rows)
+{
+    queue = rows;
 }
 
 void FxThread::setBlurredImage(const QImage *image)
@@ -167,7 +226,7 @@ void FxThread::prepare(Run &r)
     r.sharpenFactor = p.unsharpMask.amount * 0.01f * 2.0f;
     r.sharpenThreshold = unsharpThreshold(p.unsharpMask.treshold, smoothK);
     r.lutPreset = &p.lutPreset;
-    r.lut = p.lutPreset.opacity != 0 && p.lutPreset.size() != 0;
+    r.lut = p.lutPreset.opacity != 0 && p.lutPreset.size() != 0 && lutTable.prepare(p.lutPreset);
     r.clarity = p.clarityPreset.value != 0 && haveBlurred;
     r.clarityFactor = float(p.clarityPreset.value) * 0.25f * 0.01f * 2.0f;
     r.clarityThreshold = unsharpThreshold(0, smoothK);
@@ -190,6 +249,42 @@ void FxThread::prepare(Run &r)
     r.grainPreset = &p.grainPreset;
     r.grain = p.grainPreset.value != 0;
 
+    // Curves then contrast, and the colour balance, as one table per channel each.
+    r.tones = r.curves || r.contrast;
+    for (int c = 0; c < 3; ++c) {
+        const QByteArray &channel = c == 0 ? curveR : c == 1 ? curveG : curveB;
+        for (int v = 0; v < 256; ++v) {
+            int t = v;
+            if (r.curves)
+                t = uint8_t(curveRgb[uint8_t(channel[t])]);
+            if (r.contrast)
+                t = contrastTable[t];
+            toneTable[c][v] = float(t);
+            balanceTable[c][v] = float(cb.applyChannel(c, uint8_t(v)));
+        }
+    }
+
+    ColorRows::HslStep &h = r.hslStep;
+    h.blackAndWhite = r.blackAndWhite;
+    h.bandCount = r.hueBands ? r.bandCount : 0;
+    for (int b = 0; b < h.bandCount; ++b) {
+        const int i = r.activeBands[b];
+        h.hueMin[b] = float(hueMin[i]);
+        h.hueMax[b] = float(hueMax[i]);
+        h.hueSmooth[b] = float(hueSmooth[i]);
+        h.hueShift[b] = float(r.bandHue[i]);
+        const int bs = r.bandSaturation[i];
+        h.satShift[b] = bs >= 0 ? float(bs) * 2.5f : float(bs) * 5.0f;
+        h.lightShift[b] = float(r.blackAndWhite ? r.bw[i] : r.bandLightness[i]);
+    }
+    h.saturation = r.saturation;
+    h.exposure = r.exposure;
+    for (int i = 0; i < 256; ++i)
+        h.exposureTable[i] = float(p.exposure.table[i]);
+
+    r.any = r.sharpen || r.lut || r.clarity || r.tones || r.partExp || r.temperature || r.tint != 0
+            || r.colorBalance || r.vibrance != 0 || r.hsl || r.blackAndWhite || r.vignetting || r.grain;
+
     r.maskStride = 0;
     if (vibranceMask && !vibranceMask->isNull() && vibranceMask->size() == srcImage->size()
         && (vibranceMask->format() == QImage::Format_RGB888 || vibranceMask->format() == QImage::Format_Grayscale8))
@@ -202,26 +297,39 @@ void FxThread::run()
         && matches(dstImage, *srcImage)) {
         Run r;
         prepare(r);
-        const int begin = std::max(rowBegin, 0);
-        const int end = std::min(rowEnd, r.height);
         const bool useBlurred = r.clarity || r.partExp;
-        for (int y = begin; y < end; ++y) {
-            const uchar *src, *blurred = nullptr, *sharpen = nullptr, *mask = nullptr;
-            uchar *dst;
-            {
-                QMutexLocker lock(&rowMutex);
-                src = srcImage->constScanLine(y);
-                dst = dstImage->scanLine(y);
-                if (useBlurred)
-                    blurred = blurredImage->constScanLine(y);
-                if (r.sharpen)
-                    sharpen = sharpenImage->constScanLine(y);
-                if (r.maskStride)
-                    mask = vibranceMask->constScanLine(y);
-            }
-            processRow(r, src, dst, blurred, sharpen, mask, y);
+        // Base pointers once: a writable fetch of a shared image copies it, which must
+        // happen once and before any worker writes (owners detach it before starting).
+        const uchar *src, *blurred = nullptr, *sharpen = nullptr, *mask = nullptr;
+        uchar *dst;
+        {
+            QMutexLocker lock(&rowMutex);
+            src = srcImage->constBits();
+            dst = dstImage->bits();
+            if (useBlurred)
+                blurred = blurredImage->constBits();
+            if (r.sharpen)
+                sharpen = sharpenImage->constBits();
+            if (r.maskStride)
+                mask = vibranceMask->constBits();
         }
-    } else if (rowBegin < rowEnd) {
+        const qsizetype srcStride = srcImage->bytesPerLine(), dstStride = dstImage->bytesPerLine();
+        const qsizetype blurredStride = useBlurred ? blurredImage->bytesPerLine() : 0;
+        const qsizetype sharpenStride = r.sharpen ? sharpenImage->bytesPerLine() : 0;
+        const qsizetype maskStride = r.maskStride ? vibranceMask->bytesPerLine() : 0;
+        auto rows = [&](int first, int last) {
+            for (int y = std::max(first, 0); y < std::min(last, r.height); ++y)
+                processRow(r, src + y * srcStride, dst + y * dstStride, blurred ? blurred + y * blurredStride : nullptr,
+                           sharpen ? sharpen + y * sharpenStride : nullptr, mask ? mask + y * maskStride : nullptr, y);
+        };
+        if (queue) {
+            int first, last;
+            while (queue->take(first, last))
+                rows(first, last);
+        } else {
+            rows(rowBegin, rowEnd);
+        }
+    } else if (rowBegin < rowEnd || queue) {
         TLOG_ERROR << "Colour pass: missing or mismatched images, rows not rendered";
     }
     vibranceMask = nullptr;
@@ -232,185 +340,60 @@ void FxThread::run()
 void FxThread::processRow(const Run &r, const uint8_t *src, uint8_t *dst, const uint8_t *blurred,
                           const uint8_t *sharpen, const uint8_t *mask, int row)
 {
+    if (!r.any) {
+        std::memcpy(dst, src, size_t(r.width) * 3);
+        return;
+    }
+    using ColorRows::Block;
     const VignettingPreset &vg = *r.vignette;
     const float y = vg.areaTop + (vg.areaBottom - vg.areaTop) * float(row) / float(r.height);
-    const uint8_t *cRgb = reinterpret_cast<const uint8_t *>(curveRgb.constData());
-    const uint8_t *cR = reinterpret_cast<const uint8_t *>(curveR.constData());
-    const uint8_t *cG = reinterpret_cast<const uint8_t *>(curveG.constData());
-    const uint8_t *cB = reinterpret_cast<const uint8_t *>(curveB.constData());
+    ColorRows::Planes planes;
+    float *R = planes.c[0], *G = planes.c[1], *B = planes.c[2];
+    alignas(32) float xs[Block];
 
-    for (int col = 0; col < r.width; ++col) {
-        uint8_t p[3] = {src[0], src[1], src[2]};
-        src += 3;
-
-        if (r.sharpen) {
-            for (int c = 0; c < 3; ++c)
-                p[c] = uint8_t(unsharpChannel(p[c], sharpen[c], r.sharpenFactor, r.sharpenThreshold, smoothK));
-            sharpen += 3;
-        }
+    for (int x0 = 0; x0 < r.width; x0 += Block) {
+        const int n = std::min(Block, r.width - x0);
+        ColorRows::load(src + 3 * x0, planes, n);
+        if (r.sharpen)
+            ColorRows::unsharp(planes, sharpen + 3 * x0, n, r.sharpenFactor, r.sharpenThreshold, smoothK);
         if (r.lut)
-            applyLutToPixel(*r.lutPreset, p);
+            ColorRows::lut(planes, lutTable, n);
         if (r.clarity)
-            for (int c = 0; c < 3; ++c)
-                p[c] = uint8_t(unsharpChannel(p[c], blurred[col * 3 + c], r.clarityFactor, r.clarityThreshold,
-                                              smoothK));
-        if (r.curves) {
-            p[0] = cRgb[cR[p[0]]];
-            p[1] = cRgb[cG[p[1]]];
-            p[2] = cRgb[cB[p[2]]];
-        }
-        if (r.contrast) {
-            p[0] = contrastTable[p[0]];
-            p[1] = contrastTable[p[1]];
-            p[2] = contrastTable[p[2]];
-        }
+            ColorRows::unsharp(planes, blurred + 3 * x0, n, r.clarityFactor, r.clarityThreshold, smoothK);
+        if (r.tones)
+            ColorRows::lookup(planes, toneTable, n);
         if (r.partExp)
-            adjustTonePixel(partExpState, p, blurred + col * 3);
+            for (int i = 0; i < n; ++i) {
+                uint8_t p[3] = {uint8_t(R[i]), uint8_t(G[i]), uint8_t(B[i])};
+                adjustTonePixel(partExpState, p, blurred + 3 * (x0 + i));
+                R[i] = p[0];
+                G[i] = p[1];
+                B[i] = p[2];
+            }
         if (r.temperature)
-            whiteBalance.apply(p);
+            ColorRows::whiteBalance(planes, whiteBalance.matrix(), n);
         if (r.tint != 0)
-            tintPixel(r.tint, p);
+            ColorRows::tint(planes, r.tint, n);
         if (r.colorBalance)
-            for (int c = 0; c < 3; ++c)
-                p[c] = r.balance->applyChannel(c, p[c]);
-
-        if (r.vibrance != 0) {
-            const uint8_t before[3] = {p[0], p[1], p[2]};
-            const int m1 = (p[0] + p[1] + p[2]) / 3;
-            if (r.vibrance < 0) {
-                for (int c = 0; c < 3; ++c)
-                    p[c] = uint8_t(clampTrunc(float(p[c]) - float(m1 - p[c]) * float(r.vibrance) / 100.0f));
-            } else {
-                const int mx = std::max({p[0], p[1], p[2]});
-                const int mn = std::min({p[0], p[1], p[2]});
-                if (mx != mn) {
-                    float f = float(r.vibrance) / 100.0f;
-                    if (p[0] == mx)
-                        f = f * (1.0f + std::min(1.0f, std::fabs(float(p[1] - p[2]) / float(p[0] - mn)))) * 0.3f;
-                    const float a = float(mx - mn) / 255.0f;
-                    const float s1 = f * (2.0f - a);
-                    const float s2 = 1.0f + s1 * (1.0f - a);
-                    int c1[3];
-                    for (int c = 0; c < 3; ++c)
-                        c1[c] = int(float(p[c]) * s2 - s1 * float(mn));
-                    const int m2 = (c1[0] + c1[1] + c1[2]) / 3;
-                    if (m1 == 0 || m2 == 0) {
-                        p[0] = p[1] = p[2] = 0;
-                    } else {
-                        // Integer quotients through a double: exact, as no fraction is closer than 1 / m2 to a whole.
-                        int c2[3];
-                        for (int c = 0; c < 3; ++c)
-                            c2[c] = int(double(c1[c] * m1) / double(m2));
-                        const int top = std::max({c2[0], c2[1], c2[2]});
-                        if (top >= 256)
-                            for (int &v : c2)
-                                v = int(float(v - m2) * float(255 - m2) / float(top - m2) + float(m2));
-                        for (int c = 0; c < 3; ++c)
-                            p[c] = uint8_t(clampByte(c2[c]));
-                    }
-                }
-                if (mask) {
-                    const float k = float(mask[col * r.maskStride]) / 255.0f;
-                    for (int c = 0; c < 3; ++c)
-                        p[c] = uint8_t(int(float(before[c]) * k + float(p[c]) * (1.0f - k)));
-                }
-            }
-        }
-
-        if (r.hsl) {
-            int H, S, L;
-            rgbToHsl(p, H, S, L);
-            if (r.hueBands) {
-                const float bandMask = (1.0f - std::fabs((float(L) - 127.5f) / 127.5f)) * float(S) / 255.0f;
-                for (int b = 0; b < r.bandCount; ++b) {
-                    const int i = r.activeBands[b];
-                    const float w = hueRangeWeight(hueMin[i], hueMax[i], hueSmooth[i], H);
-                    if (w == 0.0f)
-                        continue;
-                    if (r.blackAndWhite) {
-                        L = int(float(L) + w * float(r.bw[i]) * 2.0f * bandMask);
-                    } else {
-                        const int bs = r.bandSaturation[i];
-                        const float k = bs >= 0 ? float(bs) * 2.5f : float(bs) * 5.0f;
-                        H = int(float(H) + float(r.bandHue[i]) * w);
-                        S = int(float(S) + w * k * bandMask);
-                        L = int(float(L) + w * float(r.bandLightness[i]) * bandMask);
-                    }
-                }
-            }
-            if (r.saturation != 0)
-                S = saturateHslS(S, r.saturation);
-            if (r.exposure)
-                applyToneLevelPixel(*r.exposurePreset, H, S, L);
-            H %= 360;
-            if (H < 0)
-                H += 360;
-            hslToRgb(H, clampByte(S), clampByte(L), p);
-        }
-
-        if (r.blackAndWhite) {
-            auto part = [](float v) { return std::clamp(v, 0.0f, 255.0f); };
-            const uint8_t g = uint8_t(clampTrunc(part(p[0] * toBw[0]) + part(p[1] * toBw[1]) + part(p[2] * toBw[2])));
-            p[0] = p[1] = p[2] = g;
-        }
-
-        const float x = vg.areaLeft + (vg.areaRight - vg.areaLeft) * float(col) / float(r.width);
+            ColorRows::lookup(planes, balanceTable, n);
+        if (r.vibrance != 0)
+            ColorRows::vibrance(planes, r.vibrance, mask ? mask + x0 * r.maskStride : nullptr, r.maskStride, n);
+        if (r.hsl)
+            ColorRows::hsl(planes, r.hslStep, n);
+        if (r.blackAndWhite)
+            ColorRows::grey(planes, n);
+        if (r.vignetting || r.grain)
+            for (int i = 0; i < n; ++i)
+                xs[i] = vg.areaLeft + (vg.areaRight - vg.areaLeft) * float(x0 + i) / float(r.width);
         if (r.vignetting)
-            r.shape.apply(p, x, y);
-
-        if (r.grain) {
-            const GrainPreset &gp = *r.grainPreset;
-            const float va = r.aspect;
-            const float p0x = (2.0f * x * gp.grainSize - 1.0f) * va;
-            const float p0y = 2.0f * y * va * gp.grainSize - 1.0f;
-            const float cs = 0.1452804f, sn = 0.9893905f;
-            const float u = (p0x * cs - p0y * sn) / va * 0.5f + 0.5f;
-            const float w = (p0y * cs + p0x * sn) * 0.5f + 0.5f;
-            const float seed = gp.grainSeed * 0.1f + 1.0f;
-            auto gradient = [&](float qx, float qy, float &gx, float &gy) {
-                const float z = std::sin(12.9898f * qx + 78.233f * qy) * 43758.5453f * seed;
-                gx = (fract(z) * 2.0f - 1.0f) * 4.0f - 1.0f;
-                gy = (fract(1.2154f * z) * 2.0f - 1.0f) * 4.0f - 1.0f;
-            };
-            auto pnoise = [&](float px, float py) {
-                const float fx = std::floor(px), fy = std::floor(py);
-                const float ix = ONE * fx + ONEHALF, iy = ONE * fy + ONEHALF;
-                const float dx = px - fx, dy = py - fy;
-                float gx, gy;
-                gradient(ix, iy, gx, gy);
-                const float e00 = gx * dx + gy * dy;
-                gradient(ix + ONE, iy, gx, gy);
-                const float e10 = gx * (dx - 1.0f) + gy * dy;
-                gradient(ix, iy + ONE, gx, gy);
-                const float e01 = gx * dx + gy * (dy - 1.0f);
-                gradient(ix + ONE, iy + ONE, gx, gy);
-                const float e11 = gx * (dx - 1.0f) + gy * (dy - 1.0f);
-                const float a = e00 * (1.0f - dx) + e10 * dx;
-                const float b = e01 * (1.0f - dx) + e11 * dx;
-                return a * (1.0f - dy) + b * dy;
-            };
-            float noise = 0.0f;
-            float scale = 1.0f, weight = 1.0f;
-            for (int octave = 0; octave < 2; ++octave) {
-                float n = pnoise(u * scale, w * scale);
-                n = n < 0.0f ? -std::pow(-n, 1.5f) : std::pow(n, 1.5f);
-                noise += (n + 0.05f) * weight;
-                scale *= 2.0f;
-                weight *= 0.5f;
+            r.shape.applyRow(R, G, B, xs, y, n);
+        if (r.grain)
+            for (int i = 0; i < n; ++i) {
+                const int add = grainAt(*r.grainPreset, r.aspect, xs[i], y, R[i] + G[i] + B[i]);
+                R[i] = float(clampByte(int(R[i]) + add));
+                G[i] = float(clampByte(int(G[i]) + add));
+                B[i] = float(clampByte(int(B[i]) + add));
             }
-            noise *= gp.grainValue;
-            const float gray = float(p[0] + p[1] + p[2]) / 768.0f;
-            const float low = ramp(0.2f, 0.4f, gray), high = ramp(0.6f, 0.8f, gray);
-            const float tone = (1.0f - low) * gp.grainDark + low * (1.0f - high) * gp.grainGray + high * gp.grainLight;
-            noise *= std::clamp(tone, 0.0f, 1.0f);
-            const int add = int(noise * 255.0f);
-            for (int c = 0; c < 3; ++c)
-                p[c] = uint8_t(clampByte(p[c] + add));
-        }
-
-        dst[0] = p[0];
-        dst[1] = p[1];
-        dst[2] = p[2];
-        dst += 3;
+        ColorRows::store(planes, dst + 3 * x0, n);
     }
 }

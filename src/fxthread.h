@@ -1,8 +1,10 @@
 #pragma once
 // Worker of the CPU colour pass: applies the colour settings of one Preset to a
 // band of rows of an RGB888 image and writes them into a destination of the
-// same size. Owners run one worker per core over disjoint row stripes.
+// same size. Owners run one worker per core; the workers take chunks of rows
+// from one shared RowQueue (or each a fixed band of rows).
 #include "algorithms/colorfunctions.h"
+#include "algorithms/colorrows.h"
 #include "algorithms/tonepixel.h"
 
 #include <QByteArray>
@@ -10,6 +12,7 @@
 #include <cstdint>
 
 class BatchCountdown;
+class RowQueue;
 class QImage;
 struct Preset;
 
@@ -25,6 +28,9 @@ public:
     // workerCount restarts the batch countdown (see setCountdown).
     void setParams(const QImage *source, QImage *destination, const QImage *sharpening, int rowBegin, int rowEnd,
                    const Preset *preset, int workerCount);
+    // Rows shared by the workers of one run: while set, the worker takes chunks of
+    // rows from it until none are left instead of its own rowBegin..rowEnd.
+    void setRowQueue(RowQueue *rows);
     // Blurred source for clarity and the partial exposure; null clears it.
     void setBlurredImage(const QImage *image);
     // Mask of the vibrance step (first byte of each pixel), for the next run only.
@@ -55,6 +61,7 @@ private:
     int rowEnd = 0;
     const Preset *preset = nullptr;
     BatchCountdown *countdown = nullptr;
+    RowQueue *queue = nullptr;
     BatchCountdown *ownCountdown = nullptr;
 
     uint8_t contrastTable[256] = {};
@@ -69,6 +76,7 @@ private:
     QByteArray curveR;
     QByteArray curveG;
     QByteArray curveB;
-    const float ONE = 0.00390625f;
-    const float ONEHALF = 0.001953125f;
+    float toneTable[3][256] = {};    // curves then contrast
+    float balanceTable[3][256] = {}; // colour balance
+    ColorRows::Lut lutTable;
 };

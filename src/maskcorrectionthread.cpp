@@ -1,12 +1,16 @@
 #include "maskcorrectionthread.h"
 
 #include "algorithms/colorfunctions.h"
+#include "algorithms/colorrows.h"
 #include "logging.h"
 #include "presets/regionpreset.h"
+#include "threadpool.h"
 
 #include <QImage>
 #include <QMutex>
 #include <QMutexLocker>
+
+#include <algorithm>
 
 QMutex &renderRowMutex()
 {
@@ -65,63 +69,94 @@ void MaskCorrectionThread::run()
     WhiteBalance whiteBalance;
     const bool tempOn = rg.temp.value != 0 && whiteBalance.setReference(rg.temp.refColor);
     const int tint = rg.tintPreset.value;
-    const int hue = rg.hue.value;
-    const int saturation = rg.saturation.value;
-    const bool exposureOn = rg.exposure.value != 0;
-    const bool hslOn = hue != 0 || saturation != 0 || exposureOn;
+    ColorRows::HslStep hsl;
+    hsl.hueTurn = float(rg.hue.value);
+    hsl.saturation = rg.saturation.value;
+    hsl.exposure = rg.exposure.value != 0;
+    for (int i = 0; i < 256; ++i) {
+        hsl.exposureTable[i] = float(rg.exposure.table[i]);
+        contrastPlanes[0][i] = contrastPlanes[1][i] = contrastPlanes[2][i] = float(contrastTable[i]);
+    }
+    const bool hslOn = rg.hue.value != 0 || hsl.saturation != 0 || hsl.exposure;
 
     const int width = source->width(), height = source->height();
-    for (int y = index; y < height; y += count) {
-        const uchar *s, *m, *r = nullptr, *u = nullptr;
-        uchar *o;
-        {
-            QMutexLocker lock(&renderRowMutex());
-            s = source->constScanLine(y);
-            o = output->scanLine(y);
-            m = mask->constScanLine(y);
-            if (useReference)
-                r = reference->constScanLine(y);
-            if (useSharpening)
-                u = sharpening->constScanLine(y);
-        }
-        for (int x = 0; x < width; ++x) {
-            if (m[x] == 0)
-                continue;
-            uint8_t p[3] = {s[x * 3], s[x * 3 + 1], s[x * 3 + 2]};
-            if (u)
-                for (int c = 0; c < 3; ++c)
-                    p[c] = uint8_t(unsharpChannel(p[c], u[x * 3 + c], amountFactor, threshold, softness));
-            if (contrast != 0)
-                for (uint8_t &c : p)
-                    c = contrastTable[c];
-            if (r)
-                adjustTonePixel(tone, p, r + x * 3);
-            if (tempOn)
-                whiteBalance.apply(p);
-            if (tint != 0)
-                tintPixel(tint, p);
-            if (hslOn) {
-                int h, sat, l;
-                rgbToHsl(p, h, sat, l);
-                if (hue != 0) {
-                    h += hue;
-                    if (h > 360)
-                        h -= 360;
-                    else if (h < 0)
-                        h += 360;
-                }
-                if (saturation != 0)
-                    sat = saturateHslS(sat, saturation);
-                if (exposureOn)
-                    applyToneLevelPixel(rg.exposure, h, sat, l);
-                h %= 360;
-                if (h < 0)
-                    h += 360;
-                hslToRgb(h, clampByte(sat), clampByte(l), p);
-            }
-            o[x * 3] = p[0];
-            o[x * 3 + 1] = p[1];
-            o[x * 3 + 2] = p[2];
-        }
+    // Base pointers once: a writable fetch of a shared image copies it (owners detach first).
+    const uchar *sBits, *mBits, *rBits = nullptr, *uBits = nullptr;
+    uchar *oBits;
+    {
+        QMutexLocker lock(&renderRowMutex());
+        sBits = source->constBits();
+        oBits = output->bits();
+        mBits = mask->constBits();
+        if (useReference)
+            rBits = reference->constBits();
+        if (useSharpening)
+            uBits = sharpening->constBits();
     }
+    ColorRows::Planes planes;
+    float *R = planes.c[0], *G = planes.c[1], *B = planes.c[2];
+    auto row = [&](int y) {
+        const uchar *s = sBits + y * source->bytesPerLine();
+        uchar *o = oBits + y * output->bytesPerLine();
+        const uchar *m = mBits + y * mask->bytesPerLine();
+        const uchar *r = rBits ? rBits + y * reference->bytesPerLine() : nullptr;
+        const uchar *u = uBits ? uBits + y * sharpening->bytesPerLine() : nullptr;
+        for (int x0 = 0; x0 < width; x0 += ColorRows::Block) {
+            const int n = std::min(ColorRows::Block, width - x0);
+            const uchar *mb = m + x0;
+            if (std::all_of(mb, mb + n, [](uchar v) { return v == 0; }))
+                continue;
+            ColorRows::load(s + 3 * x0, planes, n);
+            if (u)
+                ColorRows::unsharp(planes, u + 3 * x0, n, amountFactor, threshold, softness);
+            if (contrast != 0)
+                ColorRows::lookup(planes, contrastPlanes, n);
+            if (r)
+                for (int i = 0; i < n; ++i) {
+                    uint8_t p[3] = {uint8_t(R[i]), uint8_t(G[i]), uint8_t(B[i])};
+                    adjustTonePixel(tone, p, r + 3 * (x0 + i));
+                    R[i] = p[0];
+                    G[i] = p[1];
+                    B[i] = p[2];
+                }
+            if (tempOn)
+                ColorRows::whiteBalance(planes, whiteBalance.matrix(), n);
+            if (tint != 0)
+                ColorRows::tint(planes, tint, n);
+            if (hslOn)
+                ColorRows::hsl(planes, hsl, n);
+            if (blend) {
+                ColorRows::blendMasked(planes, s + 3 * x0, mb, n);
+                ColorRows::store(planes, o + 3 * x0, n);
+                continue;
+            }
+            // Pixels outside the mask keep what the output holds.
+            uchar *ob = o + 3 * x0;
+            for (int i = 0; i < n; ++i)
+                if (mb[i] != 0) {
+                    ob[3 * i] = uchar(R[i]);
+                    ob[3 * i + 1] = uchar(G[i]);
+                    ob[3 * i + 2] = uchar(B[i]);
+                }
+        }
+    };
+    if (queue) {
+        int first, last;
+        while (queue->take(first, last))
+            for (int y = first; y < std::min(last, height); ++y)
+                row(y);
+    } else {
+        for (int y = index; y < height; y += count)
+            row(y);
+    }
+}
+
+void MaskCorrectionThread::setRowQueue(RowQueue *rows)
+{
+    queue = rows;
+}
+
+void MaskCorrectionThread::setBlend(bool on)
+{
+    blend = on;
 }

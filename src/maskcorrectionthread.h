@@ -1,7 +1,8 @@
 #pragma once
 // Worker of the local corrections: applies the settings of one region (brush
 // stroke, graduated or radial filter) to the pixels under its mask. The render
-// starts several workers on one region; worker i of n takes rows i, i + n, ...
+// starts several workers on one region; they share its rows through a RowQueue
+// (or worker i of n takes rows i, i + n, ...).
 #include "algorithms/tonepixel.h"
 
 #include <QThread>
@@ -9,6 +10,7 @@
 
 class QImage;
 class QMutex;
+class RowQueue;
 struct RegionPreset;
 
 // Process-wide lock of the CPU render's row fetches: taking a writable row of an
@@ -30,6 +32,13 @@ public:
     void setParams(const RegionPreset *region, QImage *output, const QImage *reference, const QImage *mask,
                    const QImage *sharpening, const QImage *source, int index, int count);
 
+    // Rows shared by the workers of one region: while set, the worker takes chunks of
+    // rows from it instead of rows index, index + count, ...
+    void setRowQueue(RowQueue *rows);
+    // On: every pixel under the mask becomes (corrected m + source (255 - m) + 127) / 255,
+    // so output may be the source itself and the region is painted in place.
+    void setBlend(bool on);
+
 protected:
     void run() override;
 
@@ -45,4 +54,7 @@ private:
     const QImage *source = nullptr;
     int index = 0;
     int count = 0;
+    RowQueue *queue = nullptr;
+    bool blend = false;
+    float contrastPlanes[3][256] = {};
 };

@@ -36,6 +36,23 @@ bool RawReader::open(const QString &path, QImage &image)
         || !step(processor->dcraw_process(), "rawProcessor.dcraw_process"))
         return false;
 
+    // 8-bit RGB goes straight from LibRaw's image into the picture: one copy.
+    int width = 0, height = 0, colors = 0, bits = 0;
+    processor->get_mem_image_format(&width, &height, &colors, &bits);
+    if (colors == 3 && bits == 8 && width > 0 && height > 0) {
+        QImage picture(width, height, QImage::Format_RGB888);
+        if (picture.isNull()) {
+            TLOG_ERROR << "Cannot unpack" << path << "no memory for" << width << "x" << height;
+            return false;
+        }
+        if (!step(processor->copy_mem_image(picture.bits(), int(picture.bytesPerLine()), 0),
+                  "rawProcessor.dcraw_make_mem_image"))
+            return false;
+        image = picture;
+        TLOG_TIMING << "LibRawImageToQImage" << timer.elapsed() << "ms";
+        return true;
+    }
+
     int error = LIBRAW_SUCCESS;
     libraw_processed_image_t *processed = processor->dcraw_make_mem_image(&error);
     if (!processed && error == LIBRAW_SUCCESS)

@@ -1,8 +1,9 @@
 #pragma once
-// OpenMP row loops of the CPU render passes. Row pointers are fetched inside
-// one critical section: a writable fetch of an implicitly shared image may
-// copy it, which must happen once and before any other thread reads it.
+// Row loops of the CPU render passes: rows go in small chunks to whichever row
+// worker is free (RowWorkers). A written image is detached once, before the
+// workers start, so no row fetch copies it.
 #include "presets/tonepresets.h"
+#include "threadpool.h"
 
 #include <QImage>
 #include <QPainter>
@@ -25,36 +26,29 @@ inline bool anyPartExp(const PartExpPreset *ranges)
     return false;
 }
 
-// f(row, y) for every row of image, rows split statically over the threads.
+// f(row, y) for every row of image.
 template <class F>
 void forEachRow(QImage &image, F f)
 {
-    const int height = image.height();
-#pragma omp parallel for schedule(static)
-    for (int y = 0; y < height; ++y) {
-        uchar *row;
-#pragma omp critical
-        row = image.scanLine(y);
-        f(row, y);
-    }
+    uchar *bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    RowWorkers::run(image.height(), RowChunk, [&](int first, int last) {
+        for (int y = first; y < last; ++y)
+            f(bits + y * stride, y);
+    });
 }
 
 // f(row, otherRow, y): other is read only and has image's size.
 template <class F>
 void forEachRow(QImage &image, const QImage &other, F f)
 {
-    const int height = image.height();
-#pragma omp parallel for schedule(static)
-    for (int y = 0; y < height; ++y) {
-        uchar *row;
-        const uchar *otherRow;
-#pragma omp critical
-        {
-            row = image.scanLine(y);
-            otherRow = other.constScanLine(y);
-        }
-        f(row, otherRow, y);
-    }
+    uchar *bits = image.bits();
+    const uchar *otherBits = other.constBits();
+    const qsizetype stride = image.bytesPerLine(), otherStride = other.bytesPerLine();
+    RowWorkers::run(image.height(), RowChunk, [&](int first, int last) {
+        for (int y = first; y < last; ++y)
+            f(bits + y * stride, otherBits + y * otherStride, y);
+    });
 }
 
 // Paints src (RGB888) into dst (RGB888) with its top-left corner at `at`,
@@ -67,24 +61,21 @@ inline void blendThroughMask(QImage &dst, const QPoint &at, const QImage &src, c
         || dst.format() != QImage::Format_RGB888 || mask.format() != QImage::Format_Grayscale8)
         return;
     const int x0 = area.left(), width = area.width(), sx = x0 - at.x();
-    const int top = area.top(), rows = area.height();
-#pragma omp parallel for schedule(static)
-    for (int i = 0; i < rows; ++i) {
-        const int y = top + i;
-        uchar *d;
-        const uchar *s, *m;
-#pragma omp critical
-        {
-            d = dst.scanLine(y) + 3 * x0;
-            s = src.constScanLine(y - at.y()) + 3 * sx;
-            m = mask.constScanLine(y - at.y()) + sx;
+    const int top = area.top();
+    uchar *dstBits = dst.bits();
+    const qsizetype dstStride = dst.bytesPerLine(), srcStride = src.bytesPerLine(), maskStride = mask.bytesPerLine();
+    const uchar *srcBits = src.constBits(), *maskBits = mask.constBits();
+    RowWorkers::run(area.height(), RowChunk, [&](int first, int last) {
+        for (int i = first; i < last; ++i) {
+            const int y = top + i;
+            uchar *d = dstBits + y * dstStride + 3 * x0;
+            const uchar *s = srcBits + (y - at.y()) * srcStride + 3 * sx;
+            const uchar *m = maskBits + (y - at.y()) * maskStride + sx;
+            for (int x = 0; x < width; ++x, d += 3, s += 3) {
+                const int a = m[x];
+                for (int c = 0; c < 3; ++c)
+                    d[c] = uchar((s[c] * a + d[c] * (255 - a) + 127) / 255);
+            }
         }
-        for (int x = 0; x < width; ++x, d += 3, s += 3) {
-            const int a = m[x];
-            if (a == 0)
-                continue;
-            for (int c = 0; c < 3; ++c)
-                d[c] = uchar((s[c] * a + d[c] * (255 - a) + 127) / 255);
-        }
-    }
+    });
 }

@@ -1,5 +1,7 @@
 #include "algorithms/blur.h"
 
+#include "threadpool.h"
+
 #include <QPainter>
 
 #include <omp.h>
@@ -130,9 +132,9 @@ private:
 };
 
 // Blurs src into dst (same size, bpp bytes per pixel): across each row, then
-// down each column. Each thread takes a band of output rows and keeps the
-// row-blurred source rows it needs in a small ring, so no full intermediate
-// image is made.
+// down each column. The row workers take bands of output rows; each keeps the
+// row-blurred source rows it needs in a small ring (its own, kept between calls),
+// so no full intermediate image is made.
 void blurPasses(const QImage &src, QImage &dst, const Kernel &k, int bpp)
 {
     const int width = src.width(), height = src.height();
@@ -141,11 +143,14 @@ void blurPasses(const QImage &src, QImage &dst, const Kernel &k, int bpp)
     uchar *dstBits = dst.bits();
     const qsizetype srcStride = src.bytesPerLine(), dstStride = dst.bytesPerLine();
     const int window = k.offsets.back() - k.offsets.front() + 1;
-#pragma omp parallel if (qint64(height) * n > 65536)
-    {
+    // Bands long against the window (each band blurs window - 1 rows twice), about four a worker.
+    const int band = std::max({4 * window, 32, height / (4 * std::max(1, omp_get_max_threads()))});
+    RowWorkers::run(height, band, [&](int first, int last) {
+        thread_local std::vector<uchar> ring;
+        thread_local std::vector<int> ringRow;
+        ring.resize(size_t(window) * n);
+        ringRow.assign(size_t(window), -1);
         RowBlur rowBlur(k, width, bpp);
-        std::vector<uchar> ring(size_t(window) * n);
-        std::vector<int> ringRow(size_t(window), -1);
         std::vector<const uchar *> rows(k.offsets.size());
         auto blurredRow = [&](int sy) {
             const size_t slot = size_t(sy % window);
@@ -156,14 +161,12 @@ void blurPasses(const QImage &src, QImage &dst, const Kernel &k, int bpp)
             }
             return r;
         };
-        const int threads = omp_get_num_threads(), t = omp_get_thread_num();
-        const int first = int(qint64(height) * t / threads), last = int(qint64(height) * (t + 1) / threads);
         for (int y = first; y < last; ++y) {
             for (size_t j = 0; j < rows.size(); ++j)
                 rows[j] = blurredRow(std::clamp(y + k.offsets[j], 0, height - 1));
             combine(k, rows.data(), dstBits + y * dstStride, n);
         }
-    }
+    });
 }
 
 // Source pixels and weights of one output pixel along one axis.
@@ -217,11 +220,9 @@ void resample(const QImage &src, QImage &out, const std::vector<Taps> &tx, const
     uchar *outBits = out.bits();
     const qsizetype srcStride = src.bytesPerLine(), outStride = out.bytesPerLine();
     const int len = src.width() * BPP;
-#pragma omp parallel if (qint64(height) * width > 65536)
-    {
+    RowWorkers::run(height, RowChunk, [&](int firstRow, int lastRow) {
         std::vector<float> row(static_cast<size_t>(len));
-#pragma omp for schedule(static)
-        for (int y = 0; y < height; ++y) {
+        for (int y = firstRow; y < lastRow; ++y) {
             const Taps &v = ty[size_t(y)];
             std::fill(row.begin(), row.end(), 0.0f);
             for (int k = 0; k < v.count; ++k)
@@ -231,8 +232,9 @@ void resample(const QImage &src, QImage &out, const std::vector<Taps> &tx, const
                 const Taps &h = tx[size_t(x)];
                 const float *r = row.data() + size_t(h.first) * BPP;
                 float sum[BPP];
+                // Truncated like Qt's smooth scaling (a hair above, so exact means stay whole).
                 for (int c = 0; c < BPP; ++c)
-                    sum[c] = 0.5f + h.weight[0] * r[c];
+                    sum[c] = 0.001f + h.weight[0] * r[c];
                 for (int k = 1; k < h.count; ++k)
                     for (int c = 0; c < BPP; ++c)
                         sum[c] += h.weight[k] * r[k * BPP + c];
@@ -240,7 +242,7 @@ void resample(const QImage &src, QImage &out, const std::vector<Taps> &tx, const
                     o[x * BPP + c] = uchar(sum[c] >= 255.0f ? 255 : int(sum[c]));
             }
         }
-    }
+    });
 }
 
 void resample(const QImage &src, QImage &out, const std::vector<Taps> &tx, const std::vector<Taps> &ty, int bpp)

@@ -28,27 +28,20 @@ void xyzToLab(float x, float y, float z, float &l, float &a, float &b)
     b = 200.0f * (fy - fz);
 }
 
-namespace {
-// Lightness weights of the exposure step, one entry per lightness byte.
-struct LightnessPowers {
-    float fall7[256];   // 1 - (l / 255)^7
-    float fall25[256];  // 1 - (l / 255)^2.5
-    float root[256];    // (l / 255)^0.5
-    LightnessPowers()
-    {
-        for (int i = 0; i < 256; ++i) {
-            const double v = i / 255.0;
-            fall7[i] = float(1.0 - std::pow(v, 7.0));
-            fall25[i] = float(1.0 - std::pow(v, 2.5));
-            root[i] = float(std::sqrt(v));
-        }
+LightnessPowers::LightnessPowers()
+{
+    for (int i = 0; i < 256; ++i) {
+        const double v = i / 255.0;
+        fall7[i] = float(1.0 - std::pow(v, 7.0));
+        fall25[i] = float(1.0 - std::pow(v, 2.5));
+        root[i] = float(std::sqrt(v));
     }
-};
+}
+
 const LightnessPowers &lightnessPowers()
 {
     static const LightnessPowers powers;
     return powers;
-}
 }
 
 void applyToneLevelPixel(const ExposurePreset &exposure, int &, int &s, int &l)

@@ -40,6 +40,15 @@ void xyzToLab(float x, float y, float z, float &l, float &a, float &b);
 // clamped for the saturation weights; the result is not clamped.
 void applyToneLevelPixel(const ExposurePreset &exposure, int &h, int &s, int &l);
 
+// Lightness weights of the exposure step, one entry per lightness byte.
+struct LightnessPowers {
+    float fall7[256];   // 1 - (l / 255)^7
+    float fall25[256];  // 1 - (l / 255)^2.5
+    float root[256];    // (l / 255)^0.5
+    LightnessPowers();
+};
+const LightnessPowers &lightnessPowers();
+
 // Contrast around a pivot: table[i] = clamp(trunc((1 + value / 200) * (i - mean) + mean)).
 void buildContrastTable(int value, int mean, uint8_t *table);
 
@@ -79,6 +88,9 @@ public:
     // Adapts one pixel; black pixels are left alone. Mid-tones get the full
     // correction, black and white none.
     void apply(uint8_t *rgb) const;
+
+    // The adaptation matrix, row-major.
+    const float *matrix() const { return m; }
 
 private:
     float m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};

@@ -1,6 +1,7 @@
 #include "algorithms/tonepixel.h"
 
 #include "algorithms/colorfunctions.h"
+#include "algorithms/colorrows.h"
 #include "presets/detailpresets.h"
 #include "presets/tonepresets.h"
 
@@ -186,4 +187,80 @@ void Vignette::apply(uint8_t *p, float x, float y) const
     const float K = !(E > 0.0f) ? 1.0f : E > 1.0f ? 0.0f : 1.0f - E;
     for (int c = 0; c < 3; ++c)
         p[c] = uint8_t(clampTrunc(float(p[c]) * K));
+}
+
+namespace {
+// Arc tangent within about 1e-6 (odd minimax polynomial on 0..1, reflected beyond).
+inline float fastAtan(float z)
+{
+    const float a = std::fabs(z);
+    const bool inverse = a > 1.0f;
+    const float t = inverse ? 1.0f / a : a;
+    const float t2 = t * t;
+    float p = -0.0117212f;
+    p = p * t2 + 0.05265332f;
+    p = p * t2 - 0.11643287f;
+    p = p * t2 + 0.19354346f;
+    p = p * t2 - 0.33262347f;
+    p = p * t2 + 0.99997726f;
+    p *= t;
+    p = inverse ? 1.5707963f - p : p;
+    return z < 0.0f ? -p : p;
+}
+}
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void Vignette::applyRow(float *R, float *G, float *B, const float *x, float y, int n) const
+{
+    float q[256];
+    for (int start = 0; start < n; start += 256) {
+        const int len = std::min(256, n - start);
+        // The distance from the centre, one loop per shape so each vectorises.
+        const float *xs = x + start;
+        if (roundness > 0.0f) {
+            const float k = (scaleN != 0.0f ? y / scaleN : y) * scaleBoth;
+            for (int i = 0; i < len; ++i) {
+                const float m = xs[i] * scaleBoth;
+                q[i] = std::sqrt(m * m + k * k);
+            }
+        } else if (roundness < 0.0f) {
+            const float ay = std::fabs(y);
+            const float k = wide ? std::max(ay - d, 0.0f) * rho : std::max(ay - inset, 0.0f) * tau;
+            const float shift = wide ? inset : d, stretch = wide ? tau : rho;
+            for (int i = 0; i < len; ++i) {
+                const float m = std::max(std::fabs(xs[i]) - shift, 0.0f) * stretch;
+                q[i] = std::sqrt(m * m + k * k);
+            }
+        } else {
+            for (int i = 0; i < len; ++i)
+                q[i] = std::sqrt(xs[i] * xs[i] + y * y);
+        }
+        for (int i = 0; i < len; ++i) {
+            const float v = fastAtan(slope * (10.0f * q[i] - midpoint)) * falloffScale + falloffOffset;
+            q[i] = v < 0.0f ? 0.0f : 1.0f < v ? 1.0f : v;
+        }
+        float *__restrict r = R + start, *__restrict g = G + start, *__restrict b = B + start;
+        using ColorRows::byteOf;
+        const float amountK = amount, thresholdK = threshold, highlightsK = highlights;
+        if (amountK > 0.0f) {
+            for (int i = 0; i < len; ++i) {
+                const float a = amountK * q[i];
+                r[i] = byteOf(a * 255.0f + (1.0f - a) * r[i]);
+                g[i] = byteOf(a * 255.0f + (1.0f - a) * g[i]);
+                b[i] = byteOf(a * 255.0f + (1.0f - a) * b[i]);
+            }
+            continue;
+        }
+        const float lift = 1.0f / (1.0f - thresholdK);
+        for (int i = 0; i < len; ++i) {
+            const float D = (r[i] + g[i] + b[i]) / 3.0f / 255.0f - thresholdK;
+            const float E = -amountK * q[i] - std::max(D, 0.0f) * lift * highlightsK;
+            const float K = !(E > 0.0f) ? 1.0f : E > 1.0f ? 0.0f : 1.0f - E;
+            r[i] = byteOf(r[i] * K);
+            g[i] = byteOf(g[i] * K);
+            b[i] = byteOf(b[i] * K);
+        }
+    }
 }

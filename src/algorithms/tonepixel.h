@@ -44,6 +44,9 @@ class Vignette
 public:
     explicit Vignette(const VignettingPreset &vignetting);
     void apply(uint8_t *p, float x, float y) const;
+    // apply over n pixels of planes (red, green, blue; whole values) at positions x[i], y.
+    // The arc tangent is a polynomial within 1e-6 of the library's, so a byte may differ by one.
+    void applyRow(float *red, float *green, float *blue, const float *x, float y, int n) const;
 
 private:
     float amount = 0.0f;      // amount / 100

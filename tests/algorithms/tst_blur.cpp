@@ -34,6 +34,59 @@ int maxDifference(const QImage &a, const QImage &b)
     return worst;
 }
 
+// The blur as its definition spells it out: RGBA8888, halved with Qt's smooth scaling
+// while the radius is above 8, a 17-tap row pass, a quarter turn, the row pass again,
+// the turn back, Qt's smooth scaling to the source size, RGB888. One mend: a sample left
+// of the first pixel takes the first pixel, as on the right edge (truncating toward zero
+// would extrapolate there and overshoot, even wrap, at the left and top edges).
+void definitionRowPass(const QImage &s, QImage &d, float r)
+{
+    static const float weights[17] = {0.003924f, 0.008962f, 0.018331f, 0.033585f, 0.055119f, 0.081029f,
+                                      0.106701f, 0.125858f, 0.13298f,  0.125858f, 0.106701f, 0.081029f,
+                                      0.055119f, 0.033585f, 0.018331f, 0.008962f, 0.003924f};
+    const int w = s.width();
+    for (int y = 0; y < s.height(); ++y) {
+        const uchar *in = s.constScanLine(y);
+        uchar *out = d.scanLine(y);
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c) {
+                float sum = 0;
+                for (int i = 0; i < 17; ++i) {
+                    const float p = float(x) + r * float(i - 8) / 8.0f;
+                    const int n = int(p);
+                    float v;
+                    if (n >= w - 1)
+                        v = in[(w - 1) * 4 + c];
+                    else if (p < 0)
+                        v = in[c];
+                    else
+                        v = (1 - (p - n)) * in[n * 4 + c] + (p - n) * in[(n + 1) * 4 + c];
+                    sum += weights[i] * v;
+                }
+                out[x * 4 + c] = uchar(std::lround(sum));
+            }
+    }
+}
+
+QImage definitionBlur(const QImage &source, float radius)
+{
+    QImage work = source.convertToFormat(QImage::Format_RGBA8888);
+    while (radius > 8 && work.width() > 4 && work.height() > 4) {
+        work = work.scaled(qRound(work.width() * 0.5), qRound(work.height() * 0.5), Qt::IgnoreAspectRatio,
+                           Qt::SmoothTransformation);
+        radius *= 0.5f;
+    }
+    QImage tmp = work.copy();
+    definitionRowPass(work, tmp, radius);
+    tmp = tmp.transformed(QTransform().rotate(90));
+    work = tmp.copy();
+    definitionRowPass(tmp, work, radius);
+    work = work.transformed(QTransform().rotate(270));
+    if (work.size() != source.size())
+        work = work.scaled(source.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return work.convertToFormat(QImage::Format_RGB888);
+}
+
 double meanDifference(const QImage &a, const QImage &b)
 {
     double sum = 0;
@@ -157,6 +210,33 @@ private slots:
         blur(src, negative, -3.0f);
         blur(src, separate, 3.0f);
         QCOMPARE(negative, separate);
+    }
+
+    // Within two levels of the definition at every radius, edges included.
+    void followsDefinition_data()
+    {
+        QTest::addColumn<float>("radius");
+        for (float r : {1.5f, 4.0f, 8.0f, 12.0f, 17.0f, 25.0f, 40.0f, 90.0f})
+            QTest::newRow(qPrintable(QString::number(r))) << r;
+    }
+    void followsDefinition()
+    {
+        QFETCH(float, radius);
+        const QImage src = pattern(203, 151);
+        QImage out;
+        blur(src, out, radius);
+        const QImage expected = definitionBlur(src, radius);
+        int worst = 0;
+        QPoint at;
+        for (int y = 0; y < src.height(); ++y)
+            for (int x = 0; x < src.width() * 3; ++x) {
+                const int d = std::abs(out.constScanLine(y)[x] - expected.constScanLine(y)[x]);
+                if (d > worst) {
+                    worst = d;
+                    at = QPoint(x / 3, y);
+                }
+            }
+        QVERIFY2(worst <= 2, qPrintable(QStringLiteral("%1 levels off at %2, %3").arg(worst).arg(at.x()).arg(at.y())));
     }
 
     void nullSource()

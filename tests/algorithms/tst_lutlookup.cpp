@@ -1,3 +1,4 @@
+#include "algorithms/colorrows.h"
 #include "algorithms/lut.h"
 #include "testsupport.h"
 
@@ -106,6 +107,44 @@ private slots:
             }
         }
         QVERIFY2(mismatches == 0, qPrintable(QString("%1 colours differ, e.g. %2").arg(mismatches).arg(firstBad, 6, 16)));
+    }
+
+    // The row pass of the colour pass: within one level of the lookup above on every colour;
+    // an identity table leaves every byte exact.
+    void rowPass_data() { everyColourMatchesReference_data(); }
+    void rowPass()
+    {
+        QFETCH(int, size);
+        QFETCH(int, opacity);
+        LutPreset lut;
+        QVERIFY(lut.setTable(size, randomTable(size, unsigned(size * 1000 + opacity))));
+        lut.opacity = opacity;
+        ColorRows::Lut rows;
+        QVERIFY(rows.prepare(lut));
+        int worst = 0;
+        for (int r = 0; r < 256; ++r)
+            for (int g = 0; g < 256; g += ColorRows::Block) {
+                ColorRows::Planes planes;
+                for (int i = 0; i < ColorRows::Block; ++i) {
+                    planes.c[0][i] = float(r);
+                    planes.c[1][i] = float((g + i) % 256);
+                    planes.c[2][i] = float((i * 37 + r) % 256);
+                }
+                ColorRows::lut(planes, rows, ColorRows::Block);
+                for (int i = 0; i < ColorRows::Block; ++i) {
+                    uint8_t px[3] = {uint8_t(r), uint8_t((g + i) % 256), uint8_t((i * 37 + r) % 256)};
+                    applyLutToPixel(lut, px);
+                    for (int c = 0; c < 3; ++c)
+                        worst = std::max(worst, std::abs(int(planes.c[c][i]) - px[c]));
+                }
+            }
+        QVERIFY2(worst <= 1, qPrintable(QString("%1 levels off").arg(worst)));
+
+        for (int n : {32, 33}) {
+            LutPreset identity;
+            QVERIFY(identity.setTable(n, identityTable(n)));
+            QVERIFY(!rows.prepare(identity)); // nothing to do: the pass leaves the bytes alone
+        }
     }
 
     void identityTables()

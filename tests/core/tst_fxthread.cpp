@@ -1,5 +1,8 @@
 #include "fxpool.h"
 #include "fxthread.h"
+#include "algorithms/colorrows.h"
+#include "algorithms/lut.h"
+#include "algorithms/tonepixel.h"
 #include "presets/curvepreset.h"
 #include "presets/preset.h"
 #include "testsupport.h"
@@ -84,6 +87,126 @@ LutPreset invertingLut()
 }
 
 using Edit = std::function<void(Preset &)>;
+
+// A grid of colours: 18 levels a channel, red across, green in runs of 18 columns, blue down.
+QImage gridImage()
+{
+    QImage img(18 * 18, 18, QImage::Format_RGB888);
+    for (int y = 0; y < 18; ++y) {
+        uchar *row = img.scanLine(y);
+        for (int x = 0; x < 18 * 18; ++x) {
+            row[x * 3] = uchar((x % 18) * 15);
+            row[x * 3 + 1] = uchar((x / 18) * 15);
+            row[x * 3 + 2] = uchar(y * 15);
+        }
+    }
+    return img;
+}
+
+// The colour steps one pixel at a time with integer bytes between them, written out
+// from the step definitions (no images: sharpening, clarity and grain are left out).
+// rowLut: the LUT step as the row pass does it, so that its own level of tolerance
+// (tested alone) is not amplified by the steps after it.
+void referencePixel(const Preset &p, uint8_t *px, float x, float y, bool rowLut)
+{
+    ColorRows::Lut lut;
+    if (rowLut && lut.prepare(p.lutPreset)) {
+        ColorRows::Planes planes;
+        for (int c = 0; c < 3; ++c)
+            planes.c[c][0] = px[c];
+        ColorRows::lut(planes, lut, 1);
+        for (int c = 0; c < 3; ++c)
+            px[c] = uint8_t(planes.c[c][0]);
+    } else if (!rowLut && p.lutPreset.opacity != 0 && p.lutPreset.size() != 0) {
+        applyLutToPixel(p.lutPreset, px);
+    }
+    const CurvePreset &cv = p.curvePreset;
+    if (cv.rgb.size() >= 2 || cv.r.size() >= 2 || cv.g.size() >= 2 || cv.b.size() >= 2) {
+        auto curve = [](const QVector<QPointF> &points, int v) {
+            if (points.size() < 2)
+                return v;
+            QByteArray lut;
+            buildCurveLut(points, lut, 256);
+            return int(uint8_t(lut[v]));
+        };
+        for (int c = 0; c < 3; ++c)
+            px[c] = uint8_t(curve(cv.rgb, curve(c == 0 ? cv.r : c == 1 ? cv.g : cv.b, px[c])));
+    }
+    if (p.contrast.value != 0) {
+        uint8_t table[256];
+        buildContrastTable(p.contrast.value, p.contrast.mean, table);
+        for (int c = 0; c < 3; ++c)
+            px[c] = table[px[c]];
+    }
+    WhiteBalance wb;
+    if (p.temp.value != 0 && wb.setReference(p.temp.refColor))
+        wb.apply(px);
+    if (p.tintPreset.value != 0)
+        tintPixel(p.tintPreset.value, px);
+    for (int c = 0; c < 3; ++c)
+        px[c] = p.colorBalancePreset.applyChannel(c, px[c]);
+    const int v = p.vibrance.value;
+    const int m1 = (px[0] + px[1] + px[2]) / 3;
+    if (v < 0) {
+        for (int c = 0; c < 3; ++c)
+            px[c] = uint8_t(clampTrunc(float(px[c]) - float(m1 - px[c]) * float(v) / 100.0f));
+    } else if (v > 0) {
+        const int mx = std::max({px[0], px[1], px[2]}), mn = std::min({px[0], px[1], px[2]});
+        if (mx != mn) {
+            float f = float(v) / 100.0f;
+            if (px[0] == mx)
+                f = f * (1.0f + std::min(1.0f, std::fabs(float(px[1] - px[2]) / float(px[0] - mn)))) * 0.3f;
+            const float a = float(mx - mn) / 255.0f, s1 = f * (2.0f - a), s2 = 1.0f + s1 * (1.0f - a);
+            int c1[3], c2[3];
+            for (int c = 0; c < 3; ++c)
+                c1[c] = int(float(px[c]) * s2 - s1 * float(mn));
+            const int m2 = (c1[0] + c1[1] + c1[2]) / 3;
+            for (int c = 0; c < 3; ++c)
+                c2[c] = m1 == 0 || m2 == 0 ? 0 : c1[c] * m1 / m2;
+            const int top = std::max({c2[0], c2[1], c2[2]});
+            for (int c = 0; c < 3; ++c) {
+                if (top >= 256 && m1 != 0 && m2 != 0)
+                    c2[c] = int(float(c2[c] - m2) * float(255 - m2) / float(top - m2) + float(m2));
+                px[c] = uint8_t(clampByte(c2[c]));
+            }
+        }
+    }
+    const bool bw = p.state == 1;
+    const int saturation = bw ? 0 : p.saturation.value;
+    bool shifts = saturation != 0 || p.exposure.value != 0;
+    for (int i = 0; i < HslPreset::BandCount; ++i)
+        shifts = shifts || (bw ? p.bw[i] != 0 : p.hsl[i].hue || p.hsl[i].saturation || p.hsl[i].lightness);
+    int H, S, L;
+    rgbToHsl(px, H, S, L);
+    const float mask = (1.0f - std::fabs((float(L) - 127.5f) / 127.5f)) * float(S) / 255.0f;
+    for (int i = 0; i < HslPreset::BandCount; ++i) {
+        const HslPreset &band = p.hsl[i];
+        const float w = hueRangeWeight(band.centre - band.range, band.centre + band.range,
+                                       std::min(band.range, band.smooth), H);
+        if (bw) {
+            L = int(float(L) + w * float(p.bw[i]) * 2.0f * mask);
+        } else {
+            const float k = band.saturation >= 0 ? float(band.saturation) * 2.5f : float(band.saturation) * 5.0f;
+            H = int(float(H) + float(band.hue) * w);
+            S = int(float(S) + w * k * mask);
+            L = int(float(L) + w * float(band.lightness) * mask);
+        }
+    }
+    if (saturation != 0)
+        S = saturateHslS(S, saturation);
+    if (p.exposure.value != 0)
+        applyToneLevelPixel(p.exposure, H, S, L);
+    if (shifts)
+        hslToRgb(((H % 360) + 360) % 360, clampByte(S), clampByte(L), px);
+    if (bw) {
+        const uint8_t g = uint8_t(clampTrunc(std::clamp(px[0] * 0.3333f, 0.0f, 255.0f)
+                                             + std::clamp(px[1] * 0.3334f, 0.0f, 255.0f)
+                                             + std::clamp(px[2] * 0.3333f, 0.0f, 255.0f)));
+        px[0] = px[1] = px[2] = g;
+    }
+    if (p.vignettingPreset.amount != 0)
+        vignettePixel(p.vignettingPreset, px, x, y);
+}
 }
 
 Q_DECLARE_METATYPE(Edit)
@@ -185,6 +308,108 @@ private slots:
         Preset p = tunedPreset();
         edit(p);
         QCOMPARE(render(onePixel(in), p, 1).pixelColor(0, 0), out);
+    }
+
+    // Every step, and all of them together, over a grid of colours: within one level of
+    // the step definitions, and the same bytes from 1, 2, 5 and 8 workers.
+    void colourGrid_data()
+    {
+        QTest::addColumn<Edit>("edit");
+        QTest::newRow("LUT") << Edit([](Preset &p) {
+            p.lutPreset = invertingLut();
+            p.lutPreset.opacity = 70;
+        });
+        QTest::newRow("curves and contrast") << Edit([](Preset &p) {
+            p.curvePreset.rgb = {QPointF(0, 0.05), QPointF(0.5, 0.6), QPointF(1, 0.95)};
+            p.curvePreset.b = {QPointF(0, 0), QPointF(0.3, 0.4), QPointF(1, 1)};
+            p.contrast.value = 40;
+            p.contrast.mean = 110;
+        });
+        QTest::newRow("temperature and tint") << Edit([](Preset &p) {
+            p.temp.value = 30;
+            p.temp.refColor = rgb8{255, 200, 150};
+            p.tintPreset.value = -35;
+        });
+        QTest::newRow("colour balance") << Edit([](Preset &p) {
+            p.colorBalancePreset.dark = rgb8{10, 20, 0};
+            p.colorBalancePreset.light = rgb8{240, 220, 250};
+            p.colorBalancePreset.updateRange();
+        });
+        QTest::newRow("vibrance 70") << Edit([](Preset &p) { p.vibrance.value = 70; });
+        QTest::newRow("vibrance -60") << Edit([](Preset &p) { p.vibrance.value = -60; });
+        QTest::newRow("hue bands") << Edit([](Preset &p) {
+            p.hsl[0].hue = 40;
+            p.hsl[2].saturation = -60;
+            p.hsl[3].saturation = 50;
+            p.hsl[5].lightness = -30;
+        });
+        QTest::newRow("saturation up") << Edit([](Preset &p) { p.saturation.value = 60; });
+        QTest::newRow("saturation down") << Edit([](Preset &p) { p.saturation.value = -45; });
+        QTest::newRow("exposure down") << Edit([](Preset &p) {
+            p.exposure.value = -40;
+            for (int i = 0; i < 256; ++i)
+                p.exposure.table[i] = -(i / 6) - 3;
+        });
+        QTest::newRow("exposure up") << Edit([](Preset &p) {
+            p.exposure.value = 40;
+            for (int i = 0; i < 256; ++i)
+                p.exposure.table[i] = (255 - i) / 5;
+        });
+        QTest::newRow("black and white") << Edit([](Preset &p) {
+            p.state = 1;
+            p.bw[1] = 40;
+            p.bw[4] = -30;
+        });
+        QTest::newRow("vignette, light and round") << Edit([](Preset &p) {
+            p.vignettingPreset.amount = 60;
+            p.vignettingPreset.roundness = 40;
+            p.vignettingPreset.aspect = 1.5f;
+        });
+        QTest::newRow("vignette, dark and square") << Edit([](Preset &p) {
+            p.vignettingPreset.amount = -70;
+            p.vignettingPreset.roundness = -60;
+            p.vignettingPreset.feather = 0;
+            p.vignettingPreset.highlights = 40;
+        });
+        QTest::newRow("everything") << Edit([](Preset &p) {
+            p.lutPreset = invertingLut();
+            p.lutPreset.opacity = 20;
+            p.contrast.value = 25;
+            p.temp.value = 20;
+            p.temp.refColor = rgb8{255, 220, 190};
+            p.tintPreset.value = 15;
+            p.vibrance.value = 35;
+            p.hsl[1].hue = -20;
+            p.hsl[4].saturation = 30;
+            p.saturation.value = 20;
+            p.exposure.value = 30;
+            for (int i = 0; i < 256; ++i)
+                p.exposure.table[i] = (255 - i) / 10;
+            p.vignettingPreset.amount = -40;
+        });
+    }
+    void colourGrid()
+    {
+        QFETCH(Edit, edit);
+        Preset p = tunedPreset();
+        edit(p);
+        const QImage src = gridImage();
+        const QImage out = render(src, p, 1);
+        const VignettingPreset &vg = p.vignettingPreset;
+        int worst = 0;
+        for (int y = 0; y < src.height(); ++y)
+            for (int x = 0; x < src.width(); ++x) {
+                uint8_t px[3];
+                std::copy_n(src.constScanLine(y) + 3 * x, 3, px);
+                referencePixel(p, px, vg.areaLeft + (vg.areaRight - vg.areaLeft) * float(x) / float(src.width()),
+                               vg.areaTop + (vg.areaBottom - vg.areaTop) * float(y) / float(src.height()),
+                               QByteArray(QTest::currentDataTag()) != "LUT");
+                for (int c = 0; c < 3; ++c)
+                    worst = std::max(worst, std::abs(out.constScanLine(y)[3 * x + c] - px[c]));
+            }
+        QVERIFY2(worst <= 1, qPrintable(QStringLiteral("%1 levels off").arg(worst)));
+        for (int workers : {2, 5, 8})
+            QCOMPARE(render(src, p, workers), out);
     }
 
     // Steps that read the sharpening, blurred and mask images.

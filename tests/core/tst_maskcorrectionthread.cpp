@@ -1,6 +1,8 @@
 #include "algorithms/colorfunctions.h"
 #include "maskcorrectionthread.h"
 #include "presets/regionpreset.h"
+#include "renderrows.h"
+#include "threadpool.h"
 #include "testsupport.h"
 
 #include <QImage>
@@ -55,6 +57,44 @@ class TestMaskCorrectionThread : public QObject
 {
     Q_OBJECT
 private slots:
+    // Painted in place through a soft mask by workers sharing a row queue: the same bytes as
+    // correcting a copy and blending it back, for any number of workers.
+    void blendInPlace()
+    {
+        const QImage src = gradient(300, 37);
+        QImage mask(src.size(), QImage::Format_Grayscale8);
+        for (int y = 0; y < mask.height(); ++y)
+            for (int x = 0; x < mask.width(); ++x)
+                mask.scanLine(y)[x] = uchar(x < 100 ? 0 : std::min(255, (x - 100) * 2 + y));
+        RegionPreset region;
+        region.exposure.value = 30;
+        for (int i = 0; i < 256; ++i)
+            region.exposure.table[i] = (255 - i) / 8;
+        region.contrast.value = 25;
+        region.hue.value = 40;
+        region.saturation.value = -30;
+        region.tintPreset.value = 20;
+        QImage expected = src.copy();
+        blendThroughMask(expected, QPoint(0, 0), correct(region, src, mask), mask);
+        for (int count : {1, 2, 5, 8}) {
+            QImage image = src.copy();
+            RowQueue rows;
+            rows.reset(image.height(), RowChunk);
+            std::vector<std::unique_ptr<MaskCorrectionThread>> workers;
+            for (int i = 0; i < count; ++i) {
+                workers.emplace_back(new MaskCorrectionThread);
+                workers.back()->setParams(&region, &image, nullptr, &mask, nullptr, &image, i, count);
+                workers.back()->setRowQueue(&rows);
+                workers.back()->setBlend(true);
+            }
+            for (auto &w : workers)
+                w->start();
+            for (auto &w : workers)
+                w->wait();
+            QCOMPARE(image, expected);
+        }
+    }
+
     void defaultsCopyMaskedPixels()
     {
         const QImage src = gradient(31, 17);

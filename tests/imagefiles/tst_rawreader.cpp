@@ -39,6 +39,21 @@ private slots:
             }
         QVERIFY(chroma > 20);
 
+        // The bytes of LibRaw's own 8-bit memory image, copied once.
+        LibRaw reference;
+        reference.imgdata.params.output_bps = 8;
+        reference.imgdata.params.use_camera_wb = 1;
+        QCOMPARE(reference.open_file(QFile::encodeName(path).constData()), int(LIBRAW_SUCCESS));
+        QCOMPARE(reference.unpack(), int(LIBRAW_SUCCESS));
+        QCOMPARE(reference.dcraw_process(), int(LIBRAW_SUCCESS));
+        int error = 0;
+        libraw_processed_image_t *memory = reference.dcraw_make_mem_image(&error);
+        QVERIFY(memory);
+        const QImage expectedBytes = RawReader::LibRawImageToQImage(memory->data, memory->data_size, memory->width,
+                                                                   memory->height, memory->colors, memory->bits);
+        LibRaw::dcraw_clear_mem(memory);
+        QVERIFY(image == expectedBytes);
+
         // One timing line per step, in order, with cumulative milliseconds.
         const QStringList labels{"rawProcessor.open_file", "rawProcessor.unpack", "rawProcessor.dcraw_process",
                                  "rawProcessor.dcraw_make_mem_image", "LibRawImageToQImage"};

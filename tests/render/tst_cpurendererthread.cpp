@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <omp.h>
+
 using namespace RenderFixture;
 
 namespace {
@@ -81,8 +83,6 @@ private slots:
     void passSwitches();
     void allSwitchesOffLeavesImages();
     void retouchOnlyRenderKeepsResultInWorkingImage();
-    void stripes_data();
-    void stripes();
     void workerCountsGiveIdenticalBytes();
     void missingMaskWorkerIsSkipped();
     void nullColorWorkerAndOddOutputSize();
@@ -162,29 +162,6 @@ void TestCpuRendererThread::retouchOnlyRenderKeepsResultInWorkingImage()
     QCOMPARE(r.output.pixelColor(0, 0), QColor(1, 2, 3));
 }
 
-void TestCpuRendererThread::stripes_data()
-{
-    QTest::addColumn<int>("workers");
-    QTest::addColumn<int>("height");
-    QTest::addColumn<QVector<int>>("bounds"); // first, end of each stripe
-
-    QTest::newRow("one worker") << 1 << 10 << QVector<int>{0, 10};
-    QTest::newRow("4 over 10") << 4 << 10 << QVector<int>{0, 2, 2, 4, 4, 6, 6, 10};
-    QTest::newRow("more workers than rows") << 3 << 2 << QVector<int>{0, 0, 0, 0, 0, 2};
-    QTest::newRow("no workers") << 0 << 10 << QVector<int>{};
-}
-
-void TestCpuRendererThread::stripes()
-{
-    QFETCH(int, workers);
-    QFETCH(int, height);
-    QFETCH(QVector<int>, bounds);
-    QVector<int> got;
-    for (const auto &s : CpuRendererThread::stripes(workers, height))
-        got << s.first << s.second;
-    QCOMPARE(got, bounds);
-}
-
 void TestCpuRendererThread::workerCountsGiveIdenticalBytes()
 {
     const QImage src = photo(97, 61);
@@ -210,15 +187,22 @@ void TestCpuRendererThread::workerCountsGiveIdenticalBytes()
     p.glamourPresets = presetFor("glamour").glamourPresets;
     p.updateTables();
 
+    // The colour workers, the region workers and the row workers alike.
+    const int previous = omp_get_max_threads();
+    omp_set_num_threads(1);
     Options one;
     one.colorWorkers = one.maskWorkers = 1;
-    Options eight;
-    eight.colorWorkers = eight.maskWorkers = 8;
     const Result a = render(p, src, one);
-    const Result b = render(p, src, eight);
     QVERIFY(differingPixels(a.output, src) > 0);
-    QCOMPARE(a.working, b.working);
-    QCOMPARE(a.output, b.output);
+    for (int workers : {2, 5, 8}) {
+        omp_set_num_threads(workers);
+        Options more;
+        more.colorWorkers = more.maskWorkers = workers;
+        const Result b = render(p, src, more);
+        QCOMPARE(a.working, b.working);
+        QCOMPARE(a.output, b.output);
+    }
+    omp_set_num_threads(previous);
 }
 
 namespace {

@@ -1,0 +1,377 @@
+#include "algorithms/colorrows.h"
+
+#include "presets/lutpreset.h"
+
+#include <algorithm>
+#include <cmath>
+
+// Every kernel is built twice, for AVX2 and for any x86-64 (or once elsewhere);
+// neither uses fused multiply-add, so both give the same bytes.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define ROW_KERNEL __attribute__((target_clones("avx2", "default")))
+#else
+#define ROW_KERNEL
+#endif
+
+namespace ColorRows {
+
+ROW_KERNEL void load(const uint8_t *src, Planes &p, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        p.c[0][i] = float(src[3 * i]);
+        p.c[1][i] = float(src[3 * i + 1]);
+        p.c[2][i] = float(src[3 * i + 2]);
+    }
+}
+
+ROW_KERNEL void store(const Planes &p, uint8_t *dst, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        dst[3 * i] = uint8_t(int(p.c[0][i]));
+        dst[3 * i + 1] = uint8_t(int(p.c[1][i]));
+        dst[3 * i + 2] = uint8_t(int(p.c[2][i]));
+    }
+}
+
+ROW_KERNEL void unsharp(Planes &p, const uint8_t *blurred, int n, float amountFactor, float threshold,
+                        float softness)
+{
+    for (int c = 0; c < 3; ++c) {
+        float *v = p.c[c];
+        for (int i = 0; i < n; ++i) {
+            const float d = (v[i] - float(blurred[3 * i + c])) * amountFactor;
+            const float k = clampTo(((d < 0 ? -d : d) - threshold) / softness, 0.0f, 1.0f);
+            v[i] = byteOf(v[i] + d * k);
+        }
+    }
+}
+
+ROW_KERNEL void lookup(Planes &p, const float (*table)[256], int n)
+{
+    for (int c = 0; c < 3; ++c) {
+        float *v = p.c[c];
+        const float *t = table[c];
+        for (int i = 0; i < n; ++i)
+            v[i] = t[int(v[i])];
+    }
+}
+
+bool Lut::prepare(const LutPreset &preset)
+{
+    const LutPreset::Table *t = preset.table();
+    const int o = std::clamp(preset.opacity, 0, 100);
+    if (!t || o == 0)
+        return false;
+    const int size = t->size;
+    const size_t points = size_t(size) * size * size;
+    bool identity = true;
+    for (size_t i = 0; i < points && identity; ++i) {
+        const int at[3] = {int(i % size), int(i / size % size), int(i / (size_t(size) * size))};
+        for (int k = 0; k < 3; ++k)
+            identity = identity && std::fabs(t->data[i * 3 + k] - float(at[k]) / float(size - 1)) < 1e-6f;
+    }
+    if (identity)
+        return false;
+    grid = t->data.data();
+    const int step[3] = {3, size * 3, size * size * 3};
+    for (int c = 0; c < 3; ++c)
+        for (int v = 0; v < 256; ++v) {
+            const LutPreset::Table::Axis &a = t->axis[v];
+            lo[c][v] = a.lo * step[c];
+            hi[c][v] = a.hi * step[c];
+            f[c][v] = a.f;
+        }
+    opacity = float(o) / 100.0f;
+    return true;
+}
+
+ROW_KERNEL void lut(Planes &p, const Lut &t, int n)
+{
+    float *R = p.c[0], *G = p.c[1], *B = p.c[2];
+    const float *d = t.grid;
+    const float o = t.opacity;
+    for (int i = 0; i < n; ++i) {
+        const int r = int(R[i]), g = int(G[i]), b = int(B[i]);
+        const int rLo = t.lo[0][r], rHi = t.hi[0][r];
+        const float fr = t.f[0][r], fg = t.f[1][g], fb = t.f[2][b];
+        const int i00 = t.lo[2][b] + t.lo[1][g], i10 = t.lo[2][b] + t.hi[1][g];
+        const int i01 = t.hi[2][b] + t.lo[1][g], i11 = t.hi[2][b] + t.hi[1][g];
+        // Red, then green, then blue, for channel k of the grid entries.
+        auto channel = [&](int k) {
+            const float c00 = (1 - fr) * d[i00 + rLo + k] + fr * d[i00 + rHi + k];
+            const float c10 = (1 - fr) * d[i10 + rLo + k] + fr * d[i10 + rHi + k];
+            const float c01 = (1 - fr) * d[i01 + rLo + k] + fr * d[i01 + rHi + k];
+            const float c11 = (1 - fr) * d[i11 + rLo + k] + fr * d[i11 + rHi + k];
+            const float c0 = (1 - fg) * c00 + fg * c10;
+            const float c1 = (1 - fg) * c01 + fg * c11;
+            return byteOf(((1 - fb) * c0 + fb * c1) * 255.0f);
+        };
+        const float out0 = channel(0), out1 = channel(1), out2 = channel(2);
+        R[i] = byteOf(R[i] * (1 - o) + out0 * o);
+        G[i] = byteOf(G[i] * (1 - o) + out1 * o);
+        B[i] = byteOf(B[i] * (1 - o) + out2 * o);
+    }
+}
+
+ROW_KERNEL void whiteBalance(Planes &p, const float *matrix, int n)
+{
+    float *R = p.c[0], *G = p.c[1], *B = p.c[2];
+    float m[9];
+    std::copy_n(matrix, 9, m);
+    for (int i = 0; i < n; ++i) {
+        const float r = R[i], g = G[i], b = B[i];
+        const float mid = std::fabs((r + g + b) / 3.0f / 255.0f - 0.5f) * 2.0f;
+        const float w = mid * mid;
+        const float q0 = r / 255.0f, q1 = g / 255.0f, q2 = b / 255.0f;
+        const float a0 = m[0] * q0 + m[1] * q1 + m[2] * q2;
+        const float a1 = m[3] * q0 + m[4] * q1 + m[5] * q2;
+        const float a2 = m[6] * q0 + m[7] * q1 + m[8] * q2;
+        // Selects come before the conversions: a conversion under a condition stops vectorising.
+        const bool black = r + g + b == 0.0f;
+        R[i] = byteOf(black ? r : a0 * (1.0f - w) * 255.0f + r * w);
+        G[i] = byteOf(black ? g : a1 * (1.0f - w) * 255.0f + g * w);
+        B[i] = byteOf(black ? b : a2 * (1.0f - w) * 255.0f + b * w);
+    }
+}
+
+ROW_KERNEL void tint(Planes &p, int value, int n)
+{
+    const float v = float(value);
+    float *R = p.c[0], *G = p.c[1], *B = p.c[2];
+    for (int i = 0; i < n; ++i) {
+        const float m = whole((R[i] + G[i] + B[i]) / 3.0f);
+        const float k = m >= 236.0f ? (255.0f - m) / 20.0f : m < 20.0f ? 1.0f - (20.0f - m) / 20.0f : 1.0f;
+        G[i] = byteOf(G[i] - whole(k * v * 0.5f));
+    }
+}
+
+namespace {
+// The vibrance step for a positive amount; Masked: mask keeps part of the pixel as it came.
+template <bool Masked>
+inline void raiseVibrance(Planes &p, float amount, const uint8_t *mask, int maskStride, int n)
+{
+    float *R = p.c[0], *G = p.c[1], *B = p.c[2];
+    for (int i = 0; i < n; ++i) {
+        const float r = R[i], g = G[i], b = B[i];
+        const float m1 = whole((r + g + b) / 3.0f);
+        const float mx = std::max(r, std::max(g, b));
+        const float mn = std::min(r, std::min(g, b));
+        const float spread = mx - mn;
+        const float across = std::fabs((g - b) / (r - mn > 0.0f ? r - mn : 1.0f));
+        const float f = r == mx ? amount / 100.0f * (1.0f + std::min(1.0f, across)) * 0.3f : amount / 100.0f;
+        const float a = spread / 255.0f;
+        const float s1 = f * (2.0f - a);
+        const float s2 = 1.0f + s1 * (1.0f - a);
+        const float c0 = whole(r * s2 - s1 * mn);
+        const float c1 = whole(g * s2 - s1 * mn);
+        const float c2 = whole(b * s2 - s1 * mn);
+        const float m2 = whole((c0 + c1 + c2) / 3.0f);
+        // The quotients are exact: numerators and denominators stay below 2^24.
+        const float safe = pick(m2 != 0.0f, m2, 1.0f);
+        const float d0 = whole(c0 * m1 / safe), d1 = whole(c1 * m1 / safe), d2 = whole(c2 * m1 / safe);
+        const float top = std::max(d0, std::max(d1, d2));
+        const float span = pick(top - m2 != 0.0f, top - m2, 1.0f);
+        const float e0 = whole((d0 - m2) * (255.0f - m2) / span + m2);
+        const float e1 = whole((d1 - m2) * (255.0f - m2) / span + m2);
+        const float e2 = whole((d2 - m2) * (255.0f - m2) / span + m2);
+        // A grey pixel stays; a mean of 0 gives black. Blends, not branches: a conversion
+        // the compiler can move under a condition stops the loop vectorising.
+        const bool over = top >= 256.0f;
+        const bool flat = spread == 0.0f;
+        const bool black = m1 * m2 == 0.0f;
+        float o0 = byteOf(pick(flat, r, pick(black, 0.0f, pick(over, e0, d0))));
+        float o1 = byteOf(pick(flat, g, pick(black, 0.0f, pick(over, e1, d1))));
+        float o2 = byteOf(pick(flat, b, pick(black, 0.0f, pick(over, e2, d2))));
+        if (Masked) {
+            const float w = float(mask[i * maskStride]) / 255.0f;
+            o0 = whole(r * w + o0 * (1.0f - w));
+            o1 = whole(g * w + o1 * (1.0f - w));
+            o2 = whole(b * w + o2 * (1.0f - w));
+        }
+        R[i] = o0;
+        G[i] = o1;
+        B[i] = o2;
+    }
+}
+}
+
+ROW_KERNEL void vibrance(Planes &p, int value, const uint8_t *mask, int maskStride, int n)
+{
+    const float amount = float(value);
+    if (value > 0) {
+        if (mask)
+            raiseVibrance<true>(p, amount, mask, maskStride, n);
+        else
+            raiseVibrance<false>(p, amount, mask, maskStride, n);
+        return;
+    }
+    float *R = p.c[0], *G = p.c[1], *B = p.c[2];
+    for (int i = 0; i < n; ++i) {
+        const float m1 = whole((R[i] + G[i] + B[i]) / 3.0f);
+        R[i] = byteOf(R[i] - (m1 - R[i]) * amount / 100.0f);
+        G[i] = byteOf(G[i] - (m1 - G[i]) * amount / 100.0f);
+        B[i] = byteOf(B[i] - (m1 - B[i]) * amount / 100.0f);
+    }
+}
+
+ROW_KERNEL void toHsl(Planes &p, int n)
+{
+    float *R = p.c[0], *G = p.c[1], *B = p.c[2];
+    for (int i = 0; i < n; ++i) {
+        const float r = R[i] / 255.0f, g = G[i] / 255.0f, b = B[i] / 255.0f;
+        const bool blueAbove = b > g;
+        const float x = blueAbove ? b : g;
+        const float y = blueAbove ? g : b;
+        const bool redBelow = r < x;
+        const float max = redBelow ? x : r;
+        const float k = redBelow ? (blueAbove ? 2.0f / 3.0f : -1.0f / 3.0f) : (blueAbove ? -1.0f : 0.0f);
+        const float q = redBelow ? r : x;
+        const float c = max - std::min(q, y);
+        const float L = max - c / 2.0f;
+        R[i] = whole(std::fabs(k + (q - y) / (6.0f * c + 1e-10f)) * 360.0f);
+        G[i] = whole(c / (1.0f - std::fabs(2.0f * L - 1.0f) + 1e-10f) * 255.0f);
+        B[i] = whole(L * 255.0f);
+    }
+}
+
+ROW_KERNEL void bandMask(const Planes &p, float *mask, int n)
+{
+    const float *S = p.c[1], *L = p.c[2];
+    for (int i = 0; i < n; ++i)
+        mask[i] = (1.0f - std::fabs((L[i] - 127.5f) / 127.5f)) * S[i] / 255.0f;
+}
+
+ROW_KERNEL void band(Planes &p, const float *mask, const HslStep &st, int j, int n)
+{
+    float *H = p.c[0], *S = p.c[1], *L = p.c[2];
+    const float start = st.hueMin[j], end = st.hueMax[j], feather = st.hueSmooth[j];
+    const float hue = st.hueShift[j], sat = st.satShift[j], light = st.lightShift[j];
+    for (int i = 0; i < n; ++i) {
+        float h = H[i] < start ? H[i] + 360.0f : H[i];
+        h = h > end ? h - 360.0f : h;
+        float w = h < start + feather ? (h - start) / feather : h > end - feather ? (end - h) / feather : 1.0f;
+        w = h <= start || h >= end ? 0.0f : w;
+        H[i] = whole(H[i] + hue * w);
+        S[i] = whole(S[i] + w * sat * mask[i]);
+        L[i] = whole(L[i] + w * light * mask[i]);
+    }
+}
+
+// The black-and-white form of band: only the lightness moves, by twice the grey weight.
+ROW_KERNEL void greyBand(Planes &p, const float *mask, const HslStep &st, int j, int n)
+{
+    const float *H = p.c[0];
+    float *L = p.c[2];
+    const float start = st.hueMin[j], end = st.hueMax[j], feather = st.hueSmooth[j];
+    const float light = st.lightShift[j];
+    for (int i = 0; i < n; ++i) {
+        float h = H[i] < start ? H[i] + 360.0f : H[i];
+        h = h > end ? h - 360.0f : h;
+        float w = h < start + feather ? (h - start) / feather : h > end - feather ? (end - h) / feather : 1.0f;
+        w = h <= start || h >= end ? 0.0f : w;
+        L[i] = whole(L[i] + w * light * 2.0f * mask[i]);
+    }
+}
+
+ROW_KERNEL void saturate(Planes &p, int value, int n)
+{
+    float *S = p.c[1];
+    const float v = float(value);
+    if (value < 0) {
+        for (int i = 0; i < n; ++i)
+            S[i] = whole(S[i] * (v + 100.0f) / 100.0f);
+    } else {
+        for (int i = 0; i < n; ++i)
+            S[i] = whole(S[i] * (S[i] / 255.0f * v / 40.0f + 1.0f));
+    }
+}
+
+ROW_KERNEL void expose(Planes &p, const float *table, int n)
+{
+    float *S = p.c[1], *L = p.c[2];
+    const LightnessPowers &powers = lightnessPowers();
+    for (int i = 0; i < n; ++i) {
+        const int lc = int(clampTo(L[i], 0.0f, 255.0f));
+        const float v = table[lc];
+        const float sf = S[i];
+        const float qd = clampTo(-v / 10.0f / 255.0f, 0.0f, 1.0f);
+        float s1 = powers.fall7[lc] * sf;
+        s1 = v >= -9.0f ? s1 * qd + sf * (1.0f - qd) : s1;
+        const float s2 = powers.fall25[lc] * sf;
+        const float u = clampTo(-v * 5.0f / 255.0f, 0.0f, 1.0f);
+        const float down = s1 * (1.0f - u) + s2 * u;
+        const float qu = clampTo(v / 255.0f, 0.0f, 1.0f);
+        const float up = (1.0f - qu) * sf + (1.0f - powers.root[lc]) * sf * qu;
+        S[i] = whole(v < 0.0f ? down : v > 0.0f ? up : sf);
+        L[i] = L[i] + v;
+    }
+}
+
+ROW_KERNEL void fromHsl(Planes &p, int n)
+{
+    float *R = p.c[0], *G = p.c[1], *B = p.c[2];
+    for (int i = 0; i < n; ++i) {
+        const float H = R[i] - 360.0f * std::floor(R[i] / 360.0f);
+        const float S = clampTo(G[i], 0.0f, 255.0f), l = clampTo(B[i], 0.0f, 255.0f) / 255.0f;
+        const float h6 = H / 360.0f * 6.0f;
+        const float C = S / 255.0f * (1.0f - std::fabs(2.0f * l - 1.0f));
+        const float k0 = clampTo(std::fabs(h6 - 3.0f) - 1.0f, 0.0f, 1.0f) - 0.5f;
+        const float k1 = clampTo(2.0f - std::fabs(h6 - 2.0f), 0.0f, 1.0f) - 0.5f;
+        const float k2 = clampTo(2.0f - std::fabs(h6 - 4.0f), 0.0f, 1.0f) - 0.5f;
+        R[i] = byteOf((l + k0 * C) * 255.0f);
+        G[i] = byteOf((l + k1 * C) * 255.0f);
+        B[i] = byteOf((l + k2 * C) * 255.0f);
+    }
+}
+
+ROW_KERNEL void shiftHue(Planes &p, float degrees, int n)
+{
+    float *H = p.c[0];
+    for (int i = 0; i < n; ++i)
+        H[i] += degrees;
+}
+
+void hsl(Planes &p, const HslStep &st, int n)
+{
+    toHsl(p, n);
+    if (st.hueTurn != 0.0f)
+        shiftHue(p, st.hueTurn, n);
+    if (st.bandCount > 0) {
+        alignas(32) float mask[Block];
+        bandMask(p, mask, n);
+        for (int j = 0; j < st.bandCount; ++j) {
+            if (st.blackAndWhite)
+                greyBand(p, mask, st, j, n);
+            else
+                band(p, mask, st, j, n);
+        }
+    }
+    if (st.saturation != 0)
+        saturate(p, st.saturation, n);
+    if (st.exposure)
+        expose(p, st.exposureTable, n);
+    fromHsl(p, n);
+}
+
+ROW_KERNEL void blendMasked(Planes &p, const uint8_t *source, const uint8_t *mask, int n)
+{
+    for (int c = 0; c < 3; ++c) {
+        float *v = p.c[c];
+        for (int i = 0; i < n; ++i) {
+            const float a = float(mask[i]);
+            v[i] = std::floor((v[i] * a + float(source[3 * i + c]) * (255.0f - a) + 127.0f) / 255.0f);
+        }
+    }
+}
+
+ROW_KERNEL void grey(Planes &p, int n)
+{
+    float *R = p.c[0], *G = p.c[1], *B = p.c[2];
+    for (int i = 0; i < n; ++i) {
+        const float v = byteOf(clampTo(R[i] * 0.3333f, 0.0f, 255.0f) + clampTo(G[i] * 0.3334f, 0.0f, 255.0f)
+                               + clampTo(B[i] * 0.3333f, 0.0f, 255.0f));
+        R[i] = G[i] = B[i] = v;
+    }
+}
+
+} // namespace ColorRows
