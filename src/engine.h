@@ -472,6 +472,8 @@ public:
     // Renders the retouch regions, face retouch and red-eye corrections into the
     // unedited image and empties their lists.
     void applyRetouch();
+    // Reshapes the faces of preset into image (the stand-in when one is set).
+    void reshapeFaces(QImage &image, Preset &preset);
     bool hasRetouchChanges() const;
     // Bakes the face reshaping into the unedited image and drops the per-face records.
     void resetFaces();

@@ -45,6 +45,8 @@ void Engine::batchProcess()
     QCoreApplication::processEvents();
     if (hooks.stopLoaders)
         hooks.stopLoaders(false);
+    else
+        Engine::instance()->stopLoaders(false);
     if (window)
         window->setCursor(Qt::ArrowCursor);
 

@@ -175,6 +175,14 @@ bool Engine::hasRetouchChanges() const
     return false;
 }
 
+void Engine::reshapeFaces(QImage &image, Preset &preset)
+{
+    if (plugins().applyFacePlastic)
+        plugins().applyFacePlastic(image, preset);
+    else
+        applyFacePlastic(image, preset);
+}
+
 void Engine::applyRetouch()
 {
     Document *doc = currentDocument();
@@ -183,8 +191,7 @@ void Engine::applyRetouch()
     waitRenderer();
     Preset &p = doc->preset;
     p.renderImg = p.originImg;
-    if (plugins().applyFacePlastic)
-        plugins().applyFacePlastic(p.renderImg, p);
+    reshapeFaces(p.renderImg, p);
     paintRetouchRegions(&p.renderImg, &p);
 
     // The region, face and red-eye passes, in place on the working image.
@@ -223,13 +230,13 @@ void Engine::resetFaces()
                                       [&none](const GlamourPreset &face) { return !face.isSameFace(none); });
     if (!reshaped)
         return;
-    if (!plugins().applyFacePlastic) {
+    if (!plugins().applyFacePlastic && !facePlasticApply) {
         // Dropping the records without baking would lose the reshaping.
         TLOG_ERROR << "resetFaces: no face reshaping registered";
         return;
     }
     waitRenderer();
-    plugins().applyFacePlastic(p.originImg, p);
+    reshapeFaces(p.originImg, p);
     p.mainImg = p.originImg;
     p.croppedFileImg = p.originImg;
     p.glamourPresets.clear();
@@ -254,8 +261,12 @@ void Engine::resetDocument()
                             CanvasSlot::Label, CanvasSlot::Clipart})
         if (CanvasTool *tool = canvasTool(slot))
             tool->reset();
-    if (m_mode == 8 && plugins().refreshEffectPreviews)
-        plugins().refreshEffectPreviews();
+    if (m_mode == 8) {
+        if (plugins().refreshEffectPreviews)
+            plugins().refreshEffectPreviews();
+        else
+            refreshEffectPreviews();
+    }
     doc->preset.originImg = first;
     doc->preset.croppedFileImg = first;
     if (m_mode == 1) {

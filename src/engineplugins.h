@@ -53,9 +53,10 @@ struct EnginePlugins {
     // Not owned.
     BatchDialogs *batchDialogs = nullptr;
 
-    // Engine operations of the library loaders, handed over where they are built:
-    // the face reshaping of a preset on the CPU, the restart of the effect previews
-    // and the stop of the loaders (true aborts, false lets each finish its folder).
+    // Stand-ins for the engine's own loader operations (tests record them); empty
+    // ones run the engine's: the face reshaping of a preset on the CPU, the restart
+    // of the effect previews and the stop of the loaders (true aborts, false lets
+    // each finish its folder).
     std::function<void(QImage &, Preset &)> applyFacePlastic;
     std::function<void()> refreshEffectPreviews;
     std::function<void(bool)> stopLoaders;

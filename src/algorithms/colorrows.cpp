@@ -70,13 +70,16 @@ bool Lut::prepare(const LutPreset &preset)
         for (int k = 0; k < 3; ++k)
             identity = identity && std::fabs(t->data[i * 3 + k] - float(at[k]) / float(size - 1)) < 1e-6f;
     }
+    // A domain other than 0..1 maps inputs even through an identity grid.
+    for (int c = 0; c < 3 && identity; ++c)
+        identity = t->domainMin[size_t(c)] == 0.0f && t->domainMax[size_t(c)] == 1.0f;
     if (identity)
         return false;
     grid = t->data.data();
     const int step[3] = {3, size * 3, size * size * 3};
     for (int c = 0; c < 3; ++c)
         for (int v = 0; v < 256; ++v) {
-            const LutPreset::Table::Axis &a = t->axis[v];
+            const LutPreset::Table::Axis &a = t->axes[size_t(c)][size_t(v)];
             lo[c][v] = a.lo * step[c];
             hi[c][v] = a.hi * step[c];
             f[c][v] = a.f;
