@@ -1,9 +1,9 @@
-#include "IniLang.h"
-#include "VekLocalization.h"
-#include "VekUtils.h"
-#include "frPaperSize.h"
-#include "RadioGroup.h"
-#include "frScanner.h"
+#include "inilang.h"
+#include "veklocalization.h"
+#include "vekutils.h"
+#include "frpapersize.h"
+#include "radiogroup.h"
+#include "frscanner.h"
 #include "testsupport.h"
 
 #include <QCheckBox>

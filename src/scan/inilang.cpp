@@ -1,7 +1,7 @@
-#include "IniLang.h"
+#include "inilang.h"
 
-#include "RadioGroup.h"
-#include "VekUtils.h"
+#include "radiogroup.h"
+#include "vekutils.h"
 #include "logging.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,6 @@
-#include "VekLocalization.h"
+#include "veklocalization.h"
 
-#include "IniLang.h"
+#include "inilang.h"
 
 #include <QSettings>
 
