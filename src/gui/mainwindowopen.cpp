@@ -17,6 +17,7 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
@@ -101,8 +102,7 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
     else if (!QStandardPaths::standardLocations(QStandardPaths::PicturesLocation).isEmpty())
         folder = QStandardPaths::standardLocations(QStandardPaths::PicturesLocation).first();
 
-    QString path = pathArgument;
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QString path = QDir::fromNativeSeparators(pathArgument);
     if (path.isEmpty()) {
         const QString caption = tr("Open image");
         const QString filter = imageFileFilter(true);
@@ -113,7 +113,7 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
     }
 
     StageLog stages;
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    path = QDir::fromNativeSeparators(path);
     setCursor(Qt::WaitCursor);
     QCoreApplication::processEvents();
     stages.record("Start open load image");
