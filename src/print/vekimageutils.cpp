@@ -18,6 +18,8 @@ namespace {
 int rounded(double v) { return int(std::nearbyint(v)); }
 
 const QString TooLarge = QStringLiteral("LoadPictureToBitmap32: image too large");
+const QString TooShort = QStringLiteral("LoadPictureToBitmap32: file too short for its image size");
+constexpr qint64 MaxPackingRatio = 1024;
 
 bool sizeAllowed(qint64 w, qint64 h, int bitsPerPixel)
 {
@@ -103,9 +105,16 @@ FREE_IMAGE_FORMAT freeImageFormatToLoad(const QByteArray &name, const QString &f
     FreeImagePtr header(FreeImage_Load(fif, name.constData(), FIF_LOAD_NOPIXELS));
     if (!header)
         return FIF_UNKNOWN;
-    if (!sizeAllowed(FreeImage_GetWidth(header.get()), FreeImage_GetHeight(header.get()),
-                     int(FreeImage_GetBPP(header.get())))) {
+    const qint64 w = FreeImage_GetWidth(header.get()), h = FreeImage_GetHeight(header.get());
+    const int bpp = int(FreeImage_GetBPP(header.get()));
+    if (!sizeAllowed(w, h, bpp)) {
         *error = TooLarge;
+        return FIF_UNKNOWN;
+    }
+    // FreeImage's readers spend seconds filling a large picture from a file that stops short;
+    // none of its formats packs more than about a thousand bytes of picture into one.
+    if (QFileInfo(fileName).size() * MaxPackingRatio < w * h * std::max(bpp, 8) / 8) {
+        *error = TooShort;
         return FIF_UNKNOWN;
     }
     return fif;

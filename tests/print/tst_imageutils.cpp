@@ -193,6 +193,13 @@ private slots:
                                                   << HostileFiles::iconWrapping(HostileFiles::pngHeader(30000, 30000))
                                                   << QString();
         QTest::newRow("SVG named .png") << "page.png" << HostileFiles::svgPage() << QStringLiteral("Invalid image format");
+        // Found by fuzzing: FreeImage took 16 s to fill 4104 x 4112 pixels from 160 bytes.
+        QByteArray tga(18, '\0');
+        tga[2] = 2;
+        tga[12] = char(4104 & 0xff), tga[13] = char(4104 >> 8), tga[14] = char(4112 & 0xff), tga[15] = char(4112 >> 8);
+        tga[16] = 16;
+        QTest::newRow("TGA far shorter than its size") << "short.tga" << (tga + QByteArray(142, '\x10'))
+                                                       << QStringLiteral("LoadPictureToBitmap32: file too short for its image size");
     }
     void hostileFilesRefused()
     {
