@@ -3,7 +3,9 @@
 // application object for Qt's plugins, and the input written to a temporary file.
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -27,7 +29,9 @@ inline void initialise()
 // The bytes as a file called "input.<suffix>"; empty when it cannot be written.
 inline QString write(const uint8_t *data, size_t size, const QString &suffix)
 {
-    static QTemporaryDir dir;
+    // In memory where the system offers it: a disk-backed folder costs most of each run.
+    static QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm/fuzz-XXXXXX")
+                                                                               : QDir::tempPath() + QStringLiteral("/fuzz-XXXXXX"));
     const QString path = dir.filePath(QStringLiteral("input.") + suffix);
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)

@@ -92,6 +92,21 @@ bool pcxHeaderIsSound(const QString &fileName)
     return known && qint64(bytesPerLine) * 8 >= width * bpp;
 }
 
+// FreeImage sizes its buffers wrongly for a Photoshop header of an unknown depth or mode.
+bool psdHeaderIsSound(const QString &fileName)
+{
+    QFile file(fileName);
+    const QByteArray h = file.open(QIODevice::ReadOnly) ? file.read(26) : QByteArray();
+    if (h.size() < 26 || !h.startsWith("8BPS"))
+        return false;
+    const qint64 version = big<quint16>(h, 4), channels = big<quint16>(h, 12), depth = big<quint16>(h, 22);
+    const qint64 mode = big<quint16>(h, 24);
+    return (version == 1 || version == 2) && channels >= 1 && channels <= 56
+           && (depth == 1 || depth == 8 || depth == 16 || depth == 32)
+           && (mode <= 4 || mode == 7 || mode == 8 || mode == 9) && big<quint32>(h, 14) >= 1 && big<quint32>(h, 18) >= 1
+           && big<quint32>(h, 14) <= 300000 && big<quint32>(h, 18) <= 300000;
+}
+
 // Identifies the file by content (else by name) and reads its header only: the format must be
 // listed and the declared size allowed. FIF_UNKNOWN with error set when the file is refused.
 FREE_IMAGE_FORMAT freeImageFormatToLoad(const QByteArray &name, const QString &fileName, QString *error)
@@ -100,7 +115,8 @@ FREE_IMAGE_FORMAT freeImageFormatToLoad(const QByteArray &name, const QString &f
     if (fif == FIF_UNKNOWN)
         fif = FreeImage_GetFIFFromFilename(name.constData());
     if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif) || !freeImageFormatListed(fif)
-        || !FreeImage_FIFSupportsNoPixels(fif) || (fif == FIF_PCX && !pcxHeaderIsSound(fileName)))
+        || !FreeImage_FIFSupportsNoPixels(fif) || (fif == FIF_PCX && !pcxHeaderIsSound(fileName))
+        || (fif == FIF_PSD && !psdHeaderIsSound(fileName)))
         return FIF_UNKNOWN;
     FreeImagePtr header(FreeImage_Load(fif, name.constData(), FIF_LOAD_NOPIXELS));
     if (!header)

@@ -184,6 +184,12 @@ private slots:
         const QString tooLarge = QStringLiteral("LoadPictureToBitmap32: image too large");
         QTest::newRow("16-bit RGBA PNG, 16384 square") << "deep.png" << HostileFiles::pngHeader(16384, 16384, 16, 6) << tooLarge;
         QTest::newRow("PSD, 30000 square") << "big.psd" << HostileFiles::psdHeader(30000, 30000) << tooLarge;
+        // Found by fuzzing: FreeImage writes past a buffer for a depth it does not know.
+        QTest::newRow("PSD of depth 93") << "depth.psd" << (HostileFiles::psdHeader(8, 14, 3, 93) + QByteArray(31, '\x30'))
+                                         << QStringLiteral("Invalid image format");
+        QTest::newRow("PSD of 65532 channels") << "channels.psd"
+                                               << (HostileFiles::psdHeader(8, 0xfffffff6u, 65532, 8) + QByteArray(31, '\x30'))
+                                               << QStringLiteral("Invalid image format");
         QTest::newRow("PCX with short lines") << "short.pcx" << HostileFiles::pcxShortLines()
                                               << QStringLiteral("Invalid image format");
         QTest::newRow("icon holding a 30000 square PNG") << "icon.ico"
