@@ -1,12 +1,33 @@
 #include "openlimits.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 
 namespace OpenLimits {
 
 namespace {
 QString tr(const char *text) { return QCoreApplication::translate("Engine", text); }
+
+// Qt's format of a file by the signature of the formats the editor opens; empty for any other.
+// Asking Qt's plugins instead lets each sniff the file, and some take seconds over a few bytes.
+QByteArray signatureFormat(const QString &path)
+{
+    QFile file(path);
+    const QByteArray h = file.open(QIODevice::ReadOnly) ? file.read(8) : QByteArray();
+    if (h.startsWith("\xFF\xD8\xFF"))
+        return "jpeg";
+    if (h.startsWith("\x89PNG\r\n\x1A\n"))
+        return "png";
+    if (h.startsWith("GIF87a") || h.startsWith("GIF89a"))
+        return "gif";
+    if (h.startsWith("BM"))
+        return "bmp";
+    if (h.startsWith("II*\0") || h.startsWith("MM\0*"))
+        return "tiff";
+    return QByteArray();
+}
 
 QString tooLarge(const QSize &size)
 {
@@ -27,10 +48,14 @@ qint64 decodedBytes(const QSize &size, QImage::Format format)
 
 QString checkBeforeDecode(QImageReader &reader, const QStringList &formats)
 {
-    const QByteArray format = reader.format().toLower();
-    if (format.isEmpty() || !formats.contains(QString::fromLatin1(format)))
-        return format.isEmpty() ? reader.errorString()
-                                : tr("The picture's format (%1) cannot be opened.").arg(QString::fromLatin1(format));
+    if (!QFileInfo(reader.fileName()).isFile())
+        return tr("The file does not exist or is not a file.");
+    const QByteArray format = signatureFormat(reader.fileName());
+    if (format.isEmpty() || !(formats.contains(QString::fromLatin1(format)) || (format == "jpeg" && formats.contains("jpg"))
+                              || (format == "tiff" && formats.contains("tif"))))
+        return tr("The picture's format cannot be opened.");
+    reader.setFormat(format);
+    reader.setAutoDetectImageFormat(false);
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty())
         return tr("The picture's size cannot be read.");

@@ -18,7 +18,8 @@ constexpr qint64 MaxPixels = MaxDecodedBytes / 4;
 qint64 decodedBytes(const QSize &size, QImage::Format format);
 
 // Empty when the reader may go on to decode; otherwise why it must not. The format found
-// from the content must be one of formats (Qt's names, which are the suffixes the editor lists),
+// from the file's signature must be one of formats (the suffixes the editor lists); the reader
+// is then set to that format alone,
 // and the size the header declares within MaxPixels and, at the depth the reader will produce,
 // within MaxDecodedBytes.
 QString checkBeforeDecode(QImageReader &reader, const QStringList &formats);

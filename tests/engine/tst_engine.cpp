@@ -318,12 +318,16 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("16-bit RGBA PNG, 16384 square") << "deep.png" << HostileFiles::pngHeader(16384, 16384, 16, 6)
                                                        << QStringLiteral("too large");
-        QTest::newRow("SVG") << "page.svg" << HostileFiles::svgPage() << QStringLiteral("(svg)");
+        QTest::newRow("SVG") << "page.svg" << HostileFiles::svgPage() << QStringLiteral("format cannot be opened");
         QTest::newRow("SVG named .png") << "page.png" << HostileFiles::svgPage() << QString();
         QTest::newRow("icon holding a 30000 square PNG, named .jpg")
             << "icon.jpg" << HostileFiles::iconWrapping(HostileFiles::pngHeader(30000, 30000)) << QString();
         QTest::newRow("icon") << "icon.ico" << HostileFiles::iconWrapping(HostileFiles::pngHeader(30000, 30000))
-                              << QStringLiteral("(ico)");
+                              << QStringLiteral("format cannot be opened");
+        // Found by fuzzing: asking Qt's plugins which format this is took 27 s.
+        QTest::newRow("127 bytes no plugin claims") << "sniff.gif"
+                                                    << (QByteArray("PN") + QByteArray(120, ',') + QByteArray("G\r\n\x1a\n"))
+                                                    << QStringLiteral("format cannot be opened");
         QTest::newRow("RAW, 20000 square") << "huge.dng" << HostileFiles::dngHeader(20000, 20000)
                                            << QStringLiteral("RAW");
     }
