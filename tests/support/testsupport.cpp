@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <dlfcn.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -30,8 +31,16 @@ void handler(QtMsgType type, const QMessageLogContext &context, const QString &m
 
 } // namespace
 
+namespace {
+bool underAddressSanitizer();
+}
+
 void setUpTestEnvironment()
 {
+    // SANE unloads its backends at exit, before LeakSanitizer reports: kept loaded, their
+    // leaks carry the library's name and the suppressions match them.
+    if (underAddressSanitizer())
+        dlopen("/usr/lib/x86_64-linux-gnu/sane/libsane-test.so.1", RTLD_NOW | RTLD_NODELETE);
     g_home.reset(new QTemporaryDir(QDir::tempPath() + QStringLiteral("/tessaly-test-XXXXXX")));
     qputenv("HOME", QFile::encodeName(g_home->path()));
     qunsetenv("XDG_CONFIG_HOME");
