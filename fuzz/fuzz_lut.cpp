@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the ".cube" text reader and the ".cube.bin" reader.
-#include "CubeLUT.h"
+#include "cubelut.h"
 #include "presets/lutpreset.h"
 
 #include <QBuffer>

@@ -3,6 +3,7 @@
 #include "cpuviewport.h"
 #include "glwidget.h"
 #include "logging.h"
+#include "openlimits.h"
 #include "platform/apppaths.h"
 #include "platform/screenscale.h"
 #include "platform/uilanguage.h"
@@ -332,14 +333,17 @@ Engine::OpenError Engine::open(const QString &path)
     } else {
         QImageReader reader(path);
         reader.setAutoTransform(false);
-        const QSize declared = reader.size();
-        if (declared.isValid() && qint64(declared.width()) * declared.height() > Preset::MaxImagePixels) {
-            why = tr("The picture is too large (%1 x %2 pixels).").arg(declared.width()).arg(declared.height());
-        } else {
+        why = OpenLimits::checkBeforeDecode(reader, imageFormats());
+        if (why.isEmpty()) {
             origin = reader.read();
             if (origin.isNull())
                 why = reader.errorString();
         }
+    }
+    if (!origin.isNull()) {
+        why = OpenLimits::checkDecoded(origin);
+        if (!why.isEmpty())
+            origin = QImage();
     }
     if (origin.isNull()) {
         if (why.isEmpty())

@@ -1,17 +1,32 @@
 #include "rawreader.h"
 
 #include "logging.h"
+#include "openlimits.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 
 #include <libraw.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
 // Files up to this size are buffered whole while LibRaw reads them.
 constexpr INT64 MaxBufferedSize = 262144000;
+
+// Checked after the header is read, before anything is unpacked: the processing buffer
+// (four 16-bit samples a pixel) of the size the header declares must fit the bound.
+bool sizeAllowed(const LibRaw &processor, const QString &path)
+{
+    const libraw_image_sizes_t &s = processor.imgdata.sizes;
+    const qint64 width = std::max<qint64>(s.width, s.raw_width), height = std::max<qint64>(s.height, s.raw_height);
+    if (width > 0 && height > 0 && width * height <= OpenLimits::MaxPixels
+        && width * height * 8 <= OpenLimits::MaxDecodedBytes)
+        return true;
+    TLOG_ERROR << "Cannot unpack" << path << "declared size" << width << "x" << height;
+    return false;
+}
 }
 
 bool RawReader::open(const QString &path, QImage &image)
@@ -21,6 +36,7 @@ bool RawReader::open(const QString &path, QImage &image)
     auto processor = std::make_unique<LibRaw>(0);
     processor->imgdata.params.output_bps = 8;
     processor->imgdata.params.use_camera_wb = 1;
+    processor->imgdata.params.max_raw_memory_mb = unsigned(OpenLimits::MaxDecodedBytes >> 20);
 
     auto step = [&](int result, const char *label) {
         if (result != LIBRAW_SUCCESS) {
@@ -32,6 +48,7 @@ bool RawReader::open(const QString &path, QImage &image)
     };
 
     if (!step(processor->open_file(QFile::encodeName(path).constData(), MaxBufferedSize), "rawProcessor.open_file")
+        || !sizeAllowed(*processor, path)
         || !step(processor->unpack(), "rawProcessor.unpack")
         || !step(processor->dcraw_process(), "rawProcessor.dcraw_process"))
         return false;

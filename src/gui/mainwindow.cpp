@@ -182,8 +182,9 @@ QString MainWindow::fileArgument(const QStringList &arguments)
 {
     if (arguments.size() != 2)
         return QString();
-    const QFileInfo info(arguments.at(1));
-    return info.exists() && info.isFile() ? info.absoluteFilePath() : QString();
+    // A missing file or a folder is passed on too: opening it tells the user what is wrong.
+    const QString argument = arguments.at(1);
+    return argument.isEmpty() ? QString() : QFileInfo(argument).absoluteFilePath();
 }
 
 void MainWindow::showEvent(QShowEvent *event)

@@ -19,6 +19,7 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
@@ -104,8 +105,7 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
     else if (!QStandardPaths::standardLocations(QStandardPaths::PicturesLocation).isEmpty())
         folder = QStandardPaths::standardLocations(QStandardPaths::PicturesLocation).first();
 
-    QString path = pathArgument;
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QString path = QDir::fromNativeSeparators(pathArgument);
     if (path.isEmpty()) {
         const QString caption = tr("Open image");
         const QString filter = imageFileFilter(true);
@@ -118,7 +118,7 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
         return;
 
     StageLog stages;
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    path = QDir::fromNativeSeparators(path);
     setCursor(Qt::WaitCursor);
     QCoreApplication::processEvents();
     stages.record("Start open load image");

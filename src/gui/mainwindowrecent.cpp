@@ -4,6 +4,7 @@
 #include "gui/mainwindowform.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 #include <QSettings>
 
@@ -13,8 +14,7 @@ const QString RecentKey = QStringLiteral("openRecent");
 
 QStringList MainWindow::recordRecentPhoto(QStringList list, const QString &path)
 {
-    QString entry = path;
-    entry.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString entry = QDir::fromNativeSeparators(path);
     list.removeAll(entry);
     list.prepend(entry);
     while (list.size() > RecentPhotoLimit)

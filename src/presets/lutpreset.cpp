@@ -1,6 +1,6 @@
 #include "presets/lutpreset.h"
 
-#include "CubeLUT.h"
+#include "cubelut.h"
 #include "logging.h"
 #include "platform/apppaths.h"
 #include "presets/variantmapreader.h"

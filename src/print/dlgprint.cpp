@@ -546,6 +546,7 @@ void FormPrint::setCommandLine(const QString &path, const QString &marker)
 {
     m_pathStr = path;
     m_param2 = marker;
+    m_loadedStamp.clear();
     if (PrintStartup::mayDeleteHandOff(path, marker, m_deletableFolder) && !m_toDelete.contains(path))
         m_toDelete << path;
 }
@@ -639,12 +640,34 @@ void FormPrint::timerStartTimer()
     Logs::writeLog(QStringLiteral("TimerStartTimer - Start"));
     Logs::writeLog(QStringLiteral("TimerStartTimer - image ") + QFileInfo(m_pathStr).fileName());
     m_timerStart.stop();
+    loadPreviewImage();
+    m_originalDpi = 300;
+    updateOriginalSizes();
+    drawPreview();
+    updatePreviewTimerTimer();
+    Logs::writeLog(QStringLiteral("TimerStartTimer - End"));
+}
+
+void FormPrint::loadPreviewImage()
+{
+    // Decoded once per file state: activations of the window reuse it.
+    const QFileInfo info(m_pathStr);
+    const QString stamp = m_pathStr + QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|')
+                          + QString::number(info.lastModified().toMSecsSinceEpoch());
+    if (stamp == m_loadedStamp)
+        return;
+    m_loadedStamp = stamp;
     m_prewImg = QImage();
     QString error;
-    if (!VekImageUtils::loadPictureToBitmap32(&m_prewImg, m_pathStr, -1, -1, &error))
+    if (!VekImageUtils::loadPictureToBitmap32(&m_prewImg, m_pathStr, -1, -1, &error)) {
         Logs::writeLog(QStringLiteral("TimerStartTimer - load: %1 (exists: %2)")
                            .arg(error)
-                           .arg(QFileInfo::exists(m_pathStr) ? QStringLiteral("yes") : QStringLiteral("no")));
+                           .arg(info.exists() ? QStringLiteral("yes") : QStringLiteral("no")));
+        if (!m_pathStr.isEmpty())
+            VekFormUtils::showMessageBox(QStringLiteral("The picture cannot be loaded:\n") + m_pathStr
+                                             + QStringLiteral("\n") + error,
+                                         QMessageBox::Ok, QMessageBox::Warning);
+    }
     m_originalWidth = m_prewImg.width();
     m_originalHeight = m_prewImg.height();
     if (!m_prewImg.isNull()) {
@@ -653,11 +676,6 @@ void FormPrint::timerStartTimer()
         else
             VekImageUtils::resizeBitmap32(&m_prewImg, 600, 800, true);
     }
-    m_originalDpi = 300;
-    updateOriginalSizes();
-    drawPreview();
-    updatePreviewTimerTimer();
-    Logs::writeLog(QStringLiteral("TimerStartTimer - End"));
 }
 
 void FormPrint::updateOriginalSizes()

@@ -88,6 +88,7 @@ private:
     class Margins;
     class Output;
     void buildUi();
+    void loadPreviewImage();
     void updateOriginalSizes();
     void drawPreview();
     void runOutput(PageLayout::Mode mode, int fileType, const QString &fileName, int quality);
@@ -110,6 +111,7 @@ private:
     int m_originalHeight = 0;
     int m_originalDpi = 300;
     QImage m_prewImg;
+    QString m_loadedStamp; // file and state m_prewImg was loaded from
     QPrinter m_printer{QPrinter::HighResolution};
     std::unique_ptr<Margins> m_margins;
     int m_shownPage = -1;

@@ -1,6 +1,5 @@
 #include "inilang.h"
 
-#include "inifile.h"
 #include "pellumpaths.h"
 
 #include <QAbstractButton>
@@ -8,8 +7,6 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QCommandLinkButton>
-#include <QDir>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,15 +18,9 @@
 #include <QTextEdit>
 #include <QWidget>
 
-#include <memory>
-
 namespace IniLang {
 
 namespace {
-std::unique_ptr<IniFile> g_file;
-QString g_path;
-int g_index = -1;
-
 // The property of our widgets that stands for a name used in the language files.
 QByteArray qtPropertyFor(QObject *o, const QString &name)
 {
@@ -76,11 +67,6 @@ bool writeStringProperty(QObject *o, const QByteArray &name, const QString &valu
     return false;
 }
 
-QString rawValue(const QString &section, const QString &key)
-{
-    return g_file ? g_file->value(section, key) : QString();
-}
-
 QList<QObject *> ownedObjects(QWidget *form)
 {
     QList<QObject *> result;
@@ -95,53 +81,9 @@ QList<QObject *> ownedObjects(QWidget *form)
 
 } // namespace
 
-QString languageFileName(int index)
-{
-    static const char *const names[] = {"English.ini", "French.ini",  "German.ini", "Italian.ini",
-                                        "Polish.ini",  "Russian.ini", "Spanish.ini"};
-    if (index < 0 || index > 6)
-        index = 0;
-    return QString::fromLatin1(names[index]);
-}
-
-void closeLanguageFile()
-{
-    g_file.reset();
-    g_path.clear();
-    g_index = -1;
-}
-
 void openLanguageFile(int index)
 {
-    closeLanguageFile();
-    const QString full = QDir(PellumPaths::languageFolder()).filePath(languageFileName(index));
-    if (!QFileInfo(full).isFile())
-        return;
-    auto file = std::make_unique<IniFile>();
-    if (!file->load(full))
-        return;
-    g_file = std::move(file);
-    g_path = full;
-    g_index = index;
-}
-
-bool isOpen() { return g_file != nullptr; }
-QString languagePath() { return g_path; }
-int loadedIndex() { return g_index; }
-
-QString prepareLangText(const QString &value)
-{
-    QString v = value;
-    v.replace(QLatin1String("||"), QLatin1String("\r\n"));
-    return v.trimmed();
-}
-
-QString readLangString(const QString &section, const QString &key, const QString &def)
-{
-    if (!g_file)
-        return def;
-    const QString v = prepareLangText(g_file->value(section, key, def));
-    return v.isEmpty() ? def.trimmed() : v;
+    openLanguageFile(PellumPaths::languageFolder(), index);
 }
 
 bool setStringProperty(QObject *component, const QString &property, const QString &value)
@@ -157,7 +99,7 @@ bool setStringProperty(QObject *component, const QString &property, const QStrin
 
 void translateComponents(const QList<QWidget *> &roots, const QString &section)
 {
-    if (!g_file)
+    if (!isOpen())
         return;
     static const char *const properties[] = {"Caption", "Caption2", "Text", "CommandLinkHint", "Hint", "TextHint"};
     for (QWidget *form : roots) {
@@ -165,17 +107,17 @@ void translateComponents(const QList<QWidget *> &roots, const QString &section)
             continue;
         const QString formName = form->objectName();
         const QString sect = section.isEmpty() ? formName : section;
-        const QString caption = rawValue(sect, formName + QLatin1String(".Caption"));
+        const QString caption = langValue(sect, formName + QLatin1String(".Caption"));
         if (!caption.isEmpty())
             form->setWindowTitle(caption);
         for (QObject *o : ownedObjects(form)) {
             const QString prefix = formName + QLatin1Char('.') + o->objectName();
             for (const char *p : properties) {
-                const QString v = prepareLangText(rawValue(sect, prefix + QLatin1Char('.') + QLatin1String(p)));
+                const QString v = prepareLangText(langValue(sect, prefix + QLatin1Char('.') + QLatin1String(p)));
                 setStringProperty(o, QLatin1String(p), v);
             }
             auto item = [&](int i) {
-                return prepareLangText(rawValue(sect, prefix + QStringLiteral(".items[%1]").arg(i)));
+                return prepareLangText(langValue(sect, prefix + QStringLiteral(".items[%1]").arg(i)));
             };
             if (auto *combo = qobject_cast<QComboBox *>(o)) {
                 for (int i = 0; i < combo->count(); ++i)
@@ -193,7 +135,7 @@ void translateComponents(const QList<QWidget *> &roots, const QString &section)
             } else if (auto *bar = qobject_cast<QStatusBar *>(o)) {
                 const QList<QLabel *> panels = bar->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
                 for (int i = 0; i < panels.size(); ++i) {
-                    const QString v = prepareLangText(rawValue(sect, prefix + QStringLiteral(".panels[%1].text").arg(i)));
+                    const QString v = prepareLangText(langValue(sect, prefix + QStringLiteral(".panels[%1].text").arg(i)));
                     if (!v.isEmpty())
                         panels[i]->setText(v);
                 }

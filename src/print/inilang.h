@@ -1,4 +1,6 @@
 #pragma once
+#include "langfile.h"
+
 #include <QList>
 #include <QString>
 
@@ -10,20 +12,8 @@ class QWidget;
 // "<form>.Caption", "<form>.<widget>.Caption|Caption2|Text|CommandLinkHint|Hint|TextHint",
 // "<form>.<widget>.items[i]" and "<form>.<widget>.panels[i].text".
 namespace IniLang {
-// File name of a language index (0 English … 6 Spanish; others English).
-QString languageFileName(int index);
-// Closes the open file and opens the one of index from the language folder, when it exists.
+// Closes the open file and opens the one of index from the print program's language folder.
 void openLanguageFile(int index);
-void closeLanguageFile();
-bool isOpen();
-QString languagePath();
-// Index of the open file, -1 when none.
-int loadedIndex();
-
-// The entry's text with "||" as CR LF, trimmed; the trimmed default when missing or empty.
-QString readLangString(const QString &section, const QString &key, const QString &def);
-// Trims value and turns every "||" into CR LF.
-QString prepareLangText(const QString &value);
 
 // Translates form and the named objects it owns from section (the form's object name when empty).
 void translateForm(QWidget *form, const QString &section = QString());

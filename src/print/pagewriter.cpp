@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <sys/stat.h>
+
 namespace {
 struct MultiBitmapCloser
 {
@@ -40,6 +42,58 @@ VekImageUtils::FreeImagePtr toFreeImage24(const QImage &sheet, int dpi)
     return dib;
 }
 
+// Passes the PDF writer's output on and remembers every short write, which the writer ignores.
+class CheckedDevice : public QIODevice
+{
+public:
+    explicit CheckedDevice(QSaveFile *target) : m_target(target) { open(QIODevice::WriteOnly); }
+    bool failed() const { return m_failed; }
+    qint64 written() const { return m_written; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        const qint64 n = m_target->write(data, size);
+        if (n != size)
+            m_failed = true;
+        if (n > 0)
+            m_written += n;
+        return m_failed ? -1 : n;
+    }
+
+private:
+    QSaveFile *m_target;
+    bool m_failed = false;
+    qint64 m_written = 0;
+};
+
+// Everything handed to file reached it: no device error, and on disk as many bytes as written.
+bool reachedDisk(QSaveFile &file, qint64 written)
+{
+    if (!file.flush() || file.error() != QFileDevice::NoError)
+        return false;
+    struct stat st {};
+    return fstat(file.handle(), &st) == 0 && qint64(st.st_size) == written;
+}
+
+// Reads a finished TIFF back: every page there and the last one decodable.
+bool tiffReadsBack(const QString &path, int pages)
+{
+    FIMULTIBITMAP *m = FreeImage_OpenMultiBitmap(FIF_TIFF, QFile::encodeName(path).constData(), FALSE, TRUE, FALSE, 0);
+    if (!m)
+        return false;
+    bool ok = FreeImage_GetPageCount(m) == pages;
+    if (ok) {
+        FIBITMAP *last = FreeImage_LockPage(m, pages - 1);
+        ok = last != nullptr;
+        if (last)
+            FreeImage_UnlockPage(m, last, FALSE);
+    }
+    FreeImage_CloseMultiBitmap(m, 0);
+    return ok;
+}
+
 QString temporaryNameFor(const QString &fileName)
 {
     const QFileInfo info(fileName);
@@ -52,6 +106,7 @@ struct PageWriter::Impl
 {
     // PDF
     std::unique_ptr<QSaveFile> pdfFile;
+    std::unique_ptr<CheckedDevice> pdfDevice;
     std::unique_ptr<QPdfWriter> pdf;
     std::unique_ptr<QPainter> painter;
     // TIFF
@@ -126,7 +181,8 @@ bool PageWriter::addPdfPage(const QImage &sheet)
         d->pdfFile = std::make_unique<QSaveFile>(m_fileName);
         if (!d->pdfFile->open(QIODevice::WriteOnly))
             return fail(m_fileName + QStringLiteral(": ") + d->pdfFile->errorString());
-        d->pdf = std::make_unique<QPdfWriter>(d->pdfFile.get());
+        d->pdfDevice = std::make_unique<CheckedDevice>(d->pdfFile.get());
+        d->pdf = std::make_unique<QPdfWriter>(d->pdfDevice.get());
         d->pdf->setResolution(m_dpi);
         d->pdf->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
         d->pdf->setPageSize(pageSize);
@@ -203,8 +259,13 @@ bool PageWriter::finish()
         const bool ended = d->painter->end();
         d->painter.reset();
         d->pdf.reset();
-        if (!ended || !d->pdfFile->commit()) {
-            fail(m_fileName + QStringLiteral(": ") + d->pdfFile->errorString());
+        const bool complete = ended && !d->pdfDevice->failed() && reachedDisk(*d->pdfFile, d->pdfDevice->written());
+        d->pdfDevice.reset();
+        if (!complete || !d->pdfFile->commit()) {
+            const QString why = d->pdfFile->error() != QFileDevice::NoError ? d->pdfFile->errorString()
+                                                                           : QStringLiteral("the file is incomplete");
+            d->pdfFile->cancelWriting();
+            fail(m_fileName + QStringLiteral(": ") + why);
             d->pdfFile.reset();
             return false;
         }
@@ -213,7 +274,7 @@ bool PageWriter::finish()
     } else if (m_type == Tiff && d->tiff) {
         FIMULTIBITMAP *tiff = d->tiff.release();
         const bool closed = FreeImage_CloseMultiBitmap(tiff, TIFF_LZW);
-        if (!closed || std::rename(QFile::encodeName(d->tiffTemp).constData(),
+        if (!closed || !tiffReadsBack(d->tiffTemp, m_pages) || std::rename(QFile::encodeName(d->tiffTemp).constData(),
                                    QFile::encodeName(m_fileName).constData()) != 0) {
             QFile::remove(d->tiffTemp);
             return fail(m_fileName + QStringLiteral(": the TIFF file cannot be written"));
@@ -230,6 +291,7 @@ void PageWriter::discard()
         d->painter->end();
     d->painter.reset();
     d->pdf.reset();
+    d->pdfDevice.reset();
     if (d->pdfFile)
         d->pdfFile->cancelWriting();
     d->pdfFile.reset();

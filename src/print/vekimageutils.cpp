@@ -1,11 +1,15 @@
 #include "vekimageutils.h"
 
+#include "vekfilesutils.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QtEndian>
 
 #include <FreeImage.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace VekImageUtils {
@@ -13,22 +17,141 @@ namespace VekImageUtils {
 namespace {
 int rounded(double v) { return int(std::nearbyint(v)); }
 
-// Loads through FreeImage the formats Qt has no reader for.
-bool loadWithFreeImage(const QString &fileName, QImage *out)
+const QString TooLarge = QStringLiteral("LoadPictureToBitmap32: image too large");
+const QString TooShort = QStringLiteral("LoadPictureToBitmap32: file too short for its image size");
+constexpr qint64 MaxPackingRatio = 1024;
+
+bool sizeAllowed(qint64 w, qint64 h, int bitsPerPixel)
 {
-    const QByteArray name = QFile::encodeName(fileName);
+    return w >= 1 && h >= 1 && w * h <= MaxImagePixels && w * h * std::max(bitsPerPixel, 32) / 8 <= MaxImageBytes;
+}
+
+// A format of the image file list, by Qt's name for it.
+bool qtFormatListed(const QByteArray &format)
+{
+    return !format.isEmpty() && VekFilesUtils::isImageFile(QStringLiteral("x.") + QString::fromLatin1(format));
+}
+
+// A format of the image file list, by any of the extensions FreeImage gives it.
+bool freeImageFormatListed(FREE_IMAGE_FORMAT fif)
+{
+    const char *list = FreeImage_GetFIFExtensionList(fif);
+    if (!list)
+        return false;
+    const QStringList extensions = QString::fromLatin1(list).split(QLatin1Char(','));
+    for (const QString &e : extensions)
+        if (VekFilesUtils::isImageFile(QStringLiteral("x.") + e.trimmed()))
+            return true;
+    return false;
+}
+
+template <typename T> qint64 little(const QByteArray &b, int at) { return qFromLittleEndian<T>(b.constData() + at); }
+template <typename T> qint64 big(const QByteArray &b, int at) { return qFromBigEndian<T>(b.constData() + at); }
+
+// An icon's directory declares at most 256 x 256, while its entries may hold any PNG or DIB:
+// every entry's own header must give an allowed size (Qt decodes them before any check).
+bool iconEntriesAllowed(const QString &fileName)
+{
+    QFile file(fileName);
+    const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(6) : QByteArray();
+    if (head.size() < 6)
+        return false;
+    const int count = int(little<quint16>(head, 4));
+    const QByteArray entries = file.read(qint64(count) * 16);
+    if (entries.size() < count * 16)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        if (!file.seek(little<quint32>(entries, i * 16 + 12)))
+            return false;
+        const QByteArray image = file.read(24);
+        if (image.size() < 24)
+            return false;
+        const bool allowed = image.startsWith("\x89PNG")
+                                 ? sizeAllowed(big<quint32>(image, 16), big<quint32>(image, 20), 64)
+                                 : sizeAllowed(std::abs(little<qint32>(image, 4)), std::abs(little<qint32>(image, 8)) / 2, 32);
+        if (!allowed)
+            return false;
+    }
+    return true;
+}
+
+// FreeImage reads past its line buffer when a PCX header's line length does not hold the width.
+bool pcxHeaderIsSound(const QString &fileName)
+{
+    QFile file(fileName);
+    const QByteArray h = file.open(QIODevice::ReadOnly) ? file.read(128) : QByteArray();
+    if (h.size() < 128)
+        return false;
+    const int bpp = uchar(h[3]), planes = uchar(h[65]), bytesPerLine = int(little<quint16>(h, 66));
+    const qint64 width = little<quint16>(h, 8) - little<quint16>(h, 4) + 1;
+    const qint64 height = little<quint16>(h, 10) - little<quint16>(h, 6) + 1;
+    if (uchar(h[0]) != 0x0A || uchar(h[2]) > 1 || width < 1 || height < 1 || bytesPerLine < 1)
+        return false;
+    const bool known = (planes == 1 && (bpp == 1 || bpp == 2 || bpp == 4 || bpp == 8))
+                       || (planes == 3 && bpp == 8) || (planes == 4 && (bpp == 1 || bpp == 8));
+    return known && qint64(bytesPerLine) * 8 >= width * bpp;
+}
+
+// FreeImage sizes its buffers wrongly for a Photoshop header of an unknown depth or mode.
+bool psdHeaderIsSound(const QString &fileName)
+{
+    QFile file(fileName);
+    const QByteArray h = file.open(QIODevice::ReadOnly) ? file.read(26) : QByteArray();
+    if (h.size() < 26 || !h.startsWith("8BPS"))
+        return false;
+    const qint64 version = big<quint16>(h, 4), channels = big<quint16>(h, 12), depth = big<quint16>(h, 22);
+    const qint64 mode = big<quint16>(h, 24);
+    return (version == 1 || version == 2) && channels >= 1 && channels <= 56
+           && (depth == 1 || depth == 8 || depth == 16 || depth == 32)
+           && (mode <= 4 || mode == 7 || mode == 8 || mode == 9) && big<quint32>(h, 14) >= 1 && big<quint32>(h, 18) >= 1
+           && big<quint32>(h, 14) <= 300000 && big<quint32>(h, 18) <= 300000;
+}
+
+// Identifies the file by content (else by name) and reads its header only: the format must be
+// listed and the declared size allowed. FIF_UNKNOWN with error set when the file is refused.
+FREE_IMAGE_FORMAT freeImageFormatToLoad(const QByteArray &name, const QString &fileName, QString *error)
+{
     FREE_IMAGE_FORMAT fif = FreeImage_GetFileType(name.constData(), 0);
     if (fif == FIF_UNKNOWN)
         fif = FreeImage_GetFIFFromFilename(name.constData());
-    if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif))
+    if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif) || !freeImageFormatListed(fif)
+        || !FreeImage_FIFSupportsNoPixels(fif) || (fif == FIF_PCX && !pcxHeaderIsSound(fileName))
+        || (fif == FIF_PSD && !psdHeaderIsSound(fileName)))
+        return FIF_UNKNOWN;
+    FreeImagePtr header(FreeImage_Load(fif, name.constData(), FIF_LOAD_NOPIXELS));
+    if (!header)
+        return FIF_UNKNOWN;
+    const qint64 w = FreeImage_GetWidth(header.get()), h = FreeImage_GetHeight(header.get());
+    const int bpp = int(FreeImage_GetBPP(header.get()));
+    if (!sizeAllowed(w, h, bpp)) {
+        *error = TooLarge;
+        return FIF_UNKNOWN;
+    }
+    // FreeImage's readers spend seconds filling a large picture from a file that stops short;
+    // none of its formats packs more than about a thousand bytes of picture into one.
+    if (QFileInfo(fileName).size() * MaxPackingRatio < w * h * std::max(bpp, 8) / 8) {
+        *error = TooShort;
+        return FIF_UNKNOWN;
+    }
+    return fif;
+}
+
+// Loads through FreeImage the formats Qt has no reader for.
+bool loadWithFreeImage(const QString &fileName, QImage *out, QString *error)
+{
+    const QByteArray name = QFile::encodeName(fileName);
+    const FREE_IMAGE_FORMAT fif = freeImageFormatToLoad(name, fileName, error);
+    if (fif == FIF_UNKNOWN)
         return false;
     FIBITMAP *dib = FreeImage_Load(fif, name.constData(), fif == FIF_JPEG ? JPEG_EXIFROTATE : 0);
     if (!dib)
         return false;
     FreeImagePtr source(dib);
     const qint64 w = FreeImage_GetWidth(dib), h = FreeImage_GetHeight(dib);
-    if (w < 1 || h < 1 || w * h > MaxImagePixels)
+    if (!sizeAllowed(w, h, int(FreeImage_GetBPP(dib)))) {
+        *error = TooLarge;
         return false;
+    }
     FreeImagePtr bits32(FreeImage_ConvertTo32Bits(dib));
     if (!bits32)
         return false;
@@ -105,12 +228,16 @@ bool loadPictureToBitmap32(QImage *bitmap, const QString &fileName, int width, i
             reader.setFormat("jpeg");
             reader.setDecideFormatFromContent(false);
         }
-        const QSize natural = reader.size();
-        if (natural.isValid() && qint64(natural.width()) * natural.height() > MaxImagePixels) {
-            err = QStringLiteral("LoadPictureToBitmap32: image too large");
+        // Qt decodes only the listed formats it can size; FreeImage gets the rest.
+        const QByteArray format = reader.format();
+        const QSize natural = qtFormatListed(format) ? reader.size() : QSize();
+        if (natural.isValid()
+            && (!sizeAllowed(natural.width(), natural.height(), QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel())
+                || ((format == "ico" || format == "cur") && !iconEntriesAllowed(fileName)))) {
+            err = TooLarge;
             return false;
         }
-        if (width > 0 && height > 0 && natural.isValid() && reader.format() == "jpeg") {
+        if (width > 0 && height > 0 && natural.isValid() && format == "jpeg") {
             // Reduced decoding: the smallest scale of 1/2, 1/4, 1/8 still no smaller than asked.
             int k = 1;
             while (k < 8 && natural.width() / (2 * k) >= width && natural.height() / (2 * k) >= height)
@@ -118,12 +245,19 @@ bool loadPictureToBitmap32(QImage *bitmap, const QString &fileName, int width, i
             if (k > 1)
                 reader.setScaledSize(QSize((natural.width() + k - 1) / k, (natural.height() + k - 1) / k));
         }
-        loaded = reader.read();
+        if (natural.isValid())
+            loaded = reader.read();
     }
-    if (loaded.isNull() && !loadWithFreeImage(fileName, &loaded))
+    if (loaded.isNull() && !loadWithFreeImage(fileName, &loaded, &err))
         loaded = QImage();
+    if (!err.isEmpty())
+        return false;
     if (loaded.width() < 1 || loaded.height() < 1) {
         err = QStringLiteral("Invalid image format");
+        return false;
+    }
+    if (!sizeAllowed(loaded.width(), loaded.height(), loaded.depth())) {
+        err = TooLarge;
         return false;
     }
     *bitmap = loaded.convertToFormat(QImage::Format_ARGB32);

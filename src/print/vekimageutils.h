@@ -16,6 +16,8 @@ enum VerticalAlign { AlignTop = 0, AlignBottom = 1, AlignVCenter = 2 };
 
 // Images larger than this many pixels are not loaded.
 constexpr qint64 MaxImagePixels = 300LL * 1000 * 1000;
+// Nor those whose decoded form (at the depth the decoder produces) takes more bytes than this.
+constexpr qint64 MaxImageBytes = MaxImagePixels * 4;
 
 // The largest rectangle of aspect w : h inside rect, placed by the alignments (any other
 // value centres). A box of width or height below 1 leaves rect unchanged.
@@ -23,7 +25,9 @@ PageRect fitRect(const PageRect &rect, int w, int h, int horizontal, int vertica
 
 // Loads a picture, turned upright by its orientation tag, into bitmap as ARGB32 (opaque unless
 // the file has alpha). width and height > 0 let a JPEG decode at a reduced scale no smaller than
-// that. Returns false with error text on failure; bitmap is then empty.
+// that. Only formats of the image file list are read, and only after their header shows a size
+// within MaxImagePixels and MaxImageBytes. Returns false with error text on failure; bitmap is
+// then empty.
 bool loadPictureToBitmap32(QImage *bitmap, const QString &fileName, int width, int height, QString *error);
 
 // Resizes with linear resampling; with keepAspect the size is that of fitRect in width × height.

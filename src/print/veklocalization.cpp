@@ -69,16 +69,6 @@ QString builtInProductName() { return QStringLiteral("Tessaly"); }
 QString productName() { return productNameRef(); }
 void setProductName(const QString &name) { productNameRef() = name; }
 
-int languageIndexFromCode(const QString &code)
-{
-    static const char *const codes[] = {"FR", "DE", "IT", "PL", "RU", "ES"};
-    const QString upper = code.toUpper();
-    for (int i = 0; i < 6; ++i)
-        if (upper == QLatin1String(codes[i]))
-            return i + 1;
-    return 0;
-}
-
 void loadModuleStrings(int index)
 {
     IniLang::openLanguageFile(index);
@@ -94,7 +84,7 @@ void initLanguageFromSettings()
     const QVariant lang = settings.value(QStringLiteral("lang"));
     if (lang.userType() != QMetaType::QString)
         return;
-    loadModuleStrings(languageIndexFromCode(lang.toString()));
+    loadModuleStrings(IniLang::languageIndexFromCode(lang.toString()));
 }
 
 std::unique_ptr<QSettings> openSettings()

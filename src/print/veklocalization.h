@@ -43,8 +43,6 @@ QString productName();
 void setProductName(const QString &name);
 QString builtInProductName();
 
-// Language code ("FR", "de", …) to language index; anything unknown is 0 (English).
-int languageIndexFromCode(const QString &code);
 // Opens the language of index and refreshes the strings; a missing key keeps the current text.
 void loadModuleStrings(int index);
 // English first, then the language named by the setting "lang" of the built-in product.

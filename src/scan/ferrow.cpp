@@ -1,5 +1,5 @@
 // The library's one export.
-#include "ScanEntry.h"
+#include "scanentry.h"
 #include "logging.h"
 
 #include <QApplication>

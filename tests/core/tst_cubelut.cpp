@@ -1,4 +1,4 @@
-#include "CubeLUT.h"
+#include "cubelut.h"
 #include "testsupport.h"
 
 #include <QtTest>

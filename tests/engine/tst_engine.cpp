@@ -2,6 +2,8 @@
 #include "../imagefiles/exifjpeg.h"
 #include "cpuviewport.h"
 #include "engine.h"
+#include "hostilefiles.h"
+#include "openlimits.h"
 #include "platform/screenscale.h"
 #include "platform/showinfolder.h"
 #include "platform/uilanguage.h"
@@ -286,20 +288,7 @@ private slots:
         const QString path = dir.filePath(name);
         if (name == QLatin1String("huge.png")) {
             // A header claiming 30000 x 30000 pixels and an empty image data chunk.
-            auto be32 = [](quint32 v) { QByteArray b; for (int i = 3; i >= 0; --i) b.append(char((v >> (8 * i)) & 0xff)); return b; };
-            auto crc32 = [](const QByteArray &bytes) {
-                quint32 c = 0xffffffffu;
-                for (char ch : bytes) {
-                    c ^= quint8(ch);
-                    for (int k = 0; k < 8; ++k)
-                        c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
-                }
-                return ~c;
-            };
-            const QByteArray ihdr = QByteArray("IHDR") + be32(30000) + be32(30000) + QByteArray("\x08\x02\x00\x00\x00", 5);
-            QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + be32(13) + ihdr + be32(crc32(ihdr));
-            for (const QByteArray &chunk : {QByteArray("IDAT"), QByteArray("IEND")})
-                png += be32(0) + chunk + be32(crc32(chunk));
+            const QByteArray png = HostileFiles::pngHeader(30000, 30000);
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(png);
@@ -320,6 +309,71 @@ private slots:
         // Threads owned by the engine are stopped and joined.
         engine->stopThreads();
         QVERIFY(!engine->imageReader.isRunning());
+    }
+
+    // Bombs: refused before decoding by the bytes their header declares (depth included) or by
+    // a format the editor does not list, within a capped address space; the open photo stays.
+    void hostileFilesRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("16-bit RGBA PNG, 16384 square") << "deep.png" << HostileFiles::pngHeader(16384, 16384, 16, 6)
+                                                       << QStringLiteral("too large");
+        QTest::newRow("SVG") << "page.svg" << HostileFiles::svgPage() << QStringLiteral("format cannot be opened");
+        QTest::newRow("SVG named .png") << "page.png" << HostileFiles::svgPage() << QString();
+        QTest::newRow("icon holding a 30000 square PNG, named .jpg")
+            << "icon.jpg" << HostileFiles::iconWrapping(HostileFiles::pngHeader(30000, 30000)) << QString();
+        QTest::newRow("icon") << "icon.ico" << HostileFiles::iconWrapping(HostileFiles::pngHeader(30000, 30000))
+                              << QStringLiteral("format cannot be opened");
+        // Found by fuzzing: asking Qt's plugins which format this is took 27 s.
+        QTest::newRow("127 bytes no plugin claims") << "sniff.gif"
+                                                    << (QByteArray("PN") + QByteArray(120, ',') + QByteArray("G\r\n\x1a\n"))
+                                                    << QStringLiteral("format cannot be opened");
+        QTest::newRow("RAW, 20000 square") << "huge.dng" << HostileFiles::dngHeader(20000, 20000)
+                                           << QStringLiteral("RAW");
+    }
+    void hostileFilesRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        openPicture(20, 10);
+        Document *before = engine->currentDocument();
+        const QString path = dir.filePath(name);
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(bytes), qint64(bytes.size()));
+        }
+        Engine::OpenError result;
+        TestSupport::LogCapture log;
+        {
+            TestSupport::AddressSpaceCap cap(qint64(768) << 20);
+            result = engine->open(path);
+        }
+        QCOMPARE(int(result), int(Engine::OpenFailed));
+        if (name.endsWith(QLatin1String(".dng")))
+            QVERIFY(log.contains(QStringLiteral("declared size")));
+        QCOMPARE(engine->currentDocument(), before);
+        QVERIFY(!engine->lastOpenError().isEmpty());
+        if (!error.isEmpty())
+            QVERIFY2(engine->lastOpenError().contains(error), qPrintable(engine->lastOpenError()));
+    }
+
+    // The byte bound counts depth: a small 16-bit picture opens, the size after decoding is checked too.
+    void decodedBytes()
+    {
+        QCOMPARE(OpenLimits::decodedBytes(QSize(16384, 16384), QImage::Format_RGBA64), qint64(1) << 31);
+        QCOMPARE(OpenLimits::decodedBytes(QSize(3, 2), QImage::Format_RGB888), qint64(24));
+        QCOMPARE(OpenLimits::decodedBytes(QSize(10, 10), QImage::Format_Invalid), qint64(400));
+        QVERIFY(OpenLimits::checkDecoded(QImage(64, 64, QImage::Format_RGBA64)).isEmpty());
+        QImage deep(64, 48, QImage::Format_RGBA64);
+        deep.fill(QColor(10, 200, 30));
+        const QString path = dir.filePath(QStringLiteral("deep16.png"));
+        QVERIFY(deep.save(path, "PNG"));
+        QCOMPARE(int(engine->open(path)), int(Engine::Opened));
+        QCOMPARE(engine->currentDocument()->images[0].size(), QSize(64, 48));
     }
 
     void rawBySuffix_data()

@@ -39,8 +39,9 @@ private slots:
         QTest::newRow("one existing file") << QStringList{"Tessaly", photo} << true;
         QTest::newRow("no argument") << QStringList{"Tessaly"} << false;
         QTest::newRow("two arguments") << QStringList{"Tessaly", photo, photo} << false;
-        QTest::newRow("missing file") << QStringList{"Tessaly", dir.filePath("none.png")} << false;
-        QTest::newRow("a folder") << QStringList{"Tessaly", dir.path()} << false;
+        // Passed on, so that opening them tells the user.
+        QTest::newRow("missing file") << QStringList{"Tessaly", dir.filePath("none.png")} << true;
+        QTest::newRow("a folder") << QStringList{"Tessaly", dir.path()} << true;
     }
     void fileArgument()
     {
@@ -72,6 +73,36 @@ private slots:
         window.hide();
         window.show();
         QVERIFY(!window.argumentTimer.isActive());
+        Engine::instance()->closeDocument();
+    }
+
+    // A backslash is an ordinary character of a file name; a missing file or a folder given
+    // on the command line is named in a warning.
+    void oddPaths()
+    {
+        QStringList warnings;
+        MainWindow::setWarningRunner([&warnings](QWidget *, const QString &, const QString &text) { warnings << text; });
+        const QString photo = writePicture(QStringLiteral("back\\slash.png"));
+        QVERIFY(QFileInfo(photo).isFile());
+        {
+            MainWindow window;
+            window.openImageAction(photo, false);
+            QVERIFY(warnings.isEmpty());
+            QVERIFY(Engine::instance()->currentDocument());
+            QCOMPARE(Engine::instance()->currentDocument()->path, photo);
+
+        }
+        for (const QString &argument : {dir.filePath(QStringLiteral("none.png")), dir.path()}) {
+            warnings.clear();
+            MainWindow window;
+            window.commandLine = QStringList{QStringLiteral("Tessaly"), argument};
+            window.show();
+            window.argumentTimer.stop();
+            window.openFileArgument();
+            QCOMPARE(warnings.size(), 1);
+            QVERIFY2(warnings.first().contains(QFileInfo(argument).absoluteFilePath()), qPrintable(warnings.first()));
+        }
+        MainWindow::setWarningRunner(nullptr);
         Engine::instance()->closeDocument();
     }
 

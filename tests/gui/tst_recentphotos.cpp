@@ -6,6 +6,7 @@
 #include "testsupport.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 #include <QSettings>
 #include <QtTest>
@@ -44,7 +45,9 @@ private slots:
         QTest::newRow("same twice") << QStringList{"/p/b.jpg", "/p/a.jpg"} << "/p/a.jpg"
                                     << QStringList{"/p/a.jpg", "/p/b.jpg"};
         QTest::newRow("eleventh drops the oldest") << numbered(1, 10) << "/p/11.jpg" << numbered(2, 11);
-        QTest::newRow("backslashes") << QStringList{"C:/p/a.jpg"} << "C:\\p\\a.jpg" << QStringList{"C:/p/a.jpg"};
+        // Native separators become "/"; on Linux a backslash is part of the name.
+        QTest::newRow("backslashes") << QStringList{"C:/p/a.jpg"} << "C:\\p\\a.jpg"
+                                     << QStringList{QDir::fromNativeSeparators("C:\\p\\a.jpg"), "C:/p/a.jpg"};
         QTest::newRow("letter case differs") << QStringList{"/p/a.jpg"} << "/p/A.jpg"
                                              << QStringList{"/p/A.jpg", "/p/a.jpg"};
         QTest::newRow("duplicates in the stored list") << QStringList{"/p/a.jpg", "/p/b.jpg", "/p/a.jpg"} << "/p/a.jpg"

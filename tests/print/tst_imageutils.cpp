@@ -1,3 +1,4 @@
+#include "hostilefiles.h"
 #include "testsupport.h"
 #include "vekimageutils.h"
 
@@ -171,6 +172,76 @@ private slots:
         QCOMPARE(int(q.rgbBlue), 120);
         QCOMPARE(int(q.rgbReserved), 77);
         QVERIFY(!bitmap32ToFreeImage(QImage()));
+    }
+
+    // Files that declare more than they hold are refused from their header, before any decoding,
+    // within a capped address space.
+    void hostileFilesRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error");
+        const QString tooLarge = QStringLiteral("LoadPictureToBitmap32: image too large");
+        QTest::newRow("16-bit RGBA PNG, 16384 square") << "deep.png" << HostileFiles::pngHeader(16384, 16384, 16, 6) << tooLarge;
+        QTest::newRow("PSD, 30000 square") << "big.psd" << HostileFiles::psdHeader(30000, 30000) << tooLarge;
+        // Found by fuzzing: FreeImage writes past a buffer for a depth it does not know.
+        QTest::newRow("PSD of depth 93") << "depth.psd" << (HostileFiles::psdHeader(8, 14, 3, 93) + QByteArray(31, '\x30'))
+                                         << QStringLiteral("Invalid image format");
+        QTest::newRow("PSD of 65532 channels") << "channels.psd"
+                                               << (HostileFiles::psdHeader(8, 0xfffffff6u, 65532, 8) + QByteArray(31, '\x30'))
+                                               << QStringLiteral("Invalid image format");
+        QTest::newRow("PCX with short lines") << "short.pcx" << HostileFiles::pcxShortLines()
+                                              << QStringLiteral("Invalid image format");
+        QTest::newRow("icon holding a 30000 square PNG") << "icon.ico"
+                                                         << HostileFiles::iconWrapping(HostileFiles::pngHeader(30000, 30000))
+                                                         << tooLarge;
+        QTest::newRow("the same icon named .jpg") << "icon.jpg"
+                                                  << HostileFiles::iconWrapping(HostileFiles::pngHeader(30000, 30000))
+                                                  << QString();
+        QTest::newRow("SVG named .png") << "page.png" << HostileFiles::svgPage() << QStringLiteral("Invalid image format");
+        // Found by fuzzing: FreeImage took 16 s to fill 4104 x 4112 pixels from 160 bytes.
+        QByteArray tga(18, '\0');
+        tga[2] = 2;
+        tga[12] = char(4104 & 0xff), tga[13] = char(4104 >> 8), tga[14] = char(4112 & 0xff), tga[15] = char(4112 >> 8);
+        tga[16] = 16;
+        QTest::newRow("TGA far shorter than its size") << "short.tga" << (tga + QByteArray(142, '\x10'))
+                                                       << QStringLiteral("LoadPictureToBitmap32: file too short for its image size");
+    }
+    void hostileFilesRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        const QString path = m_dir.filePath(name);
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(bytes), qint64(bytes.size()));
+        }
+        QImage bitmap;
+        QString why;
+        {
+            TestSupport::AddressSpaceCap cap(qint64(768) << 20);
+            QVERIFY(!loadPictureToBitmap32(&bitmap, path, -1, -1, &why));
+        }
+        QVERIFY(bitmap.isNull());
+        if (error.isEmpty())
+            QVERIFY(!why.isEmpty());
+        else
+            QCOMPARE(why, error);
+    }
+
+    // Depth counts, but a small 16-bit picture still loads.
+    void deepPngLoads()
+    {
+        QImage deep(64, 48, QImage::Format_RGBA64);
+        deep.fill(QColor(10, 200, 30));
+        const QString path = m_dir.filePath(QStringLiteral("deep16.png"));
+        QVERIFY(deep.save(path, "PNG"));
+        QImage bitmap;
+        QString why;
+        QVERIFY(loadPictureToBitmap32(&bitmap, path, -1, -1, &why));
+        QCOMPARE(bitmap.size(), QSize(64, 48));
     }
 
     void loadErrors()

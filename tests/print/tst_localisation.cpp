@@ -113,6 +113,8 @@ private slots:
         QTest::newRow("missing key gives the default") << QStringLiteral("Other=x") << QStringLiteral("a||b")
                                                        << QStringLiteral("a\r\nb");
         QTest::newRow("first duplicate wins") << QStringLiteral("K=one\nK=two") << QString() << QStringLiteral("one");
+        QTest::newRow("duplicate in other case") << QStringLiteral("k=one\r\nK=two") << QString() << QStringLiteral("one");
+        QTest::newRow("lines ended by CR alone") << QStringLiteral("Other=x\rK=one\r") << QString() << QStringLiteral("one");
     }
 
     void readLangStringRules()
@@ -123,6 +125,33 @@ private slots:
         writeLang(QStringLiteral("English.ini"), QStringLiteral("[S]\n") + line + QLatin1Char('\n'));
         IniLang::openLanguageFile(0);
         QCOMPARE(IniLang::readLangString(QStringLiteral("S"), QStringLiteral("K"), def), expected);
+    }
+
+    // A large file loads in linear time: a look-up per line made 25 000 keys take 23 s.
+    void largeFileLoadsQuickly()
+    {
+        constexpr int Keys = 50000;
+        QString text;
+        text.reserve(Keys * 24);
+        for (int i = 0; i < Keys; ++i) {
+            if (i % 10000 == 0)
+                text += QStringLiteral("[Section%1]\r\n").arg(i / 10000);
+            text += QStringLiteral("Key%1=Value %1\r\n").arg(i);
+        }
+        text += QStringLiteral("[SECTION4]\r\nKEY49999=late duplicate\r\nExtra=added\r\n");
+        writeLang(QStringLiteral("English.ini"), text);
+        QElapsedTimer timer;
+        timer.start();
+        IniLang::openLanguageFile(0);
+        const qint64 elapsed = timer.elapsed();
+        QVERIFY(IniLang::isOpen());
+        QCOMPARE(IniLang::readLangString(QStringLiteral("section4"), QStringLiteral("key49999"), QString()),
+                 QStringLiteral("Value 49999"));
+        QCOMPARE(IniLang::readLangString(QStringLiteral("Section4"), QStringLiteral("extra"), QString()),
+                 QStringLiteral("added"));
+        QCOMPARE(IniLang::readLangString(QStringLiteral("Section0"), QStringLiteral("Key0"), QString()),
+                 QStringLiteral("Value 0"));
+        QVERIFY2(elapsed < 5000, qPrintable(QStringLiteral("%1 ms").arg(elapsed))); // a look-up per line: over a minute
     }
 
     void languageCodes_data()
@@ -146,7 +175,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(int, index);
         QFETCH(QString, file);
-        QCOMPARE(VekLocalization::languageIndexFromCode(code), index);
+        QCOMPARE(IniLang::languageIndexFromCode(code), index);
         QCOMPARE(IniLang::languageFileName(index), file);
         QCOMPARE(IniLang::languageFileName(-1), QStringLiteral("English.ini"));
         QCOMPARE(IniLang::languageFileName(7), QStringLiteral("English.ini"));

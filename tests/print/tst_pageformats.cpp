@@ -145,6 +145,25 @@ private slots:
         QVERIFY(log.contains(QStringLiteral("ReadFromINI - EXCEPT")));
     }
 
+    // The most formats the list holds, 70 000 lines: read in linear time, the last one found.
+    void largeFileReadsQuickly()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("PrintFormats.ini"));
+        QString text = QStringLiteral("[Formats]\nCount=%1\n").arg(PageFormatsManager::MaxFormats);
+        for (int i = 1; i <= PageFormatsManager::MaxFormats; ++i)
+            text += section(i, 6, QStringLiteral("F%1").arg(i), 1, QStringLiteral("210"), QStringLiteral("297"));
+        writeText(path, text);
+        QElapsedTimer timer;
+        timer.start();
+        PageFormatsManager m;
+        QVERIFY(m.readFromIni(path, 6));
+        const qint64 elapsed = timer.elapsed();
+        QCOMPARE(m.count(), PageFormatsManager::MaxFormats);
+        QCOMPARE(m.at(m.count() - 1)->formatName, QStringLiteral("F%1").arg(PageFormatsManager::MaxFormats));
+        QVERIFY2(elapsed < 5000, qPrintable(QStringLiteral("%1 ms").arg(elapsed))); // a look-up per line: over a minute
+    }
+
     void saveKeepsOtherGroupsAndDropsStaleSections()
     {
         QTemporaryDir dir;

@@ -188,6 +188,33 @@ private slots:
         QCOMPARE(w->pages().size(), 1);
     }
 
+    // A picture that cannot be loaded is named to the user once; activations do not load it again,
+    // a changed file is loaded anew.
+    void unreadablePictureToldOnce()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("broken.jpg"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("\xFF\xD8\xFF not a picture");
+        }
+        FormPrint w(m_dir.path() + QStringLiteral("/appdata/"));
+        w.setCommandLine(path, QString());
+        w.timerStartTimer();
+        w.timerStartTimer();
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY(m_messages.first().contains(path));
+        QCOMPARE(w.originalWidth(), 0);
+
+        QImage photo(300, 200, QImage::Format_RGB32);
+        photo.fill(Qt::darkRed);
+        QVERIFY(photo.save(path, "JPG"));
+        w.timerStartTimer();
+        QCOMPARE(w.originalWidth(), 300);
+        QCOMPARE(m_messages.size(), 1);
+        QFile::remove(path);
+    }
+
     void saveFiles_data()
     {
         QTest::addColumn<int>("tag");

@@ -1,6 +1,6 @@
 #pragma once
 // A scripted acquisition source for the scan dialog tests.
-#include "TwainClient.h"
+#include "twainclient.h"
 
 #include <QMetaObject>
 #include <QRectF>

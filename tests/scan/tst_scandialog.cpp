@@ -1,10 +1,10 @@
-#include "IniLang.h"
-#include "RadioGroup.h"
-#include "ScanEntry.h"
-#include "VekLocalization.h"
-#include "VekUtils.h"
+#include "inilang.h"
+#include "radiogroup.h"
+#include "scanentry.h"
+#include "veklocalization.h"
+#include "vekutils.h"
 #include "fakescansource.h"
-#include "frScanner.h"
+#include "frscanner.h"
 #include "testsupport.h"
 
 #include <QCheckBox>

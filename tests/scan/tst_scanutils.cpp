@@ -1,9 +1,9 @@
-#include "IniLang.h"
-#include "VekLocalization.h"
-#include "VekUtils.h"
-#include "frPaperSize.h"
-#include "RadioGroup.h"
-#include "frScanner.h"
+#include "inilang.h"
+#include "veklocalization.h"
+#include "vekutils.h"
+#include "frpapersize.h"
+#include "radiogroup.h"
+#include "frscanner.h"
 #include "testsupport.h"
 
 #include <QCheckBox>
@@ -109,11 +109,11 @@ private slots:
         QFETCH(QString, code);
         QFETCH(int, index);
         QFETCH(QString, other);
-        QCOMPARE(VekLocalization::LanguageIndexFromCode(code), index);
+        QCOMPARE(IniLang::languageIndexFromCode(code), index);
         IniLang::setLanguageFolder(TestSupport::dataDir() + QStringLiteral("/scan/Lang"));
         setLang(code);
         VekLocalization::InitLanguageFromRegistry();
-        QCOMPARE(IniLang::languageIndex(), index);
+        QCOMPARE(IniLang::loadedIndex(), index);
         QCOMPARE(VekLocalization::CAPTION_OTHER, other);
         for (const QString *text : {&VekLocalization::CAPTION_MODULE_CAPTION, &VekLocalization::CAPTION_PAPER_SIZE_DEF,
                                     &VekLocalization::CAPTION_PAPER_SIZE_MM, &VekLocalization::MSG_ERR_INIT_SCAN_MODULE})
@@ -149,7 +149,7 @@ private slots:
         // No file for the language: the texts stay as they are.
         setLang(QStringLiteral("DE"));
         VekLocalization::InitLanguageFromRegistry();
-        QVERIFY(!IniLang::isFileOpen());
+        QVERIFY(!IniLang::isOpen());
         QCOMPARE(VekLocalization::MSG_ERR_INIT_SCAN_MODULE, QStringLiteral("First.\r\nSecond."));
         setLang(QVariant());
     }

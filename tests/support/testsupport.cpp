@@ -2,9 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QMutex>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <dlfcn.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <memory>
@@ -27,8 +31,16 @@ void handler(QtMsgType type, const QMessageLogContext &context, const QString &m
 
 } // namespace
 
+namespace {
+bool underAddressSanitizer();
+}
+
 void setUpTestEnvironment()
 {
+    // SANE unloads its backends at exit, before LeakSanitizer reports: kept loaded, their
+    // leaks carry the library's name and the suppressions match them.
+    if (underAddressSanitizer())
+        dlopen("/usr/lib/x86_64-linux-gnu/sane/libsane-test.so.1", RTLD_NOW | RTLD_NODELETE);
     g_home.reset(new QTemporaryDir(QDir::tempPath() + QStringLiteral("/tessaly-test-XXXXXX")));
     qputenv("HOME", QFile::encodeName(g_home->path()));
     qunsetenv("XDG_CONFIG_HOME");
@@ -94,6 +106,59 @@ void LogCapture::clear()
 {
     QMutexLocker lock(&g_mutex);
     m_messages.clear();
+}
+
+namespace {
+bool underAddressSanitizer()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
+qint64 currentAddressSpace()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmSize:"))
+            return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+} // namespace
+
+AddressSpaceCap::AddressSpaceCap(qint64 headroom)
+{
+    if (underAddressSanitizer())
+        return;
+    const qint64 now = currentAddressSpace();
+    rlimit limit{};
+    if (now <= 0 || getrlimit(RLIMIT_AS, &limit) != 0)
+        return;
+    m_previous = limit.rlim_cur;
+    limit.rlim_cur = rlim_t(now + headroom);
+    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_cur > limit.rlim_max)
+        return;
+    m_active = setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+AddressSpaceCap::~AddressSpaceCap()
+{
+    if (!m_active)
+        return;
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = rlim_t(m_previous);
+    setrlimit(RLIMIT_AS, &limit);
 }
 
 } // namespace TestSupport

@@ -38,4 +38,21 @@ private:
     QStringList m_messages;
 };
 
+// Caps the address space of this process at its present size plus headroom while it lives,
+// so a test that would allocate beyond that fails instead of taking the machine's memory.
+// Under AddressSanitizer (which reserves terabytes) the cap is not set: active() is false.
+class AddressSpaceCap
+{
+public:
+    explicit AddressSpaceCap(qint64 headroom);
+    ~AddressSpaceCap();
+    AddressSpaceCap(const AddressSpaceCap &) = delete;
+    AddressSpaceCap &operator=(const AddressSpaceCap &) = delete;
+    bool active() const { return m_active; }
+
+private:
+    bool m_active = false;
+    quint64 m_previous = 0;
+};
+
 } // namespace TestSupport

@@ -1,7 +1,7 @@
 #pragma once
 // Acquisition sources backed by SANE: devices are the sources, "mode" the pixel
 // type, the br-x/br-y range the bed, tl/br the frame, "resolution" the resolutions.
-#include "TwainClient.h"
+#include "twainclient.h"
 
 #include <sane/sane.h>
 

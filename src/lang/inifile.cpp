@@ -33,6 +33,7 @@ QString IniFile::decode(const QByteArray &bytes)
 bool IniFile::load(const QString &path)
 {
     m_sections.clear();
+    m_sectionIndex.clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
@@ -48,21 +49,25 @@ bool IniFile::load(const QString &path)
 void IniFile::loadFromText(const QString &text)
 {
     m_sections.clear();
+    m_sectionIndex.clear();
     int current = -1;
-    const QVector<QStringRef> lines = text.splitRef(QLatin1Char('\n'));
-    for (QStringRef line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+    const QChar *d = text.constData();
+    const int n = text.size();
+    for (int start = 0; start < n;) {
+        int end = start;
+        while (end < n && d[end] != QLatin1Char('\n') && d[end] != QLatin1Char('\r'))
+            ++end;
+        const QStringRef line(&text, start, end - start);
+        start = end + ((end + 1 < n && d[end] == QLatin1Char('\r') && d[end + 1] == QLatin1Char('\n')) ? 2 : 1);
+
         const QStringRef trimmed = line.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')))
             continue;
         if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
             const QString name = trimmed.mid(1, trimmed.size() - 2).trimmed().toString();
             current = findSection(name);
-            if (current < 0) {
-                m_sections.append(Section{name, {}});
-                current = m_sections.size() - 1;
-            }
+            if (current < 0)
+                current = addSection(name);
             continue;
         }
         const int eq = line.indexOf(QLatin1Char('='));
@@ -72,23 +77,29 @@ void IniFile::loadFromText(const QString &text)
         if (key.isEmpty())
             continue;
         Section &s = m_sections[current];
-        bool known = false;
-        for (const Entry &e : qAsConst(s.entries))
-            if (e.key.compare(key, Qt::CaseInsensitive) == 0) {
-                known = true;
-                break;
-            }
-        if (!known)
+        const QString folded = fold(key);
+        if (!s.index.contains(folded)) {
+            s.index.insert(folded, s.entries.size());
             s.entries.append(Entry{key, line.mid(eq + 1).toString()});
+        }
     }
 }
 
 int IniFile::findSection(const QString &name) const
 {
-    for (int i = 0; i < m_sections.size(); ++i)
-        if (m_sections[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    return m_sectionIndex.value(fold(name), -1);
+}
+
+int IniFile::findEntry(const Section &section, const QString &key) const
+{
+    return section.index.value(fold(key), -1);
+}
+
+int IniFile::addSection(const QString &name)
+{
+    m_sections.append(Section{name, {}, {}});
+    m_sectionIndex.insert(fold(name), m_sections.size() - 1);
+    return m_sections.size() - 1;
 }
 
 QString IniFile::value(const QString &section, const QString &key, const QString &def, bool *found) const
@@ -98,13 +109,12 @@ QString IniFile::value(const QString &section, const QString &key, const QString
     const int s = findSection(section);
     if (s < 0)
         return def;
-    for (const Entry &e : m_sections[s].entries)
-        if (e.key.compare(key, Qt::CaseInsensitive) == 0) {
-            if (found)
-                *found = true;
-            return e.value;
-        }
-    return def;
+    const int e = findEntry(m_sections[s], key);
+    if (e < 0)
+        return def;
+    if (found)
+        *found = true;
+    return m_sections[s].entries[e].value;
 }
 
 bool IniFile::contains(const QString &section, const QString &key) const
@@ -120,23 +130,27 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     QString clean = value;
     clean.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     int s = findSection(section);
-    if (s < 0) {
-        m_sections.append(Section{section, {}});
-        s = m_sections.size() - 1;
+    if (s < 0)
+        s = addSection(section);
+    Section &sec = m_sections[s];
+    const int e = findEntry(sec, key);
+    if (e >= 0) {
+        sec.entries[e].value = clean;
+        return;
     }
-    for (Entry &e : m_sections[s].entries)
-        if (e.key.compare(key, Qt::CaseInsensitive) == 0) {
-            e.value = clean;
-            return;
-        }
-    m_sections[s].entries.append(Entry{key, clean});
+    sec.index.insert(fold(key), sec.entries.size());
+    sec.entries.append(Entry{key, clean});
 }
 
 void IniFile::removeSection(const QString &section)
 {
     const int s = findSection(section);
-    if (s >= 0)
-        m_sections.remove(s);
+    if (s < 0)
+        return;
+    m_sections.remove(s);
+    m_sectionIndex.clear();
+    for (int i = 0; i < m_sections.size(); ++i)
+        m_sectionIndex.insert(fold(m_sections[i].name), i);
 }
 
 QStringList IniFile::sections() const

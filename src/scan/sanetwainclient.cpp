@@ -1,4 +1,4 @@
-#include "SaneTwainClient.h"
+#include "sanetwainclient.h"
 
 #include "logging.h"
 

@@ -1,11 +1,13 @@
 #pragma once
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
 // An INI text file held in memory. Section and key names compare without regard
-// to letter case; the first of duplicate entries wins. Files are read whole:
+// to letter case; the first of duplicate entries wins. Lines may end in CR LF, LF
+// or CR; parsing and look-ups are hashed, so a file loads in linear time. Files are read whole:
 // a byte-order mark selects UTF-8 or UTF-16, without one valid UTF-8 is taken
 // as such and anything else as the locale's 8-bit encoding.
 class IniFile
@@ -43,7 +45,12 @@ private:
     {
         QString name;
         QVector<Entry> entries;
+        QHash<QString, int> index; // folded key -> entry
     };
+    static QString fold(const QString &name) { return name.toCaseFolded(); }
     int findSection(const QString &name) const;
+    int findEntry(const Section &section, const QString &key) const;
+    int addSection(const QString &name);
     QVector<Section> m_sections;
+    QHash<QString, int> m_sectionIndex; // folded name -> section
 };

@@ -1,8 +1,8 @@
-#include "ScanEntry.h"
+#include "scanentry.h"
 
-#include "VekLocalization.h"
-#include "VekUtils.h"
-#include "frScanner.h"
+#include "veklocalization.h"
+#include "vekutils.h"
+#include "frscanner.h"
 #include "logging.h"
 
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "frScanner.h"
+#include "frscanner.h"
 
-#include "IniLang.h"
-#include "NamedWidget.h"
-#include "RadioGroup.h"
-#include "VekLocalization.h"
-#include "VekUtils.h"
+#include "inilang.h"
+#include "namedwidget.h"
+#include "radiogroup.h"
+#include "veklocalization.h"
+#include "vekutils.h"
 #include "logging.h"
 
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "TwainClient.h"
+#include "twainclient.h"
 
 std::unique_ptr<TwainClient> makeSaneTwainClient();
 

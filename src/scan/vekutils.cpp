@@ -1,4 +1,4 @@
-#include "VekUtils.h"
+#include "vekutils.h"
 
 #include "logging.h"
 

@@ -16,8 +16,6 @@ constexpr const char *Section = "VERSIONSCAN1";
 constexpr const char *OrganizationName = "Vek Software";
 constexpr const char *ProductName = "Tessaly";
 
-// "FR" 1, "DE" 2, "IT" 3, "PL" 4, "RU" 5, "ES" 6 (any letter case); anything else 0.
-int LanguageIndexFromCode(const QString &code);
 // Opens the language of index; each string keeps its current text when the file lacks it.
 void LoadModuleStrings(int index);
 // English first, then the language named by the setting "lang".

@@ -1,4 +1,4 @@
-#include "RadioGroup.h"
+#include "radiogroup.h"
 
 #include <QButtonGroup>
 #include <QRadioButton>

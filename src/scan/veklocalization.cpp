@@ -1,6 +1,6 @@
-#include "VekLocalization.h"
+#include "veklocalization.h"
 
-#include "IniLang.h"
+#include "inilang.h"
 
 #include <QSettings>
 
@@ -21,19 +21,9 @@ QString CAPTION_PAPER_SIZE_DEF = BuiltInPaperSizeDef;
 QString CAPTION_PAPER_SIZE_MM = BuiltInPaperSizeMM;
 QString MSG_ERR_INIT_SCAN_MODULE = BuiltInErrInitScanModule;
 
-int LanguageIndexFromCode(const QString &code)
-{
-    static const char *const codes[] = {"FR", "DE", "IT", "PL", "RU", "ES"};
-    const QString upper = code.toUpper();
-    for (int i = 0; i < 6; ++i)
-        if (upper == QLatin1String(codes[i]))
-            return i + 1;
-    return 0;
-}
-
 void LoadModuleStrings(int index)
 {
-    IniLang::OpenLanguageFile(index);
+    IniLang::openLanguageFile(index);
     const QString section = QString::fromLatin1(Section);
     struct Entry { const char *key; QString *text; };
     const Entry entries[] = {
@@ -44,7 +34,7 @@ void LoadModuleStrings(int index)
         {"MSG_ERR_INIT_SCAN_MODULE", &MSG_ERR_INIT_SCAN_MODULE},
     };
     for (const Entry &e : entries)
-        *e.text = IniLang::ReadLangString(section, QString::fromLatin1(e.key), *e.text);
+        *e.text = IniLang::readLangString(section, QString::fromLatin1(e.key), *e.text);
 }
 
 void InitLanguageFromRegistry()
@@ -53,12 +43,12 @@ void InitLanguageFromRegistry()
     const QSettings settings(QString::fromLatin1(OrganizationName), QString::fromLatin1(ProductName));
     const QVariant lang = settings.value(QStringLiteral("lang"));
     if (lang.type() == QVariant::String)
-        LoadModuleStrings(LanguageIndexFromCode(lang.toString()));
+        LoadModuleStrings(IniLang::languageIndexFromCode(lang.toString()));
 }
 
 void ResetModuleStrings()
 {
-    IniLang::CloseLanguageFile();
+    IniLang::closeLanguageFile();
     CAPTION_MODULE_CAPTION = BuiltInModuleCaption;
     CAPTION_OTHER = BuiltInOther;
     CAPTION_PAPER_SIZE_DEF = BuiltInPaperSizeDef;

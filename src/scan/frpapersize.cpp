@@ -1,9 +1,9 @@
-#include "frPaperSize.h"
+#include "frpapersize.h"
 
-#include "IniLang.h"
-#include "NamedWidget.h"
-#include "VekLocalization.h"
-#include "VekUtils.h"
+#include "inilang.h"
+#include "namedwidget.h"
+#include "veklocalization.h"
+#include "vekutils.h"
 
 #include <QGridLayout>
 #include <QLabel>

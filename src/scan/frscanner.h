@@ -1,8 +1,8 @@
 #pragma once
 // The scan dialog: source choice, the scanner's own interface or our settings
 // (resolution, paper size, colour mode), and the acquisition of one page.
-#include "TwainClient.h"
-#include "frPaperSize.h"
+#include "twainclient.h"
+#include "frpapersize.h"
 
 #include <QDialog>
 #include <QEventLoop>

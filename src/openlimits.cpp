@@ -1,0 +1,74 @@
+#include "openlimits.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace OpenLimits {
+
+namespace {
+QString tr(const char *text) { return QCoreApplication::translate("Engine", text); }
+
+// Qt's format of a file by the signature of the formats the editor opens; empty for any other.
+// Asking Qt's plugins instead lets each sniff the file, and some take seconds over a few bytes.
+QByteArray signatureFormat(const QString &path)
+{
+    QFile file(path);
+    const QByteArray h = file.open(QIODevice::ReadOnly) ? file.read(8) : QByteArray();
+    if (h.startsWith("\xFF\xD8\xFF"))
+        return "jpeg";
+    if (h.startsWith("\x89PNG\r\n\x1A\n"))
+        return "png";
+    if (h.startsWith("GIF87a") || h.startsWith("GIF89a"))
+        return "gif";
+    if (h.startsWith("BM"))
+        return "bmp";
+    if (h.startsWith("II*\0") || h.startsWith("MM\0*"))
+        return "tiff";
+    return QByteArray();
+}
+
+QString tooLarge(const QSize &size)
+{
+    return tr("The picture is too large (%1 x %2 pixels).").arg(size.width()).arg(size.height());
+}
+} // namespace
+
+qint64 decodedBytes(const QSize &size, QImage::Format format)
+{
+    if (size.width() <= 0 || size.height() <= 0)
+        return 0;
+    int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    if (format == QImage::Format_Invalid || depth <= 0)
+        depth = 32;
+    const qint64 line = (qint64(size.width()) * depth + 31) / 32 * 4;
+    return line * size.height();
+}
+
+QString checkBeforeDecode(QImageReader &reader, const QStringList &formats)
+{
+    if (!QFileInfo(reader.fileName()).isFile())
+        return tr("The file does not exist or is not a file.");
+    const QByteArray format = signatureFormat(reader.fileName());
+    if (format.isEmpty() || !(formats.contains(QString::fromLatin1(format)) || (format == "jpeg" && formats.contains("jpg"))
+                              || (format == "tiff" && formats.contains("tif"))))
+        return tr("The picture's format cannot be opened.");
+    reader.setFormat(format);
+    reader.setAutoDetectImageFormat(false);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        return tr("The picture's size cannot be read.");
+    if (qint64(size.width()) * size.height() > MaxPixels || decodedBytes(size, reader.imageFormat()) > MaxDecodedBytes)
+        return tooLarge(size);
+    return QString();
+}
+
+QString checkDecoded(const QImage &image)
+{
+    if (qint64(image.width()) * image.height() > MaxPixels || image.sizeInBytes() > MaxDecodedBytes)
+        return tooLarge(image.size());
+    return QString();
+}
+
+} // namespace OpenLimits

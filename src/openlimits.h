@@ -1,0 +1,29 @@
+#pragma once
+// Bounds on what the editor decodes from a file, checked before and after decoding.
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+class QImageReader;
+
+namespace OpenLimits {
+
+// The most bytes a decoded picture may take: every 8-bit picture of the pixel bound fits.
+constexpr qint64 MaxDecodedBytes = qint64(1) << 30;
+// The most pixels, whatever their depth (the working copy takes 3 bytes a pixel).
+constexpr qint64 MaxPixels = MaxDecodedBytes / 4;
+
+// Bytes of a picture of that size in that format; the worst of Qt's 8-bit formats
+// (4 bytes a pixel) when the format is not known.
+qint64 decodedBytes(const QSize &size, QImage::Format format);
+
+// Empty when the reader may go on to decode; otherwise why it must not. The format found
+// from the file's signature must be one of formats (the suffixes the editor lists); the reader
+// is then set to that format alone,
+// and the size the header declares within MaxPixels and, at the depth the reader will produce,
+// within MaxDecodedBytes.
+QString checkBeforeDecode(QImageReader &reader, const QStringList &formats);
+// Empty when a decoded picture is within the bounds.
+QString checkDecoded(const QImage &image);
+
+} // namespace OpenLimits

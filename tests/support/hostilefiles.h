@@ -1,0 +1,22 @@
+#pragma once
+// Small files that declare far more than they hold, for the tests and fuzz seeds of the readers.
+#include <QByteArray>
+#include <QtGlobal>
+
+namespace HostileFiles {
+
+// A PNG with a valid header of that size and format and an empty image data chunk.
+QByteArray pngHeader(quint32 width, quint32 height, int bitDepth = 8, int colourType = 2);
+// An SVG document of 30000 x 30000 pixels.
+QByteArray svgPage();
+// An icon whose directory declares 256 x 256 and whose one entry is the given image.
+QByteArray iconWrapping(const QByteArray &entry);
+// A Photoshop header of that size, with no image data.
+QByteArray psdHeader(quint32 width, quint32 height, int channels = 3, int depth = 16);
+// A PCX header of 1000 x 1 at 8 bits whose line length (2 bytes) cannot hold the width.
+QByteArray pcxShortLines();
+
+// A DNG (camera RAW) whose one image declares that size, with a few bytes of sensor data.
+QByteArray dngHeader(quint32 width, quint32 height);
+
+} // namespace HostileFiles
