@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(
-  cmake ninja-build g++ pkg-config ccache
+  cmake ninja-build g++ pkg-config ccache lld
   qtbase5-dev qtbase5-dev-tools libqt5opengl5-dev qttools5-dev qttools5-dev-tools libqt5svg5-dev
   qt5-image-formats-plugins libopencv-dev libgmic-dev libfreeimage-dev libfreeimageplus-dev
   libraw-dev libdlib-dev libdlib-data libsane-dev sane-utils libbenchmark-dev
