@@ -30,7 +30,7 @@ QByteArray utf16(const QString &s)
         b += char(c.unicode() >> 8), b += char(c.unicode() & 0xFF);
     return b;
 }
-// A date-time of the format-7 stream: Julian day, milliseconds of the day, time spec (-1: local).
+// A date-time as a version-7 QDataStream writes it: Julian day, milliseconds of the day, time spec (-1: local).
 QByteArray dateTime(const QDateTime &t)
 {
     return u32(quint32(t.date().toJulianDay())) + u32(quint32(t.time().msecsSinceStartOfDay())) + QByteArray(1, '\xff');
