@@ -29,6 +29,18 @@ QByteArray signatureFormat(const QString &path)
     return QByteArray();
 }
 
+// Fewest bytes a file of that format can hold a picture of that many pixels in: LZW codes of
+// 12 bits expand to at most 4096 pixels, deflate to at most 1032 bytes (of at least one bit a
+// pixel). Zero where the format has no such bound here.
+qint64 leastFileBytes(const QByteArray &format, qint64 pixels)
+{
+    if (format == "gif")
+        return pixels / 4096;
+    if (format == "png")
+        return pixels / (8 * 1032);
+    return 0;
+}
+
 QString tooLarge(const QSize &size)
 {
     return tr("The picture is too large (%1 x %2 pixels).").arg(size.width()).arg(size.height());
@@ -61,6 +73,12 @@ QString checkBeforeDecode(QImageReader &reader, const QStringList &formats)
         return tr("The picture's size cannot be read.");
     if (qint64(size.width()) * size.height() > MaxPixels || decodedBytes(size, reader.imageFormat()) > MaxDecodedBytes)
         return tooLarge(size);
+    // A large picture declared by a file too short to hold it: refused before its buffer is taken.
+    if (decodedBytes(size, reader.imageFormat()) > ContentCheckBytes
+        && QFileInfo(reader.fileName()).size() < leastFileBytes(format, qint64(size.width()) * size.height()))
+        return tr("The file is too short for the picture it declares (%1 x %2 pixels).")
+            .arg(size.width())
+            .arg(size.height());
     return QString();
 }
 

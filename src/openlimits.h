@@ -13,6 +13,10 @@ constexpr qint64 MaxDecodedBytes = qint64(1) << 30;
 // The most pixels, whatever their depth (the working copy takes 3 bytes a pixel).
 constexpr qint64 MaxPixels = MaxDecodedBytes / 4;
 
+// Above this many decoded bytes a file must be long enough to hold its picture; smaller
+// damaged files still open as far as they go.
+constexpr qint64 ContentCheckBytes = qint64(64) << 20;
+
 // Bytes of a picture of that size in that format; the worst of Qt's 8-bit formats
 // (4 bytes a pixel) when the format is not known.
 qint64 decodedBytes(const QSize &size, QImage::Format format);
@@ -21,7 +25,7 @@ qint64 decodedBytes(const QSize &size, QImage::Format format);
 // from the file's signature must be one of formats (the suffixes the editor lists); the reader
 // is then set to that format alone,
 // and the size the header declares within MaxPixels and, at the depth the reader will produce,
-// within MaxDecodedBytes.
+// within MaxDecodedBytes; a large picture needs a file long enough to hold it.
 QString checkBeforeDecode(QImageReader &reader, const QStringList &formats);
 // Empty when a decoded picture is within the bounds.
 QString checkDecoded(const QImage &image);

@@ -320,6 +320,11 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("16-bit RGBA PNG, 16384 square") << "deep.png" << HostileFiles::pngHeader(16384, 16384, 16, 6)
                                                        << QStringLiteral("too large");
+        // Within the pixel and byte bounds, but far more than the file can hold.
+        QTest::newRow("8-bit RGB PNG, 16000 square, empty data")
+            << "short.png" << HostileFiles::pngHeader(16000, 16000) << QStringLiteral("too short");
+        QTest::newRow("24-byte GIF, 20617 x 10830") << "short.gif" << HostileFiles::gifHeader(20617, 10830)
+                                                     << QStringLiteral("too short");
         QTest::newRow("SVG") << "page.svg" << HostileFiles::svgPage() << QStringLiteral("format cannot be opened");
         QTest::newRow("SVG named .png") << "page.png" << HostileFiles::svgPage() << QString();
         QTest::newRow("icon holding a 30000 square PNG, named .jpg")

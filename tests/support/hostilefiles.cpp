@@ -33,6 +33,12 @@ QByteArray chunk(const QByteArray &type, const QByteArray &data)
 }
 } // namespace
 
+QByteArray gifHeader(quint32 width, quint32 height)
+{
+    return QByteArray("GIF89a") + le16(width) + le16(height) + QByteArray("\0\0\0", 3) + ',' + le16(0) + le16(0)
+           + le16(width) + le16(height) + QByteArray("\0\x02\x00;", 4);
+}
+
 QByteArray pngHeader(quint32 width, quint32 height, int bitDepth, int colourType)
 {
     const QByteArray ihdr = be32(width) + be32(height) + char(bitDepth) + char(colourType) + QByteArray(3, '\0');
