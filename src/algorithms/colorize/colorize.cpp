@@ -7,13 +7,18 @@
 #include "engineplugins.h"
 #include "gui/colorizerenderfactor.h"
 #include "logging.h"
+#include "platform/largeimage.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLibrary>
 
 #include <opencv2/dnn.hpp>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -58,14 +63,134 @@ bool readModelFile(const char *name, QByteArray &bytes)
     return true;
 }
 
-QImage runNetwork(const cv::Mat &source)
+// Bilinear sampling along one axis of a resize from src to dst samples, as cv::INTER_LINEAR
+// places them: sample d reads source i0 and i0 + 1 with weight t on the second.
+struct LinearAxis {
+    std::vector<int> i0, i1;
+    std::vector<float> t;
+    LinearAxis(int dst, int src) : i0(size_t(dst)), i1(size_t(dst)), t(size_t(dst))
+    {
+        const double scale = double(src) / dst;
+        for (int d = 0; d < dst; ++d) {
+            const float f = float((d + 0.5) * scale - 0.5);
+            int s = cvFloor(f);
+            float w = f - float(s);
+            if (s < 0) {
+                s = 0;
+                w = 0;
+            }
+            if (s >= src - 1) {
+                s = src - 1;
+                w = 0;
+            }
+            i0[size_t(d)] = s;
+            i1[size_t(d)] = std::min(s + 1, src - 1);
+            t[size_t(d)] = w;
+        }
+    }
+};
+
+// The photo's pixels as a matrix over its own rows (no copy) and the code that turns them
+// into L*a*b*: RGB888 rows are R, G, B; 32-bit rows are B, G, R and a fourth byte.
+struct SourceRows {
+    cv::Mat pixels;
+    int toLab = 0;
+    int channels = 0;
+};
+
+SourceRows sourceRows(const QImage &image)
+{
+    SourceRows rows;
+    auto view = [&image](int type) {
+        return cv::Mat(image.height(), image.width(), type, const_cast<uchar *>(image.constBits()),
+                       size_t(image.bytesPerLine()));
+    };
+    switch (image.format()) {
+    case QImage::Format_RGB888:
+        return {view(CV_8UC3), cv::COLOR_RGB2Lab, 3};
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        return {view(CV_8UC4), cv::COLOR_BGR2Lab, 4};
+    case QImage::Format_Indexed8:
+    case QImage::Format_Grayscale8:
+        return {cv::Mat(), 0, 1};
+    default: {
+        // The formats the conversions do not know: their warning, and no matrix.
+        const cv::Mat none = qImageToCvMat(image, true);
+        Q_UNUSED(none)
+        return rows;
+    }
+    }
+}
+
+// Rows [y0, y1) of the photo in float L*a*b* (L 0 to 100), into lab.
+void labRows(const SourceRows &source, int y0, int y1, cv::Mat &scaled, cv::Mat &lab)
+{
+    source.pixels.rowRange(y0, y1).convertTo(scaled, CV_32F, 1.0 / 255);
+    cv::cvtColor(scaled, lab, source.toLab);
+}
+
+// The lightness at the network's input size, less 50: the full-size L*a*b* conversion and
+// the linear resize, computed only on the rows the resize reads.
+cv::Mat networkInput(const SourceRows &source)
+{
+    const int width = source.pixels.cols, height = source.pixels.rows;
+    const LinearAxis ys(NetSide, height), xs(NetSide, width);
+    std::vector<int> rows;
+    for (int d = 0; d < NetSide; ++d)
+        rows.insert(rows.end(), {ys.i0[size_t(d)], ys.i1[size_t(d)]});
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    cv::Mat lightness(int(rows.size()), width, CV_32F);
+    cv::parallel_for_(cv::Range(0, int(rows.size())), [&](const cv::Range &range) {
+        cv::Mat scaled, lab;
+        for (int r = range.start; r < range.end; ++r) {
+            labRows(source, rows[size_t(r)], rows[size_t(r)] + 1, scaled, lab);
+            cv::Mat dst = lightness.row(r);
+            cv::extractChannel(lab, dst, 0);
+        }
+    });
+    auto rowOf = [&rows](int y) { return int(std::lower_bound(rows.begin(), rows.end(), y) - rows.begin()); };
+    cv::Mat input(NetSide, NetSide, CV_32F);
+    for (int dy = 0; dy < NetSide; ++dy) {
+        const float *r0 = lightness.ptr<float>(rowOf(ys.i0[size_t(dy)]));
+        const float *r1 = lightness.ptr<float>(rowOf(ys.i1[size_t(dy)]));
+        const float ty = ys.t[size_t(dy)];
+        float *out = input.ptr<float>(dy);
+        for (int dx = 0; dx < NetSide; ++dx) {
+            const size_t x0 = size_t(xs.i0[size_t(dx)]), x1 = size_t(xs.i1[size_t(dx)]);
+            const float tx = xs.t[size_t(dx)];
+            const float top = r0[x0] + tx * (r0[x1] - r0[x0]);
+            const float bottom = r1[x0] + tx * (r1[x1] - r1[x0]);
+            out[dx] = top + ty * (bottom - top) - 50;
+        }
+    }
+    return input;
+}
+
+// Plane scaled to width along x only: one row per row of plane.
+cv::Mat widenRows(const cv::Mat &plane, const LinearAxis &xs, int width)
+{
+    cv::Mat wide(plane.rows, width, CV_32F);
+    for (int y = 0; y < plane.rows; ++y) {
+        const float *in = plane.ptr<float>(y);
+        float *out = wide.ptr<float>(y);
+        for (int x = 0; x < width; ++x)
+            out[x] = in[xs.i0[size_t(x)]] + xs.t[size_t(x)] * (in[xs.i1[size_t(x)]] - in[xs.i0[size_t(x)]]);
+    }
+    return wide;
+}
+
+QImage runNetwork(const QImage &image)
 {
     QByteArray description, weights;
     if (!readModelFile("colorization_deploy_v2.prototxt", description)
         || !readModelFile("colorization_release_v2.caffemodel", weights))
         return QImage();
-    if (source.channels() != 3 && source.channels() != 4) {
-        TLOG_ERROR << "colorize: a colour image is needed, not" << source.channels() << "channel(s)";
+    const SourceRows source = sourceRows(image);
+    if (source.channels != 3 && source.channels != 4) {
+        TLOG_ERROR << "colorize: a colour image is needed, not" << source.channels << "channel(s)";
         return QImage();
     }
     cv::dnn::Net net = cv::dnn::readNetFromCaffe(description.constData(), size_t(description.size()),
@@ -80,22 +205,10 @@ QImage runNetwork(const cv::Mat &source)
         cv::Mat(4, hullShape, CV_32F, const_cast<float *>(colorizeHullPoints.data())).clone());
     net.getLayer("conv8_313_rh")->blobs.push_back(cv::Mat(1, HullBins, CV_32F, cv::Scalar(2.606)));
 
-    cv::Mat lab;
-    {
-        cv::Mat scaled;
-        source.convertTo(scaled, CV_32F, 1.0 / 255);
-        cv::cvtColor(scaled, lab, cv::COLOR_BGR2Lab);
-    }
-    cv::Mat lightness;
-    cv::extractChannel(lab, lightness, 0);
-    lab.release();
-
-    cv::Mat small;
-    cv::resize(lightness, small, cv::Size(NetSide, NetSide), 0, 0, cv::INTER_LINEAR);
-    small -= 50;
-    net.setInput(cv::dnn::blobFromImage(small, 1.0, cv::Size(NetSide, NetSide), cv::Scalar(), false, false, CV_32F));
+    const cv::Mat input = networkInput(source);
+    net.setInput(cv::dnn::blobFromImage(input, 1.0, cv::Size(NetSide, NetSide), cv::Scalar(), false, false, CV_32F));
     const cv::Mat out = net.forward();
-    if (out.dims != 4 || out.size[0] != 1 || out.size[1] != 2) {
+    if (out.dims != 4 || out.size[0] != 1 || out.size[1] != 2 || out.size[2] < 1 || out.size[3] < 1) {
         TLOG_ERROR << "colorize: unexpected network output of" << out.dims << "dimensions";
         return QImage();
     }
@@ -103,19 +216,38 @@ QImage runNetwork(const cv::Mat &source)
     const cv::Mat a(h, w, CV_32F, const_cast<float *>(out.ptr<float>(0, 0)));
     const cv::Mat b(h, w, CV_32F, const_cast<float *>(out.ptr<float>(0, 1)));
 
-    std::vector<cv::Mat> planes(3);
-    planes[0] = lightness;
-    cv::resize(a, planes[1], source.size(), 0, 0, cv::INTER_LINEAR);
-    cv::resize(b, planes[2], source.size(), 0, 0, cv::INTER_LINEAR);
-    cv::Mat merged, bgr;
-    cv::merge(planes, merged);
-    planes.clear();
-    lightness.release();
-    cv::cvtColor(merged, bgr, cv::COLOR_Lab2BGR);
-    merged.release();
-    cv::Mat bytes;
-    bgr.convertTo(bytes, CV_8U, 255);
-    return cvMatToQImage(bytes);
+    // The photo's own lightness with the network's colour planes scaled up linearly, back to
+    // 8-bit RGB: row stripes, each through small buffers of its own.
+    const int width = image.width(), height = image.height();
+    const LinearAxis xs(width, w), ys(height, h);
+    const cv::Mat wideA = widenRows(a, xs, width), wideB = widenRows(b, xs, width);
+    QImage result = newLargeImage(QSize(width, height), QImage::Format_RGB888);
+    if (result.isNull()) {
+        TLOG_ERROR << "colorize: no memory for" << image.size();
+        return QImage();
+    }
+    constexpr int StripeRows = 8;
+    cv::parallel_for_(cv::Range(0, (height + StripeRows - 1) / StripeRows), [&](const cv::Range &range) {
+        cv::Mat scaled, lab, rgb;
+        for (int stripe = range.start; stripe < range.end; ++stripe) {
+            const int y0 = stripe * StripeRows, y1 = std::min(height, y0 + StripeRows);
+            labRows(source, y0, y1, scaled, lab);
+            for (int y = y0; y < y1; ++y) {
+                const float ty = ys.t[size_t(y)];
+                const float *a0 = wideA.ptr<float>(ys.i0[size_t(y)]), *a1 = wideA.ptr<float>(ys.i1[size_t(y)]);
+                const float *b0 = wideB.ptr<float>(ys.i0[size_t(y)]), *b1 = wideB.ptr<float>(ys.i1[size_t(y)]);
+                float *px = lab.ptr<float>(y - y0);
+                for (int x = 0; x < width; ++x) {
+                    px[3 * x + 1] = a0[x] + ty * (a1[x] - a0[x]);
+                    px[3 * x + 2] = b0[x] + ty * (b1[x] - b0[x]);
+                }
+            }
+            cv::cvtColor(lab, rgb, cv::COLOR_Lab2RGB);
+            cv::Mat rows(y1 - y0, width, CV_8UC3, result.scanLine(y0), size_t(result.bytesPerLine()));
+            rgb.convertTo(rows, CV_8U, 255);
+        }
+    });
+    return result;
 }
 
 } // namespace
@@ -167,14 +299,13 @@ QImage Colorize::colorizeNew(const QImage &image)
 
 QImage Colorize::colorize(const QImage &image)
 {
-    const cv::Mat source = qImageToCvMat(image, true);
-    if (source.empty()) {
+    if (sourceRows(image).channels == 0) {
         TLOG_ERROR << "Can't read image from file: ";
         return QImage();
     }
     // OpenCV reports bad model files and inputs by exceptions: they end here, on the worker.
     try {
-        return runNetwork(source);
+        return runNetwork(image);
     } catch (const cv::Exception &e) {
         TLOG_ERROR << "colorize: the network failed:" << e.what();
     } catch (const std::exception &e) {
