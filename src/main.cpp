@@ -1,3 +1,4 @@
+#include "algorithms/colorize/colorize.h"
 #include "engine.h"
 #include "gui/mainwindow.h"
 #include "gui/splash.h"
@@ -32,6 +33,7 @@ int main(int argc, char *argv[])
     qDebug().noquote() << LogTag::Plain << "DPI" << screenScaleFactor();
 
     Startup::registerMetaTypes();
+    Colorize::registerBackends();
 
     Engine *engine = Engine::instance();
     auto *splash = new Splash(nullptr, Engine::languageCode());

@@ -1,5 +1,6 @@
 #include "gui/debugwidget.h"
 
+#include "algorithms/colorize/restorelib.h"
 #include "algorithms/saturationhistogram.h"
 #include "engine.h"
 #include "gui/combobox.h"
@@ -465,11 +466,13 @@ void DebugWidget::on_doubleSpinBox_valueChanged(double v)
 void DebugWidget::on_spinBox_32_valueChanged(int v)
 {
     TuningValues::update([v](TuningValues &t) { t.scratchesMaskSize = v / 8 * 8; });
+    restoreScratchesSize = v / 8 * 8;
 }
 
 void DebugWidget::on_spinBox_33_valueChanged(int v)
 {
     TuningValues::update([v](TuningValues &t) { t.maxImageSize = v; });
+    restoreMaxImageSize = v;
 }
 
 void DebugWidget::on_cbRangeSlider_valueChanged(int) {}

@@ -1,0 +1,24 @@
+#pragma once
+// What the restoration and colouring bridges share: model files, module paths, the
+// progress callback and the failure report of a module.
+#include <QString>
+
+class QLibrary;
+
+// Path of a model file: the user's "models" folder (created on first use) when it holds
+// the file, else "models" in the shipped data.
+QString modelFilePath(const QString &name);
+
+// Absolute path of a module or program beside the editor (or in the test folder switch).
+QString moduleFilePath(const QString &name);
+
+// Loads the named module by absolute path into library; logs and returns false on failure.
+// The library is never unloaded.
+bool loadModule(QLibrary &library, const QString &name);
+
+// Logs why executeImage failed, with the module's own message (and its error code when
+// withCode) when it exports getLastError.
+void logModuleFailure(QLibrary &library, bool withCode);
+
+// Progress callback handed to the modules: forwards to Engine::reportProgress.
+extern "C" void reportModuleProgress(int percent);
