@@ -1,4 +1,6 @@
+#include "algorithms/autocorrection.h"
 #include "engine.h"
+#include "engineplugins.h"
 #include "gui/mainwindow.h"
 #include "gui/splash.h"
 #include "gui/stylesheets.h"
@@ -34,6 +36,7 @@ int main(int argc, char *argv[])
     Startup::registerMetaTypes();
 
     Engine *engine = Engine::instance();
+    registerAutoCorrection(Engine::plugins().autoCorrection);
     auto *splash = new Splash(nullptr, Engine::languageCode());
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect place = splash->geometry();
