@@ -2,6 +2,7 @@
 // the unedited image, the document reset, retouch painting and manual colouring.
 #include "engine.h"
 
+#include "algorithms/correctionpasses.h"
 #include "cpurendererthread.h"
 #include "cpuviewport.h"
 #include "engineplugins.h"
@@ -40,22 +41,6 @@ void showParentless(const QImage &image)
     label->setWindowTitle(QString());
     label->setPixmap(QPixmap::fromImage(image));
     label->show();
-}
-
-// HSL (hue 0..1, or below 0 for grey) to 8-bit RGB, as QColor::fromHslF does.
-inline float hueChannel(float p, float q, float t)
-{
-    if (t < 0.0f)
-        t += 1.0f;
-    if (t > 1.0f)
-        t -= 1.0f;
-    if (t < 1.0f / 6.0f)
-        return p + (q - p) * 6.0f * t;
-    if (t < 0.5f)
-        return q;
-    if (t < 2.0f / 3.0f)
-        return p + (q - p) * (2.0f / 3.0f - t) * 6.0f;
-    return p;
 }
 
 } // namespace
@@ -353,9 +338,6 @@ void Engine::applyColorAtPoint(QPoint viewPoint)
     if (brush.isNull() || p.mainImg.isNull())
         return;
     waitRenderer();
-    const QColor c = toQColor(p.regionSettings.color);
-    const float hue = float(c.hslHueF()); // below 0 for grey
-    const float sat = float(c.hsvSaturationF());
     const QPoint at = roundedPoint(doc->transform.inverted().map(QPointF(viewPoint)));
     const QRect b(at.x() - (brush.width() - 1) / 2, at.y() - (brush.height() - 1) / 2, brush.width(), brush.height());
     const QRect a = b.intersected(p.mainImg.rect());
@@ -365,37 +347,8 @@ void Engine::applyColorAtPoint(QPoint viewPoint)
         p.mainImg = p.mainImg.convertToFormat(QImage::Format_RGB888);
     // originImg becomes mainImg again below; released first, it does not make every dab copy the image.
     p.originImg = QImage();
-    const int ox = std::max(0, -b.left());
-    const int oy = std::max(0, -b.top());
-    uchar *bits = p.mainImg.bits(); // detaches once, before the threads
-    const qsizetype stride = p.mainImg.bytesPerLine();
-    const uchar *brushBits = brush.constBits();
-    const qsizetype brushStride = brush.bytesPerLine();
-
-    // A brush dab is small: threads pay off only for large brushes.
-#pragma omp parallel for schedule(static) if (qint64(a.width()) * a.height() >= (1 << 18))
-    for (int y = a.top(); y <= a.bottom(); ++y) {
-        uchar *row = bits + y * stride + a.left() * 3;
-        const uchar *m = brushBits + (y - a.top() + oy) * brushStride + ox;
-        for (int i = 0; i < a.width(); ++i) {
-            uchar *px = row + i * 3;
-            const int mx = std::max({px[0], px[1], px[2]});
-            const int mn = std::min({px[0], px[1], px[2]});
-            const float l = float(mx + mn) / 510.0f;
-            float nr = l, ng = l, nb = l;
-            if (hue >= 0.0f && sat > 0.0f) {
-                const float q = l < 0.5f ? l * (1.0f + sat) : l + sat - l * sat;
-                const float pp = 2.0f * l - q;
-                nr = hueChannel(pp, q, hue + 1.0f / 3.0f);
-                ng = hueChannel(pp, q, hue);
-                nb = hueChannel(pp, q, hue - 1.0f / 3.0f);
-            }
-            const float w = m[i] / 255.0f;
-            px[0] = uchar(std::clamp(int((1.0f - w) * px[0] + w * nr * 255.0f), 0, 255));
-            px[1] = uchar(std::clamp(int((1.0f - w) * px[1] + w * ng * 255.0f), 0, 255));
-            px[2] = uchar(std::clamp(int((1.0f - w) * px[2] + w * nb * 255.0f), 0, 255));
-        }
-    }
+    recolorWindow(p.mainImg, brush, toQColor(p.regionSettings.color), a, std::max(0, -b.top()),
+                  std::max(0, -b.left()));
 
     // Only the brushed area of the view image changes.
     QImage &view = doc->images[2];

@@ -21,10 +21,12 @@ struct AutoCorrectionFunctions {
     // 0 tone ranges, 1 exposure, 2 contrast, 3 white balance. Each measures the image,
     // writes its values into the Preset and applies them to the image in place.
     std::function<void(QImage &, Preset *)> steps[4];
-    // Fills the four point lists of a curve record from the image's histograms.
-    std::function<void(const QImage &, CurvePreset &)> curves;
-    // Estimators of the automatic improvement: each writes its value into the Preset.
-    std::function<void(const QImage &, Preset *)> hdr, exposure, contrast, vibrance, sky;
+    // Fills the four point lists of a curve record from the image's histograms and
+    // applies the curves to the image.
+    std::function<void(QImage &, CurvePreset &)> curves;
+    // Estimators of the automatic improvement: each writes its value into the Preset
+    // and applies it to the image, so the next one measures the corrected picture.
+    std::function<void(QImage &, Preset *)> hdr, exposure, contrast, vibrance, sky;
 };
 
 // The two dialogs of a batch run.

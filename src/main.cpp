@@ -1,5 +1,7 @@
+#include "algorithms/autocorrection.h"
 #include "algorithms/colorize/colorize.h"
 #include "engine.h"
+#include "engineplugins.h"
 #include "gui/mainwindow.h"
 #include "gui/splash.h"
 #include "gui/stylesheets.h"
@@ -36,6 +38,7 @@ int main(int argc, char *argv[])
     Colorize::registerBackends();
 
     Engine *engine = Engine::instance();
+    registerAutoCorrection(Engine::plugins().autoCorrection);
     auto *splash = new Splash(nullptr, Engine::languageCode());
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect place = splash->geometry();

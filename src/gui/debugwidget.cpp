@@ -1,5 +1,7 @@
 #include "gui/debugwidget.h"
 
+#include "algorithms/autocorrection.h"
+#include "algorithms/blur.h"
 #include "algorithms/colorize/restorelib.h"
 #include "algorithms/saturationhistogram.h"
 #include "engine.h"
@@ -502,4 +504,162 @@ void DebugWidget::on_aVibranceButton_2_clicked()
     const QImage &image = doc->images[0];
     showDiagnostic(saturationHistogramImage(saturationHistogram(image)));
     showDiagnostic(saturationPicture(image));
+}
+
+namespace {
+// The picture the test buttons measure: the document's image at exactly 768 x 768.
+QImage testImage(const Document *doc)
+{
+    return Engine::analysisCopy(doc->images[0], QSize(768, 768));
+}
+}
+
+void DebugWidget::publish(const Preset &preset)
+{
+    emit Engine::instance()->setPreset(preset);
+    emit valueChanged();
+}
+
+void DebugWidget::runToneStep(bool whiteBalance, bool contrast, bool exposure, bool toneRanges)
+{
+    Engine *engine = Engine::instance();
+    if (!engine->currentDocument())
+        return;
+    engine->autoCorrect(whiteBalance, contrast, exposure, toneRanges, false, nullptr, QSize(768, 768), nullptr);
+    engine->compute();
+}
+
+void DebugWidget::on_wbButton_clicked() { runToneStep(true, false, false, false); }
+void DebugWidget::on_contrastButton_clicked() { runToneStep(false, true, false, false); }
+void DebugWidget::on_exposureButton_clicked() { runToneStep(false, false, true, false); }
+void DebugWidget::on_toneButton_clicked() { runToneStep(false, false, false, true); }
+
+void DebugWidget::runEstimator(Estimator estimator, QImage &image, Preset &preset)
+{
+    const DebugWidgetForm *f = ui;
+    switch (estimator) {
+    case Estimator::Hdr: {
+        const int coefficient = f->aCoefficientSlider->value(), shift = f->aShiftSlider->value();
+        TuningValues::update([coefficient, shift](TuningValues &t) {
+            t.hdrCoefficient = coefficient;
+            t.hdrShift = shift;
+        });
+        computeAutoHdr(image, preset);
+        const bool was = f->aHdrSlider->blockSignals(true);
+        f->aHdrSlider->setValue(preset.autoImprove.hdrValue);
+        f->aHdrSlider->blockSignals(was);
+        break;
+    }
+    case Estimator::Exposure: {
+        const int coefficient = f->aExpCoefficientSlider->value();
+        TuningValues::update([coefficient](TuningValues &t) { t.exposureCoefficient = coefficient; });
+        computeAutoExposure(image, preset);
+        break;
+    }
+    case Estimator::Contrast: {
+        const int coefficient = f->aContrastCoefficientSlider->value();
+        TuningValues::update([coefficient](TuningValues &t) { t.contrastCoefficient = coefficient; });
+        computeAutoContrast(image, preset);
+        break;
+    }
+    case Estimator::Vibrance: {
+        const int coefficient = f->aVibranceCoefficientSlider->value();
+        TuningValues::update([coefficient](TuningValues &t) { t.vibranceCoefficient = coefficient; });
+        computeAutoVibrance(image, preset);
+        break;
+    }
+    }
+}
+
+void DebugWidget::runSingle(Estimator estimator)
+{
+    Document *doc = Engine::instance()->currentDocument();
+    if (!doc)
+        return;
+    QImage image = testImage(doc);
+    blur(image, image, 20.0f);
+    runEstimator(estimator, image, doc->preset);
+    publish(doc->preset);
+}
+
+void DebugWidget::on_aHdrButton_clicked() { runSingle(Estimator::Hdr); }
+void DebugWidget::on_aContrastButton_clicked() { runSingle(Estimator::Contrast); }
+void DebugWidget::on_aVibranceButton_clicked() { runSingle(Estimator::Vibrance); }
+void DebugWidget::on_aExpButton_clicked() { runSingle(Estimator::Exposure); }
+
+void DebugWidget::copySkyValues()
+{
+    const DebugWidgetForm *f = ui;
+    const int color = f->aSkyColorSlider->value(), mask = f->aSkyMaskSlider->value();
+    const int coefficient = f->aSkyCoefficientSlider->value();
+    TuningValues::update([=](TuningValues &t) {
+        t.skyColorBlur = color;
+        t.skyMaskBlur = mask;
+        t.skyCoefficient = coefficient;
+    });
+}
+
+QImage DebugWidget::runSky(Preset &preset)
+{
+    Document *doc = Engine::instance()->currentDocument();
+    QImage image = testImage(doc);
+    // The colour blur held before this click.
+    blur(image, image, float(TuningValues::current().skyColorBlur));
+    copySkyValues();
+    return computeAutoSky(image, preset);
+}
+
+void DebugWidget::on_aSkyButton_clicked()
+{
+    Document *doc = Engine::instance()->currentDocument();
+    if (!doc)
+        return;
+    runSky(doc->preset);
+    publish(doc->preset);
+}
+
+void DebugWidget::on_aSkyButton_2_clicked()
+{
+    Document *doc = Engine::instance()->currentDocument();
+    if (!doc)
+        return;
+    QImage mask = runSky(doc->preset);
+    blur(mask, mask, float(TuningValues::current().skyMaskBlur));
+    showDiagnostic(mask);
+    publish(doc->preset);
+}
+
+void DebugWidget::on_aFullAutoButton_clicked()
+{
+    Engine *engine = Engine::instance();
+    Document *doc = engine->currentDocument();
+    if (!doc)
+        return;
+    DebugWidgetForm *f = ui;
+    engine->waitRenderer();
+    doc->preset = doc->basePreset;
+    const bool was = f->aHdrSlider->blockSignals(true);
+    f->aHdrSlider->setValue(0);
+    f->aHdrSlider->blockSignals(was);
+    emit engine->setPreset(doc->preset);
+
+    Preset &p = doc->preset;
+    QImage image = testImage(doc);
+    if (f->aPortraitCheckBox->isChecked())
+        f->aPortraitSlider->setValue(70);
+    if (f->aCurvesCheckBox->isChecked())
+        computeAutoCurves(image, p.curvePreset);
+    blur(image, image, 20.0f);
+    const std::pair<QCheckBox *, Estimator> steps[] = {{f->aHdrCheckBox, Estimator::Hdr},
+                                                       {f->aExposureCheckBox, Estimator::Exposure},
+                                                       {f->aContrastCheckBox, Estimator::Contrast},
+                                                       {f->aVibranceCheckBox, Estimator::Vibrance}};
+    for (const auto &step : steps)
+        if (step.first->isChecked())
+            runEstimator(step.second, image, p);
+    if (f->aSkyCheckBox->isChecked()) {
+        copySkyValues();
+        computeAutoSky(image, p);
+    }
+    publish(p);
 }

@@ -69,12 +69,35 @@ public slots:
     void on_aPortraitSlider_valueChanged(int v);
     void on_aPortraitButton_clicked();
     void on_aVibranceButton_2_clicked();
+    void on_wbButton_clicked();
+    void on_contrastButton_clicked();
+    void on_exposureButton_clicked();
+    void on_toneButton_clicked();
+    void on_aHdrButton_clicked();
+    void on_aContrastButton_clicked();
+    void on_aVibranceButton_clicked();
+    void on_aExpButton_clicked();
+    void on_aSkyButton_clicked();
+    void on_aSkyButton_2_clicked();
+    void on_aFullAutoButton_clicked();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     static void showDiagnostic(const QImage &image);
+    // One light step of the automatic correction on the current photo, then a recompute.
+    void runToneStep(bool whiteBalance, bool contrast, bool exposure, bool toneRanges);
+    // Auto-improve estimators on the test image, each after copying its coefficient.
+    enum class Estimator { Hdr, Exposure, Contrast, Vibrance };
+    void runEstimator(Estimator estimator, QImage &image, Preset &preset);
+    // One estimator on the blurred test image of the current photo, into its Preset.
+    void runSingle(Estimator estimator);
+    // The sky estimator on the test image blurred by the colour blur held before; the mask.
+    QImage runSky(Preset &preset);
+    void copySkyValues();
+    // Tells the panels about the changed document state.
+    void publish(const Preset &preset);
 
     DebugWidgetForm *ui = nullptr;
     Preset working;

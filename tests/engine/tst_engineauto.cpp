@@ -1,3 +1,4 @@
+#include "algorithms/autocorrection.h"
 #include "engine.h"
 #include "engineplugins.h"
 #include "enginetestview.h"
@@ -55,7 +56,7 @@ class TestEngineAuto : public QObject
                 image.setPixel(0, 0, qRgb(qRed(image.pixel(0, 0)) + 10, 0, 0));
                 preset->partExp[i].value = 50 + i;
             };
-        f.curves = [this](const QImage &, CurvePreset &curves) {
+        f.curves = [this](QImage &, CurvePreset &curves) {
             ran.append({4, 0});
             curves.rgb = {QPointF(0, 0.1), QPointF(1, 0.9)};
         };
@@ -190,18 +191,18 @@ private slots:
         preset.mainImg.fill(Qt::white);
         AutoCorrectionFunctions &f = Engine::plugins().autoCorrection;
         QVector<QPointF> curveSeen;
-        f.curves = [&](const QImage &image, CurvePreset &curves) {
+        f.curves = [&](QImage &image, CurvePreset &curves) {
             seen = image.size();
             curveSeen = curves.r;
             curves.rgb = {QPointF(0, 0), QPointF(0.5, 0.6), QPointF(1, 1)};
         };
         QSize estimated;
-        f.exposure = [&](const QImage &image, Preset *p) {
+        f.exposure = [&](QImage &image, Preset *p) {
             estimated = image.size();
             p->exposure.value = 33;
         };
-        f.hdr = [](const QImage &, Preset *p) { p->autoImprove.hdrValue = 44; };
-        f.sky = [](const QImage &, Preset *p) {
+        f.hdr = [](QImage &, Preset *p) { p->autoImprove.hdrValue = 44; };
+        f.sky = [](QImage &, Preset *p) {
             p->autoImprove.skySaturation = 5;
             p->autoImprove.skyLightness = 6;
         };
@@ -220,6 +221,32 @@ private slots:
         // No estimator for contrast: its computed value is left alone.
         QCOMPARE(preset.autoImprove.contrastValue, 0);
         QCOMPARE(preset.contrast.value, -4);
+    }
+
+    // With the real steps registered, the step order changes what each step measures.
+    void realStepsFollowOrder()
+    {
+        registerAutoCorrection(Engine::plugins().autoCorrection);
+        QImage cast(120, 90, QImage::Format_RGB888);
+        for (int y = 0; y < cast.height(); ++y)
+            for (int x = 0; x < cast.width(); ++x) {
+                const int v = 20 + x + y / 2;
+                cast.setPixel(x, y, qRgb(qMin(255, v + 50), qMin(255, v + 15), qMax(0, v - 20)));
+            }
+        QVERIFY(openPicture(cast));
+        auto measure = [this](std::initializer_list<int> order) {
+            setOrder(order);
+            Preset target;
+            engine->autoCorrect(true, true, true, true, false, &target, QSize(768, 768), nullptr);
+            return QVector<int>{target.partExp[0].value, target.partExp[1].value, target.partExp[2].value,
+                                target.partExp[3].value, target.exposure.value,   target.contrast.value,
+                                target.temp.value,       target.tintPreset.value};
+        };
+        const QVector<int> forward = measure({0, 1, 2, 3});
+        const QVector<int> backward = measure({3, 2, 1, 0});
+        QVERIFY(forward[6] != 0);
+        QVERIFY2(forward != backward, qPrintable(QStringLiteral("same values either way")));
+        QCOMPARE(measure({0, 1, 2, 3}), forward);
     }
 
     void eyedropper_data()
