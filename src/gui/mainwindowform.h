@@ -13,6 +13,7 @@ class QOpenGLWidget;
 class QScrollBar;
 class QSpacerItem;
 class QWidget;
+class Preview;
 
 // The main window's form: its containers, menu bar, menus and actions, each
 // pointer named after the object's name. The window owns everything through
@@ -60,7 +61,7 @@ public:
     QScrollBar *verticalViewScrollBar;
     QScrollBar *horizontalViewScrollBar;
     ViewControlPanel *viewControlPanel;
-    QWidget *previewWidget;
+    Preview *previewWidget;
     QWidget *rightSplitterAreaWidget;
     QGridLayout *gridLayout_3;
     QWidget *toolHeader;

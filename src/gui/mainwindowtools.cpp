@@ -14,6 +14,7 @@
 #include "gui/mainwindowform.h"
 #include "gui/modepanel.h"
 #include "gui/preferenceswidget.h"
+#include "gui/preview.h"
 #include "gui/resizedialog.h"
 #include "gui/splash.h"
 #include "gui/startupwidget.h"
@@ -183,6 +184,19 @@ void MainWindow::initWidgets()
     createPanel(PanelRow::Effects);
     createPanel(PanelRow::Tone);
     createPanel(PanelRow::Label);
+
+    // File strip.
+    Engine *engine = Engine::instance();
+    Preview *strip = ui->previewWidget;
+    engine->setPreviewWidget(strip);
+    connect(strip, &Preview::emitCurrPathChanged, this, &MainWindow::openImageFromPreviewPanel);
+    connect(strip, &Preview::allFormats, engine, &Engine::supportedFormats);
+    connect(strip, &Preview::checkIcon, engine, &Engine::checkFileEdited);
+    connect(strip, &Preview::filesListed, this, &MainWindow::updateFileButtons);
+    strip->init(QStringLiteral("://resources/dummyPreview.png"), QStringLiteral("://resources/editedPreview.png"), 80,
+                60, 2000, false, QDir::Time);
+    strip->setButtonsVisible(true);
+    // The tile delegate is installed here with its class.
 
     const auto popup = [this](const char *name, const char *text) {
         PopupWidget *widget = created(new (std::nothrow) PopupWidget(this), name);
