@@ -63,7 +63,7 @@ void ListOfNameFiles::getListOfFiles()
     struct Entry
     {
         QString name;
-        QDateTime time;
+        qint64 time = 0;  // milliseconds since the epoch: cheap to compare
         qint64 size = 0;
         QString suffix;
     };
@@ -74,7 +74,7 @@ void ListOfNameFiles::getListOfFiles()
         Entry e;
         e.name = info.fileName();
         if (kind == QDir::Time)
-            e.time = info.lastModified();
+            e.time = info.lastModified().toMSecsSinceEpoch();
         else if (kind == QDir::Size)
             e.size = info.size();
         else if (kind == QDir::Type)

@@ -122,6 +122,8 @@ MainWindow::~MainWindow()
         engine->setCpuRendererOrigin(nullptr);
     if (glWidgetOrigin && engine->glWidgetOrigin() == glWidgetOrigin)
         engine->setGlWidgetOrigin(nullptr);
+    if (engine->previewWidget() == ui->previewWidget)
+        engine->setPreviewWidget(nullptr);
     // The OpenGL placeholder is detached from the window when no GPU view exists.
     if (ui->openGLWidget && !ui->openGLWidget->parent())
         delete ui->openGLWidget;

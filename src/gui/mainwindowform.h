@@ -1,5 +1,6 @@
 #pragma once
 #include "gui/modepanel.h"
+#include "gui/preview.h"
 #include "gui/viewcontrolpanel.h"
 
 #include <QtGlobal>
@@ -13,7 +14,6 @@ class QOpenGLWidget;
 class QScrollBar;
 class QSpacerItem;
 class QWidget;
-class Preview;
 
 // The main window's form: its containers, menu bar, menus and actions, each
 // pointer named after the object's name. The window owns everything through

@@ -16,6 +16,7 @@
 #include "gui/preferenceswidget.h"
 #include "gui/preview.h"
 #include "gui/resizedialog.h"
+#include "gui/shellhooks.h"
 #include "gui/splash.h"
 #include "gui/startupwidget.h"
 #include "gui/toolpanel.h"
@@ -192,10 +193,12 @@ void MainWindow::initWidgets()
     connect(strip, &Preview::emitCurrPathChanged, this, &MainWindow::openImageFromPreviewPanel);
     connect(strip, &Preview::allFormats, engine, &Engine::supportedFormats);
     connect(strip, &Preview::checkIcon, engine, &Engine::checkFileEdited);
-    connect(strip, &Preview::filesListed, this, &MainWindow::updateFileButtons);
+    connect(strip, &Preview::listChanged, this, &MainWindow::updateFileButtons);
     strip->init(QStringLiteral("://resources/dummyPreview.png"), QStringLiteral("://resources/editedPreview.png"), 80,
                 60, 2000, false, QDir::Time);
     strip->setButtonsVisible(true);
+    // Hint popups keep above the strip while it shows.
+    ShellHooks::setPreviewStrip([] { return static_cast<QWidget *>(Engine::instance()->previewWidget()); });
     // The tile delegate is installed here with its class.
 
     const auto popup = [this](const char *name, const char *text) {

@@ -195,6 +195,7 @@ void Preview::setPath(const QString &folderArgument)
     ++generation;
     ++folderGeneration;
     pendingCurrentFile.clear();
+    shownFile.clear();
     files.clear();
     totalFiles = firstIndex = windowEnd = 0;
     if (carousel->count() > 0) {
@@ -255,7 +256,7 @@ void Preview::getNameFiles(QStringList names)
         pendingCurrentFile.clear();
         setCurrentFile(path);
     }
-    emit filesListed();
+    emit listChanged();
 }
 
 void Preview::startLoader(int shift)
@@ -391,6 +392,7 @@ void Preview::setCurrentFile(const QString &path)
     if (slash < 0)
         return;
     const QString name = path.mid(slash + 1);
+    shownFile = path;
     if (files.isEmpty() && path.left(slash + 1) == currentPath) {
         // The listing has not arrived yet: the file is selected when it does.
         pendingCurrentFile = path;
@@ -496,7 +498,10 @@ void Preview::showContextMenu(QPoint pos)
     menu.setFont(QApplication::font());
     menu.addAction(tr("Show in catalog"), this, &Preview::showInCatalog);
     menu.addAction(tr("Remove from disk"), this, &Preview::removeFromDisk);
-    menu.exec(carousel->mapToGlobal(pos));
+    menu.exec(carousel->viewport()->mapToGlobal(pos));
+    // The right-click made its item current; the open file is current again.
+    if (!shownFile.isEmpty() && files.contains(shownFile.mid(shownFile.lastIndexOf(QLatin1Char('/')) + 1)))
+        setCurrentFile(shownFile);
 }
 
 void Preview::showInCatalog()
@@ -562,4 +567,5 @@ void Preview::removeFromDisk()
     if (shift != 0 && !loadersWorking())
         startLoader(shift);
     carousel->clearSelection();
+    emit listChanged();
 }

@@ -63,8 +63,9 @@ signals:
     void emitSetItem(int number);
     void emitRemoveItem(int numItem, int startPos, int maxCountImages);
     void emitDeleteOIF();
-    // The folder's listing arrived and the current file, if already set, is selected.
-    void filesListed();
+    // The folder's listing arrived (and the current file, if already named, is
+    // selected), or a file left it.
+    void listChanged();
 
 private slots:
     void getNameFiles(QStringList files);
@@ -121,6 +122,9 @@ private:
     int folderGeneration = 0;
     // A current file named before the listing arrived.
     QString pendingCurrentFile;
+    // The file last made current by setCurrentFile: the open one, which the strip
+    // selects again after a right-click on another.
+    QString shownFile;
     // Guards against the selection changes that moving the window causes.
     bool moving = false;
     // Every lister and loader with its thread, deleted on this thread once the

@@ -214,6 +214,18 @@ private slots:
         // The open photo keeps its place, now one to the left.
         QCOMPARE(strip->fileNames().indexOf(QStringLiteral("beach11.jpg")), 10);
         shoot(window, "4-removed");
+
+        // Edits to the open photo are kept when the next one opens, and its tile gets the mark.
+        Engine::instance()->currentDocument()->preset.vignettingPreset.amount += 40;
+        QTest::mouseClick(backButton, Qt::LeftButton);
+        QCOMPARE(openPath(), QStringLiteral("beach10.jpg"));
+        QVERIFY(Engine::instance()->checkFileEdited(photos.filePath(QStringLiteral("beach11.jpg"))));
+        const QImage mark(QStringLiteral("://resources/editedPreview.png"));
+        const QImage tile = list->item(10)->icon().pixmap(80, 60).toImage();
+        QCOMPARE(QColor(tile.pixel(70, 50)).rgb(), QColor(mark.pixel(5, 5)).rgb());
+        const QImage unmarked = list->item(9)->icon().pixmap(80, 60).toImage();
+        QVERIFY(QColor(unmarked.pixel(70, 50)).rgb() != QColor(mark.pixel(5, 5)).rgb());
+        shoot(window, "5-edited-mark");
     }
 };
 

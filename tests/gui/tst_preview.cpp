@@ -69,7 +69,7 @@ class TestPreview : public QObject
     static void open(Preview &strip, const QString &folder)
     {
         strip.setPath(folder);
-        QSignalSpy listed(&strip, &Preview::filesListed);
+        QSignalSpy listed(&strip, &Preview::listChanged);
         QVERIFY(listed.wait(20000));
     }
 
@@ -213,7 +213,7 @@ private slots:
     void currentFileBeforeTheListingIsKept()
     {
         auto strip = makeStrip();
-        QSignalSpy listed(strip.get(), &Preview::filesListed);
+        QSignalSpy listed(strip.get(), &Preview::listChanged);
         strip->setPath(big);
         strip->setCurrentFile(QDir(big).filePath(QStringLiteral("f2300.png")));
         QVERIFY(listed.wait(20000));
@@ -355,7 +355,7 @@ private slots:
         // A late thumbnail of folder a (generation of a) is ignored.
         strip->updateWidget(red, 0, 0, 1);
         QVERIFY(!strip->isLoaded(0));
-        QSignalSpy listed(strip.get(), &Preview::filesListed);
+        QSignalSpy listed(strip.get(), &Preview::listChanged);
         QVERIFY(listed.wait(20000));
         QTRY_VERIFY_WITH_TIMEOUT(allLoaded(*strip), 20000);
         QTRY_COMPARE(strip->runningThreads(), 0);
