@@ -2,6 +2,7 @@
 
 #include "cpuviewport.h"
 #include "glwidget.h"
+#include "gui/preview.h"
 #include "logging.h"
 #include "openlimits.h"
 #include "platform/apppaths.h"
@@ -373,7 +374,8 @@ Engine::OpenError Engine::open(const QString &path)
     doc->basePreset.originImg = doc->preset.originImg;
     doc->basePreset.mainImg = doc->preset.mainImg;
 
-    saveEdits(currentDocument());
+    if (Document *previous = currentDocument(); saveEdits(previous) && previewWidget())
+        previewWidget()->updateItemIcon(previous->path, true);
     closeDocument();
 
     doc->path = path;

@@ -11,13 +11,8 @@
 #include <algorithm>
 #include <memory>
 
-namespace {
-// Files up to this size are buffered whole while LibRaw reads them.
-constexpr INT64 MaxBufferedSize = 262144000;
-
-// Checked after the header is read, before anything is unpacked: the processing buffer
-// (four 16-bit samples a pixel) of the size the header declares must fit the bound.
-bool sizeAllowed(const LibRaw &processor, const QString &path)
+// The processing buffer takes four 16-bit samples a pixel.
+bool RawReader::sizeAllowed(const LibRaw &processor, const QString &path)
 {
     const libraw_image_sizes_t &s = processor.imgdata.sizes;
     const qint64 width = std::max<qint64>(s.width, s.raw_width), height = std::max<qint64>(s.height, s.raw_height);
@@ -26,7 +21,6 @@ bool sizeAllowed(const LibRaw &processor, const QString &path)
         return true;
     TLOG_ERROR << "Cannot unpack" << path << "declared size" << width << "x" << height;
     return false;
-}
 }
 
 bool RawReader::open(const QString &path, QImage &image)
@@ -47,7 +41,7 @@ bool RawReader::open(const QString &path, QImage &image)
         return true;
     };
 
-    if (!step(processor->open_file(QFile::encodeName(path).constData(), MaxBufferedSize), "rawProcessor.open_file")
+    if (!step(processor->open_file(QFile::encodeName(path).constData(), INT64(MaxBufferedSize)), "rawProcessor.open_file")
         || !sizeAllowed(*processor, path)
         || !step(processor->unpack(), "rawProcessor.unpack")
         || !step(processor->dcraw_process(), "rawProcessor.dcraw_process"))

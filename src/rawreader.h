@@ -3,9 +3,17 @@
 #include <QImage>
 #include <QString>
 
+class LibRaw;
+
 class RawReader
 {
 public:
+    // Files up to this size are buffered whole while LibRaw reads them.
+    static constexpr qint64 MaxBufferedSize = 262144000;
+    // After the header is read, before anything is unpacked: whether the processing
+    // buffer of the size the header declares fits the open limits (logged when not).
+    static bool sizeAllowed(const LibRaw &processor, const QString &path);
+
     // Decodes a RAW file with the camera's white balance. On failure the image is left
     // unchanged, a log line names the file and the result is false.
     bool open(const QString &path, QImage &image);

@@ -1,5 +1,5 @@
-// Draws the main window's menu icons, the window icon, the splash pictures and
-// the splash logo. The output is committed; rerun after a change:
+// Draws the main window's menu icons, the window icon, the splash pictures, the
+// splash logo and the file strip's placeholder and edited mark. The output is committed; rerun after a change:
 //
 //   g++ -std=c++17 -fPIC tools/make_shell_images.cpp $(pkg-config --cflags --libs Qt5Gui Qt5Svg) -o /tmp/make_shell_images
 //   QT_QPA_PLATFORM=offscreen /tmp/make_shell_images .
@@ -451,6 +451,48 @@ bool writeSplash(const QString &root)
     return logo().save(dir.filePath(QStringLiteral("splashLogo.png")));
 }
 
+// The file strip's tile before its thumbnail arrives (80 x 60) and the mark of a
+// file with saved edits (11 x 11).
+bool writeStripImages(const QString &root)
+{
+    QImage dummy(80, 60, QImage::Format_RGB32);
+    dummy.fill(QColor(46, 48, 53));
+    {
+        QPainter p(&dummy);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(88, 92, 100), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(27.5, 19.5, 25, 20), 2, 2);
+        QPainterPath hills;
+        hills.moveTo(29, 37);
+        hills.lineTo(36, 29);
+        hills.lineTo(41, 34);
+        hills.lineTo(44, 31);
+        hills.lineTo(51, 37);
+        p.drawPath(hills);
+        p.drawEllipse(QPointF(45.5, 25.5), 2, 2);
+    }
+    QImage mark(11, 11, QImage::Format_ARGB32_Premultiplied);
+    mark.fill(Qt::transparent);
+    {
+        QPainter p(&mark);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(255, 255, 255), 1));
+        p.setBrush(QColor(Accent));
+        p.drawEllipse(QRectF(0.5, 0.5, 10, 10));
+        p.setPen(QPen(QColor(255, 255, 255), 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        QPainterPath tick;
+        tick.moveTo(3, 5.6);
+        tick.lineTo(4.8, 7.4);
+        tick.lineTo(8, 3.8);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(tick);
+    }
+    const QDir dir(QDir(root).filePath(QStringLiteral("src/resources")));
+    return dummy.save(dir.filePath(QStringLiteral("dummyPreview.png")))
+           && mark.save(dir.filePath(QStringLiteral("editedPreview.png")));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -470,6 +512,10 @@ int main(int argc, char **argv)
     }
     if (!writeSplash(root)) {
         std::fprintf(stderr, "failed: splash\n");
+        ok = false;
+    }
+    if (!writeStripImages(root)) {
+        std::fprintf(stderr, "failed: strip images\n");
         ok = false;
     }
     return ok ? 0 : 1;

@@ -8,6 +8,7 @@
 #include "gui/mainwindowform.h"
 #include "gui/modepanel.h"
 #include "gui/preferenceswidget.h"
+#include "gui/preview.h"
 #include "gui/splash.h"
 #include "gui/viewcontrolpanel.h"
 
@@ -65,6 +66,8 @@ MainWindow::MainWindow(QWidget *parent)
     connect(ui->modePanel, &ModePanel::saveButtonClicked, this, [this] { saveImageAction(QString(), false); });
     connect(ui->viewControlPanel, &ViewControlPanel::reset, this, &MainWindow::reset);
     connect(ui->viewControlPanel, &ViewControlPanel::fileButtonPressed, this, &MainWindow::fileButtonPressed);
+    connect(ui->viewControlPanel, &ViewControlPanel::fileLeftButtonPressed, this, &MainWindow::fileLeftButtonPressed);
+    connect(ui->viewControlPanel, &ViewControlPanel::fileRightButtonPressed, this, &MainWindow::fileRightButtonPressed);
 
     glViewAvailable = initGLWidget();
     applyGpuAvailability();
@@ -119,6 +122,8 @@ MainWindow::~MainWindow()
         engine->setCpuRendererOrigin(nullptr);
     if (glWidgetOrigin && engine->glWidgetOrigin() == glWidgetOrigin)
         engine->setGlWidgetOrigin(nullptr);
+    if (engine->previewWidget() == ui->previewWidget)
+        engine->setPreviewWidget(nullptr);
     // The OpenGL placeholder is detached from the window when no GPU view exists.
     if (ui->openGLWidget && !ui->openGLWidget->parent())
         delete ui->openGLWidget;
@@ -156,14 +161,13 @@ void MainWindow::adjustForm()
 }
 
 // Controls whose commands arrive with later work: print and scan, the
-// before/after buttons and the folder navigation stay disabled until then; the
+// before/after buttons stay disabled until then; the
 // tool tabs follow their panels.
 void MainWindow::holdUnbuiltControls()
 {
     applyToolAvailability();
     static const char *const modeBar[] = {"printButton", "scanButton"};
-    static const char *const viewBar[] = {"normalViewButton", "splitViewButton", "leftFileButton", "fileButton",
-                                          "rightFileButton"};
+    static const char *const viewBar[] = {"normalViewButton", "splitViewButton"};
     for (const char *name : modeBar)
         if (QWidget *button = ui->modePanel->findChild<QWidget *>(QLatin1String(name)))
             button->setEnabled(false);

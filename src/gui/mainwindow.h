@@ -177,6 +177,19 @@ public slots:
     void copyAction();
     void setPreviewVisible(bool visible);
     void fileButtonPressed(bool checked);
+    // The file strip: a file it reports is opened unless it is the open one;
+    // previous and next step through it; the view bar's arrows follow its position.
+    void openImageFromPreviewPanel(const QString &path);
+    void fileLeftButtonPressed();
+    void fileRightButtonPressed();
+    void updateFileButtons();
+
+private:
+    // The view bar's file buttons and the strip's arrows; enabling also sets the
+    // arrows from the strip's position.
+    void setFileNavigationEnabled(bool enabled);
+
+public slots:
     void setRenderFactor();
     void restoreRenderFactor();
     void chooseEnglish();

@@ -1,4 +1,5 @@
 #include "gui/mainwindowform.h"
+#include "gui/preview.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -233,7 +234,8 @@ void MainWindowForm::setupUi(QMainWindow *window)
     viewControlPanel->setEnabled(false);
     gridLayout_2->addWidget(viewControlPanel, 3, 0, 1, 4);
 
-    previewWidget = newWidget(leftSplitterAreaWidget, "previewWidget");
+    previewWidget = new Preview(leftSplitterAreaWidget);
+    previewWidget->setObjectName(QStringLiteral("previewWidget"));
     gridLayout_2->addWidget(previewWidget, 4, 0, 1, 4);
 
     gridLayout_2->setRowStretch(0, 1);

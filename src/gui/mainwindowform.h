@@ -1,5 +1,6 @@
 #pragma once
 #include "gui/modepanel.h"
+#include "gui/preview.h"
 #include "gui/viewcontrolpanel.h"
 
 #include <QtGlobal>
@@ -60,7 +61,7 @@ public:
     QScrollBar *verticalViewScrollBar;
     QScrollBar *horizontalViewScrollBar;
     ViewControlPanel *viewControlPanel;
-    QWidget *previewWidget;
+    Preview *previewWidget;
     QWidget *rightSplitterAreaWidget;
     QGridLayout *gridLayout_3;
     QWidget *toolHeader;

@@ -10,7 +10,9 @@
 #include "gui/learningarticles.h"
 #include "gui/mainwindowform.h"
 #include "gui/preferenceswidget.h"
+#include "gui/preview.h"
 #include "gui/urlopener.h"
+#include "gui/viewcontrolpanel.h"
 #include "gui/yesnodialog.h"
 #include "platform/apppaths.h"
 #include "services/appservices.h"
@@ -265,6 +267,31 @@ void MainWindow::setPreviewVisible(bool visible)
 void MainWindow::fileButtonPressed(bool checked)
 {
     setPreviewVisible(checked);
+}
+
+void MainWindow::openImageFromPreviewPanel(const QString &path)
+{
+    const Document *doc = Engine::instance()->currentDocument();
+    if (doc && doc->path != path)
+        openImageAction(path, false);
+}
+
+void MainWindow::fileLeftButtonPressed()
+{
+    ui->previewWidget->setBackCurrentItem();
+    updateFileButtons();
+}
+
+void MainWindow::fileRightButtonPressed()
+{
+    ui->previewWidget->setNextCurrentItem();
+    updateFileButtons();
+}
+
+void MainWindow::updateFileButtons()
+{
+    ui->viewControlPanel->setNextFileEnabled(ui->previewWidget->hasNext());
+    ui->viewControlPanel->setPreviousFileEnabled(ui->previewWidget->hasPrevious());
 }
 
 // ---- colourisation quality ----

@@ -7,6 +7,7 @@
 #include "gui/hintpopups.h"
 #include "gui/mainwindowform.h"
 #include "gui/modepanel.h"
+#include "gui/preview.h"
 #include "gui/rawpresetwidget.h"
 #include "gui/viewcontrolpanel.h"
 #include "gui/yesnodialog.h"
@@ -95,8 +96,18 @@ QString MainWindow::imageFileFilter(bool full)
            + QStringLiteral(");;") + tr("All formats") + QStringLiteral(" (*)");
 }
 
+void MainWindow::setFileNavigationEnabled(bool enabled)
+{
+    ui->viewControlPanel->setFileButtonsEnabled(enabled);
+    ui->previewWidget->setButtonsEnabled(enabled);
+    if (enabled)
+        updateFileButtons();
+}
+
 void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
 {
+    // The strip and the view bar do not step to another file while this one opens.
+    setFileNavigationEnabled(false);
     QSettings settings;
     QStringList recent = settings.value(QStringLiteral("openRecent")).toStringList();
     QString folder;
@@ -111,14 +122,19 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
         const QString filter = imageFileFilter(true);
         path = g_openDialogRunner ? g_openDialogRunner(this, caption, folder, filter)
                                   : QFileDialog::getOpenFileName(this, caption, folder, filter);
-        if (path.isEmpty())
+        if (path.isEmpty()) {
+            setFileNavigationEnabled(true);
             return;
+        }
     }
-    if (!closeCurrMode(true))
+    if (!closeCurrMode(true)) {
+        setFileNavigationEnabled(true);
         return;
+    }
 
     StageLog stages;
     path = QDir::fromNativeSeparators(path);
+    ui->previewWidget->setPath(QFileInfo(path).absolutePath());
     setCursor(Qt::WaitCursor);
     QCoreApplication::processEvents();
     stages.record("Start open load image");
@@ -134,6 +150,7 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
         const QString title = tr("Warning");
         const QString text = tr("Can't load file: ") + path;
         showWarningBox(this, title, text);
+        setFileNavigationEnabled(true);
         return;
     }
 
@@ -256,10 +273,18 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
     stages.record("Engine::moved 2");
     checkGpuWindow();
 
+    ui->viewControlPanel->setFileButtonsEnabled(true);
+    ui->previewWidget->setButtonsEnabled(true);
     engine->updateHistogram();
     setCursor(Qt::ArrowCursor);
     stages.record("init other widgets & updateHistogramImages 2");
     stages.write();
+
+    const bool stripVisible = settings.value(QStringLiteral("previewWidgetVisible"), false).toBool();
+    ui->previewWidget->setVisible(stripVisible);
+    ui->viewControlPanel->setFileButtonChecked(stripVisible);
+    ui->previewWidget->setCurrentFile(path);
+    updateFileButtons();
 }
 
 void MainWindow::chooseRawProfile()

@@ -14,7 +14,9 @@
 #include "gui/mainwindowform.h"
 #include "gui/modepanel.h"
 #include "gui/preferenceswidget.h"
+#include "gui/preview.h"
 #include "gui/resizedialog.h"
+#include "gui/shellhooks.h"
 #include "gui/splash.h"
 #include "gui/startupwidget.h"
 #include "gui/toolpanel.h"
@@ -183,6 +185,21 @@ void MainWindow::initWidgets()
     createPanel(PanelRow::Effects);
     createPanel(PanelRow::Tone);
     createPanel(PanelRow::Label);
+
+    // File strip.
+    Engine *engine = Engine::instance();
+    Preview *strip = ui->previewWidget;
+    engine->setPreviewWidget(strip);
+    connect(strip, &Preview::emitCurrPathChanged, this, &MainWindow::openImageFromPreviewPanel);
+    connect(strip, &Preview::allFormats, engine, &Engine::supportedFormats);
+    connect(strip, &Preview::checkIcon, engine, &Engine::checkFileEdited);
+    connect(strip, &Preview::listChanged, this, &MainWindow::updateFileButtons);
+    strip->init(QStringLiteral("://resources/dummyPreview.png"), QStringLiteral("://resources/editedPreview.png"), 80,
+                60, 2000, false, QDir::Time);
+    strip->setButtonsVisible(true);
+    // Hint popups keep above the strip while it shows.
+    ShellHooks::setPreviewStrip([] { return static_cast<QWidget *>(Engine::instance()->previewWidget()); });
+    // The tile delegate is installed here with its class.
 
     const auto popup = [this](const char *name, const char *text) {
         PopupWidget *widget = created(new (std::nothrow) PopupWidget(this), name);
