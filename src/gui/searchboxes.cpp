@@ -44,6 +44,7 @@ SearchWidgetDummy::SearchWidgetDummy(QWidget *parent)
     grid->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 3, 0);
     // A frameless child of the main window rather than a window of its own.
     setWindowFlags(Qt::FramelessWindowHint);
+    setAutoFillBackground(true);
     connect(m_newFeatureButton, &ClickableLabel::clicked, this, [this] {
         UrlOpener::open(QUrl(featurePageAddress(), QUrl::StrictMode));
         hide();
@@ -86,6 +87,7 @@ SearchDummy::SearchDummy(QWidget *parent)
     grid->addWidget(m_list, 2, 0);
     QMetaObject::connectSlotsByName(this);
     setWindowFlags(Qt::FramelessWindowHint);
+    setAutoFillBackground(true);
 }
 
 SearchDummy::~SearchDummy() = default;
