@@ -1,5 +1,6 @@
-// Draws the main window's menu icons, the window icon, the splash pictures, the
-// splash logo and the file strip's placeholder and edited mark. The output is committed; rerun after a change:
+// Draws the main window's menu icons, the function search's icons, the window
+// icon, the splash pictures, the splash logo, the about box's band and the file
+// strip's placeholder and edited mark. The output is committed; rerun after a change:
 //
 //   g++ -std=c++17 -fPIC tools/make_shell_images.cpp $(pkg-config --cflags --libs Qt5Gui Qt5Svg) -o /tmp/make_shell_images
 //   QT_QPA_PLATFORM=offscreen /tmp/make_shell_images .
@@ -209,6 +210,77 @@ std::vector<Icon> icons()
          QStringLiteral("<circle cx=\"12\" cy=\"12\" r=\"8.5\"/><circle cx=\"12\" cy=\"12\" r=\"3.5\"/>")
              + accent(QStringLiteral("<path d=\"M6 6l3.5 3.5M18 6l-3.5 3.5M6 18l3.5-3.5M18 18l-3.5-3.5\"/>"))},
     };
+}
+
+// The function search's icons: most are the menu drawings at 24 pixels.
+std::vector<Icon> searchIcons()
+{
+    static const char *const copies[][2] = {
+        {"src/resources/icons/18/stamp.png", "src/resources/icons/24/stamp.png"},
+        {"src/resources/icons/18/patch.png", "src/resources/icons/24/patch.png"},
+        {"src/resources/icons/18/ic_healing_white_24dp.png", "src/resources/icons/24/ic_healing_white_24dp.png"},
+        {"src/resources/icons/18/graduated.png", "src/resources/icons/24/graduated.png"},
+        {"src/resources/icons/18/baseline_remove_red_eye_white_18dp.png",
+         "src/resources/icons/24/baseline_remove_red_eye_white_24dp.png"},
+        {"src/resources/icons/18/18.png", "src/resources/icons/24/24.png"},
+        {"src/resources/icons/18/ic_grain_white_24dp.png", "src/resources/icons/24/ic_grain_white_24dp.png"},
+        {"src/resources/icons/18/baseline_photo_size_select_large_white_18dp.png",
+         "src/resources/icons/24/baseline_photo_size_select_large_white_24dp.png"},
+        {"src/resources/icons/18/sunRays.png", "src/resources/icons/24/sunrays.png"},
+        {"src/resources/icons/18/plasticFace.png", "src/resources/icons/24/plasticFace.png"},
+        {"src/resources/icons/18/glamour.png", "src/resources/icons/24/glamour.png"},
+        {"src/resources/icons/18/ic_tonality_white_24dp_1x.png", "src/resources/icons/24/ic_tonality_white_24dp_1x.png"},
+    };
+    std::vector<Icon> out;
+    const std::vector<Icon> menu = icons();
+    for (const auto &copy : copies)
+        for (const Icon &icon : menu)
+            if (QLatin1String(icon.name) == QLatin1String(copy[0]))
+                out.push_back({copy[1], 24, icon.body});
+    for (const Icon &icon : menu)
+        if (QLatin1String(icon.name) == QLatin1String("src/resources/icons/18/Geometry.png"))
+            out.push_back({"src/resources/styles/dark/Geometry.png", 18, icon.body});
+    out.push_back({"src/resources/icons/24/ic_blur_circular_white_24dp.png", 24,
+                   QStringLiteral("<circle cx=\"12\" cy=\"12\" r=\"8.5\"/>")
+                       + accent(QStringLiteral("<circle cx=\"12\" cy=\"12\" r=\"4.5\" stroke-dasharray=\"1.6 1.6\"/>"))
+                       + accentFill(QStringLiteral("<circle cx=\"12\" cy=\"12\" r=\"1.4\"/>"))});
+    out.push_back({"src/resources/icons/16/search.png", 16, magnifier(QString())});
+    return out;
+}
+
+// The about box's band: 565 x 85, a dark blue gradient with a framed photo mark
+// and the product name.
+bool writeAboutBand(const QString &root)
+{
+    QImage image(565, 85, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient background(0, 0, 565, 85);
+    background.setColorAt(0, QColor(20, 34, 52));
+    background.setColorAt(1, QColor(46, 84, 126));
+    painter.fillRect(image.rect(), background);
+    painter.setPen(QPen(QColor(Line), 2.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(60, 18, 58, 48), 5, 5);
+    painter.setPen(QPen(QColor(Accent), 2.5));
+    QPainterPath hills;
+    hills.moveTo(66, 58);
+    hills.lineTo(82, 40);
+    hills.lineTo(94, 52);
+    hills.lineTo(102, 45);
+    hills.lineTo(112, 58);
+    painter.drawPath(hills);
+    painter.drawEllipse(QPointF(102, 30), 4, 4);
+    QFont font;
+    font.setPixelSize(30);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(QColor(Line));
+    painter.drawText(QRectF(140, 0, 400, 85), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Corvanne"));
+    painter.end();
+    const QString path = QDir(root).filePath(QStringLiteral("src/resources/locale/about.png"));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return image.save(path, "PNG");
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -505,6 +577,16 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "failed: %s\n", icon.name);
             ok = false;
         }
+    }
+    for (const Icon &icon : searchIcons()) {
+        if (!renderIcon(root, icon)) {
+            std::fprintf(stderr, "failed: %s\n", icon.name);
+            ok = false;
+        }
+    }
+    if (!writeAboutBand(root)) {
+        std::fprintf(stderr, "failed: about.png\n");
+        ok = false;
     }
     if (!writeWindowIcon(root)) {
         std::fprintf(stderr, "failed: icon.ico\n");

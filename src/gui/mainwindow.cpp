@@ -9,6 +9,8 @@
 #include "gui/modepanel.h"
 #include "gui/preferenceswidget.h"
 #include "gui/preview.h"
+#include "gui/searchwidget.h"
+#include "gui/shellhooks.h"
 #include "gui/splash.h"
 #include "gui/viewcontrolpanel.h"
 
@@ -92,6 +94,13 @@ MainWindow::MainWindow(QWidget *parent)
     connect(ui->actionTIFF, &QAction::triggered, this, [this] { saveImageAction(QStringLiteral("tiff"), false); });
     connect(Engine::instance(), &Engine::modeResizeAndSaveActivate, this, &MainWindow::modeResizeAndSaveActivate);
 
+    // Scan, print and the tour start.
+    connect(ui->modePanel, &ModePanel::scanButtonClicked, this, &MainWindow::scan);
+    connect(ui->actionScan, &QAction::triggered, this, &MainWindow::scan);
+    connect(ui->modePanel, &ModePanel::printButtonClicked, this, &MainWindow::print);
+    connect(ui->actionPrint, &QAction::triggered, this, &MainWindow::print);
+    ShellHooks::setTutorialActive([this] { return isTutorialActive(); });
+
 
     commandLine = QCoreApplication::arguments();
     argumentTimer.setSingleShot(true);
@@ -105,6 +114,7 @@ MainWindow::~MainWindow()
     if (g_mainWindow == this)
         g_mainWindow = nullptr;
     ModePanel::setLeaveToolHandler(nullptr);
+    ShellHooks::setTutorialActive(nullptr);
     Engine::instance()->disconnect(this);
     // The engine outlives the window: it must not keep the views.
     Engine *engine = Engine::instance();
@@ -118,6 +128,8 @@ MainWindow::~MainWindow()
         engine->setGlWidget(nullptr);
     if (debugWidget && engine->debugWidget() == debugWidget)
         engine->setDebugWidget(nullptr);
+    if (searchWidget && engine->searchWidget() == searchWidget)
+        engine->setSearchWidget(nullptr);
     if (cpuRendererOrigin && engine->cpuRendererOrigin() == dynamic_cast<CpuViewPort *>(cpuRendererOrigin))
         engine->setCpuRendererOrigin(nullptr);
     if (glWidgetOrigin && engine->glWidgetOrigin() == glWidgetOrigin)
@@ -160,17 +172,14 @@ void MainWindow::adjustForm()
                                       .arg(AppPreferences::instance().backgroundColor.name()));
 }
 
-// Controls whose commands arrive with later work: print and scan, the
-// before/after buttons stay disabled until then; the
-// tool tabs follow their panels.
+// Controls whose commands arrive with later work: the before/after buttons
+// stay disabled until then; the tool tabs follow their panels, print its
+// hand-off.
 void MainWindow::holdUnbuiltControls()
 {
     applyToolAvailability();
-    static const char *const modeBar[] = {"printButton", "scanButton"};
+    applyCommandAvailability();
     static const char *const viewBar[] = {"normalViewButton", "splitViewButton"};
-    for (const char *name : modeBar)
-        if (QWidget *button = ui->modePanel->findChild<QWidget *>(QLatin1String(name)))
-            button->setEnabled(false);
     for (const char *name : viewBar)
         if (QWidget *button = ui->viewControlPanel->findChild<QWidget *>(QLatin1String(name)))
             button->setEnabled(false);
@@ -202,6 +211,9 @@ void MainWindow::showEvent(QShowEvent *event)
         argumentTimer.start();
     firstShowDone = true;
     menuBar()->adjustSize();
+    // The function search sits right of the last menu title.
+    if (searchWidget)
+        searchWidget->move(menuBar()->sizeHint().width(), 4);
 }
 
 void MainWindow::openFileArgument()

@@ -441,6 +441,42 @@ private:
     std::function<void()> chooserSignals[32];
     // ---- end of tool frame ----
 
+    // ---- scan, print, tour start ----
+public:
+    // The scan library: beside the program, else in the installed library
+    // folder; always an absolute path. Seam for tests: a non-empty path replaces it.
+    static QString scanLibraryPath();
+    static void setScanLibraryPath(const QString &path);
+    // Capacity of the path buffer handed to the scan library, in UTF-16 units.
+    static constexpr int ScanBufferUnits = 260;
+    // The path the scan library wrote: at most capacity units up to the first
+    // NUL, white space trimmed.
+    static QString scanResultPath(const char16_t *buffer, int capacity);
+
+    // The print hand-off: gets the full-size render of the current photo. The
+    // print commands stay disabled while none is registered.
+    using PrintHandOff = std::function<void(const QImage &)>;
+    static void setPrintHandOff(PrintHandOff handOff);
+    static bool printAvailable();
+
+    // The step tour's panel; only the tour edition of the editor has one.
+    class TourPanel *tutorialPanel = nullptr;
+    // True while the tour panel is shown.
+    bool isTutorialActive() const;
+    // The tour's sample photo for a language: "tutorials/sample_<code>.jpg",
+    // else "tutorials/sample.jpg".
+    static QString tourSamplePath(const QString &languageCode);
+
+public slots:
+    void scan();
+    void print();
+    void startTutorial(const QString &from);
+
+private:
+    // Print and scan follow what is built of them.
+    void applyCommandAvailability();
+    // ---- end of scan, print, tour start ----
+
 private:
     void adjustForm();
     void holdUnbuiltControls();

@@ -1,4 +1,5 @@
 #include "gui/mainwindow.h"
+#include "gui/searchwidget.h"
 
 #include "cpurenderer.h"
 #include "engine.h"
@@ -229,6 +230,8 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
     ui->actionUndo->setEnabled(false);
     ui->actionRedo->setEnabled(false);
     ui->actionUse_GPU->setEnabled(glViewAvailable);
+    if (searchWidget)
+        searchWidget->setEnabled(true);
     holdUnbuiltControls();
     stages.record("Init all widgets");
 

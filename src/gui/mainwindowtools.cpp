@@ -16,6 +16,7 @@
 #include "gui/preferenceswidget.h"
 #include "gui/preview.h"
 #include "gui/resizedialog.h"
+#include "gui/searchwidget.h"
 #include "gui/shellhooks.h"
 #include "gui/splash.h"
 #include "gui/startupwidget.h"
@@ -27,6 +28,7 @@
 #include <QAction>
 #include <QDir>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStackedLayout>
 
 #include <new>
@@ -222,7 +224,11 @@ void MainWindow::initWidgets()
     if (tutorialWidget)
         tutorialWidget->hide();
     resizeDialog = created(new (std::nothrow) ResizeDialog(this), "resizeDialog");
-    // Row 43, the function search (searchWidget), is created and registered with its class.
+    searchWidget = created(new (std::nothrow) SearchWidget(ui->menubar), "searchWidget");
+    if (searchWidget) {
+        Engine::instance()->setSearchWidget(searchWidget);
+        searchWidget->setEnabled(false);
+    }
 
     // Panel change signals: a panel's own rows join here with its class.
 }
@@ -544,7 +550,8 @@ void MainWindow::disableAll()
         action->setEnabled(false);
     for (QMenu *menu : {ui->menuTools, ui->menuRetouch, ui->menuEffects})
         menu->setEnabled(false);
-    // The function search is disabled here with its class.
+    if (searchWidget)
+        searchWidget->setEnabled(false);
 }
 
 void MainWindow::showStartupWidget()

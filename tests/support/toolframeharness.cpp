@@ -75,6 +75,13 @@ void RecordingPanel::cancel()
     ToolPanel::cancel();
 }
 
+bool RecordingPanel::applySearchKey(const QString &suffix, const QVariant &value, Preset &)
+{
+    record("applySearchKey");
+    searchKeys << suffix + QLatin1Char('=') + value.toString();
+    return true;
+}
+
 QList<PanelRow> allRows()
 {
     QList<PanelRow> rows;

@@ -49,6 +49,9 @@ public:
     void apply() override;
     bool leave(bool confirm) override;
     void cancel() override;
+    // Records "applySearchKey" and keeps "suffix=value" in searchKeys.
+    bool applySearchKey(const QString &suffix, const QVariant &value, Preset &preset) override;
+    QStringList searchKeys;
 
 private:
     void record(const char *call);
