@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+
 namespace {
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -169,6 +171,22 @@ private slots:
         QVERIFY(loader.wait(60000));
         QCOMPARE(loaded.count(), 1);
         QVERIFY(log.contains(QStringLiteral("loadEffects from")));
+    }
+
+    void destroyingARunningLoaderStopsIt()
+    {
+        QTemporaryDir dir;
+        for (int i = 1; i <= 40; ++i)
+            writeEffect(dir.filePath(QStringLiteral("lib/effects/A/%1.json").arg(i)), QStringLiteral("e"));
+        std::atomic<int> built{0};
+        {
+            EffectsLoader loader;
+            setUp(loader, dir.path());
+            connect(&loader, &EffectsLoader::effectLoaded, &loader, [&built] { ++built; }, Qt::DirectConnection);
+            loader.start();
+            QTRY_VERIFY(built > 0);
+        }
+        QVERIFY(built < 40);
     }
 
     void noFilesGiveOnlyAnEmptyPlaceholderList()

@@ -167,6 +167,39 @@ private slots:
         QVERIFY(panel->form().categoryBox->findText(QStringLiteral("My effects")) < 0);
         panel->form().cancelButton->click();
     }
+
+    // "+" numbers the file after the largest number present; an empty name is refused.
+    void savedEffectNumbers()
+    {
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        QVERIFY(frame.openPhoto(QSize(320, 240)));
+        const QString folder = Engine::instance()->dataPath() + QStringLiteral("effects/");
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        for (const char *name : {"1.json", "2.json", "7.json", "notes.json"}) {
+            QFile file(folder + QLatin1String(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QString typed = QStringLiteral("Eighth");
+        EnterStrDialog::setRunner([&typed](EnterStrDialog *d) {
+            const_cast<QLineEdit *>(d->form().lineEdit)->setText(typed);
+            d->form().saveButton->click();
+            return d->result();
+        });
+        QStringList warnings;
+        MainWindow::setWarningRunner([&warnings](QWidget *, const QString &, const QString &text) { warnings << text; });
+        window->saveEffectAction();
+        QVERIFY(QFile::exists(folder + QStringLiteral("8.json")));
+        typed.clear();
+        window->saveEffectAction();
+        EnterStrDialog::setRunner(nullptr);
+        MainWindow::setWarningRunner(nullptr);
+        QCOMPARE(warnings, QStringList{"The name must be entered"});
+        QVERIFY(!QFile::exists(folder + QStringLiteral("9.json")));
+        Engine::instance()->effectsLoader->wait();
+        QDir(folder).removeRecursively();
+    }
 };
 
 QTEST_MAIN(TestEffectsEndToEnd)

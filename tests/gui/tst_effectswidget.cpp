@@ -5,7 +5,9 @@
 #include "gui/enterstrdialog.h"
 #include "gui/panelheaders.h"
 #include "gui/slider.h"
+#include "gui/urlopener.h"
 #include "gui/views.h"
+#include "services/usagetracker.h"
 #include "gui/combobox.h"
 #include "testsupport.h"
 
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -260,6 +263,47 @@ private slots:
         QCOMPARE(failures.size(), 1);
         QCOMPARE(panel.form().listWidget->count(), 1);
         QCOMPARE(panel.entries().value("My effects").size(), 1);
+    }
+
+    // The add-on box shows until closed once; "Get" goes through the https-only opener.
+    void promotionBox()
+    {
+        QSettings().remove(QStringLiteral("ExtensionAds"));
+        EffectsWidget panel;
+        panel.show();
+        QVERIFY(!panel.form().widget->isVisible());
+        panel.onShow();
+        QVERIFY(panel.form().widget->isVisible());
+        QList<QUrl> opened;
+        UrlOpener::setHandler([&opened](const QUrl &url) { opened << url; return true; });
+        panel.form().getButton->click();
+        UrlOpener::setHandler(nullptr);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened[0].scheme(), QStringLiteral("https"));
+        panel.form().extensionsCloseButton->click();
+        QVERIFY(!panel.form().widget->isVisible());
+        panel.onShow();
+        QVERIFY(!panel.form().widget->isVisible());
+    }
+
+    // Leaving after an applied effect reports its category and name once.
+    void hidingReportsTheChosenEffect()
+    {
+        QVERIFY(openFlatDocument(photos.path()));
+        QStringList events;
+        UsageTracker::setEventObserver([&events](const QStringList &fields) { events << fields.mid(0, 3).join('/'); });
+        EffectsWidget panel;
+        panel.show();
+        fill(panel, {effect("a1", "A", "Glow")});
+        click(panel, itemAt(panel, 0));
+        panel.hide();
+        // Entering the mode again forgets the choice.
+        panel.show();
+        panel.onShow();
+        panel.hide();
+        UsageTracker::setEventObserver(nullptr);
+        QCOMPARE(events, QStringList{"Effects_Category/A/Glow"});
+        Engine::instance()->closeDocument();
     }
 
     void dialogReturnSavesAndCategoriesRepeat()
