@@ -2,11 +2,11 @@
 // document: the engine's whole refresh (abort and wait, preset copies, the
 // reduced RGB888 source), beside Qt's smooth scaling of the same steps and a
 // memcpy of the photograph. Arguments: thread count (0 = all).
-#include "cpuviewport.h"
 #include "engine.h"
 #include "imagereader.h"
 #include "previewloader.h"
 #include "benchapp.h"
+#include "idleview.h"
 #include "syntheticphoto.h"
 
 #include <QTemporaryDir>
@@ -23,15 +23,6 @@ QTemporaryDir &tempDir()
     return dir;
 }
 
-class IdleView : public CpuViewPort
-{
-public:
-    QWidget *viewWidget() override { return nullptr; }
-    void wait() override {}
-    void clear() override {}
-    void setParamAndRender(bool) override {}
-    void setImage(QImage *, QPoint) override {}
-};
 
 // A loader whose run takes the source and does nothing else.
 class IdleLoader : public PreviewLoader
@@ -47,7 +38,7 @@ const QImage &photo()
     static const QImage img = Bench::syntheticPhoto();
     return img;
 }
-IdleView g_view;
+Bench::IdleView g_view;
 
 bool openPhoto()
 {

@@ -28,6 +28,8 @@
 class CpuViewPort;
 class GLWidget;
 class PreviewLoader;
+class EffectsLoader;
+class QJsonObject;
 class QKeyEvent;
 class QThread;
 class QWidget;
@@ -196,7 +198,6 @@ public:
     ENGINE_REGISTRY_ENTRY(FacePlasticWidget, facePlasticWidget, setFacePlasticWidget)
     ENGINE_REGISTRY_ENTRY(CropWidget, cropWidget, setCropWidget)
     ENGINE_REGISTRY_ENTRY(GeometryWidget, geometryWidget, setGeometryWidget)
-    ENGINE_REGISTRY_ENTRY(EffectsWidget, effectsWidget, setEffectsWidget)
     ENGINE_REGISTRY_ENTRY(ToneWidget, toneWidget, setToneWidget)
     ENGINE_REGISTRY_ENTRY(FgExtractWidget, fgExtractWidget, setFgExtractWidget)
     ENGINE_REGISTRY_ENTRY(DenoiseWidget, denoiseWidget, setDenoiseWidget)
@@ -365,6 +366,15 @@ public:
     void applyFacePlastic(QImage &image, Preset &preset);
     // Thread-safe: loader threads call it while rendering previews.
     void drawEffectCaptions(Effect &effect);
+    // Builds one effect from a parsed effect file on the document's base state,
+    // renders its preview and hands it to the effects panel (GUI thread).
+    void loadEffect(const QString &fileName, const QString &category, QJsonObject &json);
+    // The effects panel; registering it connects the effect loader's results to it.
+    void setEffectsWidget(EffectsWidget *widget);
+    EffectsWidget *effectsWidget() const { return m_effectsWidget; }
+    // The effect library and RAW-profile loaders (owned; registered in their slots).
+    EffectsLoader *effectsLoader = nullptr;
+    EffectsLoader *rawPresetsLoader = nullptr;
     void reportProgress(int percent);
 
     // Face recognition and reshaping, registered by their owners.
@@ -400,6 +410,8 @@ private:
     void setLoaderAbort(LoaderSlot slot, bool value);
     // Aborts and awaits a preview loader, then fills its preview source from doc.
     bool preparePreviewLoader(PreviewLoader *loader, Document *doc, bool effects);
+    void createEffectLoaders();
+    EffectsWidget *m_effectsWidget = nullptr;
     LoaderEntry m_loaders[int(LoaderSlot::Count)];
     // ---- end of library loaders ----
 

@@ -1,6 +1,7 @@
 // The edit history of the current document: recording, undo and redo, local
 // ranges of tool modes and the memory bound.
 #include "engine.h"
+#include "gui/effectswidget.h"
 
 #include "cpuviewport.h"
 #include "glwidget.h"
@@ -249,6 +250,10 @@ void Engine::restoreFromHistory(Preset preset)
     const bool gpuImageChanged = useGpu() && preset.mainImg != current.mainImg;
     const bool histogram = (preset.originImg != current.originImg || preset.mainImg != current.mainImg) && preset.mode != 1;
     emit setPreset(preset);
+    if (m_mode == 8 && m_effectsWidget) {
+        m_effectsWidget->hideStrengthSlider();
+        m_effectsWidget->placeStrengthSlider();
+    }
     if (rebuild) {
         precompute(true);
     } else if (gpuImageChanged && m_glWidget) {

@@ -4,6 +4,8 @@
 #include "engine.h"
 
 #include "algorithms/reduce.h"
+#include "effectsloader.h"
+#include "gui/effectswidget.h"
 #include "glwidget.h"
 #include "gui/rawpresetwidget.h"
 #include "logging.h"
@@ -18,6 +20,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QJsonObject>
 #include <QMutex>
 #include <QPainter>
 
@@ -94,6 +97,31 @@ bool drawPreviewCaption(QImage &image, const QString &text, float screenScale)
 }
 
 // ---- Registration, stopping and waiting
+
+void Engine::createEffectLoaders()
+{
+    // Their results cross to the GUI thread by queued signals.
+    Effect::registerMetaTypes();
+    // Children of the engine: each one aborts and waits in its destructor.
+    effectsLoader = new EffectsLoader;
+    rawPresetsLoader = new EffectsLoader;
+    rawPresetsLoader->folder = QStringLiteral("rawPresets");
+    for (EffectsLoader *l : {effectsLoader, rawPresetsLoader})
+        l->setParent(this);
+    connect(effectsLoader, &QThread::finished, this, &Engine::effectsSet);
+    connect(rawPresetsLoader, &QThread::finished, this, &Engine::rawPresetsWait);
+    setLoader(LoaderSlot::Effects, effectsLoader, &effectsLoader->abort);
+    setLoader(LoaderSlot::RawPresets, rawPresetsLoader, &rawPresetsLoader->abort);
+}
+
+void Engine::setEffectsWidget(EffectsWidget *widget)
+{
+    m_effectsWidget = widget;
+    if (!widget || !effectsLoader)
+        return;
+    connect(effectsLoader, &EffectsLoader::effectLoaded, widget, &EffectsWidget::addEffect);
+    connect(effectsLoader, &EffectsLoader::prepareDummy, widget, &EffectsWidget::prepareDummy);
+}
 
 void Engine::setLoader(LoaderSlot slot, QThread *thread, std::atomic<bool> *abortFlag)
 {
@@ -272,6 +300,10 @@ void Engine::refreshEffectPreviews()
     PreviewLoader *loader = previewLoader(LoaderSlot::Effects);
     if (!doc || !loader || !preparePreviewLoader(loader, doc, true))
         return;
+    if (effectsWidget()) {
+        QVector<Effect> none;
+        effectsWidget()->setEffects(none);
+    }
     loader->start(QThread::LowPriority);
 }
 
@@ -406,4 +438,44 @@ void Engine::drawEffectCaptions(Effect &effect)
 void Engine::reportProgress(int percent)
 {
     emit setColorizeProgress(percent + 100 * batchIndex, 100);
+}
+
+// ---- One effect from a parsed file
+
+void Engine::loadEffect(const QString &fileName, const QString &category, QJsonObject &json)
+{
+    Document *doc = currentDocument();
+    if (!doc)
+        return;
+    waitRenderer();
+    if (!json.contains(QStringLiteral("name"))) {
+        qDebug().noquote() << LogTag::Error << QCoreApplication::translate("Engine", "Json: missed name:") << fileName
+                           << LogTag::Plain;
+        return;
+    }
+    const QImage &main = doc->preset.mainImg;
+    if (main.isNull())
+        return;
+    const int width = previewThumbnailWidth();
+    const float ratio = float(width) / float(main.width());
+    const QSize size(width, std::max(1, int(float(main.height()) * ratio)));
+    ImageSet images;
+    images[2] = main.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                    .convertToFormat(QImage::Format_RGB888);
+
+    Effect effect;
+    effect.name = json.value(QStringLiteral("name")).toString();
+    effect.path = fileName;
+    effect.category = category;
+    {
+        // The renderer and its workers are released when this block ends.
+        EffectPreviewRenderer renderer(QThread::idealThreadCount());
+        renderer.build(effect, json, doc->basePreset, doc->basePreset, images, main.size(), ratio,
+                       QThread::InheritPriority);
+    }
+    drawEffectCaptions(effect);
+    if (EffectsWidget *panel = effectsWidget()) {
+        panel->addNewEffect(effect);
+        panel->refreshCategories();
+    }
 }

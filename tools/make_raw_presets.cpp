@@ -1,6 +1,7 @@
-// Writes the RAW development profiles into data/rawPresets/ from Preset records,
-// so their keys stay those of Preset::toJson. The output is committed; rerun
-// after a change:
+// Writes the preset libraries from Preset records, so their keys stay those of
+// Preset::toJson: the RAW development profiles into data/rawPresets/ and the
+// effect library into data/effects/<category>/N.json with its category order
+// data/effects/order.dat. The output is committed; rerun after a change:
 //
 //   cmake --build build --target make_raw_presets && build/bin/make_raw_presets .
 //
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QSaveFile>
 
 #include <cstdio>
@@ -22,6 +24,107 @@ struct Profile {
     const char *name;
     std::function<void(Preset &)> set;
 };
+
+// One library effect: its category folder, name and the values it changes.
+struct EffectRow {
+    const char *category;
+    const char *name;
+    std::function<void(Preset &)> set;
+};
+
+void curve(QVector<QPointF> &points, std::initializer_list<QPointF> list) { points = QVector<QPointF>(list); }
+
+void toneColor(Preset &p, int opacity, uint8_t r, uint8_t g, uint8_t b, int blend)
+{
+    p.tonePreset.opacity = opacity;
+    p.tonePreset.mode = 0;
+    p.tonePreset.color = rgb8{r, g, b};
+    p.tonePreset.blend = blend;
+}
+
+void bwWeights(Preset &p, std::initializer_list<int> weights)
+{
+    p.state = 1;
+    int i = 0;
+    for (int w : weights)
+        p.bw[i++] = w;
+}
+
+// QPainter::CompositionMode numbers of the toning blend.
+constexpr int Overlay = 16;
+constexpr int SoftLight = 21;
+constexpr int Multiply = 13;
+constexpr int Screen = 15;
+
+const EffectRow Effects[] = {
+    {"Black and white", "Classic mono", [](Preset &p) { bwWeights(p, {0, 0, 0, 0, 0, 0, 0, 0}); }},
+    {"Black and white", "Deep contrast mono", [](Preset &p) { bwWeights(p, {10, 0, -10, 0, 0, -20, 0, 0}); p.contrast.value = 40; }},
+    {"Black and white", "Soft grey", [](Preset &p) { bwWeights(p, {0, 10, 10, 0, 0, 0, 0, 0}); p.contrast.value = -25; }},
+    {"Black and white", "Red filter", [](Preset &p) { bwWeights(p, {40, 30, 0, -10, -30, -40, 0, 10}); p.contrast.value = 15; }},
+    {"Black and white", "Grainy mono", [](Preset &p) { bwWeights(p, {0, 0, 0, 0, 0, 0, 0, 0}); p.grainPreset.value = 40; p.contrast.value = 20; }},
+    {"Vintage", "Sepia", [](Preset &p) { p.saturation.value = -100; toneColor(p, 45, 162, 120, 70, Overlay); }},
+    {"Vintage", "Faded print", [](Preset &p) { p.contrast.value = -20; p.saturation.value = -30; curve(p.curvePreset.rgb, {{0, 0.12}, {0.5, 0.5}, {1, 0.92}}); }},
+    {"Vintage", "Old album", [](Preset &p) { p.saturation.value = -45; toneColor(p, 30, 214, 180, 120, SoftLight); p.vignettingPreset.amount = -35; }},
+    {"Vintage", "Yellowed", [](Preset &p) { p.colorBalancePreset.dark = rgb8{30, 20, 0}; p.colorBalancePreset.light = rgb8{255, 245, 205}; p.saturation.value = -20; }},
+    {"Vintage", "Seventies", [](Preset &p) { p.temp.value = -30; p.contrast.value = -10; p.vignettingPreset.amount = -25; p.grainPreset.value = 20; }},
+    {"Warm", "Golden hour", [](Preset &p) { p.temp.value = -45; p.vibrance.value = 20; }},
+    {"Warm", "Amber glow", [](Preset &p) { toneColor(p, 25, 255, 170, 60, SoftLight); p.contrast.value = 10; }},
+    {"Warm", "Summer", [](Preset &p) { p.temp.value = -25; p.saturation.value = 15; p.contrast.value = 10; }},
+    {"Warm", "Peach", [](Preset &p) { p.colorBalancePreset.light = rgb8{255, 235, 215}; p.vibrance.value = 10; }},
+    {"Warm", "Candle light", [](Preset &p) { p.temp.value = -60; p.exposure.value = -10; p.vignettingPreset.amount = -30; }},
+    {"Cool", "Winter morning", [](Preset &p) { p.temp.value = 40; p.saturation.value = -15; }},
+    {"Cool", "Ice", [](Preset &p) { toneColor(p, 30, 120, 170, 230, SoftLight); p.contrast.value = 15; }},
+    {"Cool", "Moonlight", [](Preset &p) { p.temp.value = 55; p.exposure.value = -20; p.saturation.value = -30; }},
+    {"Cool", "Teal shadows", [](Preset &p) { p.colorBalancePreset.dark = rgb8{0, 30, 40}; p.contrast.value = 10; }},
+    {"Cool", "Overcast", [](Preset &p) { p.temp.value = 20; p.contrast.value = -15; p.saturation.value = -20; }},
+    {"Matte", "Matte", [](Preset &p) { curve(p.curvePreset.rgb, {{0, 0.1}, {0.25, 0.27}, {0.75, 0.75}, {1, 0.95}}); }},
+    {"Matte", "Dusty", [](Preset &p) { curve(p.curvePreset.rgb, {{0, 0.15}, {1, 0.9}}); p.saturation.value = -35; }},
+    {"Matte", "Pastel", [](Preset &p) { curve(p.curvePreset.rgb, {{0, 0.12}, {1, 1}}); p.saturation.value = -25; toneColor(p, 15, 240, 200, 220, Screen); }},
+    {"Matte", "Film fade", [](Preset &p) { curve(p.curvePreset.rgb, {{0, 0.08}, {0.5, 0.52}, {1, 0.94}}); p.grainPreset.value = 15; }},
+    {"Matte", "Muted green", [](Preset &p) { curve(p.curvePreset.g, {{0, 0.06}, {1, 0.97}}); p.saturation.value = -30; }},
+    {"Vivid", "Punch", [](Preset &p) { p.contrast.value = 30; p.saturation.value = 30; }},
+    {"Vivid", "Bright colours", [](Preset &p) { p.vibrance.value = 45; p.exposure.value = 10; }},
+    {"Vivid", "Crisp", [](Preset &p) { p.clarityPreset.value = 40; p.unsharpMask.amount = 30; p.contrast.value = 15; }},
+    {"Vivid", "Deep sky", [](Preset &p) { p.hsl[4].saturation = 40; p.hsl[4].lightness = -20; p.contrast.value = 10; }},
+    {"Vivid", "Dramatic", [](Preset &p) { p.contrast.value = 50; p.vignettingPreset.amount = -45; p.saturation.value = -10; toneColor(p, 10, 40, 40, 60, Multiply); }},
+};
+
+bool writeJson(const QString &path, const QJsonObject &json)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(json).toJson()) < 0 || !file.commit()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+bool writeEffects(const QString &tree)
+{
+    const QDir root(QDir(tree).filePath(QStringLiteral("data/effects")));
+    QStringList order;
+    QMap<QString, int> numbers;
+    for (const EffectRow &row : Effects) {
+        const QString category = QLatin1String(row.category);
+        if (!order.contains(category))
+            order.append(category);
+        root.mkpath(category);
+        Preset preset;
+        row.set(preset);
+        QJsonObject json;
+        preset.toJson(json, QSize(6000, 4000));
+        json.insert(QStringLiteral("name"), QLatin1String(row.name));
+        const int n = ++numbers[category];
+        if (!writeJson(root.filePath(category + QLatin1Char('/') + QString::number(n) + QStringLiteral(".json")), json))
+            return false;
+    }
+    QSaveFile file(root.filePath(QStringLiteral("order.dat")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(order.join(QLatin1Char('\n')).toUtf8()) < 0 || !file.commit()) {
+        std::fprintf(stderr, "cannot write order.dat\n");
+        return false;
+    }
+    return true;
+}
 }
 
 int main(int argc, char **argv)
@@ -50,11 +153,8 @@ int main(int argc, char **argv)
         QJsonObject json;
         preset.toJson(json, QSize(6000, 4000));
         json.insert(QStringLiteral("name"), QLatin1String(profile.name));
-        QSaveFile file(QDir(folder).filePath(QLatin1String(profile.file) + QStringLiteral(".json")));
-        if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(json).toJson()) < 0 || !file.commit()) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
+        if (!writeJson(QDir(folder).filePath(QLatin1String(profile.file) + QStringLiteral(".json")), json))
             return 1;
-        }
     }
-    return 0;
+    return writeEffects(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
 }

@@ -83,6 +83,7 @@ MainWindow::MainWindow(QWidget *parent)
     updateRecentMenu();
     restoreRenderFactor();
     connectToolFrame();
+    connectEffectsGroup();
 
     // Saving.
     connect(ui->actionSave, &QAction::triggered, this, &MainWindow::quickSaveAction);

@@ -376,6 +376,12 @@ public:
     void resetWindowTitle();
     void setHistogramVisible(bool value);
     void fillEffectsMenu(const QStringList &category);
+    // The effects group: the Effects tab, the catalogue's change, completion,
+    // cancel and "+" (see mainwindoweffects.cpp).
+    void connectEffectsGroup();
+    void effectsTab();
+    // History position when the effects catalogue was opened; its Cancel returns there.
+    int effectsHistoryStart = -1;
     // "Set as wallpaper".
     void setAsWallpaper();
 
@@ -415,6 +421,8 @@ public slots:
     void modeGrainActivate();
     void modeSunraysActivate();
     void modeLabelActivate();
+    // Saves the document's settings as the user's own effect.
+    void saveEffectAction();
 
 private slots:
     void checkHistoryButtons();

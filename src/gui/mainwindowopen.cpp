@@ -1,4 +1,5 @@
 #include "gui/mainwindow.h"
+#include "gui/effectswidget.h"
 #include "gui/searchwidget.h"
 
 #include "cpurenderer.h"
@@ -272,6 +273,12 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
     if (raw && !restore && !fromTutor)
         chooseRawProfile();
     stages.skip();
+    if (engine->mode() == 8 && effectsWidget) {
+        effectsWidget->openedPreset = doc->preset;
+        effectsWidget->effectPreset = doc->preset;
+        effectsWidget->hideStrengthSlider();
+        effectsWidget->placeStrengthSlider();
+    }
     engine->moved(true);
     stages.record("Engine::moved 2");
     checkGpuWindow();

@@ -3,6 +3,7 @@
 // tools, the mode-bar tabs, the empty-editor state and "Set as wallpaper".
 #include "gui/mainwindow.h"
 #include "gui/rawpresetwidget.h"
+#include "gui/effectswidget.h"
 
 #include "cpurenderer.h"
 #include "document.h"
@@ -184,7 +185,7 @@ void MainWindow::initWidgets()
     Engine::instance()->setRawPresetWidget(created(new (std::nothrow) RawPresetWidget(this), "rawPresetWidget"));
     createPanel(PanelRow::EffectsMenu);
     createPanel(PanelRow::Decor);
-    createPanel(PanelRow::Effects);
+    effectsWidget = makePanel<EffectsWidget>(PanelRow::Effects);
     createPanel(PanelRow::Tone);
     createPanel(PanelRow::Label);
 
@@ -270,7 +271,7 @@ void MainWindow::initModeFunction()
     connect(bar, &ModePanel::retouchButtonClicked, this, [this] { chooserTab(PanelRow::Retouch, 7); });
     connect(bar, &ModePanel::decorButtonClicked, this, &MainWindow::decorTab);
     // The effects group takes this tab over with the effects catalogue's own entry.
-    connect(bar, &ModePanel::effectsButtonClicked, this, [this] { chooserTab(PanelRow::Effects, 8); });
+    connect(bar, &ModePanel::effectsButtonClicked, this, &MainWindow::effectsTab);
 }
 
 void MainWindow::connectToolFrame()

@@ -1,4 +1,5 @@
 #include "gui/rawpresetwidget.h"
+#include "presets/effectblend.h"
 
 #include "engine.h"
 #include "gui/buttons.h"
@@ -127,10 +128,7 @@ void RawPresetWidget::applyProfile(const Preset &profile)
     profile.toJson(json, size);
     preset = doc->preset;
     preset.jsonToEffect(json, size);
-    const float k = float(size.width() + size.height()) / 5000.0f;
-    preset.unsharpMask.radius *= k;
-    for (RegionPreset &region : preset.graduatedPreset)
-        region.unsharpMask.radius *= k;
+    scaleSharpening(preset, size);
     preset.updateTables();
 }
 

@@ -1,0 +1,151 @@
+// The effects group of the main window: the Effects tab into the effect
+// catalogue, the catalogue's change, completion and cancel, and saving the
+// current settings as the user's own effect.
+#include "gui/mainwindow.h"
+
+#include "document.h"
+#include "engine.h"
+#include "logging.h"
+#include "gui/effectswidget.h"
+#include "gui/combobox.h"
+#include "gui/enterstrdialog.h"
+#include "gui/hintpopups.h"
+#include "gui/mainwindowform.h"
+#include "gui/modepanel.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+void MainWindow::connectEffectsGroup()
+{
+    EffectsWidget *panel = effectsWidget;
+    if (!panel)
+        return;
+    Engine *engine = Engine::instance();
+    connect(panel, &ToolPanel::completeButtonClicked, this, [this] {
+        effectsWidget->hideStrengthSlider();
+        Engine::instance()->setMode(0);
+        showPage(toolPanel(PanelRow::ColorCorrection));
+        if (categoryPopup)
+            categoryPopup->hideAfter(0);
+        modeColorCorrectionActivate();
+    });
+    connect(panel, &EffectsWidget::presetChanged, this, [this](Preset &preset) {
+        setPreset(preset);
+        Engine::instance()->moved(true);
+    });
+    connect(panel, &EffectsWidget::cancelClicked, this, [this] {
+        Engine *engine = Engine::instance();
+        Document *doc = engine->currentDocument();
+        if (!doc || !effectsWidget)
+            return;
+        setPreset(effectsWidget->openedPreset);
+        doc->preset.updateTables();
+        engine->toneTextureUpdate(false);
+        engine->moved(true);
+        // The history returns to where it stood when the catalogue was opened.
+        const int start = effectsHistoryStart;
+        if (start >= 0 && start < doc->history.size()) {
+            engine->discardQueueHistory();
+            doc->history.resize(start + 1);
+            doc->historyPos = start;
+            emit engine->checkHistoryButtons();
+        }
+        effectsWidget->hideStrengthSlider();
+        engine->setMode(0);
+        showPage(toolPanel(PanelRow::ColorCorrection));
+        modeColorCorrectionActivate();
+    });
+    connect(panel, &EffectsWidget::addButtonClicked, this, &MainWindow::saveEffectAction);
+    connect(panel, &EffectsWidget::categoryChanged, this, &MainWindow::fillEffectsMenu);
+    engine->setEffectsWidget(panel);
+    panel->setCategoryPopup(categoryPopup);
+}
+
+void MainWindow::effectsTab()
+{
+    // A stand-in panel of another class (tests) is opened like any chooser page.
+    if (!effectsWidget) {
+        chooserTab(PanelRow::Effects, 8);
+        return;
+    }
+    if (!closeCurrMode(true))
+        return;
+    Engine *engine = Engine::instance();
+    Document *doc = engine->currentDocument();
+    EffectsWidget *panel = effectsWidget;
+    if (!doc || !panel)
+        return;
+    if (engine->mode() != 8) {
+        if (!panel->openedPreset.isEqual(doc->preset, false, false, false) || panel->isEmpty())
+            engine->refreshEffectPreviews();
+        effectsHistoryStart = doc->historyPos;
+    }
+    panel->openedPreset = doc->preset;
+    panel->effectPreset = doc->preset;
+    panel->storeCurrentPreset();
+    showPage(panel);
+    panel->onShow();
+    if (categoryPopup) {
+        categoryPopup->showFor(panel->categoryBox(), 0);
+        categoryPopup->hideAfter(10000);
+    }
+    engine->setMode(8);
+}
+
+namespace {
+// 1 + the largest number before the first "." of the folder's effect files.
+int nextEffectNumber(const QDir &folder)
+{
+    int largest = 0;
+    for (const QString &name : folder.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+        bool ok = false;
+        const int n = name.section(QLatin1Char('.'), 0, 0).toInt(&ok, 10);
+        if (ok)
+            largest = std::max(largest, n);
+    }
+    return largest + 1;
+}
+}
+
+void MainWindow::saveEffectAction()
+{
+    Engine *engine = Engine::instance();
+    Document *doc = engine->currentDocument();
+    if (!doc)
+        return;
+    EnterStrDialog dialog(this);
+    dialog.setLabelText(tr("Name:"));
+    dialog.setWindowTitle(tr("Save effect"));
+    if (effectsWidget)
+        dialog.addCategories(effectsWidget->categoryNames());
+    dialog.setCategoryVisible(false);
+    dialog.setModal(true);
+    dialog.run();
+    if (!dialog.saved)
+        return;
+    if (dialog.text().isEmpty()) {
+        showWarningBox(this, tr("Warning"), tr("The name must be entered"));
+        return;
+    }
+    QJsonObject json;
+    json.insert(QStringLiteral("name"), dialog.text());
+    doc->preset.toJson(json, doc->images[0].size());
+
+    const QString folderPath = engine->dataPath() + QStringLiteral("effects/");
+    QDir().mkpath(folderPath);
+    const QDir folder(folderPath);
+    const QString path = folder.absolutePath() + QLatin1Char('/') + QString::number(nextEffectNumber(folder))
+                         + QStringLiteral(".json");
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(json).toJson(QJsonDocument::Indented)) < 0
+        || !file.commit()) {
+        qDebug().noquote() << LogTag::Error << "Couldn't open save file:" << path << file.errorString()
+                           << LogTag::Plain;
+        showWarningBox(this, tr("Warning"), tr("The effect could not be saved:\n%1").arg(path));
+        return;
+    }
+    engine->refreshEffectPreviews();
+}
