@@ -50,8 +50,13 @@ GLWidget::~GLWidget()
     makeCurrent();
     delete targetFbo;
     delete currentFbo;
-    targetFbo = currentFbo = displayFbo = nullptr;
+    delete scratchFbo;
+    targetFbo = currentFbo = displayFbo = colorBlurFbo = scratchFbo = nullptr;
     curvesTexture = Texture();
+    exposureTexture = Texture();
+    hdrUpTexture = Texture();
+    hdrDownTexture = Texture();
+    releaseLut();
     blurPass.reset();
     colorBlurPass.reset();
     sharpenBlurPass.reset();
@@ -119,7 +124,8 @@ void GLWidget::initializeGL()
         pass->setFunctions(f);
     blendPass->setFunctions(f);
     sharpenPass->setFunctions(f);
-    for (Texture *texture : {&toneTexture, &noiseTexture, &curvesTexture, &raysTexture})
+    for (Texture *texture : {&toneTexture, &noiseTexture, &curvesTexture, &raysTexture, &exposureTexture,
+                             &hdrUpTexture, &hdrDownTexture})
         texture->setFunctions(f);
 
     GLCALL(f, glEnable(GL_TEXTURE_2D));
@@ -127,8 +133,9 @@ void GLWidget::initializeGL()
     GLCALL(f, glHint(GL_POLYGON_SMOOTH_HINT, GL_NICEST));
 
     const std::pair<QOpenGLShaderProgram *, const char *> programs[] = {
-        {&drawtex, "drawtex"}, {&blur, "blur"}, {&blend, "blend"},
+        {&colorCorrection, "colorCorrection"}, {&drawtex, "drawtex"}, {&blur, "blur"}, {&blend, "blend"},
         {&downscale, "downscale"}, {&unsharpmask, "unsharpmask"}, {&geometry, "geometry"},
+        {&skyCC, "skyCC"}, {&sky, "sky"}, {&hdr, "hdr"}, {&raysBlendShader, "raysBlendShader"},
     };
     for (const auto &program : programs) {
         gpuSupported = initShader(*program.first, QString::fromLatin1(program.second));
@@ -311,6 +318,7 @@ void GLWidget::render()
     if (!viewHost->renderDocument(originView, unedited, document) || !document.source)
         return;
     prepareParams(document, unedited);
+    workingSize = document.mainImageSize;
 
     const std::vector<Texture> &tiles = unedited ? originalTiles : imageTiles;
     const QVector<QRect> &rects = unedited ? originalTileRects : imageTileRects;
@@ -330,8 +338,8 @@ void GLWidget::render()
     if (!(currentFbo && targetFbo && (currentFbo->size() == QSize(fw, fh) || targetFbo->size() == QSize(fw, fh)))) {
         delete currentFbo;
         delete targetFbo;
-        currentFbo = new QOpenGLFramebufferObject(QSize(fw, fh), GL_TEXTURE_2D);
-        targetFbo = new QOpenGLFramebufferObject(QSize(fw, fh), GL_TEXTURE_2D);
+        currentFbo = GlPass::newFramebuffer(QSize(fw, fh));
+        targetFbo = GlPass::newFramebuffer(QSize(fw, fh));
     }
 
     geometry.bind();
@@ -367,6 +375,7 @@ void GLWidget::render()
     swapFbos();
 
     if (!unedited) {
+        sunRaysPass();
         if (params.sharpenAmount > PassThreshold && params.sharpenRadius > PassThreshold) {
             QOpenGLFramebufferObject *blurred = sharpenBlurPass->run(currentFbo, params.sharpenRadius);
             if (blurred) {
@@ -374,6 +383,9 @@ void GLWidget::render()
                 swapFbos();
             }
         }
+        skyPass();
+        colorCorrectionPass();
+        hdrPass();
         applyBlurEffect();
     }
 

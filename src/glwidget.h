@@ -80,6 +80,12 @@ protected:
     // Services of the passes.
     void prepareParams(const GlViewDocument &document, bool uneditedSource);
     void applyBlurEffect();
+    // Colour passes of the edited view, each from currentFbo into targetFbo.
+    void sunRaysPass();
+    void skyPass();
+    void prepareColorBlur();
+    void colorCorrectionPass();
+    void hdrPass();
     void swapFbos() { std::swap(currentFbo, targetFbo); }
     // Canvas over target that matches the working framebuffers of the last render.
     LayerCanvas layerCanvas(QImage *target) const
@@ -94,11 +100,14 @@ protected:
     QBasicTimer repaintTimer;
     bool needsRender = false;
 
-    QOpenGLShaderProgram blur, blend, drawtex, downscale, unsharpmask, geometry;
+    QOpenGLShaderProgram colorCorrection, blur, blend, drawtex, downscale, unsharpmask, geometry;
+    QOpenGLShaderProgram skyCC, sky, hdr, raysBlendShader;
 
     QOpenGLFramebufferObject *targetFbo = nullptr;
     QOpenGLFramebufferObject *currentFbo = nullptr;
     QOpenGLFramebufferObject *displayFbo = nullptr; // blur-effect result, owned by a pass
+    QOpenGLFramebufferObject *colorBlurFbo = nullptr; // blurred copy of one colour pass, owned by colorBlurPass
+    QOpenGLFramebufferObject *scratchFbo = nullptr;   // sky mask, sized as targetFbo
 
     std::vector<Texture> imageTiles;
     QVector<QRect> imageTileRects;
@@ -112,6 +121,11 @@ protected:
     Texture raysTexture;
     Texture curvesTexture;
     QByteArray uploadedCurves;
+    Texture exposureTexture;
+    Texture hdrUpTexture;
+    Texture hdrDownTexture;
+    GLuint lutTexture = 0;
+    LutPreset uploadedLut; // keeps the uploaded table alive for comparison
 
     RenderParams params;
 
@@ -122,6 +136,7 @@ protected:
     bool toneTextureMissing = true;
     bool raysTextureMissing = true;
     bool showingOriginal = false;
+    QSize workingSize; // working image of the current render (blur radii)
     double frameOrigin[2] = {0.0, 0.0};
     bool beforeCaptionVisible = false;
     bool afterCaptionVisible = false;
@@ -130,6 +145,11 @@ private:
     void uploadTiles(const QImage &image, std::vector<Texture> &tiles, QVector<QRect> &rects, QSize &size);
     void uploadCapped(const QImage &image, Texture &texture);
     void uploadCurves();
+    void uploadLut();
+    void releaseLut();
+    void uploadHdrTable(Texture &texture, const QVector<float> &table);
+    // One quad over targetFbo with image coordinates (set 0) and crop-area coordinates (set 1).
+    void drawAreaQuad();
     void render();
     void drawTiles(const std::vector<Texture> &tiles, const QVector<QRect> &rects, const QSize &imageExtent,
                    bool geometryActive, bool constrainCrop);

@@ -2,6 +2,8 @@
 
 #include "logging.h"
 
+#include <atomic>
+
 bool OpenGlFunc::initializeOpenGLFunctions()
 {
     const bool ok = QOpenGLFunctions_2_0::initializeOpenGLFunctions();
@@ -34,3 +36,21 @@ void drainErrors(QOpenGLFunctions_2_0 *f, const char *callText)
 }
 
 } // namespace GlCheck
+
+namespace GlObjectCount {
+
+namespace {
+std::atomic<quint64> created{0};
+}
+
+void add()
+{
+    ++created;
+}
+
+quint64 total()
+{
+    return created;
+}
+
+} // namespace GlObjectCount

@@ -30,6 +30,12 @@ void logMissingFunctions();
 void drainErrors(QOpenGLFunctions_2_0 *f, const char *callText);
 }
 
+namespace GlObjectCount {
+// Counts one texture or framebuffer made for the view; tests compare totals.
+void add();
+quint64 total();
+}
+
 // GLCALL(f, glBindTexture(target, id)): runs the call through table f and drains
 // its errors, or logs a missing table and skips the call.
 #define GLCALL(f, call)                                                                            \

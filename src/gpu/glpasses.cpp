@@ -42,6 +42,12 @@ void setupOutput(OpenGlFunc *f, QOpenGLFramebufferObject *target, int width, int
     GLCALL(f, glLoadIdentity());
 }
 
+QOpenGLFramebufferObject *newFramebuffer(const QSize &size)
+{
+    GlObjectCount::add();
+    return new QOpenGLFramebufferObject(size, GL_TEXTURE_2D);
+}
+
 void sampleFramebuffer(OpenGlFunc *f, int unit, QOpenGLFramebufferObject *fbo)
 {
     GLCALL(f, glActiveTexture(GL_TEXTURE0 + unit));
@@ -66,10 +72,21 @@ BlurPass::~BlurPass()
 
 void BlurPass::clear()
 {
-    delete intermediate;
-    intermediate = nullptr;
-    qDeleteAll(halved);
-    halved.clear();
+    for (const Pooled &p : qAsConst(pool))
+        delete p.fbo;
+    pool.clear();
+}
+
+QOpenGLFramebufferObject *BlurPass::take(const QSize &size)
+{
+    for (Pooled &p : pool) {
+        if (p.lastRun != runCount && p.fbo->size() == size) {
+            p.lastRun = runCount;
+            return p.fbo;
+        }
+    }
+    pool.append({GlPass::newFramebuffer(size), runCount});
+    return pool.last().fbo;
 }
 
 void BlurPass::setPrograms(QOpenGLShaderProgram *blur, QOpenGLShaderProgram *downscale)
@@ -91,11 +108,12 @@ QSize BlurPass::resultSize(const QSize &source, float radius)
 QOpenGLFramebufferObject *BlurPass::run(QOpenGLFramebufferObject *source, float radius)
 {
     OpenGlFunc *f = functions;
-    clear();
     if (!source || !f || !blurProgram || !downscaleProgram) {
+        clear();
         TLOG_ERROR << "Blur pass is not set up";
         return nullptr;
     }
+    ++runCount;
 
     GLCALL(f, glMatrixMode(GL_MODELVIEW));
     GLCALL(f, glLoadIdentity());
@@ -104,8 +122,7 @@ QOpenGLFramebufferObject *BlurPass::run(QOpenGLFramebufferObject *source, float 
     QOpenGLFramebufferObject *from = source;
     while (canHalve(from->size(), radius)) {
         const QSize half(from->width() / 2, from->height() / 2);
-        auto *h = new QOpenGLFramebufferObject(half, GL_TEXTURE_2D);
-        halved.append(h);
+        QOpenGLFramebufferObject *h = take(half);
         radius *= 0.5f;
         GlPass::setupOutput(f, h, half.width(), half.height());
         GlPass::sampleFramebuffer(f, 0, from);
@@ -113,24 +130,28 @@ QOpenGLFramebufferObject *BlurPass::run(QOpenGLFramebufferObject *source, float 
         from = h;
     }
 
-    QOpenGLFramebufferObject *b = halved.isEmpty() ? source : halved.last();
-    const QSize size = b->size();
-    intermediate = new QOpenGLFramebufferObject(size, GL_TEXTURE_2D);
+    const QSize size = from->size();
+    QOpenGLFramebufferObject *intermediate = take(size);
     GlPass::setupOutput(f, intermediate, size.width(), size.height());
     blurProgram->bind();
     blurProgram->setUniformValue("blurDir", QVector2D(radius / size.width(), 0.0f));
     blurProgram->setUniformValue("tex", 0);
-    GlPass::sampleFramebuffer(f, 0, b);
+    GlPass::sampleFramebuffer(f, 0, from);
     drawTexturedQuad(size.width(), size.height(), f);
 
-    if (b == source) {
-        b = new QOpenGLFramebufferObject(size, GL_TEXTURE_2D);
-        halved.append(b);
-    }
+    QOpenGLFramebufferObject *b = from == source ? take(size) : from;
     GlPass::setupOutput(f, b, size.width(), size.height());
     blurProgram->setUniformValue("blurDir", QVector2D(0.0f, radius / size.height()));
     GlPass::sampleFramebuffer(f, 0, intermediate);
     drawTexturedQuad(size.width(), size.height(), f);
+
+    // Framebuffers left unused for a while (an old view size) are released.
+    for (int i = pool.size() - 1; i >= 0; --i) {
+        if (runCount - pool.at(i).lastRun > KeepRuns) {
+            delete pool.at(i).fbo;
+            pool.remove(i);
+        }
+    }
     return b;
 }
 
@@ -143,13 +164,16 @@ QOpenGLFramebufferObject *BlendPass::run(QOpenGLFramebufferObject *first, QOpenG
                                          float value, const QSize &size)
 {
     OpenGlFunc *f = functions;
-    delete result;
-    result = nullptr;
     if (!first || !second || !f || !blendProgram) {
+        delete result;
+        result = nullptr;
         TLOG_ERROR << "Blend pass is not set up";
         return nullptr;
     }
-    result = new QOpenGLFramebufferObject(size, GL_TEXTURE_2D);
+    if (!result || result->size() != size) {
+        delete result;
+        result = GlPass::newFramebuffer(size);
+    }
     GlPass::setupOutput(f, result, size.width(), size.height());
     blendProgram->bind();
     blendProgram->setUniformValue("tex1", 0);

@@ -18,6 +18,8 @@ namespace GlPass {
 // Binds the framebuffer (or the default one when null is given), sets the viewport,
 // a y-down orthographic projection of that size and an identity model-view matrix.
 void setupOutput(OpenGlFunc *f, QOpenGLFramebufferObject *target, int width, int height);
+// New framebuffer with a colour texture of size, counted (GlObjectCount).
+QOpenGLFramebufferObject *newFramebuffer(const QSize &size);
 // Activates the unit and binds the framebuffer's colour texture with linear filters.
 void sampleFramebuffer(OpenGlFunc *f, int unit, QOpenGLFramebufferObject *fbo);
 }
@@ -38,16 +40,25 @@ public:
     static QSize resultSize(const QSize &source, float radius);
 
     // Blurs source by radius framebuffer pixels. The result belongs to the pass and
-    // lives until its next run; source must not be an earlier result of this pass.
+    // is overwritten by its next run; source must not be an earlier result of this pass.
+    // Framebuffers are kept for later runs that need the same sizes.
     QOpenGLFramebufferObject *run(QOpenGLFramebufferObject *source, float radius);
 
 private:
+    struct Pooled {
+        QOpenGLFramebufferObject *fbo;
+        quint64 lastRun;
+    };
+    static constexpr quint64 KeepRuns = 8;
+
     void clear();
+    // A framebuffer of size not yet used by this run.
+    QOpenGLFramebufferObject *take(const QSize &size);
 
     QOpenGLShaderProgram *blurProgram = nullptr;
     QOpenGLShaderProgram *downscaleProgram = nullptr;
-    QVector<QOpenGLFramebufferObject *> halved;
-    QOpenGLFramebufferObject *intermediate = nullptr;
+    QVector<Pooled> pool;
+    quint64 runCount = 0;
     OpenGlFunc *functions = nullptr;
 };
 
@@ -62,8 +73,8 @@ public:
     void setProgram(QOpenGLShaderProgram *program) { blendProgram = program; }
     void setFunctions(OpenGlFunc *f) { functions = f; }
 
-    // New framebuffer of size holding first x value + second x (1 - value). It
-    // replaces the previous result, so neither input may be that result.
+    // Framebuffer of size holding first x value + second x (1 - value). It is the
+    // previous result's framebuffer when that has the size, so neither input may be it.
     QOpenGLFramebufferObject *run(QOpenGLFramebufferObject *first, QOpenGLFramebufferObject *second, float value,
                                   const QSize &size);
 

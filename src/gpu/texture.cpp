@@ -60,6 +60,7 @@ void Texture::generate(int minFilter, int magFilter, int wrap, bool mipmap, cons
         GLCALL(f, glDeleteTextures(1, &_texId));
     _texId = 0;
     GLCALL(f, glGenTextures(1, &_texId));
+    GlObjectCount::add();
     GLCALL(f, glBindTexture(target, _texId));
     GLCALL(f, glTexParameteri(target, GL_TEXTURE_WRAP_S, wrap));
     GLCALL(f, glTexParameteri(target, GL_TEXTURE_WRAP_T, wrap));
