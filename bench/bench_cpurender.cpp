@@ -109,7 +109,7 @@ void renderBench(benchmark::State &state, Part part)
 
     auto once = [&] {
         Preset p = preset;
-        p.renderImg = part == Part::Color ? src : src.copy();
+        p.renderImg = src; // shared, as the view hands it over: the passes that write copy it
         p.mainImg = src;
         thread.setParams(images, &p, QTransform(), part == Part::Regions ? nullptr : &output, src.width(),
                          src.height(), true, QRectF(0, 0, src.width(), src.height()));

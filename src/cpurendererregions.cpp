@@ -68,7 +68,9 @@ void CpuRendererThread::blurRegion(const RegionPreset &region, QImage &out) cons
 
 void CpuRendererThread::applyAdjustmentRegions()
 {
-    QImage &w = working();
+    if (preset->spotAdjustmentPreset.isEmpty())
+        return;
+    QImage &w = writableWorking();
     const QPointF origin = viewOrigin();
     const qreal lengthScale = extraTransform.m11() * scale;
     for (RegionPreset &region : preset->spotAdjustmentPreset) {
@@ -80,7 +82,7 @@ void CpuRendererThread::applyAdjustmentRegions()
             continue;
         const QImage s = w.copy(rect).convertToFormat(QImage::Format_RGB888);
         QImage ref;
-        if (w.size() == blurredImage.size() && anyPartExp(region.partExp))
+        if (blurredCurrent && w.size() == blurredImage.size() && anyPartExp(region.partExp))
             ref = blurredImage.copy(rect);
         const QImage m = region.mask.scaled(s.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                              .convertToFormat(QImage::Format_Grayscale8);
@@ -118,11 +120,14 @@ void CpuRendererThread::applyRadialRegions()
 
 void CpuRendererThread::applyGradientRegions(QVector<RegionPreset> &regions, bool radial)
 {
-    QImage &w = working();
+    if (regions.isEmpty())
+        return;
+    QImage &w = writableWorking();
     if (w.isNull())
         return;
     const QPointF origin = viewOrigin();
     const QTransform transform = viewTransform * extraTransform;
+    const QImage *blurred = blurredCurrent ? &blurredImage : nullptr;
     for (RegionPreset &region : regions) {
         region.exposure.updateTable();
         // The mask is kept between regions and renders; bands of rows are painted in parallel.
@@ -146,12 +151,12 @@ void CpuRendererThread::applyGradientRegions(QVector<RegionPreset> &regions, boo
             blur(w, u, region.unsharpMask.radius * scale);
         if (region.blur.value == 0) {
             // Corrected and painted through the mask in place: no copy of the working image.
-            correctRegion(region, w, &blurredImage, m, &u, w, true);
+            correctRegion(region, w, blurred, m, &u, w, true);
             continue;
         }
         QImage s = w;
         QImage o = s;
-        correctRegion(region, o, &blurredImage, m, &u, s);
+        correctRegion(region, o, blurred, m, &u, s);
         blurRegion(region, o);
         s = QImage(); // w alone again: blending into it copies nothing
         u = QImage();

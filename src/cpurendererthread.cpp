@@ -9,10 +9,14 @@
 #include "renderrows.h"
 
 #include <QBrush>
+#include <QColorSpace>
 #include <QPainter>
+
+#include <omp.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 CpuRendererThread::CpuRendererThread(QObject *parent, int maskWorkers)
@@ -50,6 +54,7 @@ void CpuRendererThread::setParams(QImage *images, Preset *p, const QTransform &v
     sourceHeight = height;
     fullRender = full;
     viewRect = rect;
+    rowThreads = omp_get_max_threads();
 }
 
 void CpuRendererThread::setTransform(const QTransform &extra)
@@ -98,6 +103,33 @@ QImage &CpuRendererThread::working()
     return preset->renderImg;
 }
 
+QImage &CpuRendererThread::writableWorking()
+{
+    QImage &w = working();
+    if (w.isNull() || w.isDetached())
+        return w;
+    if (spareWorking.size() != w.size() || spareWorking.format() != w.format() || !spareWorking.isDetached())
+        spareWorking = QImage(w.size(), w.format());
+    if (spareWorking.isNull())
+        return w; // no memory for a copy: the first write detaches it
+    const uchar *from = w.constBits();
+    uchar *to = spareWorking.bits();
+    const qsizetype fromStride = w.bytesPerLine(), toStride = spareWorking.bytesPerLine();
+    const size_t bytes = size_t(std::min(fromStride, toStride));
+    RowWorkers::run(w.height(), RowChunk * 4, [&](int first, int last) {
+        for (int y = first; y < last; ++y)
+            std::memcpy(to + y * toStride, from + y * fromStride, bytes);
+    });
+    spareWorking.setDotsPerMeterX(w.dotsPerMeterX());
+    spareWorking.setDotsPerMeterY(w.dotsPerMeterY());
+    spareWorking.setOffset(w.offset());
+    spareWorking.setColorSpace(w.colorSpace());
+    w = spareWorking;
+    spareWorking = QImage();
+    ownWorking = true;
+    return w;
+}
+
 QPointF CpuRendererThread::viewOrigin() const
 {
     const QPointF o = viewTransform.map(QPointF(0, 0));
@@ -123,11 +155,13 @@ void CpuRendererThread::run()
 {
     if (!preset)
         return;
+    omp_set_num_threads(rowThreads);
     if (preset->mode == 20) {
         drawFgExtractView();
         return;
     }
 
+    ownWorking = false;
     if (!working().isNull() && working().format() != QImage::Format_RGB888)
         working() = working().convertToFormat(QImage::Format_RGB888);
 
@@ -136,10 +170,9 @@ void CpuRendererThread::run()
          {&preset->spotAdjustmentPreset, &preset->graduatedPreset, &preset->radialPreset})
         for (const RegionPreset &r : *list)
             regionBlur = regionBlur || anyPartExp(r.partExp);
+    blurredCurrent = regionBlur;
     if (regionBlur)
         blur(working(), blurredImage, partExpBlurRadius());
-    else
-        blurredImage = QImage();
 
     blendSunRays();
     if (passRedEyes)
@@ -160,6 +193,13 @@ void CpuRendererThread::run()
         applyGlobalBlur();
     if (passDecor)
         paintDecor();
+
+    // Buffers of this run kept for the next; images shared with the caller let go.
+    if (ownWorking)
+        spareWorking = working();
+    if (!blurredImage.isDetached())
+        blurredImage = QImage();
+    blurredCurrent = false;
 }
 
 void CpuRendererThread::renderColor()
@@ -173,8 +213,10 @@ void CpuRendererThread::renderColor()
     const QImage *sky = skyMask.isNull() ? nullptr : &skyMask;
 
     const bool blurNeeded = preset->clarityPreset.value != 0 || anyPartExp(preset->partExp);
-    if (blurNeeded)
+    if (blurNeeded) {
         blur(src, blurredImage, partExpBlurRadius());
+        blurredCurrent = true;
+    }
 
     const QImage *sharpening = imageSet ? &imageSet[3] : nullptr;
     output->bits(); // detached here, before the workers write
@@ -198,6 +240,11 @@ void CpuRendererThread::applyToning()
     const TonePreset &tone = preset->tonePreset;
     if (tone.opacity == 0)
         return;
+    const QColor color(tone.color.r, tone.color.g, tone.color.b, 255);
+    if (tone.mode == 0 && output->format() == QImage::Format_RGB888) {
+        fillSolid(*output, paintBlendMode(tone.blend), tone.opacity / 100.0, color);
+        return;
+    }
     QPainter painter(output);
     painter.setCompositionMode(paintBlendMode(tone.blend));
     painter.setOpacity(tone.opacity / 100.0);
@@ -210,7 +257,7 @@ void CpuRendererThread::applyToning()
                 painter.drawImage(0, 0, imageSet[5]);
         }
     } else {
-        painter.fillRect(output->rect(), QColor(tone.color.r, tone.color.g, tone.color.b, 255));
+        painter.fillRect(output->rect(), color);
     }
     painter.end();
 }

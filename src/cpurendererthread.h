@@ -31,7 +31,8 @@ public:
     // and at view size); may be null, then those steps are skipped. The
     // working image is preset->renderImg. output null renders retouch only:
     // the result stays in the working image. viewRect: where the view image
-    // lies in the view widget.
+    // lies in the view widget. The row passes of the run use as many threads as
+    // OpenMP gives the calling thread.
     void setParams(QImage *imageSet, Preset *preset, const QTransform &view, QImage *output, int sourceWidth,
                    int sourceHeight, bool fullRender, const QRectF &viewRect);
     // Applied after the view transform by the region, face and red-eye passes.
@@ -71,6 +72,9 @@ private:
     };
 
     QImage &working();
+    // The working image to write into: a shared one is copied first, into the image
+    // kept from an earlier run when that is free and of the same shape.
+    QImage &writableWorking();
     QPointF viewOrigin() const;
     QPointF toView(const QPointF &imagePoint) const;
     float sizeFactor() const;
@@ -114,7 +118,10 @@ private:
     QImage *imageSet = nullptr;
     Preset *preset = nullptr;
     QImage *output = nullptr;
-    QImage blurredImage;
+    QImage blurredImage;       // kept between runs; current while blurredCurrent
+    bool blurredCurrent = false;
+    QImage spareWorking;       // a working image of an earlier run, reused by writableWorking
+    bool ownWorking = false;   // the working image is a copy this run made
     float scale = 1.0f;
     QTransform viewTransform;
     QTransform extraTransform;
@@ -122,6 +129,7 @@ private:
     int sourceWidth = -1;
     int sourceHeight = -1;
     QRectF viewRect;
+    int rowThreads = 1; // row workers of the run: those of the thread that set it up
     QImage skyMask;
     QImage gradientMask;              // reused by the gradient regions
     static constexpr int MaskBand = 64; // rows of a gradient mask painted at a time

@@ -363,13 +363,7 @@ void FxThread::processRow(const Run &r, const uint8_t *src, uint8_t *dst, const 
         if (r.tones)
             ColorRows::lookup(planes, toneTable, n);
         if (r.partExp)
-            for (int i = 0; i < n; ++i) {
-                uint8_t p[3] = {uint8_t(R[i]), uint8_t(G[i]), uint8_t(B[i])};
-                adjustTonePixel(partExpState, p, blurred + 3 * (x0 + i));
-                R[i] = p[0];
-                G[i] = p[1];
-                B[i] = p[2];
-            }
+            adjustToneRow(partExpState, R, G, B, blurred + 3 * x0, n);
         if (r.temperature)
             ColorRows::whiteBalance(planes, whiteBalance.matrix(), n);
         if (r.tint != 0)

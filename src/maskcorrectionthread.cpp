@@ -112,13 +112,7 @@ void MaskCorrectionThread::run()
             if (contrast != 0)
                 ColorRows::lookup(planes, contrastPlanes, n);
             if (r)
-                for (int i = 0; i < n; ++i) {
-                    uint8_t p[3] = {uint8_t(R[i]), uint8_t(G[i]), uint8_t(B[i])};
-                    adjustTonePixel(tone, p, r + 3 * (x0 + i));
-                    R[i] = p[0];
-                    G[i] = p[1];
-                    B[i] = p[2];
-                }
+                adjustToneRow(tone, R, G, B, r + 3 * x0, n);
             if (tempOn)
                 ColorRows::whiteBalance(planes, whiteBalance.matrix(), n);
             if (tint != 0)

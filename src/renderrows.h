@@ -5,6 +5,7 @@
 #include "presets/tonepresets.h"
 #include "threadpool.h"
 
+#include <QColor>
 #include <QImage>
 #include <QPainter>
 
@@ -76,6 +77,43 @@ inline void blendThroughMask(QImage &dst, const QPoint &at, const QImage &src, c
                 for (int c = 0; c < 3; ++c)
                     d[c] = uchar((s[c] * a + d[c] * (255 - a) + 127) / 255);
             }
+        }
+    });
+}
+
+// A solid colour painted over an opaque RGB888 image changes each channel by its own
+// level alone: table[c][v] is what QPainter makes of level v of channel c, found by
+// painting one row of every level the same way.
+inline void solidFillTable(QPainter::CompositionMode mode, qreal opacity, const QColor &color, uchar table[3][256])
+{
+    QImage ramp(256, 1, QImage::Format_RGB888);
+    uchar *p = ramp.bits();
+    for (int v = 0; v < 256; ++v)
+        p[3 * v] = p[3 * v + 1] = p[3 * v + 2] = uchar(v);
+    {
+        QPainter painter(&ramp);
+        painter.setCompositionMode(mode);
+        painter.setOpacity(opacity);
+        painter.fillRect(ramp.rect(), color);
+    }
+    const uchar *q = ramp.constBits();
+    for (int v = 0; v < 256; ++v)
+        for (int c = 0; c < 3; ++c)
+            table[c][v] = q[3 * v + c];
+}
+
+// fillRect(image.rect(), color) with mode and opacity, for an RGB888 image, through
+// solidFillTable on the row workers.
+inline void fillSolid(QImage &image, QPainter::CompositionMode mode, qreal opacity, const QColor &color)
+{
+    uchar table[3][256];
+    solidFillTable(mode, opacity, color, table);
+    const int width = image.width();
+    forEachRow(image, [&](uchar *row, int) {
+        for (int x = 0; x < width; ++x, row += 3) {
+            row[0] = table[0][row[0]];
+            row[1] = table[1][row[1]];
+            row[2] = table[2][row[2]];
         }
     });
 }

@@ -56,23 +56,36 @@ Kernel makeKernel(float radius)
     return k;
 }
 
+// Built for AVX2 and for any x86-64 (or once elsewhere); neither contracts to fused
+// multiply-add, so both give the same bytes.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define BLUR_KERNEL __attribute__((target_clones("avx2", "default")))
+#else
+#define BLUR_KERNEL
+#endif
+#if defined(__GNUC__)
+#define ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define ALWAYS_INLINE inline
+#endif
+
 constexpr int kChunk = 1024;  // floats of one accumulator block, kept in L1
 
-inline void accumulate(float *__restrict acc, const uchar *__restrict src, int n, float w)
+ALWAYS_INLINE void accumulate(float *__restrict acc, const uchar *__restrict src, int n, float w)
 {
 #pragma omp simd
     for (int i = 0; i < n; ++i)
         acc[i] += w * float(src[i]);
 }
 
-inline void accumulate(float *__restrict acc, const float *__restrict src, int n, float w)
+ALWAYS_INLINE void accumulate(float *__restrict acc, const float *__restrict src, int n, float w)
 {
 #pragma omp simd
     for (int i = 0; i < n; ++i)
         acc[i] += w * src[i];
 }
 
-inline void store(const float *__restrict acc, uchar *__restrict dst, int n)
+ALWAYS_INLINE void store(const float *__restrict acc, uchar *__restrict dst, int n)
 {
 #pragma omp simd
     for (int i = 0; i < n; ++i) {
@@ -81,9 +94,10 @@ inline void store(const float *__restrict acc, uchar *__restrict dst, int n)
     }
 }
 
+
 // out[i] = sum over the kernel of weight * rows[j][i], block by block.
 template <typename Sample>
-void combine(const Kernel &k, const Sample *const *rows, uchar *out, int n)
+ALWAYS_INLINE void combineRows(const Kernel &k, const Sample *const *rows, uchar *out, int n)
 {
     alignas(64) float acc[kChunk];
     for (int start = 0; start < n; start += kChunk) {
@@ -93,6 +107,24 @@ void combine(const Kernel &k, const Sample *const *rows, uchar *out, int n)
             accumulate(acc, rows[j] + start, len, k.weights[j]);
         store(acc, out + start, len);
     }
+}
+
+BLUR_KERNEL void combine(const Kernel &k, const uchar *const *rows, uchar *out, int n)
+{
+    combineRows(k, rows, out, n);
+}
+
+BLUR_KERNEL void combine(const Kernel &k, const float *const *rows, uchar *out, int n)
+{
+    combineRows(k, rows, out, n);
+}
+
+// The source row s of n bytes as floats into mid.
+BLUR_KERNEL void widen(const uchar *__restrict s, float *__restrict mid, int n)
+{
+#pragma omp simd
+    for (int i = 0; i < n; ++i)
+        mid[i] = float(s[i]);
 }
 
 // Blurs single rows of bpp-byte pixels; one per thread.
@@ -116,10 +148,7 @@ public:
                 pad[i * bpp + c] = s[c];
                 pad[(k.reach + width + i) * bpp + c] = s[n - bpp + c];
             }
-        float *mid = pad + k.reach * bpp;
-#pragma omp simd
-        for (int i = 0; i < n; ++i)
-            mid[i] = float(s[i]);
+        widen(s, pad + k.reach * bpp, n);
         combine(k, taps.data(), out, n);
     }
 
@@ -285,6 +314,11 @@ void blurInto(const QImage &source, float radius, QImage::Format format, QImage 
         r *= 0.5f;
     }
     const Kernel k = makeKernel(r);
+    // A lone whole tap (radius 0) gives every byte back: the source itself is the result.
+    if (k.offsets.size() == 1 && k.offsets[0] == 0 && work.size() == source.size()) {
+        reuse = work;
+        return;
+    }
     // The result goes into the caller's image when it is ours alone, of the right
     // shape and not the pixels being read.
     if (reuse.size() != source.size() || reuse.format() != format || !reuse.isDetached()

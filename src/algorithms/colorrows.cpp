@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Every kernel is built twice, for AVX2 and for any x86-64 (or once elsewhere);
 // neither uses fused multiply-add, so both give the same bytes.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
@@ -62,19 +66,9 @@ bool Lut::prepare(const LutPreset &preset)
     const int o = std::clamp(preset.opacity, 0, 100);
     if (!t || o == 0)
         return false;
-    const int size = t->size;
-    const size_t points = size_t(size) * size * size;
-    bool identity = true;
-    for (size_t i = 0; i < points && identity; ++i) {
-        const int at[3] = {int(i % size), int(i / size % size), int(i / (size_t(size) * size))};
-        for (int k = 0; k < 3; ++k)
-            identity = identity && std::fabs(t->data[i * 3 + k] - float(at[k]) / float(size - 1)) < 1e-6f;
-    }
-    // A domain other than 0..1 maps inputs even through an identity grid.
-    for (int c = 0; c < 3 && identity; ++c)
-        identity = t->domainMin[size_t(c)] == 0.0f && t->domainMax[size_t(c)] == 1.0f;
-    if (identity)
+    if (t->identity)
         return false;
+    const int size = t->size;
     grid = t->data.data();
     const int step[3] = {3, size * 3, size * size * 3};
     for (int c = 0; c < 3; ++c)
@@ -88,31 +82,61 @@ bool Lut::prepare(const LutPreset &preset)
     return true;
 }
 
+#if defined(__SSE2__)
+namespace {
+// The three floats of a grid entry in the low lanes (the top lane 0), without reading past it.
+inline __m128 entry(const float *e)
+{
+    return _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(e)), _mm_load_ss(e + 2));
+}
+
+inline __m128 mix(__m128 a, __m128 b, __m128 f, __m128 g)
+{
+    return _mm_add_ps(_mm_mul_ps(g, a), _mm_mul_ps(f, b));
+}
+}
+#endif
+
 ROW_KERNEL void lut(Planes &p, const Lut &t, int n)
 {
     float *R = p.c[0], *G = p.c[1], *B = p.c[2];
     const float *d = t.grid;
     const float o = t.opacity;
+    alignas(16) float out[Block][4];
     for (int i = 0; i < n; ++i) {
         const int r = int(R[i]), g = int(G[i]), b = int(B[i]);
         const int rLo = t.lo[0][r], rHi = t.hi[0][r];
         const float fr = t.f[0][r], fg = t.f[1][g], fb = t.f[2][b];
         const int i00 = t.lo[2][b] + t.lo[1][g], i10 = t.lo[2][b] + t.hi[1][g];
         const int i01 = t.hi[2][b] + t.lo[1][g], i11 = t.hi[2][b] + t.hi[1][g];
+#if defined(__SSE2__)
+        // The three channels side by side: the same products and sums as one at a time.
+        const __m128 f1 = _mm_set1_ps(fr), g1 = _mm_set1_ps(1 - fr);
+        const __m128 c00 = mix(entry(d + i00 + rLo), entry(d + i00 + rHi), f1, g1);
+        const __m128 c10 = mix(entry(d + i10 + rLo), entry(d + i10 + rHi), f1, g1);
+        const __m128 c01 = mix(entry(d + i01 + rLo), entry(d + i01 + rHi), f1, g1);
+        const __m128 c11 = mix(entry(d + i11 + rLo), entry(d + i11 + rHi), f1, g1);
+        const __m128 f2 = _mm_set1_ps(fg), g2 = _mm_set1_ps(1 - fg);
+        const __m128 c0 = mix(c00, c10, f2, g2);
+        const __m128 c1 = mix(c01, c11, f2, g2);
+        _mm_store_ps(out[i], _mm_mul_ps(mix(c0, c1, _mm_set1_ps(fb), _mm_set1_ps(1 - fb)), _mm_set1_ps(255.0f)));
+#else
         // Red, then green, then blue, for channel k of the grid entries.
-        auto channel = [&](int k) {
+        for (int k = 0; k < 3; ++k) {
             const float c00 = (1 - fr) * d[i00 + rLo + k] + fr * d[i00 + rHi + k];
             const float c10 = (1 - fr) * d[i10 + rLo + k] + fr * d[i10 + rHi + k];
             const float c01 = (1 - fr) * d[i01 + rLo + k] + fr * d[i01 + rHi + k];
             const float c11 = (1 - fr) * d[i11 + rLo + k] + fr * d[i11 + rHi + k];
             const float c0 = (1 - fg) * c00 + fg * c10;
             const float c1 = (1 - fg) * c01 + fg * c11;
-            return byteOf(((1 - fb) * c0 + fb * c1) * 255.0f);
-        };
-        const float out0 = channel(0), out1 = channel(1), out2 = channel(2);
-        R[i] = byteOf(R[i] * (1 - o) + out0 * o);
-        G[i] = byteOf(G[i] * (1 - o) + out1 * o);
-        B[i] = byteOf(B[i] * (1 - o) + out2 * o);
+            out[i][k] = ((1 - fb) * c0 + fb * c1) * 255.0f;
+        }
+#endif
+    }
+    for (int i = 0; i < n; ++i) {
+        R[i] = byteOf(R[i] * (1 - o) + byteOf(out[i][0]) * o);
+        G[i] = byteOf(G[i] * (1 - o) + byteOf(out[i][1]) * o);
+        B[i] = byteOf(B[i] * (1 - o) + byteOf(out[i][2]) * o);
     }
 }
 

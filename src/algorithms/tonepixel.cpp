@@ -120,6 +120,94 @@ void adjustTonePixel(const ToneState &st, uint8_t *p, const uint8_t *q)
         p[c] = uint8_t(clampTrunc(z[c] * F[c] * gain[c] * F2[c]));
 }
 
+namespace {
+// Terms of adjustTonePixel that hold for a whole run, worked out once.
+struct ToneTerms {
+    explicit ToneTerms(const ToneState &st)
+    {
+        const ToneState::Range &S = st.shadows, &B = st.blacks, &H = st.highlights, &W = st.whites;
+        shadowsLow = S.value < 1;
+        shadowsNum = shadowsLow ? 50.0f : 150.0f;
+        shadowsK = 0.3f * slope(S.pivot);
+        shadowsCap = shadowsLow ? (S.compression + 1.0f) / 3.0f : S.compression + 2.0f;
+        blacksK = B.value < 1 ? 0.1f * slope(B.pivot - 50.0f) : 0.3f * slope(B.pivot);
+        blacksCap = (B.compression + 1.0f) / 3.0f;
+        highA = H.value < 1 ? 65.0f : 50.0f;
+        highK = 0.3f * slope(H.pivot);
+        highCap = (H.compression + 1.0f) / 3.0f;
+        whiteA = W.value < 1 ? 50.0f : 150.0f;
+        whiteK = (W.value < 1 ? 0.3f : 0.57f) * slope(W.pivot);
+        whiteCap = (W.compression + 1.0f) / 3.0f;
+    }
+    bool shadowsLow;
+    float shadowsNum, shadowsK, shadowsCap, blacksK, blacksCap;
+    float highA, highK, highCap, whiteA, whiteK, whiteCap;
+};
+
+// One pixel of adjustTonePixel in floats, its operations in the same order.
+template <bool BlacksTable>
+inline void tonePixel(const ToneState &st, const ToneTerms &k, float &r, float &g, float &b, const uint8_t *q)
+{
+    const ToneState::Range &S = st.shadows, &B = st.blacks, &H = st.highlights, &W = st.whites;
+    const float u = float(q[0] + q[1] + q[2]) / 3.0f;
+    const float x0 = r < 0.3f ? 0.5f : r, x1 = g < 0.3f ? 0.5f : g, x2 = b < 0.3f ? 0.5f : b;
+    const float t = (x0 + x1 + x2) / 3.0f;
+
+    const float m = t + (u - t) * S.level;
+    const float den = k.shadowsLow ? m + 10.0f : 3.0f * m - 10.0f;
+    const float omega = std::min(std::max(k.shadowsNum / den - k.shadowsK, 0.0f), k.shadowsCap);
+    const float gs = S.amount * omega + 1.0f;
+    const float y0 = x0 + (gs - 1.0f) * ((1.0f - S.saturation) * t + S.saturation * x0);
+    const float y1 = x1 + (gs - 1.0f) * ((1.0f - S.saturation) * t + S.saturation * x1);
+    const float y2 = x2 + (gs - 1.0f) * ((1.0f - S.saturation) * t + S.saturation * x2);
+    const float z0 = std::clamp(y0, 0.01f, 255.0f), z1 = std::clamp(y1, 0.01f, 255.0f),
+                z2 = std::clamp(y2, 0.01f, 255.0f);
+
+    const float t2 = (z0 + z1 + z2) / 3.0f;
+    const float m2 = t2 + (u - t2) * B.level;
+    const float w2 = std::max(50.0f / (m2 + 10.0f) - k.blacksK, 0.0f);
+    const float g2 = B.amount * std::min(w2, k.blacksCap) + 1.0f;
+    auto gain = [&](float z) {
+        const float v = BlacksTable ? float(st.blacksTable[clampTrunc(z + (g2 - 1.0f) * t2)])
+                                    : z + (g2 - 1.0f) * ((1.0f - B.saturation) * t2 + B.saturation * z);
+        return v / std::max(z, 0.01f);
+    };
+    const float a0 = gain(z0), a1 = gain(z1), a2 = gain(z2);
+
+    const float S0 = 255.0f - t2;
+    auto top = [&](const ToneState::Range &R, float a, float kk, float cap, float &V) {
+        const float mm = t2 + (u - t2) * R.level;
+        V = std::min(std::max(a / (255.0f - mm + 10.0f) - kk, 0.0f), cap);
+        return t2 - S0 * R.amount * V;
+    };
+    float vh, vw;
+    const float topH = top(H, k.highA, k.highK, k.highCap, vh);
+    const float topW = top(W, k.whiteA, k.whiteK, k.whiteCap, vw);
+    auto factor = [&](const ToneState::Range &R, float V, float topV, float y) {
+        const float Y = t2 + (t2 - y) * R.amount * V;
+        return 1.0f - (topV - Y) / std::max(Y, 0.01f);
+    };
+    r = float(clampTrunc(z0 * factor(H, vh, topH, y0) * a0 * factor(W, vw, topW, y0)));
+    g = float(clampTrunc(z1 * factor(H, vh, topH, y1) * a1 * factor(W, vw, topW, y1)));
+    b = float(clampTrunc(z2 * factor(H, vh, topH, y2) * a2 * factor(W, vw, topW, y2)));
+}
+}
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void adjustToneRow(const ToneState &st, float *R, float *G, float *B, const uint8_t *q, int n)
+{
+    const ToneTerms k(st);
+    if (st.blacks.value < 0) {
+        for (int i = 0; i < n; ++i)
+            tonePixel<true>(st, k, R[i], G[i], B[i], q + 3 * i);
+    } else {
+        for (int i = 0; i < n; ++i)
+            tonePixel<false>(st, k, R[i], G[i], B[i], q + 3 * i);
+    }
+}
+
 void vignettePixel(const VignettingPreset &v, uint8_t *p, float x, float y)
 {
     Vignette(v).apply(p, x, y);

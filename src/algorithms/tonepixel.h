@@ -33,6 +33,9 @@ struct ToneState {
 // pixel q at the same place; p is rewritten. With all four values 0 the pixel
 // is unchanged.
 void adjustTonePixel(const ToneState &state, uint8_t *p, const uint8_t *q);
+// adjustTonePixel over n pixels of planes (red, green, blue; whole values 0..255) against
+// the RGB888 row blurred; the same bytes.
+void adjustToneRow(const ToneState &state, float *red, float *green, float *blue, const uint8_t *blurred, int n);
 
 // Lightens (positive amount) or darkens (negative amount, sparing highlights)
 // pixel p by its position x, y (-1..1) in the vignetting area.

@@ -39,6 +39,25 @@ QString resolve(const QString &path)
 }
 }
 
+namespace {
+bool isIdentity(const LutPreset::Table &t)
+{
+    // A domain other than 0..1 maps inputs even through an identity grid.
+    for (int c = 0; c < 3; ++c)
+        if (t.domainMin[size_t(c)] != 0.0f || t.domainMax[size_t(c)] != 1.0f)
+            return false;
+    const int size = t.size;
+    const size_t points = size_t(size) * size * size;
+    for (size_t i = 0; i < points; ++i) {
+        const int at[3] = {int(i % size), int(i / size % size), int(i / (size_t(size) * size))};
+        for (int k = 0; k < 3; ++k)
+            if (!(std::fabs(t.data[i * 3 + k] - float(at[k]) / float(size - 1)) < 1e-6f))
+                return false;
+    }
+    return true;
+}
+}
+
 bool LutPreset::setTable(int size, std::vector<float> data, const std::array<float, 3> &domainMin,
                          const std::array<float, 3> &domainMax)
 {
@@ -72,6 +91,7 @@ bool LutPreset::setTable(int size, std::vector<float> data, const std::array<flo
             a.f = float(x - std::trunc(x));
         }
     }
+    table->identity = isIdentity(*table);
     m_table = std::move(table);
     return true;
 }

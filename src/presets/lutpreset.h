@@ -34,6 +34,8 @@ public:
         std::array<float, 3> domainMax{{1, 1, 1}};
         // Per channel (red, green, blue) and input byte: the grid cell through the domain.
         std::array<std::array<Axis, 256>, 3> axes{};
+        // Every grid point maps to itself over the unit domain: the table changes no byte.
+        bool identity = false;
     };
 
     int opacity = 100; // percent

@@ -152,6 +152,60 @@ private slots:
             QVERIFY2(centre[0] > corner[0], qPrintable(QString::number(roundness)));
         }
     }
+
+    // The row form gives the pixel form's bytes on a grid of colours and neighbourhoods.
+    void rowMatchesPixel_data()
+    {
+        QTest::addColumn<QVector<int>>("values"); // highlights, shadows, whites, blacks
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("sat");
+        QTest::addColumn<int>("amp");
+        QTest::newRow("shadows up") << QVector<int>{0, 60, 0, 0} << 40 << 30 << 20;
+        QTest::newRow("shadows down") << QVector<int>{0, -70, 0, 0} << 0 << 0 << 0;
+        QTest::newRow("highlights down, whites up") << QVector<int>{-50, 0, 40, 0} << 70 << 50 << 10;
+        QTest::newRow("blacks down") << QVector<int>{0, 0, 0, -60} << 30 << 20 << 40;
+        QTest::newRow("blacks up") << QVector<int>{0, 0, 0, 45} << 100 << 100 << 5;
+        QTest::newRow("all four") << QVector<int>{80, -30, -90, 20} << 55 << 65 << 30;
+    }
+    void rowMatchesPixel()
+    {
+        QFETCH(QVector<int>, values);
+        QFETCH(int, level);
+        QFETCH(int, sat);
+        QFETCH(int, amp);
+        PartExpPreset ranges[4];
+        for (int i = 0; i < 4; ++i) {
+            ranges[i].value = values[i];
+            ranges[i].level = level;
+            ranges[i].sat = sat;
+            ranges[i].amp = amp + 7 * i;
+        }
+        ToneState state;
+        state.fill(ranges);
+        constexpr int N = 256;
+        float row[3][N];
+        uint8_t blurred[3 * N];
+        int mismatches = 0;
+        for (int r = 0; r < 256; r += 5)
+            for (int g = 0; g < 256; g += 15) {
+                for (int i = 0; i < N; ++i) {
+                    row[0][i] = float(r);
+                    row[1][i] = float(g);
+                    row[2][i] = float(i);
+                    blurred[3 * i] = uint8_t(i * 7 + r);
+                    blurred[3 * i + 1] = uint8_t(255 - g);
+                    blurred[3 * i + 2] = uint8_t(i);
+                }
+                adjustToneRow(state, row[0], row[1], row[2], blurred, N);
+                for (int i = 0; i < N; ++i) {
+                    uint8_t px[3] = {uint8_t(r), uint8_t(g), uint8_t(i)};
+                    adjustTonePixel(state, px, blurred + 3 * i);
+                    for (int c = 0; c < 3; ++c)
+                        mismatches += row[c][i] != float(px[c]);
+                }
+            }
+        QCOMPARE(mismatches, 0);
+    }
 };
 
 QTEST_MAIN(TestTonePixel)

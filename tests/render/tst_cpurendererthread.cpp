@@ -1,9 +1,12 @@
 #include "cpurendererthread.h"
 #include "maskcorrectionthread.h"
 #include "renderfixture.h"
+#include "renderrows.h"
 #include "testsupport.h"
 
 #include <QtTest>
+
+#include <QPainter>
 
 #include <omp.h>
 
@@ -84,10 +87,13 @@ private slots:
     void allSwitchesOffLeavesImages();
     void retouchOnlyRenderKeepsResultInWorkingImage();
     void workerCountsGiveIdenticalBytes();
+    void sharedWorkingImageStaysAndBufferIsReused();
     void missingMaskWorkerIsSkipped();
     void nullColorWorkerAndOddOutputSize();
     void toning_data();
     void toning();
+    void solidToningIsPaintersFill_data();
+    void solidToningIsPaintersFill();
     void backgroundRemovalView();
 };
 
@@ -205,6 +211,39 @@ void TestCpuRendererThread::workerCountsGiveIdenticalBytes()
     omp_set_num_threads(previous);
 }
 
+// A working image shared with the caller is copied before a region writes into it; the
+// copy is reused by the next run once the caller has let it go, and gives the same bytes.
+void TestCpuRendererThread::sharedWorkingImageStaysAndBufferIsReused()
+{
+    const QImage src = photo();
+    const QImage pristine = src.copy();
+    Preset p = presetFor("brush");
+    p.graduatedPreset = presetFor("graduated").graduatedPreset;
+    const Result reference = render(p, src);
+
+    CpuRendererThread thread(nullptr, 2);
+    QImage images[10];
+    images[0] = src;
+    QImage output(src.size(), QImage::Format_RGB888);
+    const uchar *firstBuffer = nullptr;
+    for (int run = 0; run < 3; ++run) {
+        Preset q = p;
+        q.renderImg = src; // shared, as the view hands it over
+        q.mainImg = src;
+        thread.setParams(images, &q, QTransform(), &output, src.width(), src.height(), true,
+                         QRectF(0, 0, src.width(), src.height()));
+        thread.start();
+        thread.wait();
+        QCOMPARE(src, pristine);
+        QVERIFY(q.renderImg.constBits() != src.constBits());
+        QCOMPARE(q.renderImg, reference.working);
+        if (run == 0)
+            firstBuffer = q.renderImg.constBits();
+        else
+            QCOMPARE(q.renderImg.constBits(), firstBuffer);
+    }
+}
+
 namespace {
 // A render whose second mask worker could not be created.
 class RendererMissingWorker : public CpuRendererThread
@@ -281,6 +320,49 @@ void TestCpuRendererThread::toning()
     } else {
         QCOMPARE(r.output, render(Preset(), src).output);
     }
+}
+
+void TestCpuRendererThread::solidToningIsPaintersFill_data()
+{
+    QTest::addColumn<int>("blend");
+    QTest::addColumn<int>("opacity");
+
+    QTest::newRow("overlay 25") << int(QPainter::CompositionMode_Overlay) << 25;
+    QTest::newRow("source-over 30") << int(QPainter::CompositionMode_SourceOver) << 30;
+    QTest::newRow("multiply 60") << int(QPainter::CompositionMode_Multiply) << 60;
+    QTest::newRow("screen 100") << int(QPainter::CompositionMode_Screen) << 100;
+    QTest::newRow("soft light 75") << int(QPainter::CompositionMode_SoftLight) << 75;
+    QTest::newRow("colour burn 1") << int(QPainter::CompositionMode_ColorBurn) << 1;
+    QTest::newRow("difference 50") << int(QPainter::CompositionMode_Difference) << 50;
+    QTest::newRow("unknown number 99") << 99 << 40;
+}
+
+// The colour toning gives the bytes of QPainter filling the rendered picture, on every level.
+void TestCpuRendererThread::solidToningIsPaintersFill()
+{
+    QFETCH(int, blend);
+    QFETCH(int, opacity);
+    QImage src(256, 24, QImage::Format_RGB888);
+    for (int y = 0; y < src.height(); ++y) {
+        uchar *p = src.scanLine(y);
+        for (int x = 0; x < src.width(); ++x, p += 3) {
+            p[0] = uchar(x);
+            p[1] = uchar(x * 7 + y * 31);
+            p[2] = uchar(255 - x + y * 13);
+        }
+    }
+    Preset p;
+    p.tonePreset.opacity = opacity;
+    p.tonePreset.blend = blend;
+    p.tonePreset.color = rgb8{230, 120, 40};
+    QImage expected = render(Preset(), src).output;
+    {
+        QPainter painter(&expected);
+        painter.setCompositionMode(paintBlendMode(blend));
+        painter.setOpacity(opacity / 100.0);
+        painter.fillRect(expected.rect(), QColor(230, 120, 40));
+    }
+    QCOMPARE(render(p, src).output, expected);
 }
 
 void TestCpuRendererThread::backgroundRemovalView()
