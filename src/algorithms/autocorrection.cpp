@@ -194,8 +194,12 @@ void computeAutoCurves(QImage &image, CurvePreset &curves)
     const ChannelMeans m = channelMeans(h, double(n * clip));
 
     QVector<QPointF> *channel[3] = {&curves.r, &curves.g, &curves.b};
+    // A channel without a range between its tails (a uniform picture) keeps its straight curve;
+    // a vertical step would turn it white.
     for (int c = 0; c < 3; ++c)
-        *channel[c] = {QPointF(m.dark[c] / 255.0, 0.0), QPointF(m.bright[c] / 255.0, 1.0)};
+        *channel[c] = m.bright[c] > m.dark[c]
+                          ? QVector<QPointF>{QPointF(m.dark[c] / 255.0, 0.0), QPointF(m.bright[c] / 255.0, 1.0)}
+                          : QVector<QPointF>{QPointF(0.0, 0.0), QPointF(1.0, 1.0)};
     const float e = std::min(float(spread) * 0.00078f, 0.125f);
     curves.rgb = {QPointF(0.0, 0.0), QPointF(double(0.25f - e), 0.25), QPointF(double(0.75f + e), 0.75),
                   QPointF(1.0, 1.0)};

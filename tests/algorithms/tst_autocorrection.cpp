@@ -194,6 +194,17 @@ private slots:
         QCOMPARE(qRed(image.pixel(width - 1, height - 1)), 255);
     }
 
+    // A uniform picture has no range to stretch: its channels stay straight and it stays grey.
+    void curvesOnUniformPicture()
+    {
+        QImage image = filled(qRgb(128, 128, 128), 64, 32);
+        CurvePreset c;
+        computeAutoCurves(image, c);
+        for (const QVector<QPointF> *channel : {&c.r, &c.g, &c.b})
+            QCOMPARE(*channel, (QVector<QPointF>{QPointF(0, 0), QPointF(1, 1)}));
+        QCOMPARE(image.pixelColor(10, 10), QColor(128, 128, 128));
+    }
+
     // 5 % from each end: the 50 darkest and 50 lightest of 1000 pixels.
     void colourBalance()
     {
