@@ -9,8 +9,10 @@
 #include "presets/curvepreset.h"
 #include "presets/preset.h"
 #include "presets/tuningvalues.h"
+#include "threadpool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 using namespace ImageStats;
@@ -266,12 +268,23 @@ void computeAutoContrast(QImage &image, Preset &preset)
 void computeAutoVibrance(QImage &image, Preset &preset)
 {
     const TuningValues t = TuningValues::current();
-    qint64 weak = 1, strong = 1;
-    for (int y = 0; y < image.height(); ++y) {
-        const uchar *p = image.constScanLine(y);
-        for (int x = 0; x < image.width(); ++x, p += 3)
-            ++(clampByte(decomposeHsl(p[0], p[1], p[2]).s) < 70 ? weak : strong);
-    }
+    // Whole counts: the rows may be counted in any order.
+    std::atomic<qint64> weakCount{0}, strongCount{0};
+    const int width = image.width();
+    RowWorkers::run(image.height(), RowChunk, [&](int first, int last) {
+        qint64 weakRows = 0;
+        for (int y = first; y < last; ++y) {
+            const uchar *p = image.constScanLine(y);
+            for (int x = 0; x < width; ++x, p += 3) {
+                int hue, s, l;
+                hslBytes(p[0], p[1], p[2], hue, s, l);
+                weakRows += clampByte(s) < 70 ? 1 : 0;
+            }
+        }
+        weakCount += weakRows;
+        strongCount += qint64(last - first) * width - weakRows;
+    });
+    const qint64 weak = 1 + weakCount, strong = 1 + strongCount;
     const float total = float(weak + strong);
     const float share = float(weak) / total - float(strong) / total;
     preset.vibrance.value = clampValue(int(share * float(t.vibranceCoefficient)), -100, 100);
@@ -291,8 +304,8 @@ QImage computeAutoSky(const QImage &source, Preset &preset)
         const uchar *p = image.constScanLine(y);
         uchar *out = mask.scanLine(y);
         for (int x = 0; x < image.width(); ++x, p += 3, out += 3) {
-            const HslBytes hsl = decomposeHsl(p[0], p[1], p[2]);
-            const int h = hsl.hue, m = hsl.l;
+            int h, s, m;
+            hslBytes(p[0], p[1], p[2], h, s, m);
             if (m <= 79) {
                 out[0] = out[1] = out[2] = 0;
                 continue;
@@ -309,7 +322,6 @@ QImage computeAutoSky(const QImage &source, Preset &preset)
             if (y < half)
                 upper += w;
             out[0] = out[1] = out[2] = uint8_t(clampTrunc(w * 255.0f));
-            const int s = int(hsl.saturation * 255.0f);
             const float c = w * (1.0f - float(std::abs(m - 127)) / 127.0f) * (float(s) / 255.0f);
             if (c > 0.0f)
                 ++coloured;

@@ -73,8 +73,8 @@ void applyExposurePass(QImage &image, const Preset &preset)
 {
     const ExposurePreset &exposure = preset.exposure;
     forEachPixel(image, [&exposure](uchar *p) {
-        const ImageStats::HslBytes hsl = ImageStats::decomposeHsl(p[0], p[1], p[2]);
-        int h = hsl.hue, s = hsl.s, l = hsl.l;
+        int h, s, l;
+        ImageStats::hslBytes(p[0], p[1], p[2], h, s, l);
         applyToneLevelPixel(exposure, h, s, l);
         storeHsl(p, h, s, l);
     });
@@ -90,8 +90,8 @@ void applyHdrPass(QImage &image, const QImage &blurred, const Preset &preset, in
     const float strength = float(preset.autoImprove.hdrValue) / 100.0f;
     const LightnessPowers &pw = lightnessPowers();
     forEachPixel(image, blurred, [&](uchar *p, const uchar *q) {
-        const ImageStats::HslBytes hsl = ImageStats::decomposeHsl(p[0], p[1], p[2]);
-        int s = hsl.s, l = hsl.l;
+        int hue, s, l;
+        ImageStats::hslBytes(p[0], p[1], p[2], hue, s, l);
         if (tables) {
             const int g = 127 - (q[0] + q[1] + q[2]) / 3;
             const float a = float(g) / 127.0f * 50.0f * strength;
@@ -109,7 +109,7 @@ void applyHdrPass(QImage &image, const QImage &blurred, const Preset &preset, in
             }
             l += m;
         }
-        storeHsl(p, hsl.hue % 360, s, l);
+        storeHsl(p, hue % 360, s, l);
     });
 }
 

@@ -6,15 +6,50 @@
 
 namespace ImageStats {
 
+namespace {
+
+// The three products of the luminance byte, each clamped, by channel byte: the same
+// doubles the formula gives, looked up.
+struct LuminanceProducts {
+    double red[256], green[256], blue[256];
+    LuminanceProducts()
+    {
+        constexpr float kr = 0.2126f;
+        constexpr float kg = 0.7152f;
+        constexpr float kb = 0.0722f;
+        for (int v = 0; v < 256; ++v) {
+            red[v] = std::clamp(double(kr) * v, 0.0, 255.0);
+            green[v] = std::clamp(double(kg) * v, 0.0, 255.0);
+            blue[v] = std::clamp(double(kb) * v, 0.0, 255.0);
+        }
+    }
+};
+
+const LuminanceProducts &luminanceProducts()
+{
+    static const LuminanceProducts products;
+    return products;
+}
+
+inline int luminanceOf(const LuminanceProducts &t, int r, int g, int b)
+{
+    return std::clamp(int(t.red[r] + t.green[g] + t.blue[b]), 0, 255);
+}
+
+} // namespace
+
 int luminanceByte(int r, int g, int b)
 {
-    constexpr float kr = 0.2126f;
-    constexpr float kg = 0.7152f;
-    constexpr float kb = 0.0722f;
-    const double pr = std::clamp(double(kr) * r, 0.0, 255.0);
-    const double pg = std::clamp(double(kg) * g, 0.0, 255.0);
-    const double pb = std::clamp(double(kb) * b, 0.0, 255.0);
-    return std::clamp(int(pr + pg + pb), 0, 255);
+    if ((r | g | b) & ~0xff) {
+        constexpr float kr = 0.2126f;
+        constexpr float kg = 0.7152f;
+        constexpr float kb = 0.0722f;
+        const double pr = std::clamp(double(kr) * r, 0.0, 255.0);
+        const double pg = std::clamp(double(kg) * g, 0.0, 255.0);
+        const double pb = std::clamp(double(kb) * b, 0.0, 255.0);
+        return std::clamp(int(pr + pg + pb), 0, 255);
+    }
+    return luminanceOf(luminanceProducts(), r, g, b);
 }
 
 QImage workingImage(const QImage &image)
@@ -48,15 +83,17 @@ int binIndex(int step, HistogramEnd from)
 Histogram luminanceHistogram(const QImage &image)
 {
     Histogram histogram{};
-    forEachPixel(image, [&](int r, int g, int b) { ++histogram[luminanceByte(r, g, b)]; });
+    const LuminanceProducts &t = luminanceProducts();
+    forEachPixel(image, [&](int r, int g, int b) { ++histogram[luminanceOf(t, r, g, b)]; });
     return histogram;
 }
 
 ColourSumHistogram luminanceColourHistogram(const QImage &image)
 {
     ColourSumHistogram histogram;
+    const LuminanceProducts &t = luminanceProducts();
     forEachPixel(image, [&](int r, int g, int b) {
-        const int v = luminanceByte(r, g, b);
+        const int v = luminanceOf(t, r, g, b);
         ++histogram.count[v];
         histogram.sumR[v] += r;
         histogram.sumG[v] += g;
@@ -72,11 +109,12 @@ ChannelHistograms channelHistograms(const QImage &image)
         ++column.count[v];
         column.sum[v] += v;
     };
+    const LuminanceProducts &t = luminanceProducts();
     forEachPixel(image, [&](int r, int g, int b) {
         add(h.red, r);
         add(h.green, g);
         add(h.blue, b);
-        add(h.luminance, luminanceByte(r, g, b));
+        add(h.luminance, luminanceOf(t, r, g, b));
     });
     return h;
 }
@@ -127,13 +165,49 @@ ValueTail tailMean(const ValueSumHistogram &histogram, double limit, HistogramEn
                                [&](ValueTail &tail, int bin) { tail.sum += histogram.sum[bin]; });
 }
 
-HslBytes decomposeHsl(int R, int G, int B)
-{
-    using real = long double;
-    const real r = R / 255.0L;
-    const real g = G / 255.0L;
-    const real b = B / 255.0L;
+namespace {
 
+using real = long double;
+
+// Saturation of a colour by its largest and smallest byte: C / (1 - |2L - 1| + 1e-10).
+real saturationOf(real max, real C)
+{
+    const real L = max - C / 2.0L;
+    return C / (1.0L - std::fabs(2.0L * L - 1.0L) + real(1e-10f));
+}
+
+// The divisions of decomposeHsl that depend on bytes alone, worked out once:
+// byte / 255 and the saturation by (max, min).
+struct HslTables {
+    real fraction[256];
+    float saturation[256 * 256];
+    uint8_t lightness[256 * 256];
+    HslTables()
+    {
+        for (int v = 0; v < 256; ++v)
+            fraction[v] = v / 255.0L;
+        for (int mx = 0; mx < 256; ++mx)
+            for (int mn = 0; mn <= mx; ++mn) {
+                const real C = fraction[mx] - fraction[mn];
+                saturation[mx * 256 + mn] = float(saturationOf(fraction[mx], C));
+                lightness[mx * 256 + mn] = uint8_t(int((fraction[mx] - C / 2.0L) * 255.0L));
+            }
+    }
+};
+
+const HslTables &hslTables()
+{
+    static const HslTables tables;
+    return tables;
+}
+
+} // namespace
+
+namespace {
+
+// Hue fraction H of decomposeHsl, with the largest channel and the chroma C.
+inline float hueOf(real r, real g, real b, real &max, real &C)
+{
     real m, y, k1, k2;
     if (g < b) {
         m = b;
@@ -146,30 +220,60 @@ HslBytes decomposeHsl(int R, int G, int B)
         k1 = 0.0L;
         k2 = real(-1.0f / 3.0f);
     }
-    real max, y2, k, w;
+    real k, w;
     if (r < m) {
         max = m;
-        y2 = y;
         k = k2;
         w = r;
     } else {
         max = r;
-        y2 = y;
         k = k1;
         w = m;
     }
-    const real C = max - std::min(w, y2);
-    const float H = float(std::fabs((w - y2) / (6.0L * C + real(1e-10f)) + k));
-    const real L = max - C / 2.0L;
-    const float S = float(C / (1.0L - std::fabs(2.0L * L - 1.0L) + real(1e-10f)));
+    C = max - std::min(w, y);
+    return float(std::fabs((w - y) / (6.0L * C + real(1e-10f)) + k));
+}
 
+} // namespace
+
+HslBytes decomposeHsl(int R, int G, int B)
+{
     HslBytes out;
-    out.hue = int(std::fabs(H) * 360.0f);
-    out.s = int(S * 255.0f);
-    out.l = int(L * 255.0L);
-    out.saturation = S;
-    out.lightness = L;
+    real max, C;
+    if (((R | G | B) & ~0xff) == 0) {
+        const HslTables &t = hslTables();
+        const float H = hueOf(t.fraction[R], t.fraction[G], t.fraction[B], max, C);
+        const int extremes = std::max({R, G, B}) * 256 + std::min({R, G, B});
+        out.hue = int(std::fabs(H) * 360.0f);
+        out.saturation = t.saturation[extremes];
+        out.l = t.lightness[extremes];
+    } else {
+        const float H = hueOf(R / 255.0L, G / 255.0L, B / 255.0L, max, C);
+        out.hue = int(std::fabs(H) * 360.0f);
+        out.saturation = float(saturationOf(max, C));
+        out.l = int((max - C / 2.0L) * 255.0L);
+    }
+    out.s = int(out.saturation * 255.0f);
+    out.lightness = max - C / 2.0L;
     return out;
+}
+
+void hslBytes(int R, int G, int B, int &hue, int &s, int &l)
+{
+    if (((R | G | B) & ~0xff) != 0) {
+        const HslBytes hsl = decomposeHsl(R, G, B);
+        hue = hsl.hue;
+        s = hsl.s;
+        l = hsl.l;
+        return;
+    }
+    const HslTables &t = hslTables();
+    real max, C;
+    const float H = hueOf(t.fraction[R], t.fraction[G], t.fraction[B], max, C);
+    const int extremes = std::max({R, G, B}) * 256 + std::min({R, G, B});
+    hue = int(std::fabs(H) * 360.0f);
+    s = int(t.saturation[extremes] * 255.0f);
+    l = t.lightness[extremes];
 }
 
 rgb8 composeHsl(float hueDegrees, float s, float l)

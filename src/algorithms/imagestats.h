@@ -75,6 +75,8 @@ struct HslBytes {
     long double lightness = 0; // lightness 0..1 the byte comes from
 };
 HslBytes decomposeHsl(int r, int g, int b);
+// The three bytes of decomposeHsl alone, for pixel loops.
+void hslBytes(int r, int g, int b, int &hue, int &s, int &l);
 
 // Hue in degrees, saturation and lightness as fractions 0..1.
 rgb8 composeHsl(float hueDegrees, float s, float l);

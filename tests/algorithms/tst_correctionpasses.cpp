@@ -148,7 +148,7 @@ const QStringList &passNames()
     return names;
 }
 
-// The Part's recolouring formula through QColor, pixel by pixel.
+// The recolouring formula through QColor itself, pixel by pixel.
 void recolourReference(QImage &img, const QImage &mask, const QColor &colour, const QRect &window, int rowOffset,
                        int columnOffset)
 {

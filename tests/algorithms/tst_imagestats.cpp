@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QtTest>
 
+#include <cmath>
 #include <numeric>
 
 using namespace ImageStats;
@@ -167,6 +168,33 @@ private slots:
         QCOMPARE(hsl.s, s);
         QCOMPARE(hsl.l, l);
         QVERIFY(qAbs(double(hsl.lightness) * 255.0 - hsl.l) < 1.0);
+    }
+
+    // The looked-up divisions give the bytes and fractions of the formula itself.
+    void decomposeHslMatchesTheFormula()
+    {
+        using real = long double;
+        for (int R = 0; R < 256; R += 3)
+            for (int G = 1; G < 256; G += 5)
+                for (int B = 2; B < 256; B += 3) {
+                    const real r = R / 255.0L, g = G / 255.0L, b = B / 255.0L;
+                    const bool below = g < b;
+                    const real m = below ? b : g, y = below ? g : b;
+                    const real k1 = below ? -1.0L : 0.0L, k2 = below ? real(2.0f / 3.0f) : real(-1.0f / 3.0f);
+                    const bool redBelow = r < m;
+                    const real max = redBelow ? m : r, k = redBelow ? k2 : k1, w = redBelow ? r : m;
+                    const real C = max - std::min(w, y);
+                    const float H = float(std::fabs((w - y) / (6.0L * C + real(1e-10f)) + k));
+                    const real L = max - C / 2.0L;
+                    const float S = float(C / (1.0L - std::fabs(2.0L * L - 1.0L) + real(1e-10f)));
+                    const HslBytes hsl = ImageStats::decomposeHsl(R, G, B);
+                    int hue = -1, sb = -1, lb = -1;
+                    ImageStats::hslBytes(R, G, B, hue, sb, lb);
+                    if (hsl.hue != int(std::fabs(H) * 360.0f) || hsl.saturation != S || hsl.lightness != L
+                        || hsl.s != int(S * 255.0f) || hsl.l != int(L * 255.0L) || hue != hsl.hue || sb != hsl.s
+                        || lb != hsl.l)
+                        QFAIL(qPrintable(QStringLiteral("%1 %2 %3").arg(R).arg(G).arg(B)));
+                }
     }
 
     void decomposeGreyLevels()

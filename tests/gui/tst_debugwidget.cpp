@@ -1,8 +1,10 @@
 // The developer tuning panel: its form, how its values reach the tuning values
 // and document states, the history limit and the buttons that work on the
 // current photo.
+#include "algorithms/autocorrection.h"
 #include "algorithms/saturationhistogram.h"
 #include "engine.h"
+#include "engineplugins.h"
 #include "../engine/enginetestview.h"
 #include "gui/debugsettingsfile.h"
 #include "gui/debugwidget.h"
@@ -12,6 +14,7 @@
 #include "gui/splineviewer.h"
 #include "testsupport.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
 #include <QComboBox>
@@ -526,6 +529,76 @@ private slots:
         QCOMPARE(changed.count(), 2);
         f->aVibranceButton_2->click();
         QVERIFY(shown.isEmpty());
+    }
+
+    void autoButtons_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("value");
+        // A grey 128 photo measured at 768 x 768.
+        QTest::newRow("exposure step") << "exposureButton" << "exposure" << -4;
+        QTest::newRow("contrast step") << "contrastButton" << "contrast" << 100;
+        QTest::newRow("white balance step") << "wbButton" << "temperature" << 0;
+        QTest::newRow("tone step") << "toneButton" << "blacks" << -79;
+        QTest::newRow("hdr estimator") << "aHdrButton" << "hdr" << 0;
+        QTest::newRow("contrast estimator") << "aContrastButton" << "contrast" << 35;
+        QTest::newRow("vibrance estimator") << "aVibranceButton" << "vibrance" << 24;
+        QTest::newRow("exposure estimator") << "aExpButton" << "exposure" << -4;
+        QTest::newRow("full auto") << "aFullAutoButton" << "vibrance" << 24;
+        QTest::newRow("a check box reruns it") << "aSkyCheckBox" << "vibrance" << 24;
+    }
+
+    // The test buttons measure the current photo and write into its Preset.
+    void autoButtons()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, field);
+        QFETCH(int, value);
+        registerAutoCorrection(Engine::plugins().autoCorrection);
+        EngineTestView view;
+        Engine *engine = Engine::instance();
+        QVERIFY(openPhoto(view, QSize(300, 200), QColor(128, 128, 128)));
+        Preset &p = engine->currentDocument()->preset;
+        p.exposure.value = 11;
+        p.contrast.value = 11;
+        p.temp.value = 11;
+        p.partExp[3].value = 11;
+        p.vibrance.value = 11;
+        p.autoImprove.hdrValue = 11;
+        DebugWidget panel;
+        panel.form()->aHdrSlider->setValue(11);
+        QSignalSpy published(engine, &Engine::setPreset);
+        QSignalSpy changed(&panel, &DebugWidget::valueChanged);
+        auto *control = panel.findChild<QAbstractButton *>(button);
+        QVERIFY(control);
+        control->click();
+        const QMap<QString, int> values{{"exposure", p.exposure.value},   {"contrast", p.contrast.value},
+                                        {"temperature", p.temp.value},    {"blacks", p.partExp[3].value},
+                                        {"vibrance", p.vibrance.value},   {"hdr", p.autoImprove.hdrValue}};
+        QCOMPARE(values.value(field), value);
+        QVERIFY(published.count() >= 1);
+        if (button.startsWith('a')) {
+            QCOMPARE(changed.count(), 1);
+            QCOMPARE(panel.form()->aHdrSlider->value(), p.autoImprove.hdrValue);
+        }
+        Engine::plugins() = EnginePlugins();
+        engine->setCpuRenderer(nullptr);
+    }
+
+    // The sky mask button shows the blurred mask of the 768 x 768 test picture.
+    void skyMaskWindow()
+    {
+        EngineTestView view;
+        QVERIFY(openPhoto(view, QSize(200, 200), QColor(90, 140, 230)));
+        DebugWidget panel;
+        panel.form()->aSkyButton_2->click();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].size(), QSize(768, 768));
+        QCOMPARE(qRed(shown[0].pixel(384, 100)), 255);
+        // At 768 x 768 a blue picture is a sky: the values are set.
+        QVERIFY(Engine::instance()->currentDocument()->preset.autoImprove.skyLightness != 0);
+        Engine::instance()->setCpuRenderer(nullptr);
     }
 
     // The saturation counts of known colours, the bars and the grey picture.

@@ -2,8 +2,10 @@
 // The tuning panel through the real main window: it is built hidden and
 // registered, its curves and hue bands reach an opened photo so exposure and the
 // hue bands act on the render, and shown directly it saves and resets its file.
+#include "algorithms/autocorrection.h"
 #include "cpurenderer.h"
 #include "engine.h"
+#include "engineplugins.h"
 #include "gui/debugsettingsfile.h"
 #include "gui/debugwidget.h"
 #include "gui/debugwidgetform.h"
@@ -117,6 +119,43 @@ private slots:
         QCOMPARE(doc->history.size(), historyBefore);
         panel->hide();
         QVERIFY(QFile::remove(DebugSettings::savePath()));
+    }
+
+    // The automatic-correction test buttons on a real photo: the measured values land
+    // in the document and the render follows them.
+    void autoButtonsThroughTheMainWindow()
+    {
+        registerAutoCorrection(Engine::plugins().autoCorrection);
+        MainWindow window;
+        window.resize(1000, 760);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.openImageAction(TestSupport::fixture(QStringLiteral("skimage/coffee.png")));
+        Document *doc = Engine::instance()->currentDocument();
+        QVERIFY(doc);
+        double mean0, chroma0;
+        render(window, mean0, chroma0);
+
+        // The exposure step measures the 768 x 768 copy as the function does on its own.
+        QImage copy = Engine::analysisCopy(doc->images[0], QSize(768, 768));
+        Preset expected = doc->preset;
+        autoExposure(copy, expected);
+        QVERIFY(expected.exposure.value != 0);
+        window.debugWidget->form()->exposureButton->click();
+        QCOMPARE(doc->preset.exposure.value, expected.exposure.value);
+        double mean1, chroma1;
+        render(window, mean1, chroma1);
+        QVERIFY2((mean1 - mean0) * expected.exposure.value > 0,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(mean0).arg(mean1)));
+
+        // Full auto starts again from the opened state and fills the estimates.
+        window.debugWidget->form()->aFullAutoButton->click();
+        QVERIFY(!doc->preset.curvePreset.isEqual(doc->basePreset.curvePreset));
+        QVERIFY(doc->preset.vibrance.value != 0);
+        double mean2, chroma2;
+        render(window, mean2, chroma2);
+        QVERIFY(mean2 != mean0 || chroma2 != chroma0);
+        Engine::plugins() = EnginePlugins();
     }
 };
 
