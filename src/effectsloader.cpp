@@ -31,7 +31,7 @@ QStringList jsonFiles(const QString &folder, bool numeric)
     QStringList names = QDir(folder).entryList({QStringLiteral("*.json")}, QDir::AllEntries | QDir::NoDotAndDotDot,
                                                QDir::Name);
     if (numeric)
-        naturalSort(names);
+        NaturalOrder::sort(names);
     return names;
 }
 

@@ -6,7 +6,9 @@ namespace {
 bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 }
 
-int naturalCompare(const QString &a, const QString &b)
+namespace NaturalOrder {
+
+int compare(const QString &a, const QString &b)
 {
     int i = 0;
     int j = 0;
@@ -42,8 +44,10 @@ int naturalCompare(const QString &a, const QString &b)
     return QString::compare(a, b);
 }
 
-void naturalSort(QStringList &names)
+void sort(QStringList &names)
 {
     std::stable_sort(names.begin(), names.end(),
-                     [](const QString &x, const QString &y) { return naturalCompare(x, y) < 0; });
+                     [](const QString &x, const QString &y) { return compare(x, y) < 0; });
 }
+
+} // namespace NaturalOrder

@@ -7,5 +7,7 @@
 // Negative, zero or positive like QString::compare: runs of digits compare as
 // numbers, other characters case-insensitively; equal names fall back to the
 // plain comparison so the order is total.
-int naturalCompare(const QString &a, const QString &b);
-void naturalSort(QStringList &names);
+namespace NaturalOrder {
+int compare(const QString &a, const QString &b);
+void sort(QStringList &names);
+}

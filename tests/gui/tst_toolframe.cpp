@@ -385,14 +385,16 @@ private slots:
         MainWindowForm *form = window->form();
         QVERIFY(form->actionVignetting->isEnabled());
         QVERIFY(form->actionAdd_text->isEnabled() && form->actionAdd_sticker->isEnabled());
-        for (QAction *action : {form->actionCrop_and_rotate, form->actionCurves, form->actionEffects,
-                                form->actionHealing_brush, form->actionFilm_grain})
+        for (QAction *action : {form->actionCrop_and_rotate, form->actionCurves, form->actionHealing_brush,
+                                form->actionFilm_grain})
             QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
         ModePanel *bar = form->modePanel;
         QVERIFY(bar->findChild<QWidget *>("compositionButton")->isEnabled());
         QVERIFY(bar->findChild<QWidget *>("decorButton")->isEnabled());
         QVERIFY(!bar->findChild<QWidget *>("retouchButton")->isEnabled());
-        QVERIFY(!bar->findChild<QWidget *>("effectsButton")->isEnabled());
+        // Rows left out of the doubles keep their real panels: the effects catalogue has one.
+        QVERIFY(form->actionEffects->isEnabled());
+        QVERIFY(bar->findChild<QWidget *>("effectsButton")->isEnabled());
         QVERIFY(form->menuTools->isEnabled() && form->actionSet_as_wallpaper->isEnabled());
     }
 
