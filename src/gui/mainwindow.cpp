@@ -2,6 +2,7 @@
 #include "gui/rawpresetwidget.h"
 
 #include "cpurenderer.h"
+#include "document.h"
 #include "engine.h"
 #include "glwidget.h"
 #include "gui/debugwidget.h"
@@ -11,6 +12,7 @@
 #include "gui/preview.h"
 #include "gui/searchwidget.h"
 #include "gui/shellhooks.h"
+#include "gui/tourpanel.h"
 #include "gui/splash.h"
 #include "gui/viewcontrolpanel.h"
 
@@ -101,6 +103,11 @@ MainWindow::MainWindow(QWidget *parent)
     connect(ui->modePanel, &ModePanel::printButtonClicked, this, &MainWindow::print);
     connect(ui->actionPrint, &QAction::triggered, this, &MainWindow::print);
     ShellHooks::setTutorialActive([this] { return isTutorialActive(); });
+    connect(ui->actionBeginTutorial, &QAction::triggered, this, [this] {
+        if (Document *doc = Engine::instance()->currentDocument(); doc && tutorialPanel)
+            tutorialPanel->returnPath = doc->path;
+        startTutorial(QStringLiteral("Late_Tutorial"));
+    });
 
 
     commandLine = QCoreApplication::arguments();

@@ -99,13 +99,8 @@ SearchWidget::SearchWidget(QWidget *parent)
     fillPopup();
 }
 
-SearchWidget::~SearchWidget()
-{
-    qDeleteAll(m_entryItems);
-    // The boxes belong to the main window; without one they go with this widget.
-    if (m_notFoundBox && m_notFoundBox->parent() == nullptr)
-        delete m_notFoundBox;
-}
+// The boxes belong to the main window (or this widget's window).
+SearchWidget::~SearchWidget() { qDeleteAll(m_entryItems); }
 
 QWidget *SearchWidget::boxParent() const
 {

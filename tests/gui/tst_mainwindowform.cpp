@@ -312,15 +312,15 @@ private slots:
         QVERIFY(form->actionOpen->isEnabled());
         QVERIFY(form->actionScan->isVisible());
 
-        // The bars are registered with the engine; before a photo nothing is usable
-        // (Scan waits for its command).
+        // The bars are registered with the engine; before a photo only Scan is usable.
         QCOMPARE(form->modePanel->objectName(), QStringLiteral("modePanel"));
         QCOMPARE(form->viewControlPanel->objectName(), QStringLiteral("viewControlPanel"));
         QCOMPARE(Engine::instance()->modePanel(), form->modePanel);
         QCOMPARE(Engine::instance()->viewControlPanel(), form->viewControlPanel);
         QVERIFY(!form->modePanel->findChild<QPushButton *>("improvementsButton")->isEnabled());
         QVERIFY(!form->modePanel->findChild<QPushButton *>("saveButton")->isEnabled());
-        QVERIFY(!form->modePanel->findChild<QPushButton *>("scanButton")->isEnabled());
+        QVERIFY(form->modePanel->findChild<QPushButton *>("scanButton")->isEnabled());
+        QVERIFY(form->actionScan->isEnabled());
     }
 
     void pointerClearedWithWindow()

@@ -216,6 +216,17 @@ private slots:
         QCOMPARE(handed.first().size(), QSize(640, 480));
         QVERIFY(!window->cpuRenderer->resultImage());
 
+        // Without a full-size render nothing is handed over.
+        CpuViewPort *view = Engine::instance()->cpuRenderer();
+        Engine::instance()->setCpuRenderer(nullptr);
+        {
+            TestSupport::LogCapture log;
+            window->print();
+            QVERIFY(log.contains(QStringLiteral("no full-size render")));
+        }
+        Engine::instance()->setCpuRenderer(view);
+        QCOMPARE(handed.size(), 1);
+
         // A tool that refuses to close stops the print.
         window->modeVignettingActivate();
         frame.panel(PanelRow::Vignetting)->leaveAnswer = false;
@@ -244,9 +255,14 @@ private slots:
         TourDouble tour;
         window->tutorialPanel = &tour;
         window->setPreviewVisible(true);
-        window->startTutorial(QStringLiteral("Startup_Tutorial"));
+        // Help > Undergo training hands the open photo over for the tour's end.
+        QVERIFY(frame.openPhoto());
+        const QString before = frame.document()->path;
+        window->form()->actionBeginTutorial->setEnabled(true);
+        window->form()->actionBeginTutorial->trigger();
+        QCOMPARE(tour.returnPath, before);
         QCOMPARE(tour.steps, QList<int>{1});
-        QCOMPARE(tour.startSource, QStringLiteral("Startup_Tutorial"));
+        QCOMPARE(tour.startSource, QStringLiteral("Late_Tutorial"));
         QVERIFY(tour.previewWasVisible);
         QVERIFY(!window->form()->previewWidget->isVisible());
         QVERIFY(tour.isVisible());
