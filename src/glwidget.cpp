@@ -57,6 +57,7 @@ GLWidget::~GLWidget()
     hdrUpTexture = Texture();
     hdrDownTexture = Texture();
     releaseLut();
+    colorCorrectionVariants.clear();
     blurPass.reset();
     colorBlurPass.reset();
     sharpenBlurPass.reset();

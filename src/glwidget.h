@@ -16,6 +16,7 @@
 #include <QOpenGLWidget>
 #include <QRect>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -148,6 +149,10 @@ private:
     void uploadLut();
     void releaseLut();
     void uploadHdrTable(Texture &texture, const QVector<float> &table);
+    // The colour-correction program without the steps whose bits are set in
+    // unused (built on first use); the full program when that fails.
+    QOpenGLShaderProgram *colorCorrectionProgram(int unused);
+    std::map<int, std::unique_ptr<QOpenGLShaderProgram>> colorCorrectionVariants;
     // One quad over targetFbo with image coordinates (set 0) and crop-area coordinates (set 1).
     void drawAreaQuad();
     void render();

@@ -2,6 +2,7 @@
 #include "glwidget.h"
 
 #include "glviewhost.h"
+#include "gpu/shadersource.h"
 
 #include "logging.h"
 #include "presets/tuningvalues.h"
@@ -11,6 +12,7 @@
 #include <QVector3D>
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <vector>
 
@@ -18,6 +20,16 @@ namespace {
 constexpr int GeometryMode = 2;
 constexpr int SkyBand = 5;
 const float SkyHueShift[RenderParams::Bands] = {};
+
+// Steps of the colour-correction program that a build may leave out.
+const char *const OptionalSteps[] = {"NO_LUT", "NO_CLARITY", "NO_PARTIAL_EXPOSURE", "NO_WHITE_BALANCE",
+                                     "NO_COLOR_BALANCE", "NO_VIBRANCE", "NO_HSL", "NO_VIGNETTING", "NO_GRAIN",
+                                     "NO_TONE"};
+
+bool anyNonZero(const float *values, int count)
+{
+    return std::any_of(values, values + count, [](float v) { return v != 0.0f; });
+}
 }
 
 void GLWidget::drawAreaQuad()
@@ -166,6 +178,25 @@ void GLWidget::releaseLut()
     uploadedLut = LutPreset();
 }
 
+QOpenGLShaderProgram *GLWidget::colorCorrectionProgram(int unused)
+{
+    if (unused == 0)
+        return &colorCorrection;
+    auto found = colorCorrectionVariants.find(unused);
+    if (found == colorCorrectionVariants.end()) {
+        QString defines;
+        for (int step = 0; step < int(std::size(OptionalSteps)); ++step)
+            if (unused & (1 << step))
+                defines += QStringLiteral("#define %1\n").arg(QLatin1String(OptionalSteps[step]));
+        auto program = std::make_unique<QOpenGLShaderProgram>();
+        if (!ShaderSource::buildProgram(*program, QStringLiteral("colorCorrection"), ShaderSource::ResourceFolder,
+                                        defines))
+            program.reset();
+        found = colorCorrectionVariants.emplace(unused, std::move(program)).first;
+    }
+    return found->second ? found->second.get() : &colorCorrection;
+}
+
 void GLWidget::colorCorrectionPass()
 {
     OpenGlFunc *f = glFuncs;
@@ -195,8 +226,26 @@ void GLWidget::colorCorrectionPass()
     const bool textureToning = params.toneMode == 1 && !toneTextureMissing && viewHost->mode() != GeometryMode;
     const float toneOpacity = params.toneMode == 1 && !textureToning ? 0.0f : params.toneOpacity;
 
+    const bool bw = params.bwEnabled == 1;
+    const bool bands = bw ? anyNonZero(params.bw, RenderParams::Bands)
+                          : anyNonZero(params.partHue, RenderParams::Bands)
+                                || anyNonZero(params.partSaturation, RenderParams::Bands)
+                                || anyNonZero(params.lightness, RenderParams::Bands);
+    const bool exposureShift = std::any_of(std::begin(preset.exposure.table), std::end(preset.exposure.table),
+                                           [](int e) { return e != 0; });
+    const bool balance = params.darkCb[0] != 0.0f || params.darkCb[1] != 0.0f || params.darkCb[2] != 0.0f
+                         || params.lightCb[0] != 1.0f || params.lightCb[1] != 1.0f || params.lightCb[2] != 1.0f;
+    const bool unusedSteps[] = {
+        !useLut, params.clarityValue == 0.0f, !partExposure, params.tempValue == 0 && params.tint == 0.0f,
+        !balance, params.vibranceValue == 0.0f, !bands && (bw || params.saturation == 0.0f) && !exposureShift,
+        params.vAmount == 0.0f, !(params.grainValue > 0.0f), !(toneOpacity > 0.0f),
+    };
+    int unused = 0;
+    for (int step = 0; step < int(std::size(unusedSteps)); ++step)
+        unused |= unusedSteps[step] ? 1 << step : 0;
+
     GlPass::setupOutput(f, targetFbo, targetFbo->width(), targetFbo->height());
-    QOpenGLShaderProgram &p = colorCorrection;
+    QOpenGLShaderProgram &p = *colorCorrectionProgram(unused);
     p.bind();
     p.setUniformValue("toneTexure", 0);
     p.setUniformValue("bluredTex", 1);

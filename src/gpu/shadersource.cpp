@@ -82,13 +82,18 @@ QString expand(const QString &path, const QString &folder)
     return text;
 }
 
-bool buildProgram(QOpenGLShaderProgram &program, const QString &name, const QString &folder)
+bool buildProgram(QOpenGLShaderProgram &program, const QString &name, const QString &folder, const QString &defines)
 {
     const QString path = folder + name;
     const QString vertex = expand(path + QStringLiteral(".vert"), folder);
-    const QString fragment = expand(path + QStringLiteral(".frag"), folder);
+    QString fragment = expand(path + QStringLiteral(".frag"), folder);
     if (vertex.isEmpty() || fragment.isEmpty())
         return false;
+    if (!defines.isEmpty()) {
+        // After the version line, which must come first.
+        const int line = fragment.startsWith(QLatin1String("#version")) ? fragment.indexOf(QLatin1Char('\n')) + 1 : 0;
+        fragment.insert(line, defines);
+    }
 
     bool result = true;
     if (!program.addShaderFromSourceCode(QOpenGLShader::Vertex, vertex)) {

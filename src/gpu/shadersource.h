@@ -19,6 +19,8 @@ constexpr int MaxExpandedChars = 4 << 20;
 QString expand(const QString &path, const QString &folder = ResourceFolder);
 
 // Builds program from folder + name + ".vert" / ".frag", compiles and links
-// them and binds it. Every step is attempted and logged on failure.
-bool buildProgram(QOpenGLShaderProgram &program, const QString &name, const QString &folder = ResourceFolder);
+// them and binds it. Every step is attempted and logged on failure. defines
+// ("#define X" lines) go into the fragment source after its version line.
+bool buildProgram(QOpenGLShaderProgram &program, const QString &name, const QString &folder = ResourceFolder,
+                  const QString &defines = QString());
 }

@@ -288,37 +288,59 @@ vec3 grain(vec3 c, vec2 pos)
     return c + noise * clamp(weightByTone, 0.0, 1.0);
 }
 
+// A build may leave out steps its state does not use (NO_LUT ... NO_TONE): software
+// rasterisers pay for every step of the program, used or not.
 void main()
 {
     vec3 c = texture2D(tex, texCoord).rgb;
     vec3 b = texture2D(bluredTex, texCoord).rgb;
+#ifndef NO_LUT
     if (lutOpacity > 0.0)
         c = lookUp(c);
+#endif
+#ifndef NO_CLARITY
     if (clarityValue != 0.0)
         c = clamp(c + 2.0 * clarityValue * (c - b), 0.0, 1.0);
+#endif
     c = curves(c);
     c = applyContrast(c);
+#ifndef NO_PARTIAL_EXPOSURE
     if (ha0 != 0.0 || sa0 != 0.0 || wa0 != 0.0 || ba0 != 0.0)
         c = partialExposure(c, b);
+#endif
+#ifndef NO_WHITE_BALANCE
     if (tempValue != 0 && c != vec3(0.0))
         c = whiteBalance(c);
     if (tint != 0.0)
         c = applyTint(c);
+#endif
+#ifndef NO_COLOR_BALANCE
     c = vec3(balanceChannel(c.r, darkCb.r, lightCb.r), balanceChannel(c.g, darkCb.g, lightCb.g),
              balanceChannel(c.b, darkCb.b, lightCb.b));
+#endif
+#ifndef NO_VIBRANCE
     if (vibranceValue != 0.0)
         c = vibrance(c);
+#endif
+#ifndef NO_HSL
     vec3 hsl = rgbToHsl(c);
     hsl = adjustHueRanges(hsl);
     hsl = exposure(hsl);
     c = hslToRgbClamped(hsl);
+#endif
     if (bwEnabled == 1)
         c = vec3(dot(c, vec3(0.3333, 0.3334, 0.3333)));
+#ifndef NO_VIGNETTING
     if (vAmount != 0.0)
         c = vignetting(c, vPos);
+#endif
+#ifndef NO_GRAIN
     if (grainValue > 0.0)
         c = grain(c, vPos);
+#endif
+#ifndef NO_TONE
     vec3 toning = toneMode == 1 ? ssTexture2D(toneTexure, vPos * 0.5 + 0.5).rgb : toneColor;
     c = tone(c, toning, toneBlend, toneOpacity);
+#endif
     gl_FragColor = vec4(c, 1.0);
 }
