@@ -317,18 +317,26 @@ ROW_KERNEL void expose(Planes &p, const float *table, int n)
 {
     float *S = p.c[1], *L = p.c[2];
     const LightnessPowers &powers = lightnessPowers();
+    // The table reads first, in a loop of their own (table reads stop a loop vectorising).
+    alignas(32) float change[Block], fall7[Block], fall25[Block], root[Block];
     for (int i = 0; i < n; ++i) {
         const int lc = int(clampTo(L[i], 0.0f, 255.0f));
-        const float v = table[lc];
+        change[i] = table[lc];
+        fall7[i] = powers.fall7[lc];
+        fall25[i] = powers.fall25[lc];
+        root[i] = powers.root[lc];
+    }
+    for (int i = 0; i < n; ++i) {
+        const float v = change[i];
         const float sf = S[i];
         const float qd = clampTo(-v / 10.0f / 255.0f, 0.0f, 1.0f);
-        float s1 = powers.fall7[lc] * sf;
+        float s1 = fall7[i] * sf;
         s1 = v >= -9.0f ? s1 * qd + sf * (1.0f - qd) : s1;
-        const float s2 = powers.fall25[lc] * sf;
+        const float s2 = fall25[i] * sf;
         const float u = clampTo(-v * 5.0f / 255.0f, 0.0f, 1.0f);
         const float down = s1 * (1.0f - u) + s2 * u;
         const float qu = clampTo(v / 255.0f, 0.0f, 1.0f);
-        const float up = (1.0f - qu) * sf + (1.0f - powers.root[lc]) * sf * qu;
+        const float up = (1.0f - qu) * sf + (1.0f - root[i]) * sf * qu;
         S[i] = whole(v < 0.0f ? down : v > 0.0f ? up : sf);
         L[i] = L[i] + v;
     }

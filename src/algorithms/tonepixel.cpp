@@ -146,6 +146,9 @@ struct ToneTerms {
 
 // One pixel of adjustTonePixel in floats, its operations in the same order.
 template <bool BlacksTable>
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
 inline void tonePixel(const ToneState &st, const ToneTerms &k, float &r, float &g, float &b, const uint8_t *q)
 {
     const ToneState::Range &S = st.shadows, &B = st.blacks, &H = st.highlights, &W = st.whites;
