@@ -133,7 +133,7 @@ private slots:
         else if (broken == "corrupt prototxt")
             QVERIFY(overwrite(description, "layer { name: \"x\" type: \x01\x02 {{{"));
         else if (broken == "corrupt caffemodel")
-            QVERIFY(overwrite(weights, QByteArray("\x0a\xff\xff\xff\xff\x0f garbage", 16)));
+            QVERIFY(overwrite(weights, QByteArray("\x0a\xff\xff\xff\xff\x0f garbage")));
         else if (broken == "no class8_ab")
             QVERIFY(overwrite(description, MiniNet::description().left(MiniNet::description().indexOf("layer { name: \"class8_ab\""))));
         else if (broken == "grey input")

@@ -109,6 +109,28 @@ private slots:
         QVERIFY(QDir::isAbsolutePath(path));
     }
 
+    // Modules are taken by absolute path: from the program folder, or an absolute test folder.
+    void modulePaths_data()
+    {
+        QTest::addColumn<QByteArray>("folderSwitch");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("program folder") << QByteArray() << QCoreApplication::applicationDirPath();
+        QTest::newRow("test folder") << QByteArray("/opt/fake/") << "/opt/fake";
+        QTest::newRow("relative folder ignored") << QByteArray("fake") << QCoreApplication::applicationDirPath();
+    }
+    void modulePaths()
+    {
+        QFETCH(QByteArray, folderSwitch);
+        QFETCH(QString, folder);
+        if (folderSwitch.isEmpty())
+            qunsetenv(ModuleNames::FolderSwitch);
+        else
+            qputenv(ModuleNames::FolderSwitch, folderSwitch);
+        const QString path = moduleFilePath(QStringLiteral("librestore.so"));
+        qputenv(ModuleNames::FolderSwitch, fakeFolder("full").toLocal8Bit());
+        QCOMPARE(path, folder + QStringLiteral("/librestore.so"));
+    }
+
     // The module receives RGBA8888 no larger than the maximum, and its result comes back so.
     void restoreSizes_data()
     {

@@ -48,7 +48,7 @@ QImage RestoreLib::restore(QImage image)
         image = image.scaled(maxSize, maxSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     // RGBA8888 rows are width x 4 bytes: no padding, as the module expects.
     const QImage working = image.convertToFormat(QImage::Format_RGBA8888);
-    QImage result(working.size(), QImage::Format_RGBA8888);
+    QImage result = working.copy();
     if (working.isNull() || result.isNull()) {
         TLOG_ERROR << "restore: no memory for" << image.size();
         return QImage();
