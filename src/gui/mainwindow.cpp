@@ -5,6 +5,7 @@
 #include "engine.h"
 #include "glwidget.h"
 #include "gui/debugwidget.h"
+#include "gui/histogramwidget.h"
 #include "gui/mainwindowform.h"
 #include "gui/modepanel.h"
 #include "gui/preferenceswidget.h"
@@ -65,6 +66,10 @@ MainWindow::MainWindow(QWidget *parent)
     connect(ui->modePanel, &ModePanel::saveButtonClicked, this, [this] { saveImageAction(QString(), false); });
     connect(ui->viewControlPanel, &ViewControlPanel::reset, this, &MainWindow::reset);
     connect(ui->viewControlPanel, &ViewControlPanel::fileButtonPressed, this, &MainWindow::fileButtonPressed);
+    connect(ui->viewControlPanel, &ViewControlPanel::normalViewButtonPressed, this, &MainWindow::normalViewButtonPressed);
+    connect(ui->viewControlPanel, &ViewControlPanel::normalViewButtonReleased, this,
+            &MainWindow::normalViewButtonReleased);
+    connect(ui->viewControlPanel, &ViewControlPanel::splitViewButtonToggled, this, &MainWindow::splitViewButtonToggled);
 
     glViewAvailable = initGLWidget();
     applyGpuAvailability();
@@ -77,6 +82,8 @@ MainWindow::MainWindow(QWidget *parent)
     initMainMenu();
     updateRecentMenu();
     restoreRenderFactor();
+    buildContextMenu();
+    connectViewEvents();
     connectToolFrame();
 
     // Saving.
@@ -119,6 +126,8 @@ MainWindow::~MainWindow()
         engine->setCpuRendererOrigin(nullptr);
     if (glWidgetOrigin && engine->glWidgetOrigin() == glWidgetOrigin)
         engine->setGlWidgetOrigin(nullptr);
+    if (engine->histogram() == ui->histogram)
+        engine->setHistogram(nullptr);
     // The OpenGL placeholder is detached from the window when no GPU view exists.
     if (ui->openGLWidget && !ui->openGLWidget->parent())
         delete ui->openGLWidget;
@@ -155,15 +164,14 @@ void MainWindow::adjustForm()
                                       .arg(AppPreferences::instance().backgroundColor.name()));
 }
 
-// Controls whose commands arrive with later work: print and scan, the
-// before/after buttons and the folder navigation stay disabled until then; the
+// Controls whose commands arrive with later work: print and scan and the
+// folder navigation stay disabled until then; the
 // tool tabs follow their panels.
 void MainWindow::holdUnbuiltControls()
 {
     applyToolAvailability();
     static const char *const modeBar[] = {"printButton", "scanButton"};
-    static const char *const viewBar[] = {"normalViewButton", "splitViewButton", "leftFileButton", "fileButton",
-                                          "rightFileButton"};
+    static const char *const viewBar[] = {"leftFileButton", "fileButton", "rightFileButton"};
     for (const char *name : modeBar)
         if (QWidget *button = ui->modePanel->findChild<QWidget *>(QLatin1String(name)))
             button->setEnabled(false);

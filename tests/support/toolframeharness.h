@@ -40,6 +40,8 @@ public:
     bool leaveAnswer = true;
     QString usage;
     int applyCount = 0;
+    // Steps of changeBrushSize, in order.
+    QList<int> brushSteps;
 
     void readPreset(Preset &preset) override;
     void setPreset(const Preset &preset) override;
@@ -49,6 +51,7 @@ public:
     void apply() override;
     bool leave(bool confirm) override;
     void cancel() override;
+    void changeBrushSize(int step) override { brushSteps << step; }
 
 private:
     void record(const char *call);
