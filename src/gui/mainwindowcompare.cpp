@@ -20,6 +20,8 @@
 #include <QStackedLayout>
 #include <QTransform>
 
+#include <opencv2/core.hpp>
+
 #include <cmath>
 
 namespace {
@@ -36,6 +38,31 @@ StashedPreset &stashedPreset()
 {
     static StashedPreset stash;
     return stash;
+}
+
+// image turned clockwise by angle degrees; quarter turns of 8-bit RGB go through
+// OpenCV, which does them without the general transform's resampling.
+QImage turned(const QImage &image, int angle)
+{
+    const int quarter = ((angle % 360) + 360) % 360;
+    if (image.format() == QImage::Format_RGB888 && quarter % 90 == 0 && quarter != 0) {
+        const bool sideways = quarter != 180;
+        QImage out(sideways ? image.height() : image.width(), sideways ? image.width() : image.height(),
+                   QImage::Format_RGB888);
+        if (!out.isNull()) {
+            const cv::Mat in(image.height(), image.width(), CV_8UC3, const_cast<uchar *>(image.constBits()),
+                             size_t(image.bytesPerLine()));
+            cv::Mat dst(out.height(), out.width(), CV_8UC3, out.bits(), size_t(out.bytesPerLine()));
+            cv::rotate(in, dst, quarter == 90 ? cv::ROTATE_90_CLOCKWISE
+                                : quarter == 180 ? cv::ROTATE_180 : cv::ROTATE_90_COUNTERCLOCKWISE);
+            return out;
+        }
+    }
+    const QRect r = image.rect();
+    QTransform turn;
+    turn.translate((r.left() + r.right()) / 2, (r.top() + r.bottom()) / 2);
+    turn.rotate(angle);
+    return image.transformed(turn, Qt::FastTransformation);
 }
 
 void sendContextEvent(const char *action)
@@ -134,11 +161,7 @@ bool MainWindow::turnPhoto(int angle)
     emit engine->setPreset(doc->preset);
 
     Preset &p = doc->preset;
-    const QRect r = p.mainImg.rect();
-    QTransform turn;
-    turn.translate((r.left() + r.right()) / 2, (r.top() + r.bottom()) / 2);
-    turn.rotate(angle);
-    p.mainImg = p.mainImg.transformed(turn, Qt::FastTransformation);
+    p.mainImg = turned(p.mainImg, angle);
     p.mainFileImg = p.mainImg;
     p.croppedFileImg = p.mainImg;
     p.originImg = p.mainImg;
