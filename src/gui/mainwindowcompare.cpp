@@ -249,6 +249,9 @@ void MainWindow::restoreStashedPreset()
     stash.path.clear();
     stash.preset = Preset();
     engine->normalView = false;
+    // The unedited page points into the document's images: it lets go of them.
+    if (originalView)
+        originalView->setImage(nullptr, QPoint(0, 0), false);
 }
 
 void MainWindow::normalViewButtonReleased()
@@ -257,8 +260,10 @@ void MainWindow::normalViewButtonReleased()
     if (HistogramWidget *histogram = engine->histogram())
         histogram->enabled = true;
     Document *doc = engine->currentDocument();
-    if (!doc)
+    if (!doc) {
+        restoreStashedPreset();
         return;
+    }
     restoreStashedPreset();
     engine->moved(false);
     if (AppPreferences::instance().useGpu && glWidget) {

@@ -185,6 +185,9 @@ private slots:
         engine->closeDocument();
         window->normalViewButtonReleased();
         QVERIFY(engine->histogram()->enabled);
+        // The unedited page keeps no pointer into the closed document.
+        QVERIFY(!window->originalView->image);
+        window->originalView->repaint();
     }
 
     void splitViewRefitsOnlyWhenFitted()
