@@ -388,28 +388,25 @@ QRectF scrollImageRect(Engine *engine, Document *doc, bool gpu)
 }
 }
 
-void MainWindow::on_verticalViewScrollBar_valueChanged(int value)
+// The view position whose scroll-bar value on one axis is value (the inverse of zoomChanged).
+static void scrollTo(MainWindow *window, Qt::Orientation axis, int value)
 {
     Engine *engine = Engine::instance();
     Document *doc = engine->currentDocument();
     if (!doc)
         return;
-    const QRectF rect = scrollImageRect(engine, doc, Engine::useGpu() && glWidget);
+    const QRectF rect = scrollImageRect(engine, doc, Engine::useGpu() && window->glWidget);
     const QRectF &view = doc->viewRect;
-    const double y = (view.y() + view.height() * 0.5) / doc->scale + value - (rect.y() + rect.height() * 0.5);
-    scrollBarDriving = true;
-    engine->setPos(QPointF(doc->pos.x(), y), true);
+    window->scrollBarDriving = true;
+    if (axis == Qt::Vertical) {
+        const double y = (view.y() + view.height() * 0.5) / doc->scale + value - (rect.y() + rect.height() * 0.5);
+        engine->setPos(QPointF(doc->pos.x(), y), true);
+    } else {
+        const double x = (view.x() + view.width() * 0.5) / doc->scale + value - (rect.x() + rect.width() * 0.5);
+        engine->setPos(QPointF(x, doc->pos.y()), true);
+    }
 }
 
-void MainWindow::on_horizontalViewScrollBar_valueChanged(int value)
-{
-    Engine *engine = Engine::instance();
-    Document *doc = engine->currentDocument();
-    if (!doc)
-        return;
-    const QRectF rect = scrollImageRect(engine, doc, Engine::useGpu() && glWidget);
-    const QRectF &view = doc->viewRect;
-    const double x = (view.x() + view.width() * 0.5) / doc->scale + value - (rect.x() + rect.width() * 0.5);
-    scrollBarDriving = true;
-    engine->setPos(QPointF(x, doc->pos.y()), true);
-}
+void MainWindow::on_verticalViewScrollBar_valueChanged(int value) { scrollTo(this, Qt::Vertical, value); }
+
+void MainWindow::on_horizontalViewScrollBar_valueChanged(int value) { scrollTo(this, Qt::Horizontal, value); }
