@@ -2,6 +2,7 @@
 
 #include "cpuviewport.h"
 #include "glwidget.h"
+#include "gui/histogramwidget.h"
 #include "gui/preview.h"
 #include "logging.h"
 #include "openlimits.h"
@@ -409,6 +410,8 @@ void Engine::fillMeta()
     imageReader.wait();
     imageReader.setResolution(doc->preset.originImg.size());
     doc->source = imageReader.source();
+    if (HistogramWidget *panel = histogram())
+        panel->showExifInfo(imageReader.metadata);
 }
 
 void Engine::releaseDocument()
@@ -849,6 +852,9 @@ void Engine::compute()
         if (m_mode == 2 && useGpu())
             fitInViewUpd(ToolFitMultiplier, false);
     }
+    if (m_mode != 2)
+        if (HistogramWidget *panel = histogram())
+            panel->compute(doc->preset, false);
     computeOnly();
 }
 
@@ -912,5 +918,15 @@ void Engine::precompute(bool read)
 
 void Engine::updateHistogram()
 {
-    // The histogram panel takes its source here once it is registered.
+    Document *doc = currentDocument();
+    HistogramWidget *panel = histogram();
+    if (!doc || !panel)
+        return;
+    const Preset &p = doc->preset;
+    // The GPU view renders crop and geometry itself: its histogram counts the uncropped source.
+    const QImage &source = !useGpu() ? p.mainImg
+                           : (p.cropPreset.isValid() && !p.croppedFileImg.isNull()) ? p.croppedFileImg
+                                                                                    : p.originImg;
+    panel->setImage(source, doc->images[4]);
+    panel->compute(doc->preset, true);
 }

@@ -65,6 +65,7 @@ int main(int argc, char *argv[])
     {
         MainWindow window;
         AppServices::instance()->setParentWidget(&window);
+        Startup::installApplicationFilter(&window);
         delete splash;
         window.show();
         // Critical messages from here on are reported without ending the program.

@@ -4,6 +4,7 @@
 #include "presets/clipartpreset.h"
 #include "presets/effect.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -60,6 +61,12 @@ QStringList firstLaunchEvent(bool gpuView, bool gpuConfirmed, const QString &ren
 {
     return {QStringLiteral("First_Launch_Mode"), gpuView ? QStringLiteral("gpu") : QStringLiteral("cpu"),
             gpuConfirmed ? QStringLiteral("correct") : QStringLiteral("empty"), renderer};
+}
+
+void installApplicationFilter(QObject *filter)
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(filter);
 }
 
 } // namespace Startup

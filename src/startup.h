@@ -1,6 +1,8 @@
 #pragma once
 // Helpers of the editor's start-up.
 #include <QString>
+
+class QObject;
 #include <QStringList>
 
 namespace Startup {
@@ -25,5 +27,9 @@ bool recordFirstRun();
 // "gpu" or "cpu" by whether the GPU view existed, label "correct" while the user has not
 // said the GPU view shows the photo wrongly ("empty" after that), and the renderer name.
 QStringList firstLaunchEvent(bool gpuView, bool gpuConfirmed, const QString &renderer);
+
+// Makes filter see every event of the application first (the main window's
+// editor-wide input rules).
+void installApplicationFilter(QObject *filter);
 
 } // namespace Startup

@@ -71,13 +71,23 @@ std::vector<Icon> icons()
     const QString brush = QStringLiteral(
         "<path d=\"M19.5 3.5l-8.2 9.6\"/><path d=\"M11.3 13.1c-2.2-.4-4 1.1-4.2 3.3-.1 1.4-.9 2.4-2.6 3 3.6.9 7.3-.3 7.9-3.3.3-1.3-.2-2.4-1.1-3z\"/>");
 
+    // Drawn as menu pictures and as the view's context-menu icons.
+    const QString save = QStringLiteral("<path d=\"M4 14.5v4A1.5 1.5 0 0 0 5.5 20h13a1.5 1.5 0 0 0 1.5-1.5v-4\"/>")
+             + accent(QStringLiteral("<path d=\"M12 3.5v11.5\"/><path d=\"M7.5 10.5L12 15l4.5-4.5\"/>"));
+    const QString print = QStringLiteral("<path d=\"M7 8.5V3.5h10v5\"/><path d=\"M7 16.5H5A1.5 1.5 0 0 1 3.5 15v-5A1.5 1.5 0 0 1 5 8.5h14a1.5 1.5 0 0 1 1.5 1.5v5a1.5 1.5 0 0 1-1.5 1.5h-2\"/>"
+                        "<rect x=\"7\" y=\"13.5\" width=\"10\" height=\"7\" rx=\"1\"/>")
+             + accentFill(QStringLiteral("<circle cx=\"17\" cy=\"11.3\" r=\"1.1\"/>"));
+    const QString rotateRight = QStringLiteral("<path d=\"M6 19.5a8 8 0 1 1 12.6-10.3\"/>")
+             + accent(QStringLiteral("<path d=\"M19.5 4.5v5h-5\"/><rect x=\"9.5\" y=\"12\" width=\"6\" height=\"7.5\" rx=\"1\"/>"));
+    const QString rotateLeft = QStringLiteral("<path d=\"M18 19.5A8 8 0 1 0 5.4 9.2\"/>")
+             + accent(QStringLiteral("<path d=\"M4.5 4.5v5h5\"/><rect x=\"8.5\" y=\"12\" width=\"6\" height=\"7.5\" rx=\"1\"/>"));
+
     return {
         {"src/resources/icons/18/open.png", 18,
          QStringLiteral("<path d=\"M3 18V6.5A1.5 1.5 0 0 1 4.5 5h4.3l2 2.2h8.7A1.5 1.5 0 0 1 21 8.7V10\"/>"
                         "<path d=\"M3 18.5l2.6-7.4A1.5 1.5 0 0 1 7 10h14.2a1 1 0 0 1 .9 1.3L19.6 18.5A1.5 1.5 0 0 1 18.2 19.5H4a1 1 0 0 1-1-1z\"/>")},
-        {"src/resources/icons/18/save.png", 18,
-         QStringLiteral("<path d=\"M4 14.5v4A1.5 1.5 0 0 0 5.5 20h13a1.5 1.5 0 0 0 1.5-1.5v-4\"/>")
-             + accent(QStringLiteral("<path d=\"M12 3.5v11.5\"/><path d=\"M7.5 10.5L12 15l4.5-4.5\"/>"))},
+        {"src/resources/icons/18/save.png", 18, save},
+        {"src/resources/icons/svg/save.svg", 0, save},
         {"src/resources/icons/18/baseline_photo_size_select_large_white_18dp.png", 18,
          QStringLiteral("<path d=\"M3 8V5.5A1.5 1.5 0 0 1 4.5 4H7M17 4h2.5A1.5 1.5 0 0 1 21 5.5V8M21 16v2.5a1.5 1.5 0 0 1-1.5 1.5H17\"/>"
                         "<path d=\"M11 4h2M21 11v2\"/>")
@@ -86,10 +96,8 @@ std::vector<Icon> icons()
          QStringLiteral("<path d=\"M6 10.5V4.5A1 1 0 0 1 7 3.5h7.5L18 7v3.5\"/><path d=\"M14.5 3.5V7H18\"/>"
                         "<rect x=\"3\" y=\"13.5\" width=\"18\" height=\"6.5\" rx=\"1.6\"/><path d=\"M6.5 17h4\"/>")
              + accent(QStringLiteral("<path d=\"M2 11h20\"/>"))},
-        {"src/resources/icons/18/print.png", 18,
-         QStringLiteral("<path d=\"M7 8.5V3.5h10v5\"/><path d=\"M7 16.5H5A1.5 1.5 0 0 1 3.5 15v-5A1.5 1.5 0 0 1 5 8.5h14a1.5 1.5 0 0 1 1.5 1.5v5a1.5 1.5 0 0 1-1.5 1.5h-2\"/>"
-                        "<rect x=\"7\" y=\"13.5\" width=\"10\" height=\"7\" rx=\"1\"/>")
-             + accentFill(QStringLiteral("<circle cx=\"17\" cy=\"11.3\" r=\"1.1\"/>"))},
+        {"src/resources/icons/18/print.png", 18, print},
+        {"src/resources/icons/svg/print.svg", 0, print},
         {"src/resources/icons/18/wallpaper.png", 18,
          QStringLiteral("<rect x=\"2.5\" y=\"4\" width=\"19\" height=\"12.5\" rx=\"1.6\"/><path d=\"M9 20.5h6M12 16.5v4\"/>")
              + accent(QStringLiteral("<path d=\"M5.5 14l4-4.2 2.8 2.8 1.8-1.8 3.4 3.2\"/><circle cx=\"16\" cy=\"7.8\" r=\"1.2\"/>"))},
@@ -116,12 +124,10 @@ std::vector<Icon> icons()
         {"src/resources/icons/svg/crop.svg", 0,
          QStringLiteral("<path d=\"M6.5 2.5v13.5A1.5 1.5 0 0 0 8 17.5h13.5\"/><path d=\"M2.5 6.5H16a1.5 1.5 0 0 1 1.5 1.5v13.5\"/>")
              + accent(QStringLiteral("<path d=\"M10 14l4-4\"/>"))},
-        {"src/resources/icons/18/ic_rotate_right_white_18dp.png", 18,
-         QStringLiteral("<path d=\"M6 19.5a8 8 0 1 1 12.6-10.3\"/>")
-             + accent(QStringLiteral("<path d=\"M19.5 4.5v5h-5\"/><rect x=\"9.5\" y=\"12\" width=\"6\" height=\"7.5\" rx=\"1\"/>"))},
-        {"src/resources/icons/18/ic_rotate_left_white_18dp.png", 18,
-         QStringLiteral("<path d=\"M18 19.5A8 8 0 1 0 5.4 9.2\"/>")
-             + accent(QStringLiteral("<path d=\"M4.5 4.5v5h5\"/><rect x=\"8.5\" y=\"12\" width=\"6\" height=\"7.5\" rx=\"1\"/>"))},
+        {"src/resources/icons/18/ic_rotate_right_white_18dp.png", 18, rotateRight},
+        {"src/resources/icons/svg/rotateRight.svg", 0, rotateRight},
+        {"src/resources/icons/18/ic_rotate_left_white_18dp.png", 18, rotateLeft},
+        {"src/resources/icons/svg/rotateLeft.svg", 0, rotateLeft},
         {"src/resources/icons/18/Geometry.png", 18,
          QStringLiteral("<path d=\"M6.5 4.5h11l3.5 15H3z\"/>")
              + accent(QStringLiteral("<path d=\"M12 4.5v15M4.8 12h14.4\"/>"))},

@@ -6,6 +6,7 @@
 #include "engine.h"
 #include "glwidget.h"
 #include "gui/debugwidget.h"
+#include "gui/histogramwidget.h"
 #include "gui/mainwindowform.h"
 #include "gui/modepanel.h"
 #include "gui/preferenceswidget.h"
@@ -72,6 +73,10 @@ MainWindow::MainWindow(QWidget *parent)
     connect(ui->viewControlPanel, &ViewControlPanel::fileButtonPressed, this, &MainWindow::fileButtonPressed);
     connect(ui->viewControlPanel, &ViewControlPanel::fileLeftButtonPressed, this, &MainWindow::fileLeftButtonPressed);
     connect(ui->viewControlPanel, &ViewControlPanel::fileRightButtonPressed, this, &MainWindow::fileRightButtonPressed);
+    connect(ui->viewControlPanel, &ViewControlPanel::normalViewButtonPressed, this, &MainWindow::normalViewButtonPressed);
+    connect(ui->viewControlPanel, &ViewControlPanel::normalViewButtonReleased, this,
+            &MainWindow::normalViewButtonReleased);
+    connect(ui->viewControlPanel, &ViewControlPanel::splitViewButtonToggled, this, &MainWindow::splitViewButtonToggled);
 
     glViewAvailable = initGLWidget();
     applyGpuAvailability();
@@ -84,6 +89,8 @@ MainWindow::MainWindow(QWidget *parent)
     initMainMenu();
     updateRecentMenu();
     restoreRenderFactor();
+    buildContextMenu();
+    connectViewEvents();
     connectToolFrame();
     connectEffectsGroup();
 
@@ -144,6 +151,8 @@ MainWindow::~MainWindow()
         engine->setGlWidgetOrigin(nullptr);
     if (engine->previewWidget() == ui->previewWidget)
         engine->setPreviewWidget(nullptr);
+    if (engine->histogram() == ui->histogram)
+        engine->setHistogram(nullptr);
     // The OpenGL placeholder is detached from the window when no GPU view exists.
     if (ui->openGLWidget && !ui->openGLWidget->parent())
         delete ui->openGLWidget;
@@ -180,17 +189,12 @@ void MainWindow::adjustForm()
                                       .arg(AppPreferences::instance().backgroundColor.name()));
 }
 
-// Controls whose commands arrive with later work: the before/after buttons
-// stay disabled until then; the tool tabs follow their panels, print its
-// hand-off.
+// Controls whose commands arrive with later work: the tool tabs follow their
+// panels, print its hand-off.
 void MainWindow::holdUnbuiltControls()
 {
     applyToolAvailability();
     applyCommandAvailability();
-    static const char *const viewBar[] = {"normalViewButton", "splitViewButton"};
-    for (const char *name : viewBar)
-        if (QWidget *button = ui->viewControlPanel->findChild<QWidget *>(QLatin1String(name)))
-            button->setEnabled(false);
 }
 
 void MainWindow::setScrollBarsVisible(bool visible)

@@ -1,6 +1,8 @@
 #pragma once
+#include <QCursor>
 #include <QList>
 #include <QMainWindow>
+#include <QPointF>
 #include <QRect>
 #include <QStringList>
 #include <QTimer>
@@ -15,6 +17,8 @@ class GLWidget;
 class MainWindowForm;
 class PopupWidget;
 class PopupWidgetArrow;
+class QKeyEvent;
+class QMenu;
 class QStackedLayout;
 class ToolPanel;
 struct Document;
@@ -484,6 +488,71 @@ private:
     // Print and scan follow what is built of them.
     void applyCommandAvailability();
     // ---- end of scan, print, tour start ----
+
+    // ---- keyboard and view events, context menu, rotation, before/after ----
+public:
+    // Installed on the application: history queue, view focus, hand mode, panning,
+    // wheel zoom and brush size, the context menu and Return for the tool.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // A key pressed on the active view: Return or Enter applies the tool, other
+    // keys go to the canvas tool.
+    void handleViewKey(QKeyEvent *event, QObject *watched);
+
+    // The function search's line; null without the search widget.
+    QWidget *searchLineEdit() const;
+
+    // Input state of the filter.
+    bool mouseHeld = false;
+    bool viewDragging = false;
+    QPointF lastDragPos;
+    QCursor savedCursor;
+    bool spaceHeld = false;
+    bool shiftHeld = false;
+    bool ctrlHeld = false;
+    bool servicesStarted = false;
+
+    // The view that shows the edited photo, and the one of the unedited photo in
+    // the split view, by the GPU preference.
+    QWidget *activeView() const;
+    QWidget *activeBeforeView() const;
+
+    // The view's right-click menu: rotations, save, print and close.
+    QMenu *contextMenu = nullptr;
+    void buildContextMenu();
+    // Bakes the edits, turns the photo by angle (clockwise on screen) and adds one
+    // history entry; the context menu refits the view, the Tools menu keeps the zoom.
+    // In the crop tool both turn the crop frame instead.
+    void rotatePhotoAndFit(int angle);
+    void rotatePhoto(int angle);
+
+    QWidget *rightSplitterAreaWidget() const;
+    // The magnifier hint was tried in this run.
+    bool miniViewPopupShown = false;
+
+public slots:
+    void normalViewButtonPressed();
+    void normalViewButtonReleased();
+    void showMiniViewPopup();
+    void hideMiniViewPopup();
+    void showNavigatePopup();
+    void hideNavigatePopup();
+
+private slots:
+    void splitViewButtonToggled(bool value);
+    void on_verticalViewScrollBar_valueChanged(int value);
+    void on_horizontalViewScrollBar_valueChanged(int value);
+
+private:
+    void connectViewEvents();
+    // Turns the flattened working image; shared by both rotation commands.
+    bool turnPhoto(int angle);
+    // Ends the unedited view of the document it was started on, if that is current.
+    void restoreStashedPreset();
+    bool filterMouse(QObject *watched, QEvent *event, int mode);
+    void panTo(const QPointF &position);
+    bool filterWheel(QObject *watched, QEvent *event, int mode);
+    bool filterKey(QObject *watched, QEvent *event, int mode);
+    // ---- end of view events ----
 
 private:
     void adjustForm();

@@ -1,4 +1,5 @@
 #include "gui/mainwindowform.h"
+#include "gui/histogramwidget.h"
 #include "gui/preview.h"
 
 #include <QAction>
@@ -253,7 +254,8 @@ void MainWindowForm::setupUi(QMainWindow *window)
 
     histogramContainer = newWidget(rightSplitterAreaWidget, "histogramContainer");
     gridLayout_5 = newGrid(histogramContainer, "gridLayout_5", 0, QMargins(0, 0, 0, 6));
-    histogram = newWidget(histogramContainer, "histogram");
+    histogram = new HistogramWidget(histogramContainer);
+    histogram->setObjectName(QStringLiteral("histogram"));
     histogram->setMinimumSize(QSize(0, 0));
     histogram->setToolTipDuration(0);
     gridLayout_5->addWidget(histogram, 0, 0);

@@ -5,6 +5,7 @@
 
 #include <QtGlobal>
 
+class HistogramWidget;
 class QAction;
 class QGridLayout;
 class QMainWindow;
@@ -43,7 +44,7 @@ public:
         *actionYouTube_tutorials, *actionCheck_update, *actionSupport, *actionSuggest_a_new_feature,
         *actionAboute;
 
-    // Widget tree. The file strip, tool header and histogram are plain
+    // Widget tree. The file strip and tool header are plain
     // containers until their own classes take their places.
     QWidget *centralwidget;
     QGridLayout *gridLayout_4;
@@ -67,7 +68,7 @@ public:
     QWidget *toolHeader;
     QWidget *histogramContainer;
     QGridLayout *gridLayout_5;
-    QWidget *histogram;
+    HistogramWidget *histogram;
     QWidget *controlWidget;
 
     // Menus.

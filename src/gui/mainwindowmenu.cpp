@@ -122,7 +122,6 @@ void MainWindow::initMainMenu()
     // Commands whose windows this editor does not have yet stay greyed; the tools'
     // entries follow their panels (applyToolAvailability).
     for (QAction *action : {ui->actionPreferencese, ui->actionSet_as_wallpaper,
-                            ui->action90ToTheRight, ui->action90ToTheLeft, ui->action180ToTheRight,
                             ui->actionAboute, ui->actionCheck_update, ui->actionBeginTutorial})
         action->setEnabled(false);
 

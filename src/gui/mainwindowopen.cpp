@@ -142,6 +142,8 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
     stages.record("Start open load image");
 
     Engine *engine = Engine::instance();
+    // A photo held in the unedited view gets its own state back before it is saved.
+    restoreStashedPreset();
     engine->stopLoaders(true);
     stages.record("Engine::waitAllProcess");
     const Engine::OpenError result = engine->open(path);

@@ -569,7 +569,8 @@ void MainWindow::closeCurrentImage()
         return;
     modeColorCorrectionActivate();
     modeCCBasicActivate();
-    // The comparison view is left here with its own slot.
+    splitViewButtonToggled(false);
+    restoreStashedPreset();
     engine->saveDocument(doc);
     showPage(toolPanel(PanelRow::ColorCorrection));
     engine->setMode(0);

@@ -6,6 +6,7 @@
 #include "gpu/gpublacklist.h"
 #include "logging.h"
 #include "gui/drawwidget.h"
+#include "gui/histogramwidget.h"
 #include "gui/creationcheck.h"
 #include "gui/mainwindowform.h"
 #include "gui/preferenceswidget.h"
@@ -170,6 +171,7 @@ void MainWindow::initViewFunction()
 
     engine->setCpuRenderer(cpuRenderer);
     engine->setCpuRendererOrigin(origin);
+    engine->setHistogram(ui->histogram);
 
     connect(engine, &Engine::zoomChanged, this, &MainWindow::zoomChanged);
 
@@ -270,6 +272,11 @@ void MainWindow::zoomChanged()
     Engine *engine = Engine::instance();
     Document *doc = engine->currentDocument();
     if (!doc)
+        return;
+    const int mode = engine->mode();
+    if (mode >= 12 && mode <= 16)
+        showNavigatePopup();
+    if (engine->normalView)
         return;
     const QImage &image = doc->preset.mainImg;
     QRectF rect(0, 0, image.width(), image.height());

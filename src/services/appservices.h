@@ -23,7 +23,13 @@ public:
     void setParentWidget(QWidget *parent) { m_parent = parent; }
     QWidget *parentWidget() const { return m_parent; }
 
+    // Whether the scheduled news, update and feedback dialogs may show; the main
+    // window tells it once, on its first activation.
+    void showOthersDialogs(bool allowed) { m_othersDialogs = allowed; }
+    bool othersDialogsAllowed() const { return m_othersDialogs; }
+
 private:
     AppServices() = default;
     QPointer<QWidget> m_parent;
+    bool m_othersDialogs = false;
 };

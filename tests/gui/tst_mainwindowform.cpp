@@ -1,5 +1,6 @@
 #include "engine.h"
 #include "gui/mainwindow.h"
+#include "gui/histogramwidget.h"
 #include "gui/mainwindowform.h"
 #include "testsupport.h"
 

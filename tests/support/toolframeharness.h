@@ -40,6 +40,8 @@ public:
     bool leaveAnswer = true;
     QString usage;
     int applyCount = 0;
+    // Steps of changeBrushSize, in order.
+    QList<int> brushSteps;
 
     void readPreset(Preset &preset) override;
     void setPreset(const Preset &preset) override;
@@ -52,6 +54,7 @@ public:
     // Records "applySearchKey" and keeps "suffix=value" in searchKeys.
     bool applySearchKey(const QString &suffix, const QVariant &value, Preset &preset) override;
     QStringList searchKeys;
+    void changeBrushSize(int step) override { brushSteps << step; }
 
 private:
     void record(const char *call);
