@@ -166,16 +166,19 @@ private slots:
     {
         QTest::addColumn<double>("blackShare");
         QTest::addColumn<double>("darkRed");
+        QTest::addColumn<bool>("stretched");
         // Means (120, 100, 80) give the spread 20, not 40: clip share 0.004 and e = 0.0156.
         // Black pixels over 0.4 % make the dark tail black; under it they are passed.
-        QTest::newRow("black 0.5 %") << 0.005 << 0.0;
-        QTest::newRow("black 0.3 %") << 0.003 << 119.0 / 255.0;
+        // Under it both red tails end in the one bin of 120: no range, the channel stays straight.
+        QTest::newRow("black 0.5 %") << 0.005 << 0.0 << true;
+        QTest::newRow("black 0.3 %") << 0.003 << 0.0 << false;
     }
 
     void curves()
     {
         QFETCH(double, blackShare);
         QFETCH(double, darkRed);
+        QFETCH(bool, stretched);
         const int width = 200, height = 100;
         QImage image = filled(qRgb(120, 100, 80), width, height);
         const int blacks = int(blackShare * width * height);
@@ -190,8 +193,13 @@ private slots:
         QCOMPARE(c.r[0].x(), darkRed);
         QCOMPARE(c.r[0].y(), 0.0);
         QCOMPARE(c.r[1].y(), 1.0);
-        // The curves were applied: the mid colour is stretched to the top of the red range.
-        QCOMPARE(qRed(image.pixel(width - 1, height - 1)), 255);
+        // The curves were applied: the mid colour is stretched to the top of the red range, or
+        // stays where it was.
+        const int red = qRed(image.pixel(width - 1, height - 1));
+        if (stretched)
+            QCOMPARE(red, 255);
+        else
+            QVERIFY2(qAbs(red - 120) <= 3, qPrintable(QString::number(red)));
     }
 
     // A uniform picture has no range to stretch: its channels stay straight and it stays grey.

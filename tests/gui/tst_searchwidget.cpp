@@ -173,8 +173,8 @@ private slots:
         QStringList phrases;
         for (const QListWidgetItem *item : frame.window()->searchWidget->entryItems())
             phrases << item->text();
-        // Resize and save has no panel and is always there.
-        QCOMPARE(phrases, (QStringList{"Crop photo", "Rotate crop", "Resize and save"}));
+        // Resize and save has no panel and is always there; the effects catalogue is a real panel.
+        QCOMPARE(phrases, (QStringList{"Crop photo", "Rotate crop", "Resize and save", "Vintage looks"}));
     }
 
     void pickRunsAction()
