@@ -479,6 +479,9 @@ public:
     // Whether the crop or geometry parameters differ from the unchanged state
     // (an empty crop rectangle counts as the whole image).
     bool geometryChanged() const;
+    // Whether the current state renders to its working image unchanged: every edit
+    // equal to the base state's, no crop, geometry or retouch changes.
+    bool editsNeutral() const;
     // Blends the sun rays into the unedited image and resets their parameters.
     void bakeSunrays();
     // Renders the retouch regions, face retouch and red-eye corrections into the

@@ -60,16 +60,23 @@ bool Engine::flattenEdits()
     if (!doc)
         return false;
     waitRenderer();
-    computeSync();
-    QImage *result = m_cpuRenderer ? m_cpuRenderer->resultImage() : nullptr;
-    if (!result || result->isNull()) {
-        TLOG_ERROR << "flattenEdits: the full-size render gave no image";
-        if (m_cpuRenderer)
-            m_cpuRenderer->deleteResultImage();
-        return false;
+    QImage flat;
+    if (editsNeutral()) {
+        // Nothing to render: the working image is already the flat result.
+        flat = doc->preset.mainImg;
+    } else {
+        computeSync();
+        QImage *result = m_cpuRenderer ? m_cpuRenderer->resultImage() : nullptr;
+        if (!result || result->isNull()) {
+            TLOG_ERROR << "flattenEdits: the full-size render gave no image";
+            if (m_cpuRenderer)
+                m_cpuRenderer->deleteResultImage();
+            return false;
+        }
+        // The full-size result is made anew for each render: take its pixels over.
+        flat = std::move(*result);
+        m_cpuRenderer->deleteResultImage();
     }
-    // A deep copy: the view owns and reuses its result image.
-    const QImage flat = result->copy();
     Preset &p = doc->preset;
     const int mode = p.mode;
     p = doc->basePreset;
@@ -82,8 +89,21 @@ bool Engine::flattenEdits()
     doc->images[4] = QImage();
     doc->images[5] = QImage();
     p.rasterized = true;
-    m_cpuRenderer->deleteResultImage();
     return true;
+}
+
+bool Engine::editsNeutral() const
+{
+    const Document *doc = currentDocument();
+    if (!doc || geometryChanged() || hasRetouchChanges())
+        return false;
+    const Preset &p = doc->preset;
+    if (p.mainImg.isNull() || p.mainImg.format() != QImage::Format_RGB888)
+        return false;
+    // The crop rectangle was checked against the whole image above.
+    Preset edits = p;
+    edits.cropPreset.rect = doc->basePreset.cropPreset.rect;
+    return edits.isEqual(doc->basePreset, false, false, false);
 }
 
 void Engine::commitGeometry()

@@ -12,6 +12,7 @@
 #include "gui/mainwindowform.h"
 #include "gui/preferenceswidget.h"
 #include "services/usagetracker.h"
+#include "threadpool.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -53,8 +54,17 @@ QImage turned(const QImage &image, int angle)
             const cv::Mat in(image.height(), image.width(), CV_8UC3, const_cast<uchar *>(image.constBits()),
                              size_t(image.bytesPerLine()));
             cv::Mat dst(out.height(), out.width(), CV_8UC3, out.bits(), size_t(out.bytesPerLine()));
-            cv::rotate(in, dst, quarter == 90 ? cv::ROTATE_90_CLOCKWISE
-                                : quarter == 180 ? cv::ROTATE_180 : cv::ROTATE_90_COUNTERCLOCKWISE);
+            const cv::RotateFlags flag = quarter == 90    ? cv::ROTATE_90_CLOCKWISE
+                                         : quarter == 180 ? cv::ROTATE_180
+                                                          : cv::ROTATE_90_COUNTERCLOCKWISE;
+            // Bands of output rows in parallel; each comes from one band of input columns (rows for 180).
+            RowWorkers::run(out.height(), 32, [&](int first, int last) {
+                const cv::Mat source = quarter == 90    ? in.colRange(first, last)
+                                       : quarter == 180 ? in.rowRange(in.rows - last, in.rows - first)
+                                                        : in.colRange(in.cols - last, in.cols - first);
+                cv::Mat band = dst.rowRange(first, last);
+                cv::rotate(source, band, flag);
+            });
             return out;
         }
     }

@@ -213,6 +213,40 @@ private slots:
         engine->setCpuRenderer(&view);
     }
 
+    // A state without edits skips the render; either way the flat image has the full render's bytes.
+    void flattenMatchesTheFullRender_data()
+    {
+        QTest::addColumn<int>("exposure");
+        QTest::addColumn<bool>("neutral");
+        QTest::newRow("no edits") << 0 << true;
+        QTest::newRow("exposure") << 30 << false;
+    }
+
+    void flattenMatchesTheFullRender()
+    {
+        QFETCH(int, exposure);
+        QFETCH(bool, neutral);
+        CpuRenderer renderer;
+        renderer.resize(120, 90);
+        engine->setCpuRenderer(&renderer);
+        Document *doc = openPicture(ramp(48, 32));
+        QVERIFY(doc);
+        doc->preset.exposure.value = exposure;
+        doc->preset.updateTables();
+        QCOMPARE(engine->editsNeutral(), neutral);
+        engine->computeSync();
+        QVERIFY(renderer.resultImage());
+        const QImage full = renderer.resultImage()->copy();
+        renderer.deleteResultImage();
+        QVERIFY(engine->flattenEdits());
+        QCOMPARE(doc->preset.originImg.format(), full.format());
+        QCOMPARE(doc->preset.originImg, full);
+        QCOMPARE(doc->preset.mainImg, full);
+        QVERIFY(!renderer.resultImage());
+        engine->closeDocument();
+        engine->setCpuRenderer(&view);
+    }
+
     void hasRetouchChanges_data()
     {
         QTest::addColumn<int>("change");

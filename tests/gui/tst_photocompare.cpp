@@ -94,6 +94,59 @@ private slots:
         QVERIFY(doc->preset.mainImg.pixelColor(0, 0).red() > 200);
     }
 
+    // The turned photo has the full-size render's bytes moved pixel by pixel, with or without edits.
+    void turnMatchesTheFullRender_data()
+    {
+        QTest::addColumn<int>("exposure");
+        QTest::addColumn<int>("angle");
+        QTest::newRow("no edits, right") << 0 << 90;
+        QTest::newRow("no edits, left") << 0 << -90;
+        QTest::newRow("no edits, half") << 0 << 180;
+        QTest::newRow("exposure, right") << 25 << 90;
+        QTest::newRow("exposure, left") << 25 << -90;
+    }
+
+    void turnMatchesTheFullRender()
+    {
+        QFETCH(int, exposure);
+        QFETCH(int, angle);
+        Document *doc = frame->document();
+        QImage ramp(doc->preset.mainImg.size(), QImage::Format_RGB888);
+        for (int y = 0; y < ramp.height(); ++y)
+            for (int x = 0; x < ramp.width(); ++x)
+                ramp.setPixel(x, y, qRgb(x % 256, y % 256, (x * 7 + y * 3) % 256));
+        for (QImage *img : {&doc->preset.mainImg, &doc->preset.originImg, &doc->preset.mainFileImg,
+                            &doc->preset.croppedFileImg, &doc->basePreset.mainImg, &doc->basePreset.originImg,
+                            &doc->images[0]})
+            *img = ramp;
+        doc->preset.exposure.value = exposure;
+        doc->preset.updateTables();
+        engine->computeSync();
+        CpuViewPort *view = engine->cpuRenderer();
+        QVERIFY(view && view->resultImage());
+        const QImage full = view->resultImage()->copy();
+        view->deleteResultImage();
+        QCOMPARE(full.format(), QImage::Format_RGB888);
+
+        window->rotatePhotoAndFit(angle);
+        const QImage &turned = doc->preset.mainImg;
+        const bool sideways = angle != 180;
+        QCOMPARE(turned.size(), sideways ? full.size().transposed() : full.size());
+        QCOMPARE(turned.format(), full.format());
+        const int w = full.width(), h = full.height();
+        for (int y = 0; y < turned.height(); ++y) {
+            const uchar *row = turned.constScanLine(y);
+            for (int x = 0; x < turned.width(); ++x) {
+                const QPoint from = angle == 90 ? QPoint(y, h - 1 - x)
+                                    : angle == -90 ? QPoint(w - 1 - y, x)
+                                                   : QPoint(w - 1 - x, h - 1 - y);
+                const uchar *src = full.constScanLine(from.y()) + 3 * from.x();
+                if (memcmp(row + 3 * x, src, 3) != 0)
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2 differs").arg(x).arg(y)));
+            }
+        }
+    }
+
     void toolsRotationKeepsTheZoom()
     {
         Document *doc = frame->document();
