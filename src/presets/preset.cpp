@@ -667,8 +667,6 @@ bool Preset::fromMap(const QVariantMap &fileMap, PresetDocument &document)
         invertHealImages(p.patchPreset);
     }
 
-    // The white-balance reference and the exposure table follow the values read.
-    p.updateTables();
     *this = p;
     if (hasScale)
         document.setViewScale(scale);
