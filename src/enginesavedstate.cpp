@@ -261,6 +261,8 @@ void Engine::restoreDocument(Document *doc)
     doc->preset = doc->basePreset;
     doc->missingLut.clear();
     doc->preset.fromFile(savedStateFolder(hash), *doc);
+    // The file holds no derived tables: the white balance and exposure follow the values read.
+    doc->preset.updateTables();
     doc->basePreset.cropPreset.rect = QRectF(doc->preset.mainImg.rect());
     emit setPreset(doc->preset);
 }

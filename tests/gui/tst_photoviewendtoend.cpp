@@ -49,16 +49,7 @@ class TestPhotoViewEndToEnd : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        // The software rasteriser of the test display stands in for a GPU.
-        qputenv(GpuAcceptance::ForceSwitch, "1");
-        QSettings settings;
-        settings.setValue(QStringLiteral("CheckGpuWindow"), true);
-        settings.setValue(QStringLiteral("Preferences/useGpu"), true);
-        AppPreferences::instance().useGpu = true;
-        Engine::setUseGpu(true);
-    }
+    void initTestCase() { ToolFrameHarness::forceGpuView(); }
 
     void workOnThePhoto()
     {

@@ -3,11 +3,14 @@
 #include "cpurenderer.h"
 #include "document.h"
 #include "engine.h"
+#include "gpu/gpublacklist.h"
+#include "gui/preferenceswidget.h"
 #include "gui/yesnodialog.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPainter>
+#include <QSettings>
 #include <QTest>
 
 namespace ToolFrameHarness {
@@ -142,6 +145,16 @@ bool Frame::openPhoto(const QSize &size)
     YesNoDialog::setRunner(nullptr);
     const Document *doc = document();
     return doc && QFileInfo(doc->path).canonicalFilePath() == QFileInfo(path).canonicalFilePath();
+}
+
+void forceGpuView()
+{
+    qputenv(GpuAcceptance::ForceSwitch, "1");
+    QSettings settings;
+    settings.setValue(QStringLiteral("CheckGpuWindow"), true);
+    settings.setValue(QStringLiteral("Preferences/useGpu"), true);
+    AppPreferences::instance().useGpu = true;
+    Engine::setUseGpu(true);
 }
 
 Document *Frame::document() const { return Engine::instance()->currentDocument(); }

@@ -68,6 +68,10 @@ private:
 // Every tool-area row.
 QList<PanelRow> allRows();
 
+// The GPU view on, with the software rasteriser of the test display standing in
+// for a GPU and the GPU question already answered.
+void forceGpuView();
+
 // Owns a main window whose rows in doubles are recording panels; rows in
 // failing fail their creation. The window is shown at 1000 x 700.
 class Frame
