@@ -191,6 +191,35 @@ QSize OpenImageFile::decodeSize(const QSize &source, int width, int height)
     return QSize(int(w * height / h), height);
 }
 
+namespace {
+// Files up to this size are decoded from memory.
+constexpr qint64 MaxJpegInMemory = qint64(256) << 20;
+
+// A JPEG decoded at a reduced size (the decoder's DCT scaling, then smoothed to
+// size). From memory Qt's JPEG reader hands the whole file to libjpeg at once,
+// which keeps its quick Huffman path; reading a file it refills 4 KiB at a time.
+QImage scaledJpeg(const QString &path, const QSize &size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QImage();
+    QByteArray bytes;
+    if (file.size() <= MaxJpegInMemory)
+        bytes = file.readAll();
+    QBuffer buffer(&bytes);
+    QIODevice *device = bytes.isEmpty() ? static_cast<QIODevice *>(&file) : &buffer;
+    if (device == &buffer)
+        buffer.open(QIODevice::ReadOnly);
+    else
+        file.seek(0);
+    QImageReader reader(device, "jpeg");
+    reader.setAutoDetectImageFormat(false);
+    reader.setAutoTransform(false);
+    reader.setScaledSize(size);
+    return reader.read();
+}
+} // namespace
+
 QImage OpenImageFile::readOriented(const QString &path, const QSize &thumbSize, bool reduced)
 {
     QImageReader reader(path);
@@ -199,13 +228,20 @@ QImage OpenImageFile::readOriented(const QString &path, const QSize &thumbSize, 
     if (!OpenLimits::checkBeforeDecode(reader, plainSuffixes()).isEmpty())
         return QImage();
     const QImageIOHandler::Transformations t = reader.transformation();
+    QImage image;
     if (reduced) {
         const QSize size = decodeSize(reader.size(), thumbSize.width(), thumbSize.height());
         if (!size.isValid() || size.isEmpty())
             return QImage();
-        reader.setScaledSize(size);
+        if (reader.format() == "jpeg")
+            image = scaledJpeg(path, size);
+        else {
+            reader.setScaledSize(size);
+            image = reader.read();
+        }
+    } else {
+        image = reader.read();
     }
-    QImage image = reader.read();
     if (image.isNull() || !OpenLimits::checkDecoded(image).isEmpty())
         return QImage();
     image = image.convertToFormat(QImage::Format_RGB888);

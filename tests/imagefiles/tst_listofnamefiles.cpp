@@ -85,8 +85,14 @@ private slots:
         QVERIFY(write(d, {".hidden.jpg", 0, 1}));
         QVERIFY(write(d, {"notes.txt", 0, 1}));
         QVERIFY(d.mkdir(QStringLiteral("folder.jpg")));
+        // A link to a file is listed; links to a folder or to nothing are not.
+        QVERIFY(QFile::link(d.filePath("shown.jpg"), d.filePath("link.jpg")));
+        QVERIFY(QFile::link(d.filePath("folder.jpg"), d.filePath("dirlink.jpg")));
+        QVERIFY(QFile::link(d.filePath("gone.jpg"), d.filePath("broken.jpg")));
+        const QStringList expected{"link.jpg", "shown.jpg"};
+        QCOMPARE(d.entryList(Filters, QDir::Files, QDir::Name), expected);
         for (int flags : {int(QDir::Name), int(QDir::Time), int(QDir::Size), int(QDir::Type)})
-            QCOMPARE(list(d, flags), QStringList{"shown.jpg"});
+            QCOMPARE(list(d, flags), expected);
     }
 
     void missingFolderGivesOneEmptyList()
