@@ -12,7 +12,7 @@ namespace {
 using TunedState::bendingLut;
 
 // Where the view's float arithmetic and the CPU worker's byte arithmetic differ by
-// their specifications, the row says so; the target stays the same.
+// design, the row says so; the target stays the same.
 const char *const IntegerHsl = "the CPU worker converts to whole degrees and bytes of hue, saturation and "
                                "lightness and truncates each band, saturation and exposure step; the view "
                                "works in float";

@@ -11,23 +11,23 @@ namespace {
 const QStringList Filters = {"*.jpg", "*.png", "*.cr2"};
 
 // One file: name, seconds after a fixed time, and size in bytes.
-struct Spec
+struct FileEntry
 {
     QString name;
     int second;
     qint64 size;
 };
 } // namespace
-Q_DECLARE_METATYPE(QVector<Spec>)
+Q_DECLARE_METATYPE(QVector<FileEntry>)
 
 namespace {
-bool write(const QDir &dir, const Spec &spec)
+bool write(const QDir &dir, const FileEntry &entry)
 {
-    QFile file(dir.filePath(spec.name));
-    if (!file.open(QIODevice::WriteOnly) || !file.resize(spec.size))
+    QFile file(dir.filePath(entry.name));
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(entry.size))
         return false;
     const QDateTime base(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
-    return file.setFileTime(base.addSecs(spec.second), QFileDevice::FileModificationTime);
+    return file.setFileTime(base.addSecs(entry.second), QFileDevice::FileModificationTime);
 }
 
 QStringList list(const QDir &dir, int sortFlags)
@@ -45,35 +45,35 @@ class TestListOfNameFiles : public QObject
 private slots:
     void orders_data()
     {
-        QTest::addColumn<QVector<Spec>>("files");
+        QTest::addColumn<QVector<FileEntry>>("files");
         QTest::addColumn<int>("sortFlags");
         QTest::addColumn<QStringList>("expected");
 
-        const QVector<Spec> numbered = {{"img10.jpg", 0, 1}, {"img2.jpg", 0, 1}, {"img11.jpg", 0, 1}, {"IMG_0001.JPG", 0, 1}};
+        const QVector<FileEntry> numbered = {{"img10.jpg", 0, 1}, {"img2.jpg", 0, 1}, {"img11.jpg", 0, 1}, {"IMG_0001.JPG", 0, 1}};
         QTest::newRow("name: digits by value, any case of suffix")
             << numbered << int(QDir::Name) << QStringList{"img2.jpg", "img10.jpg", "img11.jpg", "IMG_0001.JPG"};
-        const QVector<Spec> timed = {{"a.jpg", 5, 1}, {"B.jpg", 5, 1}, {"old.png", 1, 1}, {"new.cr2", 9, 1}};
+        const QVector<FileEntry> timed = {{"a.jpg", 5, 1}, {"B.jpg", 5, 1}, {"old.png", 1, 1}, {"new.cr2", 9, 1}};
         QTest::newRow("time: oldest first, equal times in plain order")
             << timed << int(QDir::Time) << QStringList{"old.png", "B.jpg", "a.jpg", "new.cr2"};
         QTest::newRow("time reversed: newest first")
             << timed << int(QDir::Time | QDir::Reversed) << QStringList{"new.cr2", "a.jpg", "B.jpg", "old.png"};
         QTest::newRow("type: JPG before jpg")
-            << QVector<Spec>{{"y.jpg", 0, 1}, {"x.JPG", 0, 1}, {"a.png", 0, 1}}
+            << QVector<FileEntry>{{"y.jpg", 0, 1}, {"x.JPG", 0, 1}, {"a.png", 0, 1}}
             << int(QDir::Type) << QStringList{"x.JPG", "y.jpg", "a.png"};
         // Sparse: 3 GiB of size, no blocks.
         QTest::newRow("size: 3 GiB after the small ones")
-            << QVector<Spec>{{"huge.cr2", 0, qint64(3) << 30}, {"small.jpg", 0, 10}, {"mid.jpg", 0, 2000}}
+            << QVector<FileEntry>{{"huge.cr2", 0, qint64(3) << 30}, {"small.jpg", 0, 10}, {"mid.jpg", 0, 2000}}
             << int(QDir::Size) << QStringList{"small.jpg", "mid.jpg", "huge.cr2"};
     }
 
     void orders()
     {
-        QFETCH(QVector<Spec>, files);
+        QFETCH(QVector<FileEntry>, files);
         QFETCH(int, sortFlags);
         QFETCH(QStringList, expected);
         QTemporaryDir dir;
-        for (const Spec &spec : files)
-            QVERIFY2(write(QDir(dir.path()), spec), qPrintable(spec.name));
+        for (const FileEntry &entry : files)
+            QVERIFY2(write(QDir(dir.path()), entry), qPrintable(entry.name));
         QCOMPARE(list(QDir(dir.path()), sortFlags), expected);
     }
 
