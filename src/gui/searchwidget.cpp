@@ -23,6 +23,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRandomGenerator>
+
+#include <algorithm>
 #include <QSettings>
 #include <QStandardItemModel>
 
@@ -345,12 +347,16 @@ void SearchWidget::showRecentBox()
         QVector<int> left(m_entryItems.size());
         for (int i = 0; i < left.size(); ++i)
             left[i] = i;
-        // Three different suggestions, or every entry when there are fewer.
+        // Three different suggestions, or every entry when there are fewer; a phrase that
+        // stands for several keys is offered once.
         for (int n = 0; n < RecentLimit && !left.isEmpty(); ++n) {
             const int t = int(random.bounded(quint32(left.size())));
             const int entry = left.at(t);
+            const QString text = m_entryItems.at(entry)->text();
             m_recentBox->addItem(*m_entryItems.at(entry), m_entryActions.at(entry));
-            left.remove(t);
+            left.erase(std::remove_if(left.begin(), left.end(),
+                                      [&](int i) { return m_entryItems.at(i)->text() == text; }),
+                       left.end());
         }
     } else {
         m_recentBox->setLabelText(tr("Last search"));
