@@ -1,6 +1,7 @@
 // The edit history of the current document: recording, undo and redo, local
 // ranges of tool modes and the memory bound.
 #include "engine.h"
+#include "gui/basiccorrectionwidget.h"
 #include "gui/effectswidget.h"
 
 #include "cpuviewport.h"
@@ -268,6 +269,8 @@ void Engine::restoreFromHistory(Preset preset)
     else
         moved(true);
     historyEnabled = true;
+    if (preset.autoImprove.hidesAutoControls && m_basicCorrectionWidget)
+        m_basicCorrectionWidget->hideAutoControls(false);
 }
 
 void Engine::syncHistoryImages()

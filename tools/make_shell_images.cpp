@@ -1,6 +1,6 @@
 // Draws the main window's menu icons, the function search's icons, the window
-// icon, the splash pictures, the splash logo, the about box's band and the file
-// strip's placeholder and edited mark. The output is committed; rerun after a change:
+// icon, the splash pictures, the splash logo, the about box's band, the file
+// strip's placeholder, edited mark and tile overlay, and the tool panels' icons. The output is committed; rerun after a change:
 //
 //   g++ -std=c++17 -fPIC tools/make_shell_images.cpp $(pkg-config --cflags --libs Qt5Gui Qt5Svg) -o /tmp/make_shell_images
 //   QT_QPA_PLATFORM=offscreen /tmp/make_shell_images .
@@ -19,6 +19,7 @@
 #include <QSvgRenderer>
 #include <QtMath>
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -573,6 +574,75 @@ bool writeStripImages(const QString &root)
 
 } // namespace
 
+// ------------------------------------------------------------ tool panels
+
+std::vector<Icon> panelIcons()
+{
+    return {
+        {"src/resources/styles/dark/Done.png", 18, accent(QStringLiteral("<path d=\"M4.5 12.5l5 5 10-11\"/>"))},
+        {"src/resources/styles/dark/Cancel.png", 18, QStringLiteral("<path d=\"M6 6l12 12M18 6L6 18\"/>")},
+        {"src/resources/icons/24/clipart.png", 24,
+         QStringLiteral("<rect x=\"3.5\" y=\"4.5\" width=\"17\" height=\"15\" rx=\"1.6\"/>")
+             + accent(QStringLiteral("<path d=\"M6 16.5l4-4.5 3 3 2-2 3.5 3.5\"/><circle cx=\"15.5\" cy=\"8.8\" r=\"1.4\"/>"))},
+        {"src/resources/icons/24/lut24.png", 24,
+         QStringLiteral("<path d=\"M12 3l8 4.5v9L12 21l-8-4.5v-9z\"/><path d=\"M4 7.5l8 4.5 8-4.5M12 12v9\"/>")
+             + accent(QStringLiteral("<path d=\"M8 5.2l8 4.6\"/>"))},
+        {"src/resources/icons/auto.png", 24,
+         QStringLiteral("<path d=\"M4 20L15 9\"/><path d=\"M13.5 7.5l3 3\"/>")
+             + accent(QStringLiteral("<path d=\"M18 3v4M16 5h4M8 4v3M6.5 5.5h3M19 13v3M17.5 14.5h3\"/>"))},
+        {"src/resources/icons/gear.png", 13,
+         QStringLiteral("<circle cx=\"12\" cy=\"12\" r=\"3.2\"/>"
+                        "<path d=\"M12 2.5v3M12 18.5v3M2.5 12h3M18.5 12h3M5.3 5.3l2.1 2.1M16.6 16.6l2.1 2.1"
+                        "M5.3 18.7l2.1-2.1M16.6 7.4l2.1-2.1\"/><circle cx=\"12\" cy=\"12\" r=\"6.5\"/>")},
+        {"src/resources/icons/closeAuto.png", 13, QStringLiteral("<path d=\"M5 5l14 14M19 5L5 19\"/>")},
+        {"src/resources/icons/svg/pipette.svg", 0,
+         QStringLiteral("<path d=\"M13.5 6.5l4 4\"/><path d=\"M15.5 8.5L6 18l-2.5 2.5 2.5-2.5\"/>")
+             + accent(QStringLiteral("<path d=\"M14.5 5.5l2-2a2.1 2.1 0 0 1 3 3l-2 2z\"/>"))},
+    };
+}
+
+// The blue ends of the automatic-correction strength slider's track.
+bool writeSliderEnds(const QString &root)
+{
+    bool ok = true;
+    for (const bool left : {true, false}) {
+        QImage image(8, 4, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(left ? QColor(Accent) : QColor(88, 92, 100));
+        p.drawRoundedRect(QRectF(0, 0, 8, 4), 2, 2);
+        p.end();
+        const QString path = QDir(root).filePath(left ? QStringLiteral("src/resources/styles/dark/sliderLeftBlue.png")
+                                                      : QStringLiteral("src/resources/styles/dark/sliderRightBlue.png"));
+        ok = image.save(path, "PNG") && ok;
+    }
+    return ok;
+}
+
+// The file strip's overlay: grey radial shading, white in the centre, dark grey
+// in the corners, about 40 % opaque and a little less in the outermost rows.
+bool writeVignettingPreview(const QString &root)
+{
+    const int w = 86;
+    const int h = 63;
+    QImage image(w, h, QImage::Format_ARGB32);
+    const double cx = (w - 1) / 2.0;
+    const double cy = (h - 1) / 2.0;
+    const double corner = std::sqrt(cx * cx + cy * cy);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const double r = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy)) / corner;
+            const double t = r < 0.35 ? 0.0 : std::pow((r - 0.35) / 0.65, 1.6);
+            const int grey = qBound(0, int(std::lround(255.0 - t * (255.0 - 35.0))), 255);
+            const int alpha = (y == 0 || y == h - 1) ? 90 : 102;
+            image.setPixel(x, y, qRgba(grey, grey, grey, alpha));
+        }
+    }
+    return image.save(QDir(root).filePath(QStringLiteral("src/resources/vignettingPreview.png")), "PNG");
+}
+
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
@@ -604,6 +674,16 @@ int main(int argc, char **argv)
     }
     if (!writeStripImages(root)) {
         std::fprintf(stderr, "failed: strip images\n");
+        ok = false;
+    }
+    for (const Icon &icon : panelIcons()) {
+        if (!renderIcon(root, icon)) {
+            std::fprintf(stderr, "failed: %s\n", icon.name);
+            ok = false;
+        }
+    }
+    if (!writeSliderEnds(root) || !writeVignettingPreview(root)) {
+        std::fprintf(stderr, "failed: panel images\n");
         ok = false;
     }
     return ok ? 0 : 1;

@@ -92,6 +92,7 @@ MainWindow::MainWindow(QWidget *parent)
     buildContextMenu();
     connectViewEvents();
     connectToolFrame();
+    connectCompositionGroup();
     connectEffectsGroup();
 
     // Saving.
@@ -131,6 +132,7 @@ MainWindow::~MainWindow()
     ModePanel::setLeaveToolHandler(nullptr);
     ShellHooks::setTutorialActive(nullptr);
     Engine::instance()->disconnect(this);
+    releasePanelRegistrations();
     // The engine outlives the window: it must not keep the views.
     Engine *engine = Engine::instance();
     if (engine->rawPresetWidget() && engine->rawPresetWidget()->parent() == this)

@@ -448,6 +448,10 @@ private:
     // The form's tool area, parent of every panel.
     QWidget *toolArea() const;
     void connectToolFrame();
+    // The tools page: its buttons, the vignetting entry and completion.
+    void connectCompositionGroup();
+    // Undoes the engine registrations of the panels made here.
+    void releasePanelRegistrations();
 
     ToolPanel *panels[PanelRowCount] = {};
     std::function<void()> chooserSignals[32];

@@ -1,5 +1,6 @@
 #pragma once
 #include "gui/modepanel.h"
+#include "gui/panelheaders.h"
 #include "gui/preview.h"
 #include "gui/viewcontrolpanel.h"
 
@@ -65,7 +66,7 @@ public:
     Preview *previewWidget;
     QWidget *rightSplitterAreaWidget;
     QGridLayout *gridLayout_3;
-    QWidget *toolHeader;
+    ToolHeader *toolHeader;
     QWidget *histogramContainer;
     QGridLayout *gridLayout_5;
     HistogramWidget *histogram;

@@ -4,6 +4,10 @@
 #include "gui/mainwindow.h"
 #include "gui/rawpresetwidget.h"
 #include "gui/effectswidget.h"
+#include "gui/compositionwidget.h"
+#include "gui/grainwidget.h"
+#include "gui/vignettingwidget.h"
+#include "gui/vignettingpreviewdelegate.h"
 
 #include "cpurenderer.h"
 #include "document.h"
@@ -155,11 +159,11 @@ void MainWindow::initWidgets()
             layout->setContentsMargins(0, 0, 0, 0);
 
     // Each panel class replaces its row's line with makePanel<Class>(row).
-    createPanel(PanelRow::Composition);
+    Engine::instance()->setCompositionWidget(makePanel<CompositionWidget>(PanelRow::Composition));
     createPanel(PanelRow::Crop);
     createPanel(PanelRow::Geometry);
-    createPanel(PanelRow::Vignetting);
-    createPanel(PanelRow::Grain);
+    Engine::instance()->setVignettingWidget(makePanel<VignettingWidget>(PanelRow::Vignetting));
+    Engine::instance()->setGrainWidget(makePanel<GrainWidget>(PanelRow::Grain));
     createPanel(PanelRow::Curve);
     createPanel(PanelRow::Lut);
     createPanel(PanelRow::FgExtract);
@@ -202,7 +206,7 @@ void MainWindow::initWidgets()
     strip->setButtonsVisible(true);
     // Hint popups keep above the strip while it shows.
     ShellHooks::setPreviewStrip([] { return static_cast<QWidget *>(Engine::instance()->previewWidget()); });
-    // The tile delegate is installed here with its class.
+    strip->setItemDelegate(new VignettingPreviewDelegate(strip));
 
     const auto popup = [this](const char *name, const char *text) {
         PopupWidget *widget = created(new (std::nothrow) PopupWidget(this), name);
@@ -232,6 +236,9 @@ void MainWindow::initWidgets()
     }
 
     // Panel change signals: a panel's own rows join here with its class.
+    for (PanelRow row : {PanelRow::Vignetting, PanelRow::Grain})
+        if (ToolPanel *panel = toolPanel(row))
+            connect(panel, &ToolPanel::valueChanged, engine, &Engine::compute);
 }
 
 void MainWindow::addControlPages()

@@ -55,6 +55,9 @@ const Part kTail[] = {
       {"autoImprove.skyLightnessRef", &AutoImprovePreset::skyLightnessRef}},
      4},
 };
+const BoolKey kLight = {"autoImprove.light", &AutoImprovePreset::light};
+const IntKey kLightInts[] = {{"autoImprove.lightTempOld", &AutoImprovePreset::lightTempOld},
+                             {"autoImprove.lightTintOld", &AutoImprovePreset::lightTintOld}};
 
 int blendInt(float c, int oldValue, int newValue)
 {
@@ -63,8 +66,8 @@ int blendInt(float c, int oldValue, int newValue)
 
 // Visits every key of the record in writing order: flags and integers through
 // onInt and onBool, the face lists and the curves with their key prefixes.
-template <class P, class OnInt, class OnBool, class OnFaces, class OnCurves>
-void walk(P &p, OnInt onInt, OnBool onBool, OnFaces onFaces, OnCurves onCurves)
+template <class P, class OnInt, class OnBool, class OnFaces, class OnCurves, class OnPartInt>
+void walk(P &p, OnInt onInt, OnBool onBool, OnFaces onFaces, OnCurves onCurves, OnPartInt onPartInt)
 {
     onInt(kValue);
     onBool(kPortrait);
@@ -81,6 +84,11 @@ void walk(P &p, OnInt onInt, OnBool onBool, OnFaces onFaces, OnCurves onCurves)
         for (int i = 0; i < part.count; ++i)
             onInt(part.ints[i]);
     }
+    onBool(kLight);
+    for (int i = 0; i < 4; ++i)
+        onPartInt(p.lightPartExpOld[i], QStringLiteral("autoImprove.lightPartExpOld[%1]").arg(i));
+    for (const IntKey &k : kLightInts)
+        onInt(k);
 }
 
 QVector<QPointF> identity(int points)
@@ -116,7 +124,7 @@ bool curveCountsSound(const QVariantMap &map, const QString &prefix)
 bool AutoImprovePreset::isEqual(const AutoImprovePreset &o) const
 {
     return value == o.value && portrait == o.portrait && hdr == o.hdr && curve == o.curve && exposure == o.exposure
-           && contrast == o.contrast && vibrance == o.vibrance && sky == o.sky;
+           && contrast == o.contrast && vibrance == o.vibrance && sky == o.sky && light == o.light;
 }
 
 void AutoImprovePreset::storeOld(const QVector<GlamourPreset> &faces, const CurvePreset &curves, int exposureNow,
@@ -187,7 +195,8 @@ void AutoImprovePreset::toJson(QJsonObject &json, const AutoImprovePreset &p)
         p, [&](const IntKey &k) { json.insert(QLatin1String(k.key), p.*k.member); },
         [&](const BoolKey &k) { json.insert(QLatin1String(k.key), p.*k.member); },
         [&](const QVector<GlamourPreset> &faces, const QString &prefix) { GlamourPreset::toJson(json, faces, prefix); },
-        [&](const CurvePreset &curves, const QString &prefix) { CurvePreset::toJson(json, curves, prefix); });
+        [&](const CurvePreset &curves, const QString &prefix) { CurvePreset::toJson(json, curves, prefix); },
+        [&](int v, const QString &key) { json.insert(key, v); });
 }
 
 void AutoImprovePreset::jsonToEffect(const QJsonObject &json, AutoImprovePreset &p)
@@ -198,7 +207,8 @@ void AutoImprovePreset::jsonToEffect(const QJsonObject &json, AutoImprovePreset 
         p, [&](const IntKey &k) { p.*k.member = json.value(QLatin1String(k.key)).toInt(0); },
         [&](const BoolKey &k) { p.*k.member = json.value(QLatin1String(k.key)).toBool(false); },
         [&](QVector<GlamourPreset> &faces, const QString &prefix) { GlamourPreset::jsonToEffect(json, faces, prefix); },
-        [&](CurvePreset &curves, const QString &prefix) { CurvePreset::jsonToEffect(json, curves, prefix); });
+        [&](CurvePreset &curves, const QString &prefix) { CurvePreset::jsonToEffect(json, curves, prefix); },
+        [&](int &v, const QString &key) { v = json.value(key).toInt(0); });
 }
 
 void AutoImprovePreset::toMap(QVariantMap &map, const AutoImprovePreset &p)
@@ -207,7 +217,8 @@ void AutoImprovePreset::toMap(QVariantMap &map, const AutoImprovePreset &p)
         p, [&](const IntKey &k) { map.insert(QLatin1String(k.key), p.*k.member); },
         [&](const BoolKey &k) { map.insert(QLatin1String(k.key), p.*k.member); },
         [&](const QVector<GlamourPreset> &faces, const QString &prefix) { writeGlamourToMap(map, faces, prefix); },
-        [&](const CurvePreset &curves, const QString &prefix) { CurvePreset::toMap(map, curves, prefix); });
+        [&](const CurvePreset &curves, const QString &prefix) { CurvePreset::toMap(map, curves, prefix); },
+        [&](int v, const QString &key) { map.insert(key, v); });
 }
 
 void AutoImprovePreset::fromMap(const QVariantMap &map, AutoImprovePreset &p,
@@ -224,5 +235,6 @@ void AutoImprovePreset::fromMap(const QVariantMap &map, AutoImprovePreset &p,
         [&](CurvePreset &curves, const QString &prefix) {
             if (curveCountsSound(map, prefix))
                 CurvePreset::fromMap(map, curves, prefix);
-        });
+        },
+        [&](int &v, const QString &key) { v = map.value(key).toInt(); });
 }

@@ -11,6 +11,8 @@
 
 struct AutoImprovePreset {
     int value = 0; // strength 0..100; 0 is off
+    // Restoring a history entry hides the basic section's auto-improve row; never stored.
+    bool hidesAutoControls = true;
     bool portrait = false;
     QVector<GlamourPreset> portraits;    // per-face target values
     QVector<GlamourPreset> oldPortraits; // per-face values before the improvement
@@ -34,8 +36,14 @@ struct AutoImprovePreset {
     int skyLightness = 0;  // applied
     int skySaturationRef = 0;
     int skyLightnessRef = 0;
+    // The automatic light correction: on or off, and the values it replaced
+    // (highlights, shadows, whites, blacks; temperature; tint).
+    bool light = false;
+    int lightPartExpOld[4] = {0, 0, 0, 0};
+    int lightTempOld = 0;
+    int lightTintOld = 0;
 
-    // Strength and the eight switches only.
+    // Strength, the eight switches and the light flag only.
     bool isEqual(const AutoImprovePreset &other) const;
 
     // Takes the old values from the edit state's faces, curves, exposure,

@@ -21,6 +21,9 @@ public:
                    const QString &field8 = QString(), const QString &field9 = QString());
     void sendAutoCorrectionEvent();
     void setAutoResultApplied(bool applied);
+    void setAutoUsed(bool used);
+    void setAutoStrengthChanged(bool changed);
+    void setAutoSettingsOpened(bool opened);
     void resetAutoCorrectionFlags();
     void stopSession();
     void shutdown();
@@ -28,6 +31,9 @@ public:
     // Seam for tests: sees every event (category, action, label) before it is dropped.
     using EventObserver = std::function<void(const QStringList &fields)>;
     static void setEventObserver(EventObserver observer);
+    // Seam for tests: sees every action (name, value) before it is dropped.
+    using ActionObserver = std::function<void(const QString &name, const QString &value)>;
+    static void setActionObserver(ActionObserver observer);
 
 private:
     UsageTracker() = default;
