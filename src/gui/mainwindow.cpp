@@ -1,4 +1,5 @@
 #include "gui/mainwindow.h"
+#include "gui/retouchgroup.h"
 #include "gui/rawpresetwidget.h"
 
 #include "cpurenderer.h"
@@ -92,6 +93,7 @@ MainWindow::MainWindow(QWidget *parent)
     buildContextMenu();
     connectViewEvents();
     connectToolFrame();
+    RetouchGroup::connect(this);
     connectEffectsGroup();
 
     // Saving.
