@@ -190,14 +190,14 @@ void SpotRemoval::healingBrush(RegionPreset *r, Document *doc)
         list.assign(2);
         list._data[0].assign(unsigned(work.width()), unsigned(work.height()), 1, 3);
     } catch (...) {
-        fail(tr("Not enough memory to complete the operation."), "GMIC: not enough memory 1");
+        fail(tr("Not enough memory to complete the operation."), "GMIC: not enouth memory 1 ");
         return;
     }
     writePlanar(source, list._data[0]._data);
     try {
         list._data[1].assign(unsigned(work.width()), unsigned(work.height()), 1, 1);
     } catch (...) {
-        fail(tr("Not enough memory to complete the operation."), "GMIC: not enough memory 2");
+        fail(tr("Not enough memory to complete the operation."), "GMIC: not enouth memory 2 ");
         return;
     }
     float *maskPlane = list._data[1]._data;
