@@ -133,6 +133,9 @@ void CpuRenderer::runThreads()
         m_resultImage = newImage(currPreset->mainImg.size(),
                                  transparent ? QImage::Format_ARGB32 : QImage::Format_RGB888, "img");
         currPreset->renderImg = currPreset->mainImg;
+        if (!currPreset->healingBrushPreset.isEmpty() || !currPreset->spotRemovalPreset.isEmpty()
+            || !currPreset->patchPreset.isEmpty())
+            Engine::paintRetouchRegions(&currPreset->renderImg, currPreset);
         VignettingPreset &vignetting = currPreset->vignettingPreset;
         vignetting.areaTop = -1.0f;
         vignetting.areaBottom = 1.0f;

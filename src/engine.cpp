@@ -1,4 +1,5 @@
 #include "engine.h"
+#include "tools/spotremoval.h"
 
 #include "cpuviewport.h"
 #include "glwidget.h"
@@ -168,6 +169,7 @@ Engine::Engine()
     historyTimer.setSingleShot(true);
     installHistoryHooks();
     createEffectLoaders();
+    SpotRemoval::install(this);
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &Engine::stopThreads);
     // G'MIC's command library is unpacked now rather than at the first command.
@@ -797,8 +799,11 @@ void Engine::applyViewScale(float scale, bool needUpdate)
     set[5] = QImage(viewSize, QImage::Format_RGB888);
     if (second)
         set[1] = QImage(roundedSize(other.visible.size()), QImage::Format_RGB888);
-    // The face reshaping and retouch regions are painted into this copy by their tools.
-    const QImage work = doc->preset.mainImg;
+    // The retouch regions are painted into a copy of the working image.
+    QImage work = doc->preset.mainImg;
+    const Preset &p = doc->preset;
+    if (!p.healingBrushPreset.isEmpty() || !p.spotRemovalPreset.isEmpty() || !p.patchPreset.isEmpty())
+        paintRetouchRegions(&work, &p);
     doc->imageOffset = main.drawOffset;
     const float s = doc->scale;
 
@@ -843,7 +848,8 @@ void Engine::compute()
     if (!doc || computeSuspended)
         return;
     emit readPreset(doc->preset);
-    // Canvas tools fold their state into the Preset here once they are registered.
+    if (SpotRemoval *tool = SpotRemoval::forMode(m_mode))
+        tool->applyPreset(doc);
     if (refitOnCompute || m_mode == 2) {
         if (!useGpu()) {
             fitInViewUpd(ToolFitMultiplier, false);

@@ -1,4 +1,5 @@
 #include "gui/mainwindow.h"
+#include "gui/retouchgroup.h"
 #include "gui/rawpresetwidget.h"
 
 #include "cpurenderer.h"
@@ -93,6 +94,7 @@ MainWindow::MainWindow(QWidget *parent)
     connectViewEvents();
     connectToolFrame();
     connectCompositionGroup();
+    RetouchGroup::connect(this);
     connectEffectsGroup();
 
     // Saving.

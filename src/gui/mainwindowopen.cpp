@@ -1,4 +1,5 @@
 #include "gui/mainwindow.h"
+#include "gui/retouchgroup.h"
 #include "gui/effectswidget.h"
 #include "gui/searchwidget.h"
 
@@ -212,6 +213,7 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
     else
         engine->compute();
     emit engine->zoomChanged();
+    RetouchGroup::photoOpened(this);
     stages.record("Fit image");
     const bool raw = Engine::isRawFile(path);
     if (raw)

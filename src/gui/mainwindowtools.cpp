@@ -8,6 +8,8 @@
 #include "gui/grainwidget.h"
 #include "gui/vignettingwidget.h"
 #include "gui/vignettingpreviewdelegate.h"
+#include "gui/retouchwidget.h"
+#include "gui/spotremovalwidget.h"
 
 #include "cpurenderer.h"
 #include "document.h"
@@ -173,17 +175,22 @@ void MainWindow::initWidgets()
     createPanel(PanelRow::Sunrays);
     // The engine registrations of the composition, curve, clipart, sun-ray and
     // colouring panels follow here, each with its class.
-    createPanel(PanelRow::Retouch);
-    createPanel(PanelRow::SpotRemoval);
+    retouchWidget = makePanel<RetouchWidget>(PanelRow::Retouch);
+    spotRemovalWidget = makePanel<SpotRemovalWidget>(PanelRow::SpotRemoval);
     createPanel(PanelRow::Patch);
-    createPanel(PanelRow::HealingBrush);
+    healingBrushWidget = makePanel<SpotRemovalWidget>(PanelRow::HealingBrush);
+    if (healingBrushWidget) {
+        healingBrushWidget->setToolMode(13);
+        healingBrushWidget->setTitle(tr("Healing brush"));
+    }
     createPanel(PanelRow::AdjustmentBrush);
     createPanel(PanelRow::GraduatedFilter);
     createPanel(PanelRow::RadialFilter);
     createPanel(PanelRow::Glamour);
     createPanel(PanelRow::FacePlastic);
     createPanel(PanelRow::RedEyes);
-    // The retouch registration and the region-brush variants follow here with their classes.
+    Engine::instance()->setRetouchWidget(retouchWidget);
+    // The region-brush variants follow here with their classes.
     createPanel(PanelRow::QualityColorize);
     createPanel(PanelRow::ColorCorrection);
     Engine::instance()->setRawPresetWidget(created(new (std::nothrow) RawPresetWidget(this), "rawPresetWidget"));

@@ -1,0 +1,131 @@
+#include "gui/retouchgroup.h"
+
+#include "cpurenderer.h"
+#include "document.h"
+#include "engine.h"
+#include "glwidget.h"
+#include "gui/buttons.h"
+#include "gui/mainwindow.h"
+#include "gui/preferenceswidget.h"
+#include "gui/retouchwidget.h"
+#include "gui/spotremovalwidget.h"
+#include "tools/spotremoval.h"
+
+#include <QStackedLayout>
+
+namespace {
+
+bool &markerPreference(int mode)
+{
+    AppPreferences &prefs = AppPreferences::instance();
+    return mode == 13 ? prefs.healingBrushMarkers : prefs.spotRemovalMarkers;
+}
+
+QWidget *activeView(MainWindow *window)
+{
+    if (AppPreferences::instance().useGpu && window->glWidget)
+        return window->glWidget;
+    return window->cpuRenderer;
+}
+
+void setViewCursor(MainWindow *window, Qt::CursorShape shape)
+{
+    if (QWidget *view = activeView(window)) {
+        view->setCursor(shape);
+        view->update();
+    }
+}
+
+} // namespace
+
+namespace RetouchGroup {
+
+void connect(MainWindow *window)
+{
+    Engine *engine = Engine::instance();
+    for (int mode : {12, 13}) {
+        auto *panel = qobject_cast<SpotRemovalWidget *>(window->panelForMode(mode));
+        SpotRemoval *tool = SpotRemoval::forMode(mode);
+        if (!panel || !tool)
+            continue;
+        QObject::connect(panel, &ToolPanel::valueChanged, engine, &Engine::compute);
+        QObject::connect(panel, &SpotRemovalWidget::reset, tool, &SpotRemoval::reset);
+        QObject::connect(tool, &SpotRemoval::setPreset, panel, &SpotRemovalWidget::setRegionPreset);
+        QObject::connect(tool, &SpotRemoval::compute, engine, &Engine::compute);
+        QObject::connect(panel, &SpotRemovalWidget::markersChanged, window, [window, mode](bool hide) {
+            markerPreference(mode) = !hide;
+            if (window->preferencesWidget)
+                window->preferencesWidget->saveSettings();
+            if (QWidget *view = activeView(window))
+                view->update();
+        });
+        // Runs after the frame's completion has returned to the chooser.
+        QObject::connect(panel, &ToolPanel::completeButtonClicked, window, [window] {
+            setViewCursor(window, Qt::ArrowCursor);
+            window->navigatePopupShown = false;
+            window->hideNavigatePopup();
+            Engine::instance()->moved(true);
+        });
+    }
+
+    auto *retouch = qobject_cast<RetouchWidget *>(window->toolPanel(PanelRow::Retouch));
+    if (!retouch)
+        return;
+    QObject::connect(retouch, &RetouchWidget::spotRemovalButtonClicked, window,
+                     [window] { enterRegionTool(window, 12); });
+    QObject::connect(retouch, &RetouchWidget::healingBrushButtonClicked, window,
+                     [window] { enterRegionTool(window, 13); });
+    window->setChooserSignal(12, [retouch] { emit retouch->spotRemovalButtonClicked(); });
+    window->setChooserSignal(13, [retouch] { emit retouch->healingBrushButtonClicked(); });
+    // The other tools open through the frame's entry once their panels exist; the
+    // button of a tool that is not built stays disabled.
+    const RetouchWidget::Form &form = retouch->form();
+    const struct {
+        QWidget *button;
+        void (RetouchWidget::*clicked)();
+        int mode;
+    } others[] = {{form.patchButton, &RetouchWidget::patchButtonClicked, 27},
+                  {form.coloringButton, &RetouchWidget::coloringButtonClicked, 29},
+                  {form.adjustmentBrushButton, &RetouchWidget::adjustmentBrushButtonClicked, 14},
+                  {form.redEyesButton, &RetouchWidget::redEyesButtonClicked, 18},
+                  {form.graduatedFilterButton, &RetouchWidget::graduatedFilterButtonClicked, 15},
+                  {form.radialFilterButton, &RetouchWidget::radialBrushButtonClicked, 16}};
+    for (const auto &other : others) {
+        other.button->setEnabled(window->toolAvailable(other.mode));
+        const int mode = other.mode;
+        QObject::connect(retouch, other.clicked, window, [window, mode] { window->enterTool(mode); });
+    }
+    form.healingBrushButton->setEnabled(window->toolAvailable(13));
+    form.spotRemovalButton->setEnabled(window->toolAvailable(12));
+}
+
+void enterRegionTool(MainWindow *window, int mode)
+{
+    Engine *engine = Engine::instance();
+    Document *doc = engine->currentDocument();
+    auto *panel = qobject_cast<SpotRemovalWidget *>(window->panelForMode(mode));
+    SpotRemoval *tool = SpotRemoval::forMode(mode);
+    if (!doc || !panel || !tool)
+        return;
+    // Remembers the regions and the history position, shows the page, enters the mode.
+    window->enterTool(mode);
+    panel->setHideMarkersChecked(!markerPreference(mode));
+    tool->clearSelection();
+    panel->setPreset(doc->preset);
+    emit engine->readPreset(doc->preset);
+    tool->applyPreset(doc);
+    setViewCursor(window, Qt::BlankCursor);
+    window->showNavigatePopup();
+}
+
+void photoOpened(MainWindow *window)
+{
+    Document *doc = Engine::instance()->currentDocument();
+    if (!doc || doc->scale <= 0.0f)
+        return;
+    for (PanelRow row : {PanelRow::SpotRemoval, PanelRow::HealingBrush})
+        if (auto *panel = qobject_cast<SpotRemovalWidget *>(window->toolPanel(row)))
+            panel->setBrushSize(int(20.0f / doc->scale));
+}
+
+} // namespace RetouchGroup

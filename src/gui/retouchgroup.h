@@ -1,0 +1,13 @@
+#pragma once
+// The retouch group of the main window: the chooser's buttons and the entry and
+// completion of spot removal and the healing brush (mainwindowretouch.cpp).
+class MainWindow;
+
+namespace RetouchGroup {
+// Wires the chooser and the two region panels to their tools and the engine.
+void connect(MainWindow *window);
+// Opens spot removal (12) or the healing brush (13) on the current photo.
+void enterRegionTool(MainWindow *window, int mode);
+// A newly opened photo: the region brushes start about 20 screen pixels wide.
+void photoOpened(MainWindow *window);
+}
