@@ -1,5 +1,6 @@
 #include "engine.h"
 
+#include "algorithms/facerecognize.h"
 #include "cpuviewport.h"
 #include "glwidget.h"
 #include "gui/histogramwidget.h"
@@ -166,6 +167,7 @@ Engine::Engine()
     QDir().mkpath(m_dataPath);
 
     historyTimer.setSingleShot(true);
+    faceRecognize = new FaceRecognize;
     installHistoryHooks();
     createEffectLoaders();
     if (QCoreApplication *app = QCoreApplication::instance())
@@ -182,12 +184,14 @@ Engine::~Engine()
 {
     stopThreads();
     releaseDocument();
+    delete faceRecognize;
 }
 
 void Engine::stopThreads()
 {
     stopLoaders(true);
     faceMaskAbort = true;
+    faceRecognize->stopThreads();
     historyTimer.stop();
     imageReader.wait();
 }
