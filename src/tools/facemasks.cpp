@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -37,15 +38,34 @@ QImage asGrey(const QImage &image)
     return image.format() == QImage::Format_Grayscale8 ? image : image.convertToFormat(QImage::Format_Grayscale8);
 }
 
-// Replaces image by its blur (radius in pixels); no blur below a fraction of a pixel.
-void blurMask(QImage &image, double radius)
+// Replaces image by its blur (radius in pixels), drawn over under (black when null); no
+// blur below a fraction of a pixel. Drawn on RGB32: painting onto 8-bit grey takes Qt's
+// slow generic path. Wide blurs run on a reduced copy with the radius reduced alike and
+// are enlarged again: the result differs by a few levels at most, at a fraction of the cost.
+void blurMask(QImage &image, double radius, const QImage &under = QImage())
 {
     if (!(radius > 0.0))
         return;
-    QImage out(image.size(), QImage::Format_Grayscale8);
-    out.fill(0);
-    blurQt(image, &out, float(radius));
-    image = out;
+    constexpr double ReducedRadius = 24.0;
+    const double factor = std::min({radius / ReducedRadius, image.width() / 16.0, image.height() / 16.0});
+    QImage source = image;
+    double r = radius;
+    if (factor > 1.5) {
+        source = image.scaled(std::max(1, qRound(image.width() / factor)), std::max(1, qRound(image.height() / factor)),
+                              Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        r = radius / factor;
+    }
+    QImage out;
+    if (under.isNull() || source.size() != under.size()) {
+        out = QImage(source.size(), QImage::Format_RGB32);
+        out.fill(Qt::black);
+    } else {
+        out = under.convertToFormat(QImage::Format_RGB32);
+    }
+    blurQt(source, &out, float(r));
+    if (out.size() != image.size())
+        out = out.scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    image = out.convertToFormat(QImage::Format_Grayscale8);
 }
 
 void scaleMask(FacePartMask &mask, double s)
@@ -419,9 +439,12 @@ void Face::createMasks(const QImage &image)
     {
         const int w = faceMask.image.width(), h = faceMask.image.height();
         const double radius = std::max(w, h) * tv.faceMaskBlur / 100.0;
-        const QImage top = faceMask.image.copy(QRect(0, 0, w, h - int(0.75 * h)));
-        if (radius > 0.0 && !top.isNull())
-            blurQt(top, &faceMask.image, float(radius));
+        QImage top = faceMask.image.copy(QRect(0, 0, w, h - int(0.75 * h)));
+        if (radius > 0.0 && !top.isNull()) {
+            blurMask(top, radius, top);
+            for (int y = 0; y < top.height(); ++y)
+                std::memcpy(faceMask.image.scanLine(y), top.constScanLine(y), size_t(w));
+        }
     }
     if (aborted())
         return;
