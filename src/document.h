@@ -13,7 +13,18 @@
 #include <QTransform>
 #include <QVector>
 
+#include <atomic>
+
+// A new number for every document of the process (never 0).
+inline quint64 nextDocumentSerial()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
 struct Document : public PresetDocument {
+    // Tells this document from a later one at the same address.
+    quint64 serial = nextDocumentSerial();
     QString path;
     QDateTime fileTime;
     Preset preset;        // current edit state
@@ -36,7 +47,8 @@ struct Document : public PresetDocument {
     float viewScale() const override { return scale; }
     void setViewScale(float value) override { scale = value; }
     QImage *workingImage(int index) override { return images.at(index); }
-    QVector<GlamourPreset> recognizedFaces() override { return preset.glamourPresets; }
+    // Completes a face hand-over pending for this document first.
+    QVector<GlamourPreset> recognizedFaces() override;
     // The LUT a restored state named but could not load; empty when none was missing.
     QString missingLut;
     void lutMissing(const QString &name) override { missingLut = name; }

@@ -1,6 +1,7 @@
 #include "engine.h"
 #include "tools/spotremoval.h"
 
+#include "algorithms/facerecognize.h"
 #include "cpuviewport.h"
 #include "glwidget.h"
 #include "gui/histogramwidget.h"
@@ -167,6 +168,7 @@ Engine::Engine()
     QDir().mkpath(m_dataPath);
 
     historyTimer.setSingleShot(true);
+    faceRecognize = new FaceRecognize;
     installHistoryHooks();
     createEffectLoaders();
     SpotRemoval::install(this);
@@ -184,12 +186,14 @@ Engine::~Engine()
 {
     stopThreads();
     releaseDocument();
+    delete faceRecognize;
 }
 
 void Engine::stopThreads()
 {
     stopLoaders(true);
     faceMaskAbort = true;
+    faceRecognize->stopThreads();
     historyTimer.stop();
     imageReader.wait();
 }

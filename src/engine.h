@@ -29,6 +29,7 @@ class CpuViewPort;
 class GLWidget;
 class PreviewLoader;
 class EffectsLoader;
+class FaceRecognize;
 class QJsonObject;
 class QKeyEvent;
 class QThread;
@@ -377,9 +378,16 @@ public:
     EffectsLoader *rawPresetsLoader = nullptr;
     void reportProgress(int percent);
 
-    // Face recognition and reshaping, registered by their owners.
+    // Face recognition (owned), and stand-ins for its two calls (tests record them).
+    FaceRecognize *faceRecognize = nullptr;
     std::function<bool()> faceRecognizing;
     std::function<void()> faceWaitAndFill;
+    // Starts face detection on a copy of the current document's mainImg.
+    void recognizeFaces();
+    // Hands a finished detection to its document (waits for a running one).
+    void waitFaces();
+    bool facesRecognizing() const;
+    // Face reshaping, registered by its owner.
     std::function<void(QImage &, const Preset &)> facePlasticApply;
 
     // Set once a slot has handed its library over; see the slots.

@@ -245,6 +245,8 @@ void Engine::restoreFromHistory(Preset preset)
         && (!sameRect(current.cropPreset.rect, preset.cropPreset.rect) || current.cropPreset.angle != preset.cropPreset.angle);
     if (!useGpu() && m != 20 && !current.geometryPreset.isEqual(preset.geometryPreset, false))
         rebuild = true;
+    if (preset.glamourPresets.size() != current.glamourPresets.size())
+        waitFaces();
     preset.fgExtractPreset.unpackImages();
     if (fgComposed(preset) && fgComposed(current) && preset.fgExtractPreset.bgPath == current.fgExtractPreset.bgPath)
         preset.mainImg = current.mainImg;

@@ -3,6 +3,7 @@
 // and RAW-profile loaders, the toning texture, captions and progress.
 #include "engine.h"
 
+#include "algorithms/facerecognize.h"
 #include "algorithms/reduce.h"
 #include "effectsloader.h"
 #include "gui/effectswidget.h"
@@ -152,8 +153,7 @@ void Engine::stopLoaders(bool abort)
     faceMaskAbort = abort;
     for (LoaderSlot slot : withAbort)
         setLoaderAbort(slot, abort);
-    if (faceWaitAndFill)
-        faceWaitAndFill();
+    waitFaces();
     for (int i = 0; i < int(LoaderSlot::Count); ++i)
         waitLoader(LoaderSlot(i));
     faceMaskAbort = false;
@@ -310,7 +310,31 @@ void Engine::refreshEffectPreviews()
 void Engine::refreshEffectsAndFaces()
 {
     refreshEffectPreviews();
-    // Face recognition of the new document starts with its owner.
+    recognizeFaces();
+}
+
+void Engine::recognizeFaces()
+{
+    Document *doc = currentDocument();
+    if (!doc || !faceRecognize || doc->preset.mainImg.isNull())
+        return;
+    QImage copy = doc->preset.mainImg;
+    faceRecognize->recognize(copy);
+}
+
+void Engine::waitFaces()
+{
+    if (faceWaitAndFill)
+        faceWaitAndFill();
+    else if (faceRecognize)
+        faceRecognize->waitAndFillPreset();
+}
+
+bool Engine::facesRecognizing() const
+{
+    if (faceRecognizing)
+        return faceRecognizing();
+    return faceRecognize && faceRecognize->isRecognizing();
 }
 
 void Engine::refreshLutPreviews()
@@ -408,12 +432,12 @@ void Engine::toneTextureUpdate(bool needMove)
 
 void Engine::applyFacePlastic(QImage &image, Preset &preset)
 {
-    if (faceRecognizing && faceRecognizing())
+    if (facesRecognizing())
         return;
     // Only the GUI thread completes a recognition into the document; loader
     // threads work on the face records their preset copy carries.
-    if (faceWaitAndFill && QThread::currentThread() == thread())
-        faceWaitAndFill();
+    if (QThread::currentThread() == thread())
+        waitFaces();
     if (preset.glamourPresets.isEmpty() || !facePlasticApply)
         return;
     facePlasticApply(image, preset);

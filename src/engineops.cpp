@@ -159,6 +159,8 @@ void Engine::bakeSunrays()
     // The sun-ray panel re-reads its controls from the Preset when it exists.
     if (useGpu() && m_glWidget)
         m_glWidget->setImage(p.originImg);
+    // The faces are found again on the reshaped photo.
+    recognizeFaces();
 }
 
 bool Engine::hasRetouchChanges() const
@@ -222,6 +224,8 @@ void Engine::applyRetouch()
     if (CanvasTool *faces = canvasTool(CanvasSlot::FaceSelector))
         faces->resetSelection();
     retouchApplied = true;
+    // The faces are found again on the retouched photo.
+    recognizeFaces();
 }
 
 void Engine::resetFaces()

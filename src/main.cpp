@@ -1,5 +1,6 @@
 #include "algorithms/autocorrection.h"
 #include "algorithms/colorize/colorize.h"
+#include "algorithms/facerecognize.h"
 #include "engine.h"
 #include "engineplugins.h"
 #include "gui/mainwindow.h"
@@ -39,6 +40,8 @@ int main(int argc, char *argv[])
 
     Engine *engine = Engine::instance();
     registerAutoCorrection(Engine::plugins().autoCorrection);
+    // The face models load while the window is built.
+    engine->faceRecognize->startLoader();
     auto *splash = new Splash(nullptr, Engine::languageCode());
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect place = splash->geometry();

@@ -1,7 +1,8 @@
 // Writes the preset libraries from Preset records, so their keys stay those of
-// Preset::toJson: the RAW development profiles into data/rawPresets/ and the
+// Preset::toJson: the RAW development profiles into data/rawPresets/, the
 // effect library into data/effects/<category>/N.json with its category order
-// data/effects/order.dat. The output is committed; rerun after a change:
+// data/effects/order.dat, and the automatic portrait values into
+// data/auto/portrait.json (GlamourPreset::toJson). The output is committed; rerun after a change:
 //
 //   cmake --build build --target make_raw_presets && build/bin/make_raw_presets .
 //
@@ -125,6 +126,26 @@ bool writeEffects(const QString &tree)
     }
     return true;
 }
+
+// The per-face values the automatic improvement blends in when faces are found.
+bool writeAutoPortrait(const QString &tree)
+{
+    const QDir folder(QDir(tree).filePath(QStringLiteral("data/auto")));
+    folder.mkpath(QStringLiteral("."));
+    GlamourPreset portrait;
+    portrait.eyesContrast = 15;
+    portrait.eyesSharpness = 20;
+    portrait.browsContrast = 10;
+    portrait.lipsSaturation = 10;
+    portrait.teethWhiteness = 25;
+    portrait.skinSmooth = 35;
+    portrait.skinRedness = 20;
+    portrait.skinGlare = -15;
+    QJsonObject json;
+    json.insert(QStringLiteral("name"), QStringLiteral("Portrait"));
+    GlamourPreset::toJson(json, {portrait});
+    return writeJson(folder.filePath(QStringLiteral("portrait.json")), json);
+}
 }
 
 int main(int argc, char **argv)
@@ -156,5 +177,6 @@ int main(int argc, char **argv)
         if (!writeJson(QDir(folder).filePath(QLatin1String(profile.file) + QStringLiteral(".json")), json))
             return 1;
     }
-    return writeEffects(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+    const QString tree = QString::fromLocal8Bit(argv[1]);
+    return writeEffects(tree) && writeAutoPortrait(tree) ? 0 : 1;
 }

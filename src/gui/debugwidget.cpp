@@ -391,7 +391,31 @@ void DebugWidget::updateFaceMasks()
         t.faceMaskH = f->hFaceMaskSpinBox->value();
         t.faceMaskL = f->lFaceMaskSpinBox->value();
     });
+    rebuildFaceMasks();
     emit valueChanged();
+}
+
+void DebugWidget::rebuildFaceMasks()
+{
+    Engine *engine = Engine::instance();
+    Document *doc = engine->currentDocument();
+    if (!doc)
+        return;
+    // The renderer reads the masks being replaced.
+    engine->waitRenderer();
+    for (GlamourPreset &record : doc->preset.glamourPresets)
+        record.face.createMasks(doc->preset.mainImg);
+}
+
+void DebugWidget::on_createWrinklesMaskButton_clicked()
+{
+    Engine *engine = Engine::instance();
+    if (!engine->currentDocument())
+        return;
+    engine->waitRenderer();
+    updateWrinkles();
+    rebuildFaceMasks();
+    engine->moved(true);
 }
 
 void DebugWidget::precomputeValueChanged()

@@ -69,6 +69,7 @@ public slots:
     void on_aPortraitSlider_valueChanged(int v);
     void on_aPortraitButton_clicked();
     void on_aVibranceButton_2_clicked();
+    void on_createWrinklesMaskButton_clicked();
     void on_wbButton_clicked();
     void on_contrastButton_clicked();
     void on_exposureButton_clicked();
@@ -85,6 +86,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Builds the masks of every face of the current document again (tuning values changed).
+    void rebuildFaceMasks();
     static void showDiagnostic(const QImage &image);
     // One light step of the automatic correction on the current photo, then a recompute.
     void runToneStep(bool whiteBalance, bool contrast, bool exposure, bool toneRanges);

@@ -244,6 +244,8 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
     engine->waitRenderer();
     QCoreApplication::processEvents();
     stages.record("Engine::moved & wait");
+    // The faces are found before a saved edit, which reads them, is restored.
+    engine->recognizeFaces();
 
     bool restore = fromTutor;
     if (!fromTutor && engine->canRestored(path)) {

@@ -79,4 +79,8 @@ struct Face {
     // Empties the landmarks and outlines and resets masks 0..14 to null at (0, 0); rect,
     // wrinklesMask, colours and measured values stay.
     void clear();
+    // Builds the part masks, colours and measured values for image (any format; taken
+    // as RGB). Stops and clears the face when the Engine's face-mask abort is raised.
+    // Without exactly 68 landmarks it logs and changes nothing.
+    void createMasks(const QImage &image);
 };
