@@ -168,6 +168,7 @@ Engine::Engine()
     historyTimer.setSingleShot(true);
     installHistoryHooks();
     createEffectLoaders();
+    createTextureLoaders();
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &Engine::stopThreads);
     // G'MIC's command library is unpacked now rather than at the first command.

@@ -1,5 +1,6 @@
 #include "gui/mainwindowform.h"
 #include "gui/histogramwidget.h"
+#include "gui/panelheaders.h"
 #include "gui/preview.h"
 
 #include <QAction>
@@ -247,7 +248,8 @@ void MainWindowForm::setupUi(QMainWindow *window)
     rightSplitterAreaWidget = newWidget(contentWidget, "rightSplitterAreaWidget");
     gridLayout_3 = newGrid(rightSplitterAreaWidget, "gridLayout_3", 0, QMargins(0, 0, 0, 0));
 
-    toolHeader = newWidget(rightSplitterAreaWidget, "toolHeader");
+    toolHeader = new ToolHeader(rightSplitterAreaWidget);
+    toolHeader->setObjectName(QStringLiteral("toolHeader"));
     toolHeader->setMinimumSize(QSize(0, 0));
     toolHeader->setToolTipDuration(0);
     gridLayout_3->addWidget(toolHeader, 0, 0);

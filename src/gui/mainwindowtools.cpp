@@ -4,6 +4,8 @@
 #include "gui/mainwindow.h"
 #include "gui/rawpresetwidget.h"
 #include "gui/effectswidget.h"
+#include "gui/effectsmenuwidget.h"
+#include "gui/tonewidget.h"
 
 #include "cpurenderer.h"
 #include "document.h"
@@ -183,10 +185,10 @@ void MainWindow::initWidgets()
     createPanel(PanelRow::QualityColorize);
     createPanel(PanelRow::ColorCorrection);
     Engine::instance()->setRawPresetWidget(created(new (std::nothrow) RawPresetWidget(this), "rawPresetWidget"));
-    createPanel(PanelRow::EffectsMenu);
+    effectsMenuWidget = makePanel<EffectsMenuWidget>(PanelRow::EffectsMenu);
     createPanel(PanelRow::Decor);
     effectsWidget = makePanel<EffectsWidget>(PanelRow::Effects);
-    createPanel(PanelRow::Tone);
+    toneWidget = makePanel<ToneWidget>(PanelRow::Tone);
     createPanel(PanelRow::Label);
 
     // File strip.
