@@ -172,6 +172,7 @@ Engine::Engine()
     installHistoryHooks();
     createEffectLoaders();
     SpotRemoval::install(this);
+    createTextureLoaders();
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &Engine::stopThreads);
     // G'MIC's command library is unpacked now rather than at the first command.

@@ -30,6 +30,7 @@ class GLWidget;
 class PreviewLoader;
 class EffectsLoader;
 class FaceRecognize;
+class ToneTexturesLoader;
 class QJsonObject;
 class QKeyEvent;
 class QThread;
@@ -376,6 +377,15 @@ public:
     // The effect library and RAW-profile loaders (owned; registered in their slots).
     EffectsLoader *effectsLoader = nullptr;
     EffectsLoader *rawPresetsLoader = nullptr;
+    // The image catalogue loaders (owned; registered in their slots). The toning
+    // one reads "Textures/"; the others are set up and started by their owners.
+    ToneTexturesLoader *toneTexturesLoader = nullptr;
+    ToneTexturesLoader *stickersLoader = nullptr;
+    ToneTexturesLoader *myStickersLoader = nullptr;
+    ToneTexturesLoader *clipartsLoader = nullptr;
+    ToneTexturesLoader *backgroundsLoader = nullptr;
+    // Starts reading the toning textures once per run, after the panel is registered.
+    void startToneTexturesLoader();
     void reportProgress(int percent);
 
     // Face recognition (owned), and stand-ins for its two calls (tests record them).
@@ -419,6 +429,7 @@ private:
     // Aborts and awaits a preview loader, then fills its preview source from doc.
     bool preparePreviewLoader(PreviewLoader *loader, Document *doc, bool effects);
     void createEffectLoaders();
+    void createTextureLoaders();
     EffectsWidget *m_effectsWidget = nullptr;
     LoaderEntry m_loaders[int(LoaderSlot::Count)];
     // ---- end of library loaders ----

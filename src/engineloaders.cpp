@@ -13,6 +13,8 @@
 #include "platform/apppaths.h"
 #include "platform/screenscale.h"
 #include "previewloader.h"
+#include "tonetexturesloader.h"
+#include "gui/tonewidget.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -115,6 +117,36 @@ void Engine::createEffectLoaders()
     setLoader(LoaderSlot::RawPresets, rawPresetsLoader, &rawPresetsLoader->abort);
 }
 
+void Engine::createTextureLoaders()
+{
+    ToneTexturesLoader **owned[] = {&toneTexturesLoader, &stickersLoader, &myStickersLoader, &clipartsLoader,
+                                    &backgroundsLoader};
+    const LoaderSlot ids[] = {LoaderSlot::ToneTextures, LoaderSlot::Stickers, LoaderSlot::MyStickers,
+                              LoaderSlot::Cliparts, LoaderSlot::Backgrounds};
+    for (int i = 0; i < 5; ++i) {
+        // Children of the engine: each one stops and waits in its destructor.
+        *owned[i] = new ToneTexturesLoader;
+        (*owned[i])->setParent(this);
+        setLoader(ids[i], *owned[i]);
+    }
+    connect(toneTexturesLoader, &QThread::finished, this, &Engine::toneTexturesSet);
+    // Image plugins are unloaded with the application: no pass may outlive it.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [owned] {
+            for (ToneTexturesLoader **loader : owned) {
+                (*loader)->abort = true;
+                (*loader)->wait();
+            }
+        });
+}
+
+void Engine::startToneTexturesLoader()
+{
+    if (!toneTexturesLoader || toneTexturesLoader->isRunning() || toneTexturesDone)
+        return;
+    toneTexturesLoader->start(QThread::InheritPriority);
+}
+
 void Engine::setEffectsWidget(EffectsWidget *widget)
 {
     m_effectsWidget = widget;
@@ -183,9 +215,16 @@ void Engine::waitClipartsLoader() { waitLoader(LoaderSlot::Cliparts); }
 void Engine::toneTexturesSet()
 {
     waitLoader(LoaderSlot::ToneTextures);
-    if (toneTexturesDone)
+    if (toneTexturesDone || !toneTexturesLoader)
+        return;
+    ToneWidget *panel = toneWidget();
+    if (!panel)
         return;
     toneTexturesDone = true;
+    for (const Effect &texture : qAsConst(toneTexturesLoader->textures))
+        panel->addTexture(texture);
+    panel->finishCategories();
+    toneTexturesLoader->textures.clear();
 }
 
 void Engine::fgExtractImagesSet()
@@ -390,7 +429,9 @@ QString Engine::resolveToneTexture(const QString &name)
         const QString root = QFileInfo(folder).canonicalFilePath();
         if (root.isEmpty())
             continue;
-        const QFileInfo candidate(QDir::isAbsolutePath(name) ? name : QDir(folder).filePath(name));
+        // A library path names the folder itself ("Textures/<category>/<file>").
+        const QString relative = name.startsWith(QLatin1String("Textures/")) ? name.mid(9) : name;
+        const QFileInfo candidate(QDir::isAbsolutePath(name) ? name : QDir(folder).filePath(relative));
         const QString path = candidate.canonicalFilePath();
         if (!path.isEmpty() && path.startsWith(root + QLatin1Char('/')) && QFileInfo(path).isFile()
             && QFileInfo(path).size() <= MaxTextureFileBytes)

@@ -43,6 +43,15 @@ void toneColor(Preset &p, int opacity, uint8_t r, uint8_t g, uint8_t b, int blen
     p.tonePreset.blend = blend;
 }
 
+// Toning by one of the shipped textures ("Textures/<category>/<file>").
+void toneTexture(Preset &p, int opacity, const char *texture, int blend)
+{
+    p.tonePreset.opacity = opacity;
+    p.tonePreset.mode = 1;
+    p.tonePreset.imgName = QLatin1String(texture);
+    p.tonePreset.blend = blend;
+}
+
 void bwWeights(Preset &p, std::initializer_list<int> weights)
 {
     p.state = 1;
@@ -52,10 +61,10 @@ void bwWeights(Preset &p, std::initializer_list<int> weights)
 }
 
 // QPainter::CompositionMode numbers of the toning blend.
-constexpr int Overlay = 16;
-constexpr int SoftLight = 21;
 constexpr int Multiply = 13;
-constexpr int Screen = 15;
+constexpr int Screen = 14;
+constexpr int Overlay = 15;
+constexpr int SoftLight = 21;
 
 const EffectRow Effects[] = {
     {"Black and white", "Classic mono", [](Preset &p) { bwWeights(p, {0, 0, 0, 0, 0, 0, 0, 0}); }},
@@ -88,6 +97,8 @@ const EffectRow Effects[] = {
     {"Vivid", "Crisp", [](Preset &p) { p.clarityPreset.value = 40; p.unsharpMask.amount = 30; p.contrast.value = 15; }},
     {"Vivid", "Deep sky", [](Preset &p) { p.hsl[4].saturation = 40; p.hsl[4].lightness = -20; p.contrast.value = 10; }},
     {"Vivid", "Dramatic", [](Preset &p) { p.contrast.value = 50; p.vignettingPreset.amount = -45; p.saturation.value = -10; toneColor(p, 10, 40, 40, 60, Multiply); }},
+    {"Vintage", "Old paper", [](Preset &p) { toneTexture(p, 45, "Textures/Classic/paper.jpg", Multiply); p.saturation.value = -20; }},
+    {"Warm", "Light leak", [](Preset &p) { toneTexture(p, 50, "Textures/Highlight/warm_leak.jpg", Screen); }},
 };
 
 bool writeJson(const QString &path, const QJsonObject &json)

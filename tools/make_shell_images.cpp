@@ -135,6 +135,13 @@ std::vector<Icon> icons()
         {"src/resources/icons/28/fgExtract.png", 28,
          QStringLiteral("<circle cx=\"12\" cy=\"8\" r=\"3.5\"/><path d=\"M5.5 20.5c.6-4 3.2-6.3 6.5-6.3s5.9 2.3 6.5 6.3\"/>")
              + accent(QStringLiteral("<path stroke-dasharray=\"2 2.2\" d=\"M3 3.5h18v17H3z\"/>"))},
+        {"src/resources/icons/18/ic_color_lens_white_18dp.png", 18,
+         QStringLiteral("<path d=\"M12 3.5a8.5 8.5 0 0 0 0 17c1.2 0 1.8-.8 1.8-1.7 0-1.3-1.1-1.6-1.1-2.6 0-.9.7-1.5 1.6-1.5H16a4.5 4.5 0 0 0 4.5-4.5c0-3.9-3.8-6.7-8.5-6.7z\"/>")
+             + accentFill(QStringLiteral("<circle cx=\"7.5\" cy=\"11\" r=\"1.3\"/><circle cx=\"10\" cy=\"7.2\" r=\"1.3\"/>"
+                                         "<circle cx=\"14.5\" cy=\"7.2\" r=\"1.3\"/><circle cx=\"17\" cy=\"11\" r=\"1.3\"/>"))},
+        {"src/resources/icons/18/ic_texture_white_18dp.png", 18,
+         QStringLiteral("<rect x=\"3.5\" y=\"3.5\" width=\"17\" height=\"17\" rx=\"1.5\"/>")
+             + accent(QStringLiteral("<path d=\"M3.5 10L10 3.5M3.5 16.5L16.5 3.5M7.5 20.5L20.5 7.5M14 20.5l6.5-6.5\"/>"))},
         {"src/resources/icons/18/clipart.png", 18,
          QStringLiteral("<circle cx=\"8\" cy=\"8.5\" r=\"4.5\"/><rect x=\"12.5\" y=\"12.5\" width=\"8\" height=\"8\" rx=\"1.2\"/>")
              + accent(QStringLiteral("<path d=\"M16.5 3.5l4 6.5h-8z\"/>"))},

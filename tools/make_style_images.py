@@ -688,6 +688,26 @@ def effects_slider_images():
         save(im, name)
 
 
+def effects_button_images():
+    """The effects page's large button: a plain left part that stretches and a
+    200 px wide right part with a colour wash that keeps its width."""
+    w, h = 240, 71
+    for name, base, glow in (("effectsBtnNormal.png", (58, 60, 66), 0.55),
+                             ("effectsBtnHover.png", (68, 71, 78), 0.75),
+                             ("effectsBtnDown.png", (44, 46, 50), 0.45)):
+        im = Canvas(w, h)
+        im.shape(rrect(0, 0, w, h, 4), solid(EDGE))
+        im.shape(rrect(1, 1, w - 1, h - 1, 3), solid(base))
+
+        def wash(x, y, glow=glow):
+            t = max(0.0, (x - (w - 200)) / 200.0)
+            hue = 0.08 + 0.75 * t + 0.05 * math.sin(y / 9.0)
+            rgb = tuple(int(c * 255) for c in colorsys.hls_to_rgb(hue % 1.0, 0.55, 0.7))
+            return rgb, glow * t * t
+        im.shape(rrect(1, 1, w - 1, h - 1, 3), wash)
+        save(im, name)
+
+
 def header_icons():
     back = Canvas(24, 24)
     chevron(back, 11, 12, 11, "left", (255, 255, 255), 2.2)
@@ -906,6 +926,7 @@ def main():
     button_images()
     question_icon()
     effects_slider_images()
+    effects_button_images()
     header_icons()
     tool_banners()
     bar_icons()

@@ -384,6 +384,10 @@ public:
     // cancel and "+" (see mainwindoweffects.cpp).
     void connectEffectsGroup();
     void effectsTab();
+    // The effects page and the toning panel: entry, cancel and registration.
+    void connectToneGroup();
+    void toneEntry();
+    void toneCancel();
     // History position when the effects catalogue was opened; its Cancel returns there.
     int effectsHistoryStart = -1;
     // "Set as wallpaper".

@@ -7,19 +7,37 @@
 #include "engine.h"
 #include "logging.h"
 #include "gui/effectswidget.h"
+#include "gui/effectsmenuwidget.h"
+#include "gui/tonewidget.h"
 #include "gui/combobox.h"
 #include "gui/enterstrdialog.h"
 #include "gui/hintpopups.h"
 #include "gui/mainwindowform.h"
 #include "gui/modepanel.h"
+#include "gui/panelheaders.h"
 
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
 
+namespace {
+// Drops the entries after start (a position recorded when a tool was opened).
+void rewindHistory(Document *doc, int start)
+{
+    if (start < 0 || start >= doc->history.size())
+        return;
+    Engine *engine = Engine::instance();
+    engine->discardQueueHistory();
+    doc->history.resize(start + 1);
+    doc->historyPos = start;
+    emit engine->checkHistoryButtons();
+}
+}
+
 void MainWindow::connectEffectsGroup()
 {
+    connectToneGroup();
     EffectsWidget *panel = effectsWidget;
     if (!panel)
         return;
@@ -46,13 +64,7 @@ void MainWindow::connectEffectsGroup()
         engine->toneTextureUpdate(false);
         engine->moved(true);
         // The history returns to where it stood when the catalogue was opened.
-        const int start = effectsHistoryStart;
-        if (start >= 0 && start < doc->history.size()) {
-            engine->discardQueueHistory();
-            doc->history.resize(start + 1);
-            doc->historyPos = start;
-            emit engine->checkHistoryButtons();
-        }
+        rewindHistory(doc, effectsHistoryStart);
         effectsWidget->hideStrengthSlider();
         engine->setMode(0);
         showPage(toolPanel(PanelRow::ColorCorrection));
@@ -62,6 +74,57 @@ void MainWindow::connectEffectsGroup()
     connect(panel, &EffectsWidget::categoryChanged, this, &MainWindow::fillEffectsMenu);
     engine->setEffectsWidget(panel);
     panel->setCategoryPopup(categoryPopup);
+}
+
+void MainWindow::connectToneGroup()
+{
+    Engine *engine = Engine::instance();
+    // The banner above the tool choosers.
+    engine->setToolHeader(qobject_cast<ToolHeader *>(ui->toolHeader));
+    if (EffectsMenuWidget *page = effectsMenuWidget) {
+        connect(page, &EffectsMenuWidget::effectsButtonClicked, this, &MainWindow::modeEffectsActivate);
+        connect(page, &EffectsMenuWidget::toneButtonClicked, this, &MainWindow::toneEntry);
+        // The grain tool is opened through its own activation.
+        connect(page, &EffectsMenuWidget::grainButtonClicked, engine, &Engine::modeGrainActivate);
+        setChooserSignal(9, [page] { emit page->toneButtonClicked(); });
+    }
+    ToneWidget *tone = toneWidget;
+    if (!tone)
+        return;
+    connect(tone, &ToolPanel::valueChanged, engine, &Engine::compute);
+    connect(tone, &ToneWidget::textureUpdate, engine, [] { Engine::instance()->toneTextureUpdate(true); });
+    // Completion (mode 10, the effects page) follows the tool route.
+    connect(tone, &ToneWidget::cancelClicked, this, &MainWindow::toneCancel);
+    engine->setToneWidget(tone);
+    engine->startToneTexturesLoader();
+}
+
+void MainWindow::toneEntry()
+{
+    Engine *engine = Engine::instance();
+    if (!engine->currentDocument() || !toneWidget)
+        return;
+    engine->toneTexturesSet();
+    if (categoryPopup)
+        categoryPopup->hideAfter(0);
+    enterTool(9);
+}
+
+void MainWindow::toneCancel()
+{
+    Engine *engine = Engine::instance();
+    Document *doc = engine->currentDocument();
+    if (!doc || !toneWidget)
+        return;
+    engine->historyEnabled = false;
+    engine->discardQueueHistory();
+    setPreset(toneWidget->savedPreset());
+    engine->toneTextureUpdate(false);
+    engine->moved(true);
+    engine->historyEnabled = true;
+    // The history returns to where it stood when the panel was opened.
+    rewindHistory(doc, toneWidget->historyStart());
+    completeTool(9);
 }
 
 void MainWindow::effectsTab()

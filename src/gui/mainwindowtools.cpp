@@ -10,6 +10,8 @@
 #include "gui/vignettingpreviewdelegate.h"
 #include "gui/retouchwidget.h"
 #include "gui/spotremovalwidget.h"
+#include "gui/effectsmenuwidget.h"
+#include "gui/tonewidget.h"
 
 #include "cpurenderer.h"
 #include "document.h"
@@ -194,10 +196,10 @@ void MainWindow::initWidgets()
     createPanel(PanelRow::QualityColorize);
     createPanel(PanelRow::ColorCorrection);
     Engine::instance()->setRawPresetWidget(created(new (std::nothrow) RawPresetWidget(this), "rawPresetWidget"));
-    createPanel(PanelRow::EffectsMenu);
+    effectsMenuWidget = makePanel<EffectsMenuWidget>(PanelRow::EffectsMenu);
     createPanel(PanelRow::Decor);
     effectsWidget = makePanel<EffectsWidget>(PanelRow::Effects);
-    createPanel(PanelRow::Tone);
+    toneWidget = makePanel<ToneWidget>(PanelRow::Tone);
     createPanel(PanelRow::Label);
 
     // File strip.

@@ -168,9 +168,9 @@ private slots:
 
     void onceFlags()
     {
-        QVERIFY(!engine->toneTexturesDone);
+        // Without a toning panel the textures wait for the panel that comes.
         engine->toneTexturesSet();
-        QVERIFY(engine->toneTexturesDone);
+        QVERIFY(!engine->toneTexturesDone);
         engine->glamourPresetSet();
         engine->fgExtractImagesSet();
         QVERIFY(engine->glamourPresetsDone && engine->backgroundsDone);
