@@ -67,7 +67,9 @@ static void BM_List10000Files(benchmark::State &state)
 }
 BENCHMARK(BM_List10000Files)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-static void BM_Thumbnails100Jpeg24MP(benchmark::State &state)
+// inTurn: each file made on the loader's thread after the one before, as a
+// reference for the files made ahead on other threads.
+static void thumbnails100Jpeg24MP(benchmark::State &state, bool inTurn)
 {
     static const QString folder = [] {
         const QString path = tempDir().filePath(QStringLiteral("jpegs"));
@@ -84,6 +86,8 @@ static void BM_Thumbnails100Jpeg24MP(benchmark::State &state)
     for (auto _ : state) {
         OpenImageFile loader(files, folder + QLatin1Char('/'), 80, 60, files.size(), 0, 0);
         int good = 0;
+        if (inTurn)
+            loader.makeThumbnail = [&loader](const QString &path) { return loader.loadThumbnail(path); };
         QObject::connect(&loader, &OpenImageFile::sendIcon, [&](const QImage &image, int numItem, int startPos, int) {
             good += image.size() == QSize(80, 60);
             loader.setFlagLoading(numItem + startPos);
@@ -94,10 +98,13 @@ static void BM_Thumbnails100Jpeg24MP(benchmark::State &state)
             return;
         }
     }
-    state.counters["threads"] = 1;
+    state.counters["threads"] = inTurn ? 1 : 1 + OpenImageFile::aheadThreads();
     ratio(state, memcpySec);
 }
+static void BM_Thumbnails100Jpeg24MP(benchmark::State &state) { thumbnails100Jpeg24MP(state, false); }
+static void BM_Thumbnails100Jpeg24MPInTurn(benchmark::State &state) { thumbnails100Jpeg24MP(state, true); }
 BENCHMARK(BM_Thumbnails100Jpeg24MP)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_Thumbnails100Jpeg24MPInTurn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 static void BM_SetPath2500Files(benchmark::State &state)
 {

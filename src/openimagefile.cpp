@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMutexLocker>
+#include <QThread>
+#include <QThreadPool>
 #include <QTransform>
 
 #include <libraw.h>
@@ -110,9 +112,29 @@ void OpenImageFile::open()
     emit finished();
 }
 
+// A file made on a pool thread ahead of the pass. The pass takes over one still
+// queued and makes it itself.
+struct OpenImageFile::Ahead
+{
+    enum State { Queued, Running, Done, Dropped };
+    QString path;
+    State state = Queued;
+    QImage image;
+};
+
+int OpenImageFile::aheadThreads() { return qBound(0, QThread::idealThreadCount() - 1, 4); }
+
 void OpenImageFile::run()
 {
+    // Files are made ahead only by the real routine; tests that replace it act
+    // on the run while each file is made, in turn.
+    const int threads = aheadThreads();
+    QThreadPool pool;
+    pool.setMaxThreadCount(qMax(1, threads));
     QMutexLocker lock(&mutex);
+    aheadPool = makeThumbnail || threads == 0 ? nullptr : &pool;
+    // One queued beyond the busy threads, for whichever comes free first.
+    aheadDepth = threads + 1;
     working = true;
     int i = startPos;
     while (!stopRequested) {
@@ -137,10 +159,7 @@ void OpenImageFile::run()
             ++i;
             continue;
         }
-        const QString path = folderPath + files[i];
-        lock.unlock();
-        const QImage image = makeThumbnail ? makeThumbnail(path) : loadThumbnail(path);
-        lock.relock();
+        const QImage image = thumbnailAt(i, lock);
         if (pendingShift != 0) {
             pendingShift = 0;
             if (i < startPos || i >= windowEnd())
@@ -161,7 +180,80 @@ void OpenImageFile::run()
         lock.relock();
         ++i;
     }
+    // Ended under the same lock as the last look at the window: a strip that moves
+    // the window from now on starts a new run.
     working = false;
+    // Nothing made ahead outlives the run.
+    for (const auto &job : qAsConst(ahead))
+        if (job->state == Ahead::Queued)
+            job->state = Ahead::Dropped;
+    ahead.clear();
+    aheadPool = nullptr;
+    lock.unlock();
+    pool.clear();
+    pool.waitForDone();
+}
+
+// The thumbnail of files[i], made ahead when it was queued; the mutex is held on
+// entry and on return, released while a file is made or awaited.
+QImage OpenImageFile::thumbnailAt(int i, QMutexLocker &lock)
+{
+    const QString path = folderPath + files[i];
+    std::shared_ptr<Ahead> job = ahead.take(path);
+    queueAhead(i, path);
+    if (job && job->state == Ahead::Running) {
+        while (job->state != Ahead::Done)
+            changed.wait(&mutex);
+    }
+    if (job && job->state == Ahead::Done)
+        return job->image;
+    if (job)
+        job->state = Ahead::Dropped;
+    lock.unlock();
+    const QImage image = makeThumbnail ? makeThumbnail(path) : loadThumbnail(path);
+    lock.relock();
+    return image;
+}
+
+// Keeps the next files still to make after index i in the pool's hands and drops
+// what the pass will not come to next.
+void OpenImageFile::queueAhead(int i, const QString &current)
+{
+    if (!aheadPool)
+        return;
+    QStringList next;
+    for (int k = i + 1, end = windowEnd(); k < end && next.size() < aheadDepth; ++k)
+        if (loadedFlags[k] == ToMake && folderPath + files[k] != current)
+            next << folderPath + files[k];
+    for (auto it = ahead.begin(); it != ahead.end();) {
+        if (next.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        if ((*it)->state == Ahead::Queued)
+            (*it)->state = Ahead::Dropped;
+        it = ahead.erase(it);
+    }
+    for (const QString &path : qAsConst(next)) {
+        if (ahead.contains(path))
+            continue;
+        auto job = std::make_shared<Ahead>();
+        job->path = path;
+        ahead.insert(path, job);
+        aheadPool->start([this, job] {
+            {
+                QMutexLocker lock(&mutex);
+                if (job->state != Ahead::Queued)
+                    return;
+                job->state = Ahead::Running;
+            }
+            const QImage image = loadThumbnail(job->path);
+            QMutexLocker lock(&mutex);
+            job->image = image;
+            job->state = Ahead::Done;
+            changed.wakeAll();
+        });
+    }
 }
 
 // ---- thumbnails ----

@@ -1,7 +1,9 @@
 #pragma once
 // Makes the thumbnails of the folder strip: on a worker thread for a window of
-// the folder's files, or one at a time without a thread.
+// the folder's files (a few pool threads make the next files ahead; thumbnails
+// still go out in window order), or one at a time without a thread.
 #include <QByteArray>
+#include <QHash>
 #include <QImage>
 #include <QImageIOHandler>
 #include <QMutex>
@@ -11,6 +13,10 @@
 #include <QWaitCondition>
 
 #include <functional>
+#include <memory>
+
+class QMutexLocker;
+class QThreadPool;
 
 class OpenImageFile : public QObject
 {
@@ -50,8 +56,13 @@ public:
     // True while the run still makes or waits for thumbnails.
     bool isWorking() const;
 
-    // Tests replace the thumbnail routine to act while an image is being made.
+    // Tests replace the thumbnail routine to act while an image is being made;
+    // a replaced routine runs in turn on the run's own thread.
     std::function<QImage(const QString &path)> makeThumbnail;
+
+    // Threads a run uses to make the next files of its window ahead of the one it
+    // is at (0: each file in turn).
+    static int aheadThreads();
 
 public slots:
     void open();
@@ -70,6 +81,9 @@ private:
     void run();
     int windowEnd() const;
     void resetRange(int from, int to, char value);
+    struct Ahead;
+    QImage thumbnailAt(int i, QMutexLocker &lock);
+    void queueAhead(int i, const QString &current);
 
     QStringList files;
     QString folderPath;
@@ -86,4 +100,8 @@ private:
     int generation = 0;
     mutable QMutex mutex;
     QWaitCondition changed;
+    // Files being made ahead of the pass, by path; only while a run has its pool.
+    QThreadPool *aheadPool = nullptr;
+    int aheadDepth = 0;
+    QHash<QString, std::shared_ptr<Ahead>> ahead;
 };

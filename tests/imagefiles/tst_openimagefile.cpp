@@ -377,6 +377,71 @@ private slots:
         QCOMPARE(run.finished, 1);
     }
 
+    // Real files: made ahead on other threads or each in turn, a run sends the same
+    // thumbnails in the same order, whatever the strip does meanwhile.
+    void madeAheadAsInTurn_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("sent");
+        QTest::newRow("none") << "none" << seq(0, 7);
+        QTest::newRow("window moves by 4") << "move" << (seq(0, 2) + seq(4, 11));
+        QTest::newRow("stop") << "stop" << seq(0, 2);
+        QTest::newRow("f1 removed") << "remove" << (seq(0, 8) + QStringList{"f0", "f2"});
+    }
+    void madeAheadAsInTurn()
+    {
+        QFETCH(QString, action);
+        QFETCH(QStringList, sent);
+        QTemporaryDir dir;
+        const QStringList all = names(12);
+        // Each file its own grey, so a thumbnail tells which file it was made of.
+        for (int k = 0; k < all.size(); ++k) {
+            QImage image(64, 48, QImage::Format_RGB888);
+            image.fill(QColor(20 * k + 10, 20 * k + 10, 20 * k + 10));
+            QVERIFY(image.save(dir.filePath(all[k]), "JPEG"));
+        }
+        QList<QImage> inTurn;
+        for (const bool ahead : {false, true}) {
+            OpenImageFile loader(all, dir.path() + QLatin1Char('/'), W, H, 8, 0, 0);
+            if (!ahead)
+                loader.makeThumbnail = [&loader](const QString &path) { return loader.loadThumbnail(path); };
+            QStringList files = all, sentNames;
+            QList<QImage> images;
+            int finished = 0;
+            connect(&loader, &OpenImageFile::finished, [&] { ++finished; });
+            connect(&loader, &OpenImageFile::sendIcon, [&](const QImage &image, int numItem, int startPos, int gen) {
+                const QString name = files.value(numItem + startPos);
+                sentNames << QFileInfo(name).completeBaseName();
+                images << image;
+                const int grey = 20 * all.indexOf(name) + 10;
+                QVERIFY2(qAbs(qGray(image.pixel(W / 2, H / 2)) - grey) <= 3, qPrintable(name));
+                if (gen == 0 && numItem + startPos == 2) {
+                    if (action == "move")
+                        loader.addFiles(4, 4);
+                    else if (action == "stop")
+                        loader.deleteOIF();
+                    else if (action == "remove") {
+                        loader.removeItem(1, 0, -1);
+                        files.removeAt(1);
+                        return;  // the strip drops thumbnails of the older generation
+                    }
+                }
+                if (action != "remove" || gen == 1)
+                    loader.setFlagLoading(numItem + startPos);
+            });
+            loader.open();
+            QCOMPARE(sentNames, sent);
+            QCOMPARE(finished, 1);
+            QVERIFY(!loader.isWorking());
+            if (ahead) {
+                QCOMPARE(images.size(), inTurn.size());
+                for (int k = 0; k < images.size(); ++k)
+                    QCOMPARE(images[k], inTurn[k]);
+            }
+            inTurn = images;
+        }
+    }
+
     // Confirmations come late (the strip's thread is busy): the loader waits for
     // them instead of making the same thumbnails again and again.
     void waitsForLateConfirmations()
