@@ -137,6 +137,30 @@ private slots:
         FaceRecognize::setSystemModelPath(system);
     }
 
+    void aDetectionStartsWithNoFaces()
+    {
+        // A detection that fails hands over no faces, never the previous photo's.
+        Recognizer recognizer;
+        recognizer.faces = {FaceFixtures::storedFace()};
+        recognizer.setInput(nullptr, QImage());
+        recognizer.detect(QSize(Recognizer::FitSize, Recognizer::FitSize));
+        QVERIFY(recognizer.faces.isEmpty());
+    }
+
+    void cancelledHandOverDropsTheResult()
+    {
+        REQUIRE_MODEL();
+        Document *doc = openPicture(FaceFixtures::oneFace(), QStringLiteral("cancelled.png"));
+        QVERIFY(doc);
+        faces()->cancelled = true;
+        engine->recognizeFaces();
+        faces()->waitAndFillPreset();
+        faces()->cancelled = false;
+        QVERIFY(!faces()->isRecognizing());
+        QVERIFY(!faces()->pendingFor(doc->serial));
+        QVERIFY(doc->preset.glamourPresets.isEmpty());
+    }
+
     void handOverOnceWithPortraitValues()
     {
         REQUIRE_MODEL();
