@@ -71,6 +71,7 @@ void SpotRemoval::writePlanar(const QImage &image, float *planes)
             float *red = planes + size_t(y) * size_t(w);
             float *green = red + plane;
             float *blue = green + plane;
+#pragma omp simd
             for (int x = 0; x < w; ++x) {
                 red[x] = line[3 * x];
                 green[x] = line[3 * x + 1];
@@ -94,6 +95,7 @@ QImage SpotRemoval::readPlanar(const float *planes, int width, int height)
             const float *red = planes + size_t(y) * size_t(width);
             const float *green = red + plane;
             const float *blue = green + plane;
+#pragma omp simd
             for (int x = 0; x < width; ++x) {
                 line[3 * x] = uchar(int(red[x]));
                 line[3 * x + 1] = uchar(int(green[x]));
