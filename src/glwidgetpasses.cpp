@@ -197,6 +197,21 @@ QOpenGLShaderProgram *GLWidget::colorCorrectionProgram(int unused)
     return found->second ? found->second.get() : &colorCorrection;
 }
 
+void GLWidget::uploadExposureTable(const int table[256])
+{
+    uchar exposure[256 * 2];
+    for (int i = 0; i < 256; ++i) {
+        const int e = table[i];
+        exposure[2 * i] = uchar(e >= 1 ? std::min(e, 255) : 0);
+        exposure[2 * i + 1] = uchar(e <= 0 ? std::min(-e, 255) : 0);
+    }
+    if (!exposureTexture.isCreated())
+        exposureTexture.createTexture(GL_RG8, 256, 1, GL_RG, GL_UNSIGNED_BYTE, GL_LINEAR, GL_LINEAR,
+                                      GL_CLAMP_TO_EDGE, exposure, false);
+    else
+        exposureTexture.updatePixels(exposure);
+}
+
 void GLWidget::colorCorrectionPass()
 {
     OpenGlFunc *f = glFuncs;
@@ -210,18 +225,7 @@ void GLWidget::colorCorrectionPass()
     if (useLut)
         uploadLut();
 
-    // Exposure table: lifts in the first channel, cuts in the second.
-    uchar exposure[256 * 2];
-    for (int i = 0; i < 256; ++i) {
-        const int e = preset.exposure.table[i];
-        exposure[2 * i] = uchar(e >= 1 ? std::min(e, 255) : 0);
-        exposure[2 * i + 1] = uchar(e <= 0 ? std::min(-e, 255) : 0);
-    }
-    if (!exposureTexture.isCreated())
-        exposureTexture.createTexture(GL_RG8, 256, 1, GL_RG, GL_UNSIGNED_BYTE, GL_LINEAR, GL_LINEAR,
-                                      GL_CLAMP_TO_EDGE, exposure, false);
-    else
-        exposureTexture.updatePixels(exposure);
+    uploadExposureTable(preset.exposure.table);
 
     const bool textureToning = params.toneMode == 1 && !toneTextureMissing && viewHost->mode() != GeometryMode;
     const float toneOpacity = params.toneMode == 1 && !textureToning ? 0.0f : params.toneOpacity;
