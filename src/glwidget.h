@@ -123,8 +123,9 @@ protected:
     void brushRegionsPass();
     void graduatedRegionsPass();
     void radialRegionsPass();
-    // Applies region through the mask in maskTexture.
-    void regionCorrection(RegionPreset &region);
+    // Applies region through the mask in maskTexture; bounds (frame pixels, y down)
+    // holds the mask's extent when it is known, else the whole frame is corrected.
+    void regionCorrection(RegionPreset &region, const QRect &bounds = QRect());
     // One sharpen-and-contrast step over the mask in maskTexture.
     void facePartSharpContrast(int sharpness, int contrast, int pivot, float radius);
     void reduceEyeShadow(const FacePartMask &area, const rgb8 &colour, int strength);
@@ -154,6 +155,7 @@ protected:
     QOpenGLFramebufferObject *scratchFbo = nullptr;   // sky mask or corrected region, sized as targetFbo
     QOpenGLFramebufferObject *regionSharpFbo = nullptr; // sharpened copy of one region
     QOpenGLFramebufferObject *retouchFbo[2] = {};      // retouch layer: current, scratch
+    QRect stampDirty; // layer pixels where scratch differs from current (null: everywhere)
 
     std::vector<Texture> imageTiles;
     QVector<QRect> imageTileRects;
@@ -210,8 +212,10 @@ private:
     void drawMaskedStep(QOpenGLShaderProgram &program, int maskUnit = 1);
     // Common start of a stamp: the layer copied into scratch, projection in image pixels.
     void beginStamp();
-    void endStamp();
+    void endStamp(const QRectF &drawn);
     void imagePixelProjection(int w, int h);
+    // Limits drawing into a framebuffer of height h to rect (y down); a null rect lifts the limit.
+    void limitDrawing(const QRect &rect, int h);
     // Draws the stamp in maskTexture over rect (image pixels, top row first) onto the layer.
     void stampImage(const QRectF &rect);
     // One quad over r (y down) with the bound texture upright, top row first.

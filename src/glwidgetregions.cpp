@@ -92,7 +92,7 @@ void GLWidget::brushRegionsPass()
             painter.drawImage(at, region.mask);
         }
         uploadFrameMask(canvas, maskTexture);
-        regionCorrection(region);
+        regionCorrection(region, shown.toAlignedRect().adjusted(-2, -2, 2, 2));
     }
 }
 
@@ -142,7 +142,7 @@ void GLWidget::radialRegionsPass()
     }
 }
 
-void GLWidget::regionCorrection(RegionPreset &region)
+void GLWidget::regionCorrection(RegionPreset &region, const QRect &bounds)
 {
     OpenGlFunc *f = glFuncs;
     region.exposure.updateTable();
@@ -204,15 +204,22 @@ void GLWidget::regionCorrection(RegionPreset &region)
     GlPass::sampleFramebuffer(f, 2, source);
     if (colorBlurFbo)
         GlPass::sampleFramebuffer(f, 1, colorBlurFbo);
-    drawTexturedQuad(scratchFbo->width(), scratchFbo->height(), f);
-
-    displayFbo = nullptr;
     const float blurRadius = RenderParams::blurEffectRadius(region.blur.value, params.viewScale, workingSize);
     const float blurBlend = float(region.blur.blend) / 100.0f;
-    if (blurRadius > PassThreshold && blurBlend > PassThreshold) {
-        QOpenGLFramebufferObject *blurred = blurPass->run(scratchFbo, blurRadius);
-        if (blurred)
-            displayFbo = blendPass->run(blurred, scratchFbo, blurBlend, targetFbo->size());
+    const bool blurred = blurRadius > PassThreshold && blurBlend > PassThreshold;
+    // Only the mask's extent is mixed in; the blur reads the whole corrected frame.
+    const QRect limit = blurred ? QRect() : bounds.intersected(QRect(QPoint(0, 0), scratchFbo->size()));
+    if (!bounds.isNull() && limit.isEmpty() && !blurred)
+        return;
+    limitDrawing(limit, scratchFbo->height());
+    drawTexturedQuad(scratchFbo->width(), scratchFbo->height(), f);
+    limitDrawing(QRect(), scratchFbo->height());
+
+    displayFbo = nullptr;
+    if (blurred) {
+        QOpenGLFramebufferObject *copy = blurPass->run(scratchFbo, blurRadius);
+        if (copy)
+            displayFbo = blendPass->run(copy, scratchFbo, blurBlend, targetFbo->size());
     }
 
     GlPass::setupOutput(f, targetFbo, targetFbo->width(), targetFbo->height());

@@ -57,6 +57,17 @@ void GLWidget::imagePixelProjection(int w, int h)
     GLCALL(f, glLoadIdentity());
 }
 
+void GLWidget::limitDrawing(const QRect &rect, int h)
+{
+    OpenGlFunc *f = glFuncs;
+    if (rect.isNull()) {
+        GLCALL(f, glDisable(GL_SCISSOR_TEST));
+        return;
+    }
+    GLCALL(f, glEnable(GL_SCISSOR_TEST));
+    GLCALL(f, glScissor(rect.x(), h - rect.y() - rect.height(), rect.width(), rect.height()));
+}
+
 void GLWidget::buildRetouchBase()
 {
     OpenGlFunc *f = glFuncs;
@@ -88,6 +99,7 @@ void GLWidget::buildRetouchBase()
         drawImageQuad(QRectF(QPointF(t.left(), t.top()), QPointF(t.right(), t.bottom())));
     }
     std::swap(retouchFbo[0], retouchFbo[1]);
+    stampDirty = QRect();
 }
 
 void GLWidget::facePlasticPass()
@@ -99,8 +111,10 @@ void GLWidget::facePlasticPass()
     bool reshaped = false;
     for (const GlamourPreset &face : preset.glamourPresets)
         reshaped = reshaped || !face.isSameFace(none);
-    if (reshaped && renderer(retouchFbo[0], retouchFbo[1], glFuncs, drawtex, preset))
+    if (reshaped && renderer(retouchFbo[0], retouchFbo[1], glFuncs, drawtex, preset)) {
         std::swap(retouchFbo[0], retouchFbo[1]);
+        stampDirty = QRect();
+    }
 }
 
 void GLWidget::compositeRetouch()
@@ -137,13 +151,23 @@ void GLWidget::beginStamp()
     drawtex.setUniformValue("tex", 0);
     drawtex.setUniformValue("ssSize", QVector2D(0.0f, 0.0f));
     GlPass::sampleFramebuffer(f, 0, retouchFbo[0]);
+    // Scratch already equals the layer except where the previous stamp went.
+    limitDrawing(stampDirty, layer.height());
     drawTexturedQuad(layer.width(), layer.height(), f);
+    limitDrawing(QRect(), layer.height());
 }
 
-void GLWidget::endStamp()
+void GLWidget::endStamp(const QRectF &drawn)
 {
     GLCALL(glFuncs, glDisable(GL_BLEND));
     std::swap(retouchFbo[0], retouchFbo[1]);
+    // The stamp's area in layer pixels, with a margin for filtering.
+    const QSize layer = retouchFbo[0]->size();
+    const qreal sx = qreal(layer.width()) / imageSize.width(), sy = qreal(layer.height()) / imageSize.height();
+    const QRectF mapped(drawn.x() * sx, drawn.y() * sy, drawn.width() * sx, drawn.height() * sy);
+    stampDirty = mapped.toAlignedRect().adjusted(-4, -4, 4, 4).intersected(QRect(QPoint(0, 0), layer));
+    if (stampDirty.isEmpty())
+        stampDirty = QRect(0, 0, 1, 1);
 }
 
 void GLWidget::stampImage(const QRectF &rect)
@@ -178,8 +202,9 @@ void GLWidget::healingBrush()
         QImage pixels = region.heal.convertToFormat(QImage::Format_ARGB32);
         pixels.setAlphaChannel(region.mask.convertToFormat(QImage::Format_Grayscale8));
         uploadMask(maskTexture, std::move(pixels), GL_RGBA, GL_CLAMP_TO_EDGE);
-        stampImage(QRectF(QPointF(left, top), QPointF(right, bottom)));
-        endStamp();
+        const QRectF drawn(QPointF(left, top), QPointF(right, bottom));
+        stampImage(drawn);
+        endStamp(drawn);
     }
 }
 
@@ -195,7 +220,7 @@ void GLWidget::patch()
         const float w = float(region.heal.width()), h = float(region.heal.height());
         uploadMask(maskTexture, region.heal, GL_RGBA, GL_CLAMP_TO_EDGE);
         stampImage(QRectF(x, y, w, h));
-        endStamp();
+        endStamp(QRectF(x, y, w, h));
     }
 }
 
@@ -255,7 +280,7 @@ void GLWidget::spotRemovalPass()
         GlCheck::drainErrors(f, " spot quad");
         GLCALL(f, glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
         GLCALL(f, glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
-        endStamp();
+        endStamp(to);
     }
     GLCALL(f, glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA));
 }
