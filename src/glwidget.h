@@ -224,9 +224,9 @@ private:
     template <class Halve, class Paint>
     void paintGradientMask(Halve halve, Paint paint);
     QPointF frameOriginPoint() const { return QPointF(frameOrigin[0], frameOrigin[1]); }
-    // The colour-correction program without the steps whose bits are set in
-    // unused (built on first use); the full program when that fails.
-    QOpenGLShaderProgram *colorCorrectionProgram(int unused);
+    // The colour-correction program (or the region program) without the steps
+    // whose bits are set in unused (built on first use); the full program when that fails.
+    QOpenGLShaderProgram *colorCorrectionProgram(int unused, bool region = false);
     std::map<int, std::unique_ptr<QOpenGLShaderProgram>> colorCorrectionVariants;
     // One quad over targetFbo with image coordinates (set 0) and crop-area coordinates (set 1).
     void drawAreaQuad();

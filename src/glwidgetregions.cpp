@@ -168,8 +168,9 @@ void GLWidget::regionCorrection(RegionPreset &region, const QRect &bounds)
     }
 
     colorBlurFbo = nullptr;
-    if (std::any_of(std::begin(region.partExp), std::end(region.partExp),
-                    [](const PartExpPreset &range) { return range.value != 0; }))
+    const bool partExposure = std::any_of(std::begin(region.partExp), std::end(region.partExp),
+                                          [](const PartExpPreset &range) { return range.value != 0; });
+    if (partExposure)
         prepareColorBlur();
 
     uploadExposureTable(region.exposure.table);
@@ -177,8 +178,16 @@ void GLWidget::regionCorrection(RegionPreset &region, const QRect &bounds)
     values.setPartExposure(region.partExp);
     RenderParams::buildContrastTable(region.contrast.value, region.contrast.mean, values.contrast);
 
+    // Steps the region leaves at rest are built out of the program (bits as in colorCorrectionProgram).
+    const bool balance = region.temp.value != 0 || region.tintPreset.value != 0;
+    const bool hsl = region.hue.value != 0 || region.saturation.value != 0
+                     || std::any_of(std::begin(region.exposure.table), std::end(region.exposure.table),
+                                    [](int e) { return e != 0; });
+    const bool toning = region.tonePreset.opacity > 0;
+    const int unused = (partExposure ? 0 : 1 << 2) | (balance ? 0 : 1 << 3) | (hsl ? 0 : 1 << 6) | (toning ? 0 : 1 << 9);
+
     GlPass::setupOutput(f, scratchFbo, scratchFbo->width(), scratchFbo->height());
-    QOpenGLShaderProgram &p = colorCorrectionRetouch;
+    QOpenGLShaderProgram &p = *colorCorrectionProgram(unused, true);
     p.bind();
     p.setUniformValue("tex", 2);
     p.setUniformValue("bluredTex", 1);
