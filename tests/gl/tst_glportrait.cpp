@@ -180,6 +180,26 @@ private slots:
         QVERIFY(out[0] > out[1] && out[1] == out[2]);
     }
 
+    // Sharpening pushes black and white stripes past 0 and 1; the contrast table
+    // is then read at its ends, which keep black and white as they are.
+    void sharpenedColourReadsTheTableInRange()
+    {
+        const QRect lips = partRect(8);
+        QImage image = picture.copy();
+        for (int x = lips.left(); x <= lips.right(); ++x)
+            for (int y = lips.top(); y <= lips.bottom(); ++y)
+                image.setPixel(x, y, x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+        GlamourPreset face = syntheticFace();
+        face.lipsSharpness = 100;
+        face.lipsContrast = 100;
+        rig.view->setImage(image);
+        const QImage shown = rig.render(withFace(base, face));
+        const QImage plain = rig.render(base);
+        rig.view->setImage(picture);
+        const QRect inner = lips.adjusted(2, 2, -2, -2);
+        QCOMPARE(compareIn(shown, plain, {inner}).worst(), 0);
+    }
+
     // A colour-balance channel whose two points are equal is left as it is, as on
     // the CPU: the same as a channel stretched over the whole range.
     void equalBalancePointsLeaveTheChannel()
