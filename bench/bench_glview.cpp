@@ -1,14 +1,17 @@
-// One 1920 x 1080 frame of the GL view with a typical colour edit, against the
-// CPU renderer's colour render of the same size and state (all threads). Run
+// One 1920 x 1080 frame of the GL view with a typical colour edit, and with that
+// edit plus retouching (10 brush regions, 3 gradients, 30 spots), against the
+// CPU renderer's render of the same size and state (all threads). Run
 // under xvfb-run with QT_QPA_PLATFORM=xcb; the GL view is forced on the
 // software rasteriser through its test switch.
 #include "../tests/gl/fakeviewhost.h"
 #include "../tests/gl/tunedstate.h"
+#include "../tests/render/renderfixture.h"
 #include "benchapp.h"
 #include "benchreport.h"
 #include "syntheticphoto.h"
 
 #include "cpurendererthread.h"
+#include "engine.h"
 #include "fxthread.h"
 #include "glwidget.h"
 #include "gpu/gpublacklist.h"
@@ -40,12 +43,44 @@ Preset typicalPreset()
     return p;
 }
 
-void BM_GlViewFrame(benchmark::State &state)
+Preset retouchedPreset()
+{
+    Preset p = typicalPreset();
+    for (int i = 0; i < 10; ++i) {
+        RegionPreset r = RenderFixture::brushRegion(QPointF(100 + 170 * i, 200), QPointF(180 + 170 * i, 700), 60);
+        r.temp = p.temp;
+        r.exposure = p.exposure;
+        for (int k = 0; k < PartExpPreset::RangeCount; ++k)
+            r.partExp[k] = p.partExp[k];
+        r.exposure.value = 20 + 3 * i;
+        r.saturation.value = -20;
+        r.contrast.value = 15;
+        p.spotAdjustmentPreset.append(r);
+    }
+    for (int i = 0; i < 3; ++i) {
+        RegionPreset r = p.spotAdjustmentPreset.first();
+        r.mask = QImage();
+        r.exposure.value = i % 2 ? 30 : -30;
+        r.temp.value = 20;
+        r.startPoint = QPointF(0, 100 + 200 * i);
+        r.finishPoint = QPointF(0, 500 + 200 * i);
+        r.ellipse = QRectF(500 + 300 * i, 200, 600, 500);
+        (i == 2 ? p.radialPreset : p.graduatedPreset).append(r);
+    }
+    for (int i = 0; i < 30; ++i) {
+        const QPointF at(100 + (i % 10) * 180, 150 + (i / 10) * 350);
+        p.spotRemovalPreset.append(RenderFixture::brushRegion(at, at + QPointF(1, 1), 20, QPointF(60, 40)));
+    }
+    p.updateTables();
+    return p;
+}
+
+void BM_GlViewFrame(benchmark::State &state, Preset (*edit)())
 {
     qputenv(GpuAcceptance::ForceSwitch, "1");
     FakeViewHost host;
     host.imageSize = FrameSize;
-    host.state = typicalPreset();
+    host.state = edit();
     GLWidget view;
     view.setHost(&host);
     view.resize(FrameSize);
@@ -72,11 +107,12 @@ void BM_GlViewFrame(benchmark::State &state)
     Bench::report(state, frame(), memcpySec);
 }
 
-void BM_CpuViewFrame(benchmark::State &state)
+void BM_CpuViewFrame(benchmark::State &state, Preset (*edit)())
 {
     const int threads = Bench::threadsOf(0);
     const QImage &src = frame();
-    const Preset preset = typicalPreset();
+    const Preset preset = edit();
+    const bool stamps = !preset.spotRemovalPreset.isEmpty();
     std::vector<std::unique_ptr<FxThread>> workers;
     QVector<FxThread *> list;
     for (int i = 0; i < threads; ++i) {
@@ -92,6 +128,9 @@ void BM_CpuViewFrame(benchmark::State &state)
         Preset p = preset;
         p.renderImg = src.copy();
         p.mainImg = src;
+        // The CPU view shows the stamps painted into its working image.
+        if (stamps)
+            Engine::paintRetouchRegions(&p.renderImg, &p);
         thread.setParams(images, &p, QTransform(), &output, src.width(), src.height(), false,
                          QRectF(0, 0, src.width(), src.height()));
         thread.start();
@@ -107,8 +146,10 @@ void BM_CpuViewFrame(benchmark::State &state)
 }
 } // namespace
 
-BENCHMARK(BM_GlViewFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_CpuViewFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_GlViewFrame, typical, typicalPreset)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_CpuViewFrame, typical, typicalPreset)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_GlViewFrame, retouched, retouchedPreset)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_CpuViewFrame, retouched, retouchedPreset)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 int main(int argc, char **argv)
 {

@@ -51,7 +51,11 @@ GLWidget::~GLWidget()
     delete targetFbo;
     delete currentFbo;
     delete scratchFbo;
-    targetFbo = currentFbo = displayFbo = colorBlurFbo = scratchFbo = nullptr;
+    delete regionSharpFbo;
+    releaseRetouch();
+    targetFbo = currentFbo = displayFbo = colorBlurFbo = scratchFbo = regionSharpFbo = nullptr;
+    maskTexture = Texture();
+    shadowMaskTexture = Texture();
     curvesTexture = Texture();
     exposureTexture = Texture();
     hdrUpTexture = Texture();
@@ -126,7 +130,7 @@ void GLWidget::initializeGL()
     blendPass->setFunctions(f);
     sharpenPass->setFunctions(f);
     for (Texture *texture : {&toneTexture, &noiseTexture, &curvesTexture, &raysTexture, &exposureTexture,
-                             &hdrUpTexture, &hdrDownTexture})
+                             &hdrUpTexture, &hdrDownTexture, &maskTexture, &shadowMaskTexture})
         texture->setFunctions(f);
 
     GLCALL(f, glEnable(GL_TEXTURE_2D));
@@ -135,8 +139,13 @@ void GLWidget::initializeGL()
 
     const std::pair<QOpenGLShaderProgram *, const char *> programs[] = {
         {&colorCorrection, "colorCorrection"}, {&drawtex, "drawtex"}, {&blur, "blur"}, {&blend, "blend"},
-        {&downscale, "downscale"}, {&unsharpmask, "unsharpmask"}, {&geometry, "geometry"},
-        {&skyCC, "skyCC"}, {&sky, "sky"}, {&hdr, "hdr"}, {&raysBlendShader, "raysBlendShader"},
+        {&downscale, "downscale"}, {&unsharpmask, "unsharpmask"}, {&geometry, "geometry"}, {&maskShader, "mask"},
+        {&gIrisContrast, "gIrisContrast"}, {&gHSL, "gHSL"}, {&stamp, "stamp"}, {&gSharpContrast, "gSharpContrast"},
+        {&gSkinSmoothShader, "gSkinSmoothShader"}, {&gSkinToneShader, "gSkinToneShader"},
+        {&gSkinGlareShader, "gSkinGlareShader"}, {&gSkinRednessShader, "gSkinRednessShader"},
+        {&colorCorrectionRetouch, "colorCorrectionRetouch"}, {&redEyesShader, "redEyesShader"},
+        {&skyCC, "skyCC"}, {&sky, "sky"}, {&hdr, "hdr"}, {&gEnhanceGlare, "gEnhanceGlare"},
+        {&gReduceEyeShadow, "gReduceEyeShadow"}, {&raysBlendShader, "raysBlendShader"},
     };
     for (const auto &program : programs) {
         gpuSupported = initShader(*program.first, QString::fromLatin1(program.second));
@@ -372,11 +381,24 @@ void GLWidget::render()
         GLCALL(f, glClearColor(1.0f, 1.0f, 1.0f, 1.0f));
     GLCALL(f, glClear(GL_COLOR_BUFFER_BIT));
 
-    drawTiles(tiles, rects, sourceSize, geometryActive, geo.constrainCrop);
+    const bool retouch = !unedited && retouchNeeded();
+    if (retouch) {
+        buildRetouchBase();
+        facePlasticPass();
+        healingBrush();
+        patch();
+        spotRemovalPass();
+        compositeRetouch();
+    } else {
+        drawTiles(tiles, rects, sourceSize, geometryActive, geo.constrainCrop);
+    }
+    if (!retouchNeeded())
+        releaseRetouch();
     swapFbos();
 
     if (!unedited) {
         sunRaysPass();
+        regionPasses();
         if (params.sharpenAmount > PassThreshold && params.sharpenRadius > PassThreshold) {
             QOpenGLFramebufferObject *blurred = sharpenBlurPass->run(currentFbo, params.sharpenRadius);
             if (blurred) {
@@ -416,25 +438,35 @@ void GLWidget::drawTiles(const std::vector<Texture> &tiles, const QVector<QRect>
         GLCALL(f, glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapT));
         GLCALL(f, glEnable(GL_BLEND));
         // Corners as stored: right and bottom exclusive.
-        const float x1 = float(t.left()), y1 = float(t.top());
-        const float x2 = float(t.right()), y2 = float(t.bottom());
-        f->glBegin(GL_QUADS);
-        f->glTexCoord2f(0.0f, 1.0f);
-        f->glVertex2f(x1, y2);
-        f->glTexCoord2f(1.0f, 1.0f);
-        f->glVertex2f(x2, y2);
-        f->glTexCoord2f(1.0f, 0.0f);
-        f->glVertex2f(x2, y1);
-        f->glTexCoord2f(0.0f, 0.0f);
-        f->glVertex2f(x1, y1);
-        f->glEnd();
-        GlCheck::drainErrors(f, " tile quad");
+        drawImageQuad(QRectF(QPointF(t.left(), t.top()), QPointF(t.right(), t.bottom())));
         if (geometryActive) {
             GLCALL(f, glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
             GLCALL(f, glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
         }
         GLCALL(f, glDisable(GL_BLEND));
     }
+}
+
+void GLWidget::drawImageQuad(const QRectF &r)
+{
+    OpenGlFunc *f = glFuncs;
+    if (!f) {
+        GlCheck::logMissingFunctions();
+        return;
+    }
+    const float x1 = float(r.left()), y1 = float(r.top());
+    const float x2 = float(r.right()), y2 = float(r.bottom());
+    f->glBegin(GL_QUADS);
+    f->glTexCoord2f(0.0f, 1.0f);
+    f->glVertex2f(x1, y2);
+    f->glTexCoord2f(1.0f, 1.0f);
+    f->glVertex2f(x2, y2);
+    f->glTexCoord2f(1.0f, 0.0f);
+    f->glVertex2f(x2, y1);
+    f->glTexCoord2f(0.0f, 0.0f);
+    f->glVertex2f(x1, y1);
+    f->glEnd();
+    GlCheck::drainErrors(f, " image quad");
 }
 
 void GLWidget::applyBlurEffect()

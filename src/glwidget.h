@@ -16,12 +16,15 @@
 #include <QOpenGLWidget>
 #include <QRect>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
 class GlViewHost;
 struct GlViewDocument;
+struct FacePartMask;
+struct rgb8;
 class QOpenGLFramebufferObject;
 
 class GLWidget : public QOpenGLWidget, public OpenGlFunc
@@ -66,6 +69,18 @@ public:
     int maxTextureSize() const { return maxTexSize; }
     const RenderParams &renderParams() const { return params; }
 
+    // Face reshaping of the retouch layer: draws from the current framebuffer
+    // into the scratch one and returns true when it drew. Null until a face
+    // reshaping renderer registers itself.
+    using FacePlasticRenderer = std::function<bool(QOpenGLFramebufferObject *current,
+                                                   QOpenGLFramebufferObject *scratch, OpenGlFunc *f,
+                                                   QOpenGLShaderProgram &drawtex, const Preset &state)>;
+    static void setFacePlasticRenderer(FacePlasticRenderer renderer);
+
+    // The skin-tone colour of the portrait pass: base with its saturation raised
+    // by 100/255 (up to 256/255), each channel truncated to 0..255.
+    static void skinToneTarget(const uchar base[3], uchar out[3]);
+
 protected:
     void timerEvent(QTimerEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -88,6 +103,32 @@ protected:
     void colorCorrectionPass();
     void hdrPass();
     void swapFbos() { std::swap(currentFbo, targetFbo); }
+
+    // Retouch layer: the image at full size (capped at the texture limit) with
+    // face reshaping, healing, patches and spot removal, drawn into the frame.
+    bool retouchNeeded() const;
+    void buildRetouchBase();
+    void facePlasticPass();
+    void healingBrush();
+    void patch();
+    void spotRemovalPass();
+    void compositeRetouch();
+    void releaseRetouch();
+    int textureLimit() const { return tileSizeLimit > 0 ? qMin(tileSizeLimit, maxTexSize) : maxTexSize; }
+
+    // Red eye, portrait and the local-correction regions, each from currentFbo into targetFbo.
+    void regionPasses();
+    void redEyePass();
+    void portraitPass();
+    void brushRegionsPass();
+    void graduatedRegionsPass();
+    void radialRegionsPass();
+    // Applies region through the mask in maskTexture; bounds (frame pixels, y down)
+    // holds the mask's extent when it is known, else the whole frame is corrected.
+    void regionCorrection(RegionPreset &region, const QRect &bounds = QRect());
+    // One sharpen-and-contrast step over the mask in maskTexture.
+    void facePartSharpContrast(int sharpness, int contrast, int pivot, float radius);
+    void reduceEyeShadow(const FacePartMask &area, const rgb8 &colour, int strength);
     // Canvas over target that matches the working framebuffers of the last render.
     LayerCanvas layerCanvas(QImage *target) const
     {
@@ -103,12 +144,18 @@ protected:
 
     QOpenGLShaderProgram colorCorrection, blur, blend, drawtex, downscale, unsharpmask, geometry;
     QOpenGLShaderProgram skyCC, sky, hdr, raysBlendShader;
+    QOpenGLShaderProgram colorCorrectionRetouch, maskShader, redEyesShader, stamp;
+    QOpenGLShaderProgram gSkinGlareShader, gSkinRednessShader, gSkinToneShader, gSkinSmoothShader, gIrisContrast,
+        gSharpContrast, gHSL, gEnhanceGlare, gReduceEyeShadow;
 
     QOpenGLFramebufferObject *targetFbo = nullptr;
     QOpenGLFramebufferObject *currentFbo = nullptr;
     QOpenGLFramebufferObject *displayFbo = nullptr; // blur-effect result, owned by a pass
     QOpenGLFramebufferObject *colorBlurFbo = nullptr; // blurred copy of one colour pass, owned by colorBlurPass
-    QOpenGLFramebufferObject *scratchFbo = nullptr;   // sky mask, sized as targetFbo
+    QOpenGLFramebufferObject *scratchFbo = nullptr;   // sky mask or corrected region, sized as targetFbo
+    QOpenGLFramebufferObject *regionSharpFbo = nullptr; // sharpened copy of one region
+    QOpenGLFramebufferObject *retouchFbo[2] = {};      // retouch layer: current, scratch
+    QRect stampDirty; // layer pixels where scratch differs from current (null: everywhere)
 
     std::vector<Texture> imageTiles;
     QVector<QRect> imageTileRects;
@@ -125,6 +172,8 @@ protected:
     Texture exposureTexture;
     Texture hdrUpTexture;
     Texture hdrDownTexture;
+    Texture maskTexture;       // mask or stamp of the step being drawn
+    Texture shadowMaskTexture; // skin shadow of the skin-tone step
     GLuint lutTexture = 0;
     LutPreset uploadedLut; // keeps the uploaded table alive for comparison
 
@@ -149,9 +198,35 @@ private:
     void uploadLut();
     void releaseLut();
     void uploadHdrTable(Texture &texture, const QVector<float> &table);
-    // The colour-correction program without the steps whose bits are set in
-    // unused (built on first use); the full program when that fails.
-    QOpenGLShaderProgram *colorCorrectionProgram(int unused);
+    // Exposure table texture: lifts in the first channel, cuts in the second.
+    void uploadExposureTable(const int table[256]);
+    // Uploads image (Grayscale8 or RGBA) into texture, reusing it when the size and format allow.
+    void uploadMask(Texture &texture, QImage image, int format, int wrap);
+    // A mask as big as targetFbo, cleared to 0, and its upload (mirrored) into maskTexture.
+    QImage frameCanvas() const;
+    void uploadFrameMask(const QImage &canvas, Texture &texture);
+    // The face's part masks k (and second, when not negative) into texture.
+    void uploadFaceMask(const FacePartMask &first, const FacePartMask *second, Texture &texture);
+    // Draws program over the frame (tex on unit 0, maskTexture on unit 1 unless told
+    // otherwise) into targetFbo and exchanges the pair.
+    void drawMaskedStep(QOpenGLShaderProgram &program, int maskUnit = 1);
+    // Common start of a stamp: the layer copied into scratch, projection in image pixels.
+    void beginStamp();
+    void endStamp(const QRectF &drawn);
+    void imagePixelProjection(int w, int h);
+    // Limits drawing into a framebuffer of height h to rect (y down); a null rect lifts the limit.
+    void limitDrawing(const QRect &rect, int h);
+    // Draws the stamp in maskTexture over rect (image pixels, top row first) onto the layer.
+    void stampImage(const QRectF &rect);
+    // One quad over r (y down) with the bound texture upright, top row first.
+    void drawImageQuad(const QRectF &r);
+    // Paints a gradient mask for the frame, halved while halve(w, h, scale) holds.
+    template <class Halve, class Paint>
+    void paintGradientMask(Halve halve, Paint paint);
+    QPointF frameOriginPoint() const { return QPointF(frameOrigin[0], frameOrigin[1]); }
+    // The colour-correction program (or the region program) without the steps
+    // whose bits are set in unused (built on first use); the full program when that fails.
+    QOpenGLShaderProgram *colorCorrectionProgram(int unused, bool region = false);
     std::map<int, std::unique_ptr<QOpenGLShaderProgram>> colorCorrectionVariants;
     // One quad over targetFbo with image coordinates (set 0) and crop-area coordinates (set 1).
     void drawAreaQuad();

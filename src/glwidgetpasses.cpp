@@ -25,6 +25,7 @@ const float SkyHueShift[RenderParams::Bands] = {};
 const char *const OptionalSteps[] = {"NO_LUT", "NO_CLARITY", "NO_PARTIAL_EXPOSURE", "NO_WHITE_BALANCE",
                                      "NO_COLOR_BALANCE", "NO_VIBRANCE", "NO_HSL", "NO_VIGNETTING", "NO_GRAIN",
                                      "NO_TONE"};
+constexpr int RegionVariant = 1 << 16;
 
 bool anyNonZero(const float *values, int count)
 {
@@ -178,23 +179,40 @@ void GLWidget::releaseLut()
     uploadedLut = LutPreset();
 }
 
-QOpenGLShaderProgram *GLWidget::colorCorrectionProgram(int unused)
+QOpenGLShaderProgram *GLWidget::colorCorrectionProgram(int unused, bool region)
 {
+    QOpenGLShaderProgram &full = region ? colorCorrectionRetouch : colorCorrection;
     if (unused == 0)
-        return &colorCorrection;
-    auto found = colorCorrectionVariants.find(unused);
+        return &full;
+    const int key = region ? unused | RegionVariant : unused;
+    auto found = colorCorrectionVariants.find(key);
     if (found == colorCorrectionVariants.end()) {
         QString defines;
         for (int step = 0; step < int(std::size(OptionalSteps)); ++step)
             if (unused & (1 << step))
                 defines += QStringLiteral("#define %1\n").arg(QLatin1String(OptionalSteps[step]));
         auto program = std::make_unique<QOpenGLShaderProgram>();
-        if (!ShaderSource::buildProgram(*program, QStringLiteral("colorCorrection"), ShaderSource::ResourceFolder,
-                                        defines))
+        const QString name = region ? QStringLiteral("colorCorrectionRetouch") : QStringLiteral("colorCorrection");
+        if (!ShaderSource::buildProgram(*program, name, ShaderSource::ResourceFolder, defines))
             program.reset();
-        found = colorCorrectionVariants.emplace(unused, std::move(program)).first;
+        found = colorCorrectionVariants.emplace(key, std::move(program)).first;
     }
-    return found->second ? found->second.get() : &colorCorrection;
+    return found->second ? found->second.get() : &full;
+}
+
+void GLWidget::uploadExposureTable(const int table[256])
+{
+    uchar exposure[256 * 2];
+    for (int i = 0; i < 256; ++i) {
+        const int e = table[i];
+        exposure[2 * i] = uchar(e >= 1 ? std::min(e, 255) : 0);
+        exposure[2 * i + 1] = uchar(e <= 0 ? std::min(-e, 255) : 0);
+    }
+    if (!exposureTexture.isCreated())
+        exposureTexture.createTexture(GL_RG8, 256, 1, GL_RG, GL_UNSIGNED_BYTE, GL_LINEAR, GL_LINEAR,
+                                      GL_CLAMP_TO_EDGE, exposure, false);
+    else
+        exposureTexture.updatePixels(exposure);
 }
 
 void GLWidget::colorCorrectionPass()
@@ -210,18 +228,7 @@ void GLWidget::colorCorrectionPass()
     if (useLut)
         uploadLut();
 
-    // Exposure table: lifts in the first channel, cuts in the second.
-    uchar exposure[256 * 2];
-    for (int i = 0; i < 256; ++i) {
-        const int e = preset.exposure.table[i];
-        exposure[2 * i] = uchar(e >= 1 ? std::min(e, 255) : 0);
-        exposure[2 * i + 1] = uchar(e <= 0 ? std::min(-e, 255) : 0);
-    }
-    if (!exposureTexture.isCreated())
-        exposureTexture.createTexture(GL_RG8, 256, 1, GL_RG, GL_UNSIGNED_BYTE, GL_LINEAR, GL_LINEAR,
-                                      GL_CLAMP_TO_EDGE, exposure, false);
-    else
-        exposureTexture.updatePixels(exposure);
+    uploadExposureTable(preset.exposure.table);
 
     const bool textureToning = params.toneMode == 1 && !toneTextureMissing && viewHost->mode() != GeometryMode;
     const float toneOpacity = params.toneMode == 1 && !textureToning ? 0.0f : params.toneOpacity;

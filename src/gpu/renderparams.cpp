@@ -68,6 +68,31 @@ const float *RenderParams::smoothingKernel()
     return kernel.data();
 }
 
+void RenderParams::setPartExposure(const PartExpPreset ranges[4])
+{
+    const PartExpPreset &hi = ranges[0];
+    const PartExpPreset &sh = ranges[1];
+    const PartExpPreset &wh = ranges[2];
+    const PartExpPreset &bl = ranges[3];
+    ha0 = float(hi.value), amp = float(hi.amp), lvl = float(hi.level) / 100.0f;
+    wa0 = float(wh.value), ampw = float(wh.amp), lvlw = float(wh.level) / 100.0f;
+    sa0 = float(sh.value), sats0 = float(sh.sat), amps = float(sh.amp), lvls = float(sh.level) / 100.0f;
+    ba0 = float(bl.value), satb0 = float(bl.sat), ampb = float(bl.amp), lvlb = float(bl.level) / 100.0f;
+}
+
+void RenderParams::hueRange(int centre, int range, int smooth, float &lo, float &hi, float &soft)
+{
+    lo = float(centre - range) / 360.0f;
+    hi = float(centre + range) / 360.0f;
+    soft = std::min(float(smooth) / 360.0f, float(range) / 360.0f);
+}
+
+float RenderParams::bandSaturation(int saturation)
+{
+    const float s = float(saturation) / 255.0f;
+    return saturation >= 0 ? s * 2.5f : s * 5.0f;
+}
+
 void RenderParams::prepare(Preset &state, const RenderViewInput &view)
 {
     viewScale = view.viewScale;
@@ -76,12 +101,9 @@ void RenderParams::prepare(Preset &state, const RenderViewInput &view)
     for (int i = 0; i < Bands; ++i) {
         const HslPreset &band = state.hsl[i];
         partHue[i] = float(band.hue) / 360.0f;
-        const float s = float(band.saturation) / 255.0f;
-        partSaturation[i] = band.saturation >= 0 ? s * 2.5f : s * 5.0f;
+        partSaturation[i] = bandSaturation(band.saturation);
         lightness[i] = float(band.lightness) / 255.0f;
-        hueMin[i] = float(band.centre - band.range) / 360.0f;
-        hueMax[i] = float(band.centre + band.range) / 360.0f;
-        hueSmooth[i] = std::min(float(band.smooth) / 360.0f, float(band.range) / 360.0f);
+        hueRange(band.centre, band.range, band.smooth, hueMin[i], hueMax[i], hueSmooth[i]);
         bw[i] = float(state.bw[i]) / 255.0f;
     }
     if (state.state >= 0 && state.state <= 2)
@@ -97,15 +119,7 @@ void RenderParams::prepare(Preset &state, const RenderViewInput &view)
     tempRefColor[2] = state.temp.refColor.b / 255.0f;
     tempValue = state.temp.value;
     tint = float(state.tintPreset.value) / 512.0f;
-    // Ranges: highlights, shadows, whites, blacks.
-    const PartExpPreset &hi = state.partExp[0];
-    const PartExpPreset &sh = state.partExp[1];
-    const PartExpPreset &wh = state.partExp[2];
-    const PartExpPreset &bl = state.partExp[3];
-    ha0 = float(hi.value), amp = float(hi.amp), lvl = float(hi.level) / 100.0f;
-    wa0 = float(wh.value), ampw = float(wh.amp), lvlw = float(wh.level) / 100.0f;
-    sa0 = float(sh.value), sats0 = float(sh.sat), amps = float(sh.amp), lvls = float(sh.level) / 100.0f;
-    ba0 = float(bl.value), satb0 = float(bl.sat), ampb = float(bl.amp), lvlb = float(bl.level) / 100.0f;
+    setPartExposure(state.partExp);
     ssFactor = float(state.gpuSharpness) / 100.0f;
     distortion = float(state.geometryPreset.distortion);
 

@@ -73,6 +73,13 @@ struct RenderParams {
     // updated in place first (state is the view's own copy).
     void prepare(Preset &state, const RenderViewInput &view);
 
+    // The four partial-exposure ranges: highlights, shadows, whites, blacks.
+    void setPartExposure(const PartExpPreset ranges[4]);
+    // Limits and soft edge of a hue range in hue units, from degrees.
+    static void hueRange(int centre, int range, int smooth, float &lo, float &hi, float &soft);
+    // Saturation shift of a hue range: over 255, raises x 2.5, cuts x 5.
+    static float bandSaturation(int saturation);
+
     // contrast[n] = clamp((mean + k (n - mean)) / 255, 0, 1), k = value / 200 + 1.
     static void buildContrastTable(int value, int mean, float table[256]);
     // The four curve rows; a curve with fewer than two points is the identity ramp.

@@ -39,6 +39,7 @@ public:
     int width() const { return _width; }
     int height() const { return _height; }
     bool isCreated() const { return _texId != 0; }
+    GLenum pixelFormat() const { return format; }
 
 private:
     void release();

@@ -26,7 +26,9 @@ class View : public GLWidget
 {
 public:
     using GLWidget::colorBlurFbo;
+    using GLWidget::maskTexture;
     using GLWidget::params;
+    using GLWidget::retouchFbo;
     using GLWidget::scratchFbo;
 };
 
@@ -96,12 +98,12 @@ struct Difference {
     }
 };
 
-inline Difference compare(const QImage &a, const QImage &b)
+inline Difference compareIn(const QImage &a, const QImage &b, const QVector<QRect> &areas)
 {
     Difference d;
     long sum[3] = {}, signedSum[3] = {};
     long count = 0;
-    for (const QRect &r : comparedAreas()) {
+    for (const QRect &r : areas) {
         for (int y = r.top(); y <= r.bottom(); ++y) {
             const uchar *p = a.constScanLine(y) + 3 * r.left();
             const uchar *q = b.constScanLine(y) + 3 * r.left();
@@ -122,6 +124,16 @@ inline Difference compare(const QImage &a, const QImage &b)
         d.bias[c] = count ? double(signedSum[c]) / double(count) : 0.0;
     }
     return d;
+}
+
+inline Difference compare(const QImage &a, const QImage &b)
+{
+    return compareIn(a, b, comparedAreas());
+}
+
+inline Difference compareWhole(const QImage &a, const QImage &b)
+{
+    return compareIn(a, b, {a.rect()});
 }
 
 // A supported GL view showing one picture at scale 1.

@@ -104,7 +104,9 @@ private slots:
             const QString text = ShaderSource::expand(ShaderSource::ResourceFolder + name);
             QVERIFY2(!text.isEmpty(), qPrintable(name));
             QVERIFY2(!text.contains("#include"), qPrintable(name));
-            QVERIFY2(text.startsWith("#version 1"), qPrintable(name));
+            // The red-eye program has no version line, which means 1.10 as well.
+            if (name != QLatin1String("redEyesShader.frag"))
+                QVERIFY2(text.startsWith("#version 1"), qPrintable(name));
         }
     }
 };

@@ -101,13 +101,16 @@ Result render(Preset preset, const QImage &source, const Options &opt = Options(
     return {preset.renderImg, output, images[3]};
 }
 
-// A brush stroke across area with a soft brush.
-inline RegionPreset brushRegion(const QPointF &from, const QPointF &to, float size)
+// A brush stroke across area with a soft brush; a copy source (spot removal)
+// offset by shift when shift is not null.
+inline RegionPreset brushRegion(const QPointF &from, const QPointF &to, float size, const QPointF &shift = QPointF())
 {
     RegionPreset r;
     r.brushPreset.size = size;
     r.path.moveTo(from);
     r.path.lineTo(to);
+    if (!shift.isNull())
+        r.pathCopy = r.path.translated(shift);
     r.updateStrokes();
     r.updateMask();
     return r;

@@ -2,25 +2,19 @@
 // Every global tone and colour adjustment of the edit state in one pass.
 #include "ssTexture2d.finc"
 #include "ccCommon.finc"
+#include "toneSteps.finc"
+#include "colorBalance.finc"
 
 uniform sampler2D toneTexure;
 uniform sampler2D bluredTex;
 uniform sampler2D tex;
 uniform sampler2D curveTex;
-uniform sampler2D exposureTex;
 uniform sampler3D lutTexure;
 
 uniform float lutOpacity;
 uniform float lutSize;
 uniform float clarityValue;
 uniform float vibranceValue;
-uniform vec3 tempRefColor;
-uniform int tempValue;
-uniform float tint;
-uniform float ha0, amp, lvl;
-uniform float wa0, ampw, lvlw;
-uniform float sa0, sats0, amps, lvls;
-uniform float ba0, satb0, ampb, lvlb;
 uniform vec3 lightCb;
 uniform vec3 darkCb;
 uniform float vAmount, vMidpoint, vFeather, vRoundness, vHighlights, vAspect, vignettingS, vignettingH, vThreshold;
@@ -32,11 +26,6 @@ uniform float toneOpacity;
 
 varying vec2 texCoord;
 varying vec2 vPos;
-
-float mean3(vec3 c)
-{
-    return (c.r + c.g + c.b) / 3.0;
-}
 
 vec3 lookUp(vec3 c)
 {
@@ -53,120 +42,6 @@ vec3 curves(vec3 c)
     col = min(vec3(255.0), floor(256.0 * v)) / 256.0 + 0.5 / 256.0;
     return clamp(vec3(texture2D(curveTex, vec2(col.r, 0.0)).r, texture2D(curveTex, vec2(col.g, 0.0)).r,
                       texture2D(curveTex, vec2(col.b, 0.0)).r), 0.0, 1.0);
-}
-
-vec3 partialExposure(vec3 c, vec3 b)
-{
-    float ha = ha0 / 100.0, sat = -ha0 / 100.0, ampx = amp / 10.0;
-    float wa = wa0 / 100.0, satw = -wa0 / 100.0, ampxw = ampw / 10.0;
-    float sa = sa0 / 100.0, sats = sats0 / 100.0, ampxs = amps / 10.0;
-    float ba = ba0 / 100.0, satb = satb0 / 100.0, ampxb = ampb / 10.0;
-    float blurAvg = mean3(b * 255.0);
-    vec3 p = clamp(c * 255.0, 0.5, 99999.0);
-    float avg = mean3(p);
-    float d = blurAvg - avg;
-
-    float level = avg + d * lvls;
-    float k;
-    if (sa0 > 0.0)
-        k = min(ampxs + 2.0, max(0.0, 150.0 / (3.0 * level - 10.0) - 0.24));
-    else
-        k = min((ampxs + 1.0) / 3.0, max(0.0, 50.0 / (level + 10.0) - 0.24));
-    float g = 1.0 + k * sa;
-    vec3 shadowed = p + (g - 1.0) * (avg + sats * (p - avg));
-    p = clamp(shadowed, 0.01, 255.0);
-    avg = mean3(p);
-
-    level = avg + d * lvlb;
-    if (ba0 > 0.0)
-        k = max(0.0, 50.0 / (level + 10.0) - 0.24);
-    else
-        k = max(0.0, 50.0 / (level + 10.0) - 0.18);
-    k = min((ampxb + 1.0) / 3.0, k);
-    g = 1.0 + k * ba;
-    float s = ba0 < 0.0 ? 0.0 : satb;
-    vec3 q = p + (g - 1.0) * (avg + s * (p - avg));
-    if (ba0 < 0.0)
-        q = clamp(127.0 + (q - 127.0) * (1.0 - 0.3 * ba), 0.0, 255.0);
-    vec3 blacks = q / clamp(p, 0.01, 9999.0);
-
-    level = avg + d * lvl;
-    float room = 255.0 - avg;
-    if (ha0 > 0.0)
-        k = max(0.0, 50.0 / (265.0 - level) - 0.3);
-    else
-        k = max(0.0, 65.0 / (265.0 - level) - 0.3);
-    k = min((ampx + 1.0) / 3.0, k);
-    float h = -room * k * ha;
-    vec3 r0 = avg - (avg - shadowed) * sat * k;
-    vec3 r1 = h + avg - r0;
-    vec3 highlights = 1.0 - r1 / clamp(r0, 0.01, 9999.0);
-
-    level = avg + d * lvlw;
-    if (wa0 > 0.0)
-        k = max(0.0, 150.0 / (265.0 - level) - 0.57);
-    else
-        k = max(0.0, 50.0 / (265.0 - level) - 0.3);
-    k = min((ampxw + 1.0) / 3.0, k);
-    h = -room * k * wa;
-    r0 = avg - (avg - shadowed) * satw * k;
-    r1 = h + avg - r0;
-    vec3 whites = 1.0 - r1 / r0;
-
-    return clamp(p * whites * highlights * blacks / 255.0, 0.0, 1.0);
-}
-
-vec3 rows(vec3 r0, vec3 r1, vec3 r2, vec3 v)
-{
-    return vec3(dot(r0, v), dot(r1, v), dot(r2, v));
-}
-
-vec3 toXyz(vec3 c)
-{
-    return rows(vec3(0.4124564, 0.3575761, 0.1804375), vec3(0.2126729, 0.7151522, 0.0721750),
-                vec3(0.0193339, 0.1191920, 0.9503041), c);
-}
-
-vec3 toCone(vec3 v)
-{
-    return rows(vec3(0.40024, 0.7076, -0.0881), vec3(-0.2263, 1.16532, 0.0457), vec3(0.0, 0.0, 0.91822), v);
-}
-
-vec3 whiteBalance(vec3 c)
-{
-    vec3 ref = toXyz(tempRefColor);
-    // A black reference has no chromaticity.
-    if (ref.x + ref.y + ref.z <= 0.0)
-        return c;
-    float x = ref.x / (ref.x + ref.y + ref.z);
-    float y = ref.y / (ref.x + ref.y + ref.z);
-    vec3 estimated = vec3(x / y * 100.0, 100.0, (1.0 - x - y) / y * 100.0);
-    vec3 gains = toCone(vec3(95.04, 100.0, 108.88)) / toCone(estimated);
-    vec3 v = toCone(toXyz(c)) * gains;
-    v = rows(vec3(1.860, -1.12938162, 0.21989741), vec3(0.361, 0.638812463, -0.00000637059684),
-             vec3(0.0, 0.0, 1.08906362), v);
-    v = rows(vec3(3.24045484, -1.53713885, -0.49853155), vec3(-0.96926639, 1.87601093, 0.04155608),
-             vec3(0.05564342, -0.20402585, 1.05722516), v);
-    float w = 2.0 * abs(mean3(c) - 0.5);
-    return clamp(mix(v, c, w * w), 0.0, 1.0);
-}
-
-vec3 applyTint(vec3 c)
-{
-    float gray = mean3(c);
-    float k = 1.0;
-    if (gray > 0.9215)
-        k = (1.0 - gray) / 0.0784;
-    else if (gray < 0.0784)
-        k = 1.0 - (0.0784 - gray) / 0.0784;
-    c.g = clamp(c.g - k * tint, 0.0, 1.0);
-    return c;
-}
-
-float balanceChannel(float v, float dark, float light)
-{
-    // An empty or inverted range leaves the channel.
-    return light - dark > 0.0 ? clamp((v - dark) / (light - dark), 0.0, 1.0) : v;
 }
 
 vec3 vibrance(vec3 c)
@@ -193,23 +68,6 @@ vec3 vibrance(vec3 c)
     if (m > 1.0)
         c = (c - gray2) * (1.0 - gray2) / (m - gray2) + gray2;
     return clamp(c, 0.0, 1.0);
-}
-
-vec3 exposure(vec3 hsl)
-{
-    vec2 e = texture2D(exposureTex, vec2(hsl.z, 0.0)).rg;
-    float de = e.r - e.g;
-    float s = hsl.y, l = hsl.z;
-    if (de < 0.0) {
-        float g1 = s * (1.0 - pow(l, 7.0));
-        if (de > -10.0 / 255.0)
-            g1 = mix(s, g1, clamp(-de / (10.0 / 255.0), 0.0, 1.0));
-        float g2 = s * (1.0 - pow(l, 2.5));
-        s = mix(g1, g2, clamp(-5.0 * de, 0.0, 1.0));
-    } else if (de > 0.0) {
-        s = mix(s, s * (1.0 - pow(l, 0.5)), clamp(de, 0.0, 1.0));
-    }
-    return vec3(hsl.x, s, l + de);
 }
 
 vec3 vignetting(vec3 c, vec2 pos)
