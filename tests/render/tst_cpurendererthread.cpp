@@ -326,15 +326,18 @@ void TestCpuRendererThread::solidToningIsPaintersFill_data()
 {
     QTest::addColumn<int>("blend");
     QTest::addColumn<int>("opacity");
+    QTest::addColumn<int>("saturation"); // a colour edit before the toning
 
-    QTest::newRow("overlay 25") << int(QPainter::CompositionMode_Overlay) << 25;
-    QTest::newRow("source-over 30") << int(QPainter::CompositionMode_SourceOver) << 30;
-    QTest::newRow("multiply 60") << int(QPainter::CompositionMode_Multiply) << 60;
-    QTest::newRow("screen 100") << int(QPainter::CompositionMode_Screen) << 100;
-    QTest::newRow("soft light 75") << int(QPainter::CompositionMode_SoftLight) << 75;
-    QTest::newRow("colour burn 1") << int(QPainter::CompositionMode_ColorBurn) << 1;
-    QTest::newRow("difference 50") << int(QPainter::CompositionMode_Difference) << 50;
-    QTest::newRow("unknown number 99") << 99 << 40;
+    QTest::newRow("overlay 25") << int(QPainter::CompositionMode_Overlay) << 25 << 0;
+    QTest::newRow("source-over 30") << int(QPainter::CompositionMode_SourceOver) << 30 << 0;
+    QTest::newRow("multiply 60") << int(QPainter::CompositionMode_Multiply) << 60 << 0;
+    QTest::newRow("screen 100") << int(QPainter::CompositionMode_Screen) << 100 << 0;
+    QTest::newRow("soft light 75") << int(QPainter::CompositionMode_SoftLight) << 75 << 0;
+    QTest::newRow("colour burn 1") << int(QPainter::CompositionMode_ColorBurn) << 1 << 0;
+    QTest::newRow("difference 50") << int(QPainter::CompositionMode_Difference) << 50 << 0;
+    QTest::newRow("unknown number 99") << 99 << 40 << 0;
+    QTest::newRow("overlay 25 after saturation") << int(QPainter::CompositionMode_Overlay) << 25 << 30;
+    QTest::newRow("multiply 60 after saturation") << int(QPainter::CompositionMode_Multiply) << 60 << -50;
 }
 
 // The colour toning gives the bytes of QPainter filling the rendered picture, on every level.
@@ -342,6 +345,7 @@ void TestCpuRendererThread::solidToningIsPaintersFill()
 {
     QFETCH(int, blend);
     QFETCH(int, opacity);
+    QFETCH(int, saturation);
     QImage src(256, 24, QImage::Format_RGB888);
     for (int y = 0; y < src.height(); ++y) {
         uchar *p = src.scanLine(y);
@@ -355,7 +359,10 @@ void TestCpuRendererThread::solidToningIsPaintersFill()
     p.tonePreset.opacity = opacity;
     p.tonePreset.blend = blend;
     p.tonePreset.color = rgb8{230, 120, 40};
-    QImage expected = render(Preset(), src).output;
+    p.saturation.value = saturation;
+    Preset untoned;
+    untoned.saturation.value = saturation;
+    QImage expected = render(untoned, src).output;
     {
         QPainter painter(&expected);
         painter.setCompositionMode(paintBlendMode(blend));
