@@ -1,3 +1,4 @@
+#include "algorithms/blur.h"
 #include "cpurendererthread.h"
 #include "maskcorrectionthread.h"
 #include "renderfixture.h"
@@ -94,6 +95,8 @@ private slots:
     void toning();
     void solidToningIsPaintersFill_data();
     void solidToningIsPaintersFill();
+    void brushIsCopyCorrectedThroughMask_data();
+    void brushIsCopyCorrectedThroughMask();
     void backgroundRemovalView();
 };
 
@@ -370,6 +373,60 @@ void TestCpuRendererThread::solidToningIsPaintersFill()
         painter.fillRect(expected.rect(), QColor(230, 120, 40));
     }
     QCOMPARE(render(p, src).output, expected);
+}
+
+void TestCpuRendererThread::brushIsCopyCorrectedThroughMask_data()
+{
+    QTest::addColumn<int>("exposure");
+    QTest::addColumn<int>("saturation");
+    QTest::addColumn<int>("contrast");
+    QTest::addColumn<int>("temperature");
+    QTest::addColumn<float>("unsharp");
+
+    QTest::newRow("exposure") << 40 << 0 << 0 << 0 << 0.0f;
+    QTest::newRow("saturation and contrast") << 0 << -60 << 30 << 0 << 0.0f;
+    QTest::newRow("temperature, sharpened") << 0 << 0 << 0 << 30 << 150.0f;
+}
+
+// A brush region gives the bytes of correcting a copy of its rectangle and painting
+// that through its mask onto the picture.
+void TestCpuRendererThread::brushIsCopyCorrectedThroughMask()
+{
+    QFETCH(int, exposure);
+    QFETCH(int, saturation);
+    QFETCH(int, contrast);
+    QFETCH(int, temperature);
+    QFETCH(float, unsharp);
+    const QImage src = photo();
+    RegionPreset region = brushRegion(QPointF(15, 30), QPointF(65, 48), 10);
+    region.exposure.value = exposure;
+    region.saturation.value = saturation;
+    region.contrast.value = contrast;
+    region.temp.value = temperature;
+    region.unsharpMask.amount = unsharp;
+    region.unsharpMask.radius = unsharp != 0.0f ? 60.0f : 0.0f;
+    Preset p;
+    p.spotAdjustmentPreset.append(region);
+    const QImage rendered = render(p, src).output;
+
+    region.exposure.updateTable();
+    const QRect rect = region.bound.boundingRect().toRect();
+    QVERIFY(src.rect().contains(rect));
+    const QImage s = src.copy(rect);
+    const QImage m = region.mask.scaled(rect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                         .convertToFormat(QImage::Format_Grayscale8);
+    QImage u;
+    if (unsharp != 0.0f)
+        blur(s, u, float(src.width() + src.height()) / 5000.0f * region.unsharpMask.radius);
+    QImage o = s;
+    MaskCorrectionThread worker;
+    worker.setParams(&region, &o, nullptr, &m, u.isNull() ? nullptr : &u, &s, 0, 1);
+    worker.start();
+    worker.wait();
+    QImage expected = src;
+    blendThroughMask(expected, rect.topLeft(), o, m);
+    QVERIFY(differingPixels(expected, src) > 0);
+    QCOMPARE(rendered, expected);
 }
 
 void TestCpuRendererThread::backgroundRemovalView()
