@@ -80,7 +80,12 @@ void CpuRendererThread::applyAdjustmentRegions()
         const QRect rect = QRectF(pos, r.size() * lengthScale).toRect();
         if (rect.isEmpty() || region.mask.isNull())
             continue;
-        const QImage s = w.copy(rect).convertToFormat(QImage::Format_RGB888);
+        // Without a blur the region is corrected and painted through the mask in place,
+        // on the rows of the working image the rect covers: no copy.
+        const bool inPlace = region.blur.value == 0 && w.rect().contains(rect);
+        QImage s = inPlace ? QImage(w.bits() + rect.y() * w.bytesPerLine() + 3 * rect.x(), rect.width(),
+                                    rect.height(), int(w.bytesPerLine()), QImage::Format_RGB888)
+                           : w.copy(rect).convertToFormat(QImage::Format_RGB888);
         QImage ref;
         if (blurredCurrent && w.size() == blurredImage.size() && anyPartExp(region.partExp))
             ref = blurredImage.copy(rect);
@@ -90,14 +95,20 @@ void CpuRendererThread::applyAdjustmentRegions()
         if (region.unsharpMask.radius != 0.0f && region.unsharpMask.amount != 0.0f)
             blur(s, u, sizeFactor() * region.unsharpMask.radius * scale);
 
-        QImage o = s;
-        correctRegion(region, o, &ref, m, &u, s);
-        blurRegion(region, o);
-        blendThroughMask(w, rect.topLeft(), o, m);
+        if (inPlace) {
+            correctRegion(region, s, &ref, m, &u, s, true);
+        } else {
+            QImage o = s;
+            correctRegion(region, o, &ref, m, &u, s);
+            blurRegion(region, o);
+            blendThroughMask(w, rect.topLeft(), o, m);
+        }
+        s = QImage();
+        u = QImage();
 
         const TonePreset &tone = region.tonePreset;
         if (tone.opacity != 0) {
-            QImage k(o.size(), QImage::Format_RGB888);
+            QImage k(m.size(), QImage::Format_RGB888);
             k.fill(QColor(tone.color.r, tone.color.g, tone.color.b, 255));
             k.setAlphaChannel(m);
             QPainter painter(&w);

@@ -218,6 +218,15 @@ void CpuRendererThread::renderColor()
         blurredCurrent = true;
     }
 
+    // A solid toning colour changes each level alone: the workers apply it to each row
+    // as they write it.
+    const TonePreset &tone = preset->tonePreset;
+    const bool toneInPass = tone.opacity != 0 && tone.mode == 0;
+    uchar toneLevels[3][256];
+    if (toneInPass)
+        solidFillTable(paintBlendMode(tone.blend), tone.opacity / 100.0,
+                       QColor(tone.color.r, tone.color.g, tone.color.b, 255), toneLevels);
+
     const QImage *sharpening = imageSet ? &imageSet[3] : nullptr;
     output->bits(); // detached here, before the workers write
     colorRows.reset(output->height(), RowChunk);
@@ -226,12 +235,14 @@ void CpuRendererThread::renderColor()
         w->setRowQueue(&colorRows);
         w->setVibranceMask(sky);
         w->setBlurredImage(blurNeeded ? &blurredImage : nullptr);
+        w->setFinalTable(toneInPass ? toneLevels : nullptr);
     }
     ThreadPool::run(); // fork and join the colour workers
     for (FxThread *w : qAsConst(colorWorkers))
         w->setBlurredImage(nullptr);
 
-    applyToning();
+    if (!toneInPass)
+        applyToning();
     applyAutoHdr();
 }
 

@@ -6,6 +6,7 @@
 #include "presets/detailpresets.h"
 #include "presets/grainpreset.h"
 #include "presets/preset.h"
+#include "renderrows.h"
 #include "threadpool.h"
 
 #include <QImage>
@@ -166,6 +167,11 @@ void FxThread::setBlurredImage(const QImage *image)
 void FxThread::setVibranceMask(const QImage *image)
 {
     vibranceMask = image;
+}
+
+void FxThread::setFinalTable(const uint8_t (*table)[256])
+{
+    finalTable = table;
 }
 
 void FxThread::setCountdown(BatchCountdown *shared)
@@ -333,6 +339,7 @@ void FxThread::run()
         TLOG_ERROR << "Colour pass: missing or mismatched images, rows not rendered";
     }
     vibranceMask = nullptr;
+    finalTable = nullptr;
     if (countdown && countdown->finishOne())
         emit done();
 }
@@ -342,6 +349,8 @@ void FxThread::processRow(const Run &r, const uint8_t *src, uint8_t *dst, const 
 {
     if (!r.any) {
         std::memcpy(dst, src, size_t(r.width) * 3);
+        if (finalTable)
+            solidRow(dst, r.width, finalTable);
         return;
     }
     using ColorRows::Block;
@@ -389,5 +398,7 @@ void FxThread::processRow(const Run &r, const uint8_t *src, uint8_t *dst, const 
                 B[i] = float(clampByte(int(B[i]) + add));
             }
         ColorRows::store(planes, dst + 3 * x0, n);
+        if (finalTable)
+            solidRow(dst + 3 * x0, n, finalTable);
     }
 }

@@ -35,6 +35,9 @@ public:
     void setBlurredImage(const QImage *image);
     // Mask of the vibrance step (first byte of each pixel), for the next run only.
     void setVibranceMask(const QImage *image);
+    // Levels table per channel the written bytes go through last, for the next run only;
+    // it must outlive the run.
+    void setFinalTable(const uint8_t (*table)[256]);
     // The countdown shared by the workers of one pool. Without one, a worker
     // counts as a batch of its own.
     void setCountdown(BatchCountdown *countdown);
@@ -57,6 +60,7 @@ private:
     const QImage *blurredImage = nullptr;
     const QImage *sharpenImage = nullptr;
     const QImage *vibranceMask = nullptr;
+    const uint8_t (*finalTable)[256] = nullptr;
     int rowBegin = 0;
     int rowEnd = 0;
     const Preset *preset = nullptr;

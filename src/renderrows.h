@@ -102,6 +102,16 @@ inline void solidFillTable(QPainter::CompositionMode mode, qreal opacity, const 
             table[c][v] = q[3 * v + c];
 }
 
+// The levels of width RGB888 pixels through table[c] per channel.
+inline void solidRow(uchar *row, int width, const uchar (*table)[256])
+{
+    for (int x = 0; x < width; ++x, row += 3) {
+        row[0] = table[0][row[0]];
+        row[1] = table[1][row[1]];
+        row[2] = table[2][row[2]];
+    }
+}
+
 // fillRect(image.rect(), color) with mode and opacity, for an RGB888 image, through
 // solidFillTable on the row workers.
 inline void fillSolid(QImage &image, QPainter::CompositionMode mode, qreal opacity, const QColor &color)
@@ -109,11 +119,5 @@ inline void fillSolid(QImage &image, QPainter::CompositionMode mode, qreal opaci
     uchar table[3][256];
     solidFillTable(mode, opacity, color, table);
     const int width = image.width();
-    forEachRow(image, [&](uchar *row, int) {
-        for (int x = 0; x < width; ++x, row += 3) {
-            row[0] = table[0][row[0]];
-            row[1] = table[1][row[1]];
-            row[2] = table[2][row[2]];
-        }
-    });
+    forEachRow(image, [&](uchar *row, int) { solidRow(row, width, table); });
 }

@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#if defined(__SSE2__)
+#include <mutex>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -60,84 +64,153 @@ ROW_KERNEL void lookup(Planes &p, const float (*table)[256], int n)
     }
 }
 
+namespace {
+// The padded grid of the table prepared last, kept while the table lives.
+std::mutex paddedMutex;
+std::weak_ptr<const LutPreset::Table> paddedSource;
+std::weak_ptr<const std::vector<float>> paddedGrid;
+
+std::shared_ptr<const std::vector<float>> paddedOf(const std::shared_ptr<const LutPreset::Table> &t)
+{
+    std::lock_guard<std::mutex> lock(paddedMutex);
+    std::shared_ptr<const std::vector<float>> grid = paddedGrid.lock();
+    if (grid && paddedSource.lock() == t)
+        return grid;
+    const size_t entries = t->data.size() / 3;
+    auto made = std::make_shared<std::vector<float>>(entries * 4, 0.0f);
+    for (size_t i = 0; i < entries; ++i)
+        std::copy_n(t->data.data() + 3 * i, 3, made->data() + 4 * i);
+    paddedSource = t;
+    paddedGrid = made;
+    return made;
+}
+}
+
 bool Lut::prepare(const LutPreset &preset)
 {
-    const LutPreset::Table *t = preset.table();
+    const std::shared_ptr<const LutPreset::Table> t = preset.sharedTable();
     const int o = std::clamp(preset.opacity, 0, 100);
     if (!t || o == 0)
         return false;
     if (t->identity)
         return false;
     const int size = t->size;
-    grid = t->data.data();
-    const int step[3] = {3, size * 3, size * size * 3};
+    padded = paddedOf(t);
+    grid = padded->data();
+    const int step[3] = {4, size * 4, size * size * 4};
     for (int c = 0; c < 3; ++c)
         for (int v = 0; v < 256; ++v) {
             const LutPreset::Table::Axis &a = t->axes[size_t(c)][size_t(v)];
-            lo[c][v] = a.lo * step[c];
-            hi[c][v] = a.hi * step[c];
-            f[c][v] = a.f;
+            Step &s = axis[c][v];
+            s.lo = a.lo * step[c];
+            s.hi = a.hi * step[c];
+            s.f = a.f;
+            s.g = 1 - a.f;
         }
     opacity = float(o) / 100.0f;
     return true;
 }
 
-#if defined(__SSE2__)
 namespace {
-// The three floats of a grid entry in the low lanes (the top lane 0), without reading past it.
-inline __m128 entry(const float *e)
-{
-    return _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(e)), _mm_load_ss(e + 2));
-}
-
-inline __m128 mix(__m128 a, __m128 b, __m128 f, __m128 g)
-{
-    return _mm_add_ps(_mm_mul_ps(g, a), _mm_mul_ps(f, b));
-}
-}
-#endif
-
-ROW_KERNEL void lut(Planes &p, const Lut &t, int n)
+// The mix of the result with the pixel by opacity; out holds the results times 255.
+inline void lutBlend(Planes &p, const float (*out)[4], float o, int n)
 {
     float *R = p.c[0], *G = p.c[1], *B = p.c[2];
-    const float *d = t.grid;
-    const float o = t.opacity;
-    alignas(16) float out[Block][4];
-    for (int i = 0; i < n; ++i) {
-        const int r = int(R[i]), g = int(G[i]), b = int(B[i]);
-        const int rLo = t.lo[0][r], rHi = t.hi[0][r];
-        const float fr = t.f[0][r], fg = t.f[1][g], fb = t.f[2][b];
-        const int i00 = t.lo[2][b] + t.lo[1][g], i10 = t.lo[2][b] + t.hi[1][g];
-        const int i01 = t.hi[2][b] + t.lo[1][g], i11 = t.hi[2][b] + t.hi[1][g];
-#if defined(__SSE2__)
-        // The three channels side by side: the same products and sums as one at a time.
-        const __m128 f1 = _mm_set1_ps(fr), g1 = _mm_set1_ps(1 - fr);
-        const __m128 c00 = mix(entry(d + i00 + rLo), entry(d + i00 + rHi), f1, g1);
-        const __m128 c10 = mix(entry(d + i10 + rLo), entry(d + i10 + rHi), f1, g1);
-        const __m128 c01 = mix(entry(d + i01 + rLo), entry(d + i01 + rHi), f1, g1);
-        const __m128 c11 = mix(entry(d + i11 + rLo), entry(d + i11 + rHi), f1, g1);
-        const __m128 f2 = _mm_set1_ps(fg), g2 = _mm_set1_ps(1 - fg);
-        const __m128 c0 = mix(c00, c10, f2, g2);
-        const __m128 c1 = mix(c01, c11, f2, g2);
-        _mm_store_ps(out[i], _mm_mul_ps(mix(c0, c1, _mm_set1_ps(fb), _mm_set1_ps(1 - fb)), _mm_set1_ps(255.0f)));
-#else
-        // Red, then green, then blue, for channel k of the grid entries.
-        for (int k = 0; k < 3; ++k) {
-            const float c00 = (1 - fr) * d[i00 + rLo + k] + fr * d[i00 + rHi + k];
-            const float c10 = (1 - fr) * d[i10 + rLo + k] + fr * d[i10 + rHi + k];
-            const float c01 = (1 - fr) * d[i01 + rLo + k] + fr * d[i01 + rHi + k];
-            const float c11 = (1 - fr) * d[i11 + rLo + k] + fr * d[i11 + rHi + k];
-            const float c0 = (1 - fg) * c00 + fg * c10;
-            const float c1 = (1 - fg) * c01 + fg * c11;
-            out[i][k] = ((1 - fb) * c0 + fb * c1) * 255.0f;
-        }
-#endif
-    }
     for (int i = 0; i < n; ++i) {
         R[i] = byteOf(R[i] * (1 - o) + byteOf(out[i][0]) * o);
         G[i] = byteOf(G[i] * (1 - o) + byteOf(out[i][1]) * o);
         B[i] = byteOf(B[i] * (1 - o) + byteOf(out[i][2]) * o);
     }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Two grid entries side by side.
+__attribute__((target("avx2"))) inline __m256 pair(const float *a, const float *b)
+{
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(a)), _mm_loadu_ps(b), 1);
+}
+
+// Two corners of the cell at once in the halves of a register: the same products and
+// sums, in the same order, as the one-lane form below (no fused multiply-add in either).
+__attribute__((target("avx2"))) void lutAvx2(Planes &p, const Lut &t, int n)
+{
+    const float *R = p.c[0], *G = p.c[1], *B = p.c[2];
+    const float *d = t.grid;
+    alignas(32) float out[Block][4];
+    for (int i = 0; i < n; ++i) {
+        const Lut::Step &sr = t.axis[0][int(R[i])], &sg = t.axis[1][int(G[i])], &sb = t.axis[2][int(B[i])];
+        const float *e00 = d + sb.lo + sg.lo, *e10 = d + sb.lo + sg.hi;
+        const float *e01 = d + sb.hi + sg.lo, *e11 = d + sb.hi + sg.hi;
+        const __m256 gr = _mm256_set1_ps(sr.g), fr = _mm256_set1_ps(sr.f);
+        // Along red: [c00 | c01] and [c10 | c11].
+        const __m256 a = _mm256_add_ps(_mm256_mul_ps(gr, pair(e00 + sr.lo, e01 + sr.lo)),
+                                       _mm256_mul_ps(fr, pair(e00 + sr.hi, e01 + sr.hi)));
+        const __m256 b = _mm256_add_ps(_mm256_mul_ps(gr, pair(e10 + sr.lo, e11 + sr.lo)),
+                                       _mm256_mul_ps(fr, pair(e10 + sr.hi, e11 + sr.hi)));
+        // Along green: [c0 | c1]; then along blue.
+        const __m256 c = _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(sg.g), a), _mm256_mul_ps(_mm256_set1_ps(sg.f), b));
+        const __m128 v = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(sb.g), _mm256_castps256_ps128(c)),
+                                    _mm_mul_ps(_mm_set1_ps(sb.f), _mm256_extractf128_ps(c, 1)));
+        _mm_store_ps(out[i], _mm_mul_ps(v, _mm_set1_ps(255.0f)));
+    }
+    lutBlend(p, out, t.opacity, n);
+}
+#endif
+
+#if defined(__SSE2__)
+inline __m128 mix(__m128 a, __m128 b, __m128 f, __m128 g)
+{
+    return _mm_add_ps(_mm_mul_ps(g, a), _mm_mul_ps(f, b));
+}
+#endif
+
+}
+
+void lutPortable(Planes &p, const Lut &t, int n)
+{
+    const float *R = p.c[0], *G = p.c[1], *B = p.c[2];
+    const float *d = t.grid;
+    alignas(16) float out[Block][4];
+    for (int i = 0; i < n; ++i) {
+        const Lut::Step &sr = t.axis[0][int(R[i])], &sg = t.axis[1][int(G[i])], &sb = t.axis[2][int(B[i])];
+        const int i00 = sb.lo + sg.lo, i10 = sb.lo + sg.hi, i01 = sb.hi + sg.lo, i11 = sb.hi + sg.hi;
+#if defined(__SSE2__)
+        // The three channels side by side: the same products and sums as one at a time.
+        const __m128 f1 = _mm_set1_ps(sr.f), g1 = _mm_set1_ps(sr.g);
+        const __m128 c00 = mix(_mm_loadu_ps(d + i00 + sr.lo), _mm_loadu_ps(d + i00 + sr.hi), f1, g1);
+        const __m128 c10 = mix(_mm_loadu_ps(d + i10 + sr.lo), _mm_loadu_ps(d + i10 + sr.hi), f1, g1);
+        const __m128 c01 = mix(_mm_loadu_ps(d + i01 + sr.lo), _mm_loadu_ps(d + i01 + sr.hi), f1, g1);
+        const __m128 c11 = mix(_mm_loadu_ps(d + i11 + sr.lo), _mm_loadu_ps(d + i11 + sr.hi), f1, g1);
+        const __m128 f2 = _mm_set1_ps(sg.f), g2 = _mm_set1_ps(sg.g);
+        const __m128 c0 = mix(c00, c10, f2, g2);
+        const __m128 c1 = mix(c01, c11, f2, g2);
+        _mm_store_ps(out[i], _mm_mul_ps(mix(c0, c1, _mm_set1_ps(sb.f), _mm_set1_ps(sb.g)), _mm_set1_ps(255.0f)));
+#else
+        // Red, then green, then blue, for channel k of the grid entries.
+        for (int k = 0; k < 3; ++k) {
+            const float c00 = sr.g * d[i00 + sr.lo + k] + sr.f * d[i00 + sr.hi + k];
+            const float c10 = sr.g * d[i10 + sr.lo + k] + sr.f * d[i10 + sr.hi + k];
+            const float c01 = sr.g * d[i01 + sr.lo + k] + sr.f * d[i01 + sr.hi + k];
+            const float c11 = sr.g * d[i11 + sr.lo + k] + sr.f * d[i11 + sr.hi + k];
+            const float c0 = sg.g * c00 + sg.f * c10;
+            const float c1 = sg.g * c01 + sg.f * c11;
+            out[i][k] = (sb.g * c0 + sb.f * c1) * 255.0f;
+        }
+#endif
+    }
+    lutBlend(p, out, t.opacity, n);
+}
+
+void lut(Planes &p, const Lut &t, int n)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        lutAvx2(p, t, n);
+        return;
+    }
+#endif
+    lutPortable(p, t, n);
 }
 
 ROW_KERNEL void whiteBalance(Planes &p, const float *matrix, int n)

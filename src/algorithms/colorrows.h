@@ -6,6 +6,8 @@
 #include "algorithms/colorfunctions.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class LutPreset;
 
@@ -54,20 +56,28 @@ void unsharp(Planes &p, const uint8_t *blurred, int n, float amountFactor, float
 // table[c][v] of every channel value.
 void lookup(Planes &p, const float (*table)[256], int n);
 
-// A 3D LUT made ready for rows once per render: for each byte of each axis the offsets
-// of its two grid planes in the table and the weight. The table must outlive the rows.
+// A 3D LUT made ready for rows once per render: the grid with entries padded to four
+// floats (shared by every Lut prepared from the same table) and, for each byte of each
+// axis, the offsets of its two grid planes and the weights.
 struct Lut {
     // False when there is nothing to apply: no table, opacity 0, or an identity table
     // (which leaves every byte as it is).
     bool prepare(const LutPreset &lut);
+    struct Step {
+        int lo = 0;     // offset of the lower grid plane, in floats
+        int hi = 0;     // of the upper one
+        float f = 0;    // weight of the upper plane
+        float g = 1;    // 1 - f
+    };
+    std::shared_ptr<const std::vector<float>> padded;
     const float *grid = nullptr;
-    int lo[3][256] = {};
-    int hi[3][256] = {};
-    float f[3][256] = {};
+    Step axis[3][256];
     float opacity = 1.0f;
 };
 // applyLutToPixel over the planes (trilinear in float, so a byte may differ by one).
 void lut(Planes &p, const Lut &table, int n);
+// The same without AVX2, byte for byte.
+void lutPortable(Planes &p, const Lut &table, int n);
 
 // WhiteBalance::apply with matrix m (row-major 3 x 3).
 void whiteBalance(Planes &p, const float *m, int n);

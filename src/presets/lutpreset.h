@@ -43,6 +43,7 @@ public:
 
     int size() const { return m_table ? m_table->size : 0; }
     const Table *table() const { return m_table.get(); }
+    std::shared_ptr<const Table> sharedTable() const { return m_table; }
     // Offset of the entry of grid point (r, g, b) in Table::data.
     static size_t entryIndex(int size, int r, int g, int b) { return ((size_t(b) * size + g) * size + r) * 3; }
 

@@ -147,6 +147,66 @@ private slots:
         }
     }
 
+    // Both row kernels against the trilinear form in float, every colour: byte for byte,
+    // also where a domain makes both grid planes of an axis one.
+    void rowPassExactInFloat_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("opacity");
+        QTest::addColumn<float>("domainMin");
+        QTest::addColumn<float>("domainMax");
+        QTest::newRow("N = 2") << 2 << 100 << 0.0f << 1.0f;
+        QTest::newRow("N = 17, opacity 37") << 17 << 37 << 0.0f << 1.0f;
+        QTest::newRow("N = 33") << 33 << 100 << 0.0f << 1.0f;
+        QTest::newRow("N = 9, domain 0.1 .. 0.7, opacity 80") << 9 << 80 << 0.1f << 0.7f;
+    }
+    void rowPassExactInFloat()
+    {
+        QFETCH(int, size);
+        QFETCH(int, opacity);
+        QFETCH(float, domainMin);
+        QFETCH(float, domainMax);
+        const std::vector<float> table = randomTable(size, unsigned(size * 7 + opacity));
+        LutPreset lut;
+        QVERIFY(lut.setTable(size, table, {{domainMin, domainMin, domainMin}}, {{domainMax, domainMax, domainMax}}));
+        lut.opacity = opacity;
+        const LutPreset::Table &t = *lut.table();
+        const float o = float(opacity) / 100.0f;
+        ColorRows::Lut rows;
+        QVERIFY(rows.prepare(lut));
+        long long differ[2] = {0, 0};
+        for (int r = 0; r < 256; ++r)
+            for (int g = 0; g < 256; ++g) {
+                ColorRows::Planes planes[2];
+                for (ColorRows::Planes &p : planes)
+                    for (int b = 0; b < ColorRows::Block; ++b) {
+                        p.c[0][b] = float(r);
+                        p.c[1][b] = float(g);
+                        p.c[2][b] = float(b);
+                    }
+                ColorRows::lut(planes[0], rows, ColorRows::Block);
+                ColorRows::lutPortable(planes[1], rows, ColorRows::Block);
+                for (int b = 0; b < ColorRows::Block; ++b) {
+                    const LutPreset::Table::Axis &ar = t.axes[0][size_t(r)], &ag = t.axes[1][size_t(g)], &ab = t.axes[2][size_t(b)];
+                    const int in[3] = {r, g, b};
+                    for (int k = 0; k < 3; ++k) {
+                        auto e = [&](int ri, int gi, int bi) { return table[LutPreset::entryIndex(size, ri, gi, bi) + size_t(k)]; };
+                        const float c00 = (1 - ar.f) * e(ar.lo, ag.lo, ab.lo) + ar.f * e(ar.hi, ag.lo, ab.lo);
+                        const float c10 = (1 - ar.f) * e(ar.lo, ag.hi, ab.lo) + ar.f * e(ar.hi, ag.hi, ab.lo);
+                        const float c01 = (1 - ar.f) * e(ar.lo, ag.lo, ab.hi) + ar.f * e(ar.hi, ag.lo, ab.hi);
+                        const float c11 = (1 - ar.f) * e(ar.lo, ag.hi, ab.hi) + ar.f * e(ar.hi, ag.hi, ab.hi);
+                        const float c0 = (1 - ag.f) * c00 + ag.f * c10, c1 = (1 - ag.f) * c01 + ag.f * c11;
+                        const float v = ColorRows::byteOf(((1 - ab.f) * c0 + ab.f * c1) * 255.0f);
+                        const float expected = ColorRows::byteOf(float(in[k]) * (1 - o) + v * o);
+                        for (int kernel = 0; kernel < 2; ++kernel)
+                            differ[kernel] += planes[kernel].c[k][b] != expected;
+                    }
+                }
+            }
+        QCOMPARE(differ[0], 0LL);
+        QCOMPARE(differ[1], 0LL);
+    }
+
     void identityTables()
     {
         LutPreset lut33, lut32;

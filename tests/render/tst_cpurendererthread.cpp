@@ -1,3 +1,4 @@
+#include "algorithms/blur.h"
 #include "cpurendererthread.h"
 #include "maskcorrectionthread.h"
 #include "renderfixture.h"
@@ -94,6 +95,8 @@ private slots:
     void toning();
     void solidToningIsPaintersFill_data();
     void solidToningIsPaintersFill();
+    void brushIsCopyCorrectedThroughMask_data();
+    void brushIsCopyCorrectedThroughMask();
     void backgroundRemovalView();
 };
 
@@ -326,15 +329,18 @@ void TestCpuRendererThread::solidToningIsPaintersFill_data()
 {
     QTest::addColumn<int>("blend");
     QTest::addColumn<int>("opacity");
+    QTest::addColumn<int>("saturation"); // a colour edit before the toning
 
-    QTest::newRow("overlay 25") << int(QPainter::CompositionMode_Overlay) << 25;
-    QTest::newRow("source-over 30") << int(QPainter::CompositionMode_SourceOver) << 30;
-    QTest::newRow("multiply 60") << int(QPainter::CompositionMode_Multiply) << 60;
-    QTest::newRow("screen 100") << int(QPainter::CompositionMode_Screen) << 100;
-    QTest::newRow("soft light 75") << int(QPainter::CompositionMode_SoftLight) << 75;
-    QTest::newRow("colour burn 1") << int(QPainter::CompositionMode_ColorBurn) << 1;
-    QTest::newRow("difference 50") << int(QPainter::CompositionMode_Difference) << 50;
-    QTest::newRow("unknown number 99") << 99 << 40;
+    QTest::newRow("overlay 25") << int(QPainter::CompositionMode_Overlay) << 25 << 0;
+    QTest::newRow("source-over 30") << int(QPainter::CompositionMode_SourceOver) << 30 << 0;
+    QTest::newRow("multiply 60") << int(QPainter::CompositionMode_Multiply) << 60 << 0;
+    QTest::newRow("screen 100") << int(QPainter::CompositionMode_Screen) << 100 << 0;
+    QTest::newRow("soft light 75") << int(QPainter::CompositionMode_SoftLight) << 75 << 0;
+    QTest::newRow("colour burn 1") << int(QPainter::CompositionMode_ColorBurn) << 1 << 0;
+    QTest::newRow("difference 50") << int(QPainter::CompositionMode_Difference) << 50 << 0;
+    QTest::newRow("unknown number 99") << 99 << 40 << 0;
+    QTest::newRow("overlay 25 after saturation") << int(QPainter::CompositionMode_Overlay) << 25 << 30;
+    QTest::newRow("multiply 60 after saturation") << int(QPainter::CompositionMode_Multiply) << 60 << -50;
 }
 
 // The colour toning gives the bytes of QPainter filling the rendered picture, on every level.
@@ -342,6 +348,7 @@ void TestCpuRendererThread::solidToningIsPaintersFill()
 {
     QFETCH(int, blend);
     QFETCH(int, opacity);
+    QFETCH(int, saturation);
     QImage src(256, 24, QImage::Format_RGB888);
     for (int y = 0; y < src.height(); ++y) {
         uchar *p = src.scanLine(y);
@@ -355,7 +362,10 @@ void TestCpuRendererThread::solidToningIsPaintersFill()
     p.tonePreset.opacity = opacity;
     p.tonePreset.blend = blend;
     p.tonePreset.color = rgb8{230, 120, 40};
-    QImage expected = render(Preset(), src).output;
+    p.saturation.value = saturation;
+    Preset untoned;
+    untoned.saturation.value = saturation;
+    QImage expected = render(untoned, src).output;
     {
         QPainter painter(&expected);
         painter.setCompositionMode(paintBlendMode(blend));
@@ -363,6 +373,60 @@ void TestCpuRendererThread::solidToningIsPaintersFill()
         painter.fillRect(expected.rect(), QColor(230, 120, 40));
     }
     QCOMPARE(render(p, src).output, expected);
+}
+
+void TestCpuRendererThread::brushIsCopyCorrectedThroughMask_data()
+{
+    QTest::addColumn<int>("exposure");
+    QTest::addColumn<int>("saturation");
+    QTest::addColumn<int>("contrast");
+    QTest::addColumn<int>("temperature");
+    QTest::addColumn<float>("unsharp");
+
+    QTest::newRow("exposure") << 40 << 0 << 0 << 0 << 0.0f;
+    QTest::newRow("saturation and contrast") << 0 << -60 << 30 << 0 << 0.0f;
+    QTest::newRow("temperature, sharpened") << 0 << 0 << 0 << 30 << 150.0f;
+}
+
+// A brush region gives the bytes of correcting a copy of its rectangle and painting
+// that through its mask onto the picture.
+void TestCpuRendererThread::brushIsCopyCorrectedThroughMask()
+{
+    QFETCH(int, exposure);
+    QFETCH(int, saturation);
+    QFETCH(int, contrast);
+    QFETCH(int, temperature);
+    QFETCH(float, unsharp);
+    const QImage src = photo();
+    RegionPreset region = brushRegion(QPointF(15, 30), QPointF(65, 48), 10);
+    region.exposure.value = exposure;
+    region.saturation.value = saturation;
+    region.contrast.value = contrast;
+    region.temp.value = temperature;
+    region.unsharpMask.amount = unsharp;
+    region.unsharpMask.radius = unsharp != 0.0f ? 60.0f : 0.0f;
+    Preset p;
+    p.spotAdjustmentPreset.append(region);
+    const QImage rendered = render(p, src).output;
+
+    region.exposure.updateTable();
+    const QRect rect = region.bound.boundingRect().toRect();
+    QVERIFY(src.rect().contains(rect));
+    const QImage s = src.copy(rect);
+    const QImage m = region.mask.scaled(rect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                         .convertToFormat(QImage::Format_Grayscale8);
+    QImage u;
+    if (unsharp != 0.0f)
+        blur(s, u, float(src.width() + src.height()) / 5000.0f * region.unsharpMask.radius);
+    QImage o = s;
+    MaskCorrectionThread worker;
+    worker.setParams(&region, &o, nullptr, &m, u.isNull() ? nullptr : &u, &s, 0, 1);
+    worker.start();
+    worker.wait();
+    QImage expected = src;
+    blendThroughMask(expected, rect.topLeft(), o, m);
+    QVERIFY(differingPixels(expected, src) > 0);
+    QCOMPARE(rendered, expected);
 }
 
 void TestCpuRendererThread::backgroundRemovalView()
