@@ -1,4 +1,5 @@
 #include "gui/mainwindow.h"
+#include "services/usagetracker.h"
 #include "gui/effectswidget.h"
 #include "gui/searchwidget.h"
 
@@ -158,6 +159,9 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
         return;
     }
 
+    // The previous photo's automatic-correction summary, then a clean start.
+    UsageTracker::instance()->sendAutoCorrectionEvent();
+    UsageTracker::instance()->resetAutoCorrectionFlags();
     if (result == Engine::OpenedReduced)
         showReducedNotice();
 
