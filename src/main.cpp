@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QSettings>
 #include <QTimer>
 
 int main(int argc, char *argv[])
@@ -63,6 +64,14 @@ int main(int argc, char *argv[])
     QApplication::setStyle(firstStyle);
     app.setStyleSheet(styleSheetMap.value(firstStyle));
 
+    UsageTracker *usage = UsageTracker::instance();
+    {
+        QSettings settings;
+        const QString name = QCoreApplication::applicationName();
+        if (usage->setup(name, name, AppServices::versionCode(), &settings, QString()) && !usage->initSdk())
+            TLOG_ERROR << "can't init Tracking SDK";
+    }
+
     int exitCode = 0;
     QStringList firstLaunch;
     {
@@ -78,11 +87,12 @@ int main(int argc, char *argv[])
                                                 window.gpuRendererName);
     }
 
-    UsageTracker *usage = UsageTracker::instance();
     usage->stopSession();
     usage->shutdown();
     usage->sendAutoCorrectionEvent();
     if (Startup::recordFirstRun())
         usage->sendEvent(firstLaunch.value(0), firstLaunch.value(1), firstLaunch.value(2), firstLaunch.value(3));
+    if (usage->isSdkInitialized() && !usage->finalSdk())
+        TLOG_ERROR << "finalSDK failed";
     return exitCode;
 }

@@ -9,6 +9,7 @@
 #include "gui/debugwidget.h"
 #include "gui/histogramwidget.h"
 #include "gui/mainwindowform.h"
+#include "gui/modalrun.h"
 #include "gui/modepanel.h"
 #include "gui/preferenceswidget.h"
 #include "gui/preview.h"
@@ -17,6 +18,7 @@
 #include "gui/tourpanel.h"
 #include "gui/splash.h"
 #include "gui/viewcontrolpanel.h"
+#include "online/socialpoll.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -193,8 +195,8 @@ void MainWindow::adjustForm()
                                       .arg(AppPreferences::instance().backgroundColor.name()));
 }
 
-// Controls whose commands arrive with later work: the tool tabs follow their
-// panels, print its hand-off.
+// Controls that follow what is built: the tool tabs follow their panels, print
+// and scan the open photo.
 void MainWindow::holdUnbuiltControls()
 {
     applyToolAvailability();
@@ -320,6 +322,14 @@ void MainWindow::closeEvent(QCloseEvent *event)
     engine->saveEdits(engine->currentDocument());
     engine->clearCache();
     saveGeometryToSettings();
+    // The rating poll, until the user voted or refused it twice.
+    QSettings settings;
+    const int polls = settings.value(QStringLiteral("SocialPollCount"), 0).toInt();
+    if (polls < 2) {
+        SocialPoll poll;
+        if (runModalDialog(&poll) == QDialog::Rejected)
+            settings.setValue(QStringLiteral("SocialPollCount"), polls + 1);
+    }
     QMainWindow::closeEvent(event);
 }
 

@@ -473,11 +473,10 @@ public:
     // NUL, white space trimmed.
     static QString scanResultPath(const char16_t *buffer, int capacity);
 
-    // The print hand-off: gets the full-size render of the current photo. The
-    // print commands stay disabled while none is registered.
+    // Seam for tests: gets the full-size render of the current photo in place of
+    // the print program's hand-off. Null restores the real one.
     using PrintHandOff = std::function<void(const QImage &)>;
     static void setPrintHandOff(PrintHandOff handOff);
-    static bool printAvailable();
 
     // The step tour's panel; only the tour edition of the editor has one.
     class TourPanel *tutorialPanel = nullptr;

@@ -10,6 +10,7 @@
 #include "gui/preferenceswidget.h"
 #include "gui/tourpanel.h"
 #include "platform/apppaths.h"
+#include "services/appservices.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -77,19 +78,12 @@ void MainWindow::scan()
 
 // ---- print ----
 
-void MainWindow::setPrintHandOff(PrintHandOff handOff)
-{
-    g_printHandOff = std::move(handOff);
-    if (MainWindow *window = instance())
-        window->applyCommandAvailability();
-}
-
-bool MainWindow::printAvailable() { return bool(g_printHandOff); }
+void MainWindow::setPrintHandOff(PrintHandOff handOff) { g_printHandOff = std::move(handOff); }
 
 void MainWindow::print()
 {
     Engine *engine = Engine::instance();
-    if (!engine->currentDocument() || !printAvailable())
+    if (!engine->currentDocument())
         return;
     if (!closeCurrMode(true))
         return;
@@ -98,8 +92,10 @@ void MainWindow::print()
     QImage *result = view ? view->resultImage() : nullptr;
     if (!result || result->isNull()) {
         TLOG_ERROR << "print: no full-size render";
-    } else {
+    } else if (g_printHandOff) {
         g_printHandOff(*result);
+    } else {
+        AppServices::instance()->showPrintDialog(*result);
     }
     if (view)
         view->deleteResultImage();
@@ -107,7 +103,7 @@ void MainWindow::print()
 
 void MainWindow::applyCommandAvailability()
 {
-    const bool print = printAvailable() && Engine::instance()->currentDocument();
+    const bool print = Engine::instance()->currentDocument();
     ui->actionPrint->setEnabled(print);
     if (QWidget *button = ui->modePanel->findChild<QWidget *>(QStringLiteral("printButton")))
         button->setEnabled(print);

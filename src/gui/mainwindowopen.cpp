@@ -1,5 +1,6 @@
 #include "gui/mainwindow.h"
 #include "gui/retouchgroup.h"
+#include "services/usagetracker.h"
 #include "gui/effectswidget.h"
 #include "gui/searchwidget.h"
 
@@ -159,6 +160,9 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
         return;
     }
 
+    // The previous photo's automatic-correction summary, then a clean start.
+    UsageTracker::instance()->sendAutoCorrectionEvent();
+    UsageTracker::instance()->resetAutoCorrectionFlags();
     if (result == Engine::OpenedReduced)
         showReducedNotice();
 

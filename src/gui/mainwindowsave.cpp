@@ -1,6 +1,7 @@
 // Saving the edited photo: save as (optionally resized), the fast-export
 // formats, the quick save over the document's own file, and the "saved" popup.
 #include "gui/mainwindow.h"
+#include "gui/modalrun.h"
 
 #include "engine.h"
 #include "glwidget.h"
@@ -21,8 +22,6 @@ namespace {
 MainWindow::SaveDialogRunner g_saveDialogRunner;
 MainWindow::DialogRunner g_dialogRunner;
 
-int runDialog(QDialog *dialog) { return g_dialogRunner ? g_dialogRunner(dialog) : dialog->exec(); }
-
 const QStringList &writtenSuffixes()
 {
     static const QStringList list{"jpg", "jpeg", "png", "bmp", "tif", "tiff"};
@@ -32,6 +31,7 @@ const QStringList &writtenSuffixes()
 
 void MainWindow::setSaveDialogRunner(SaveDialogRunner runner) { g_saveDialogRunner = std::move(runner); }
 void MainWindow::setDialogRunner(DialogRunner runner) { g_dialogRunner = std::move(runner); }
+int runModalDialog(QDialog *dialog) { return g_dialogRunner ? g_dialogRunner(dialog) : dialog->exec(); }
 
 namespace {
 // The save formats in the order offered: JPEG, PNG, BMP, TIFF.
@@ -106,7 +106,7 @@ void MainWindow::saveImageAction(const QString &format, bool resize)
             resizeDialog = new ResizeDialog(this);
         const QImage &image = doc->images[0];
         resizeDialog->setImageSize(image.width(), image.height(), doc->source.dpi);
-        if (runDialog(resizeDialog) != QDialog::Accepted)
+        if (runModalDialog(resizeDialog) != QDialog::Accepted)
             return;
         engine->saveResizeUnit = resizeDialog->unitIndex;
         engine->saveDpi = resizeDialog->dpi;
@@ -132,7 +132,7 @@ void MainWindow::saveImageAction(const QString &format, bool resize)
     const QString chosenSuffix = QFileInfo(path).suffix().toLower();
     if (chosenSuffix.contains(QLatin1String("jpg")) || chosenSuffix.contains(QLatin1String("jpeg"))) {
         dialog.prepareImage();
-        if (runDialog(&dialog) != QDialog::Accepted)
+        if (runModalDialog(&dialog) != QDialog::Accepted)
             return;
         dialog.waitCalculator();
     }

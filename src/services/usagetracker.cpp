@@ -14,6 +14,16 @@ UsageTracker *UsageTracker::instance()
     return &tracker;
 }
 
+bool UsageTracker::setup(const QString &, const QString &, const QString &, QSettings *, const QString &)
+{
+    return true;
+}
+
+bool UsageTracker::initSdk() { return true; }
+bool UsageTracker::finalSdk() { return true; }
+void UsageTracker::stopSession() {}
+void UsageTracker::shutdown() {}
+
 // Nothing is recorded or sent.
 void UsageTracker::sendAction(const QString &name, const QString &value)
 {
@@ -21,18 +31,27 @@ void UsageTracker::sendAction(const QString &name, const QString &value)
         g_actionObserver(name, value);
 }
 
-void UsageTracker::sendEvent(const QString &category, const QString &action, const QString &label, const QString &,
-                             const QString &, const QString &, const QString &, const QString &, const QString &)
+void UsageTracker::sendEvent(const QString &category, const QString &action, const QString &label,
+                             const QString &field4, const QString &field5, const QString &field6,
+                             const QString &field7, const QString &field8, const QString &field9)
 {
     if (g_eventObserver)
-        g_eventObserver({category, action, label});
+        g_eventObserver({category, action, label, field4, field5, field6, field7, field8, field9});
 }
 
-void UsageTracker::sendAutoCorrectionEvent() {}
-void UsageTracker::setAutoResultApplied(bool) {}
-void UsageTracker::setAutoUsed(bool) {}
-void UsageTracker::setAutoStrengthChanged(bool) {}
-void UsageTracker::setAutoSettingsOpened(bool) {}
-void UsageTracker::resetAutoCorrectionFlags() {}
-void UsageTracker::stopSession() {}
-void UsageTracker::shutdown() {}
+void UsageTracker::resetAutoCorrectionFlags()
+{
+    m_autoUsed = false;
+    m_autoStrengthChanged = false;
+    m_autoSettingsOpened = false;
+    m_autoResultApplied = false;
+}
+
+void UsageTracker::sendAutoCorrectionEvent()
+{
+    if (!m_autoUsed)
+        return;
+    sendEvent(QStringLiteral("Auto"), m_autoStrengthChanged ? QStringLiteral("Correction_Yes") : QStringLiteral("Correction_No"),
+              m_autoSettingsOpened ? QStringLiteral("Settings_Yes") : QStringLiteral("Settings_No"),
+              m_autoResultApplied ? QStringLiteral("Result_Apply") : QStringLiteral("Result_Cancel"));
+}

@@ -10,6 +10,7 @@
 #include "services/usagetracker.h"
 #include "gui/combobox.h"
 #include "testsupport.h"
+#include "onlineguard.h"
 
 #include <QDir>
 #include <QFile>
@@ -277,7 +278,7 @@ private slots:
         QList<QUrl> opened;
         UrlOpener::setHandler([&opened](const QUrl &url) { opened << url; return true; });
         panel.form().getButton->click();
-        UrlOpener::setHandler(nullptr);
+        OnlineGuard::restoreHandlers();
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened[0].scheme(), QStringLiteral("https"));
         panel.form().extensionsCloseButton->click();

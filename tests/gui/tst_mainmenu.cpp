@@ -12,6 +12,7 @@
 #include "gui/yesnodialog.h"
 #include "platform/apppaths.h"
 #include "testsupport.h"
+#include "onlineguard.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -99,7 +100,7 @@ private slots:
     }
     void cleanupTestCase()
     {
-        UrlOpener::setHandler({});
+        OnlineGuard::restoreHandlers();
         YesNoDialog::setRunner({});
         MainWindow::setLocaleNameSource({});
     }
@@ -215,8 +216,9 @@ private slots:
         ui->actionOnline_tutorial->trigger();
         ui->actionWebsite->trigger();
         ui->actionSupport->trigger();
-        QCOMPARE(opened, (QList<QUrl>{QUrl("https://tessaly.example/tutorial.php?utm_source=help&utm_medium=tutorial"),
-                                      QUrl("https://tessaly.example/"), QUrl("https://tessaly.example/support.php")}));
+        const QString site = AppPaths::siteAddress();
+        QCOMPARE(opened, (QList<QUrl>{QUrl(site + "/tutorial.php?utm_source=help&utm_medium=tutorial"),
+                                      QUrl(site + "/"), QUrl(site + "/support.php")}));
 
         opened.clear();
         RedirectingTranslator translator;

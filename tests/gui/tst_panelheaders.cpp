@@ -3,6 +3,7 @@
 #include "gui/slider.h"
 #include "gui/urlopener.h"
 #include "testsupport.h"
+#include "onlineguard.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
@@ -45,7 +46,7 @@ private slots:
     }
     void cleanup()
     {
-        UrlOpener::setHandler({});
+        OnlineGuard::restoreHandlers();
     }
 
     void headerSpacers()

@@ -10,6 +10,7 @@
 #include "gui/tutorialwidget.h"
 #include "gui/yesnodialog.h"
 #include "testsupport.h"
+#include "onlineguard.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -98,7 +99,7 @@ private slots:
     {
         MainWindow::setWarningRunner(nullptr);
         MainWindow::setSaveDialogRunner(nullptr);
-        MainWindow::setDialogRunner(nullptr);
+        OnlineGuard::restoreHandlers();
         YesNoDialog::setRunner({});
         TutorialWidget::setFolderOpener(nullptr);
     }

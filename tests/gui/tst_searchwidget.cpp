@@ -13,6 +13,7 @@
 #include "services/usagetracker.h"
 #include "testsupport.h"
 #include "toolframeharness.h"
+#include "onlineguard.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -101,7 +102,7 @@ private slots:
     void cleanup()
     {
         UsageTracker::setEventObserver(nullptr);
-        UrlOpener::setHandler(nullptr);
+        OnlineGuard::restoreHandlers();
         QFile::remove(userMapPath());
     }
 

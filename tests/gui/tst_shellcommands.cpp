@@ -15,6 +15,7 @@
 #include "platform/apppaths.h"
 #include "testsupport.h"
 #include "toolframeharness.h"
+#include "onlineguard.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -81,7 +82,7 @@ private slots:
     {
         MainWindow::setScanLibraryPath(QString());
         MainWindow::setPrintHandOff(nullptr);
-        UrlOpener::setHandler(nullptr);
+        OnlineGuard::restoreHandlers();
     }
 
     void aboutBox()
@@ -194,12 +195,9 @@ private slots:
         Frame frame;
         MainWindow *window = frame.window();
         QList<QImage> handed;
-        // Without a hand-off the print commands stay off.
-        QVERIFY(frame.openPhoto(QSize(640, 480)));
-        QVERIFY(!window->form()->actionPrint->isEnabled());
-        window->closeCurrentImage();
-
         MainWindow::setPrintHandOff([&handed](const QImage &image) { handed << image; });
+        // Without a photo the print commands are off and print hands nothing over.
+        QVERIFY(!window->form()->actionPrint->isEnabled());
         window->print();
         QVERIFY(handed.isEmpty());
 

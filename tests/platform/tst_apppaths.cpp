@@ -38,6 +38,9 @@ private slots:
 
     void siteAddressSetting()
     {
+        // Test support points every test at the loopback; without the setting the default holds.
+        QVERIFY(AppPaths::siteAddress().startsWith(QLatin1String("https://127.0.0.1:")));
+        QSettings(QStringLiteral("Vek Software"), QStringLiteral("Tessaly")).remove(QStringLiteral("Online/siteAddress"));
         QCOMPARE(AppPaths::siteAddress(), QStringLiteral("https://tessaly.example"));
         QSettings(QStringLiteral("Vek Software"), QStringLiteral("Tessaly"))
             .setValue(QStringLiteral("Online/siteAddress"), QStringLiteral("http://127.0.0.1:9"));

@@ -1,4 +1,5 @@
 #include "testsupport.h"
+#include "setupsteps.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,11 +30,19 @@ void handler(QtMsgType type, const QMessageLogContext &context, const QString &m
         g_previous(type, context, message);
 }
 
+std::vector<void (*)()> &setUpSteps()
+{
+    static std::vector<void (*)()> steps;
+    return steps;
+}
+
 } // namespace
 
 namespace {
 bool underAddressSanitizer();
 }
+
+void addSetUpStep(void (*step)()) { setUpSteps().push_back(step); }
 
 void setUpTestEnvironment()
 {
@@ -52,6 +61,8 @@ void setUpTestEnvironment()
     QCoreApplication::setApplicationName(QStringLiteral("Tessaly"));
     if (qEnvironmentVariableIsEmpty("TESSALY_DATA_DIR"))
         qputenv("TESSALY_DATA_DIR", TESSALY_TEST_DATA_DIR);
+    for (void (*step)() : setUpSteps())
+        step();
 }
 
 void captureMessage(const QString &message)
