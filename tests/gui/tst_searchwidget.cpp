@@ -170,7 +170,8 @@ private slots:
 
     void onlyToolsThatExist()
     {
-        Frame frame({PanelRow::Crop});
+        // Vignetting's panel fails to be created: its phrases are not offered.
+        Frame frame({PanelRow::Crop}, {PanelRow::Vignetting});
         QStringList phrases;
         for (const QListWidgetItem *item : frame.window()->searchWidget->entryItems())
             phrases << item->text();
