@@ -10,6 +10,7 @@
 #include "logging.h"
 #include "presets/tonepresets.h"
 #include "presets/tuningvalues.h"
+#include "threadpool.h"
 
 #include <QElapsedTimer>
 #include <QLineF>
@@ -131,14 +132,19 @@ void darken(FacePartMask &a, const QImage &b, const QPointF &bPos, bool invert)
     if (area.isEmpty())
         return;
     const QImage src = asGrey(b);
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        uchar *pa = a.image.scanLine(y) + area.left();
-        const uchar *pb = src.constScanLine(y - offset.y()) + (area.left() - offset.x());
-        for (int x = 0; x < area.width(); ++x) {
-            const uchar v = invert ? uchar(255 - pb[x]) : pb[x];
-            pa[x] = std::min(pa[x], v);
+    uchar *aBits = a.image.bits();
+    const uchar *bBits = src.constBits();
+    const qsizetype aStride = a.image.bytesPerLine(), bStride = src.bytesPerLine();
+    const int top = area.top(), left = area.left(), width = area.width();
+    const uchar flip = invert ? 255 : 0;
+    RowWorkers::run(area.height(), RowChunk * 4, [=](int first, int last) {
+        for (int y = top + first; y < top + last; ++y) {
+            uchar *pa = aBits + y * aStride + left;
+            const uchar *pb = bBits + (y - offset.y()) * bStride + (left - offset.x());
+            for (int x = 0; x < width; ++x)
+                pa[x] = std::min(pa[x], uchar(pb[x] ^ flip));
         }
-    }
+    });
 }
 
 void darken(FacePartMask &a, const FacePartMask &b, bool invert) { darken(a, b.image, b.pos, invert); }
@@ -280,16 +286,22 @@ rgb8 MaskBuild::sampleFaceColor(const QPolygonF &polygon)
 
     FacePartMask teeth = fillPartMask(px(face.innerLips), 0.1, 1.0);
     const QImage mouth = photoUnder(photo, teeth);
-    for (int y = 0; y < teeth.image.height(); ++y) {
-        uchar *m = teeth.image.scanLine(y);
-        const uchar *p = mouth.constScanLine(y);
-        for (int x = 0; x < teeth.image.width(); ++x, p += 3) {
-            int h, s, l;
-            rgbToHsl(p, h, s, l);
-            const float v = m[x];
-            m[x] = uchar(int(hueRangeWeight(0, 70, 15, h) * (v / 255.0f) * v));
+    uchar *teethBits = teeth.image.bits();
+    const uchar *mouthBits = mouth.constBits();
+    const qsizetype teethStride = teeth.image.bytesPerLine(), mouthStride = mouth.bytesPerLine();
+    const int teethWidth = teeth.image.width();
+    RowWorkers::run(teeth.image.height(), RowChunk, [=](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            uchar *m = teethBits + y * teethStride;
+            const uchar *p = mouthBits + y * mouthStride;
+            for (int x = 0; x < teethWidth; ++x, p += 3) {
+                int h, s, l;
+                rgbToHsl(p, h, s, l);
+                const float v = m[x];
+                m[x] = uchar(int(hueRangeWeight(0, 70, 15, h) * (v / 255.0f) * v));
+            }
         }
-    }
+    });
     blurMask(teeth.image, 0.03 * (teeth.image.width() + teeth.image.height()));
     face.teethMask = teeth;
 
@@ -307,12 +319,17 @@ QImage wrinkleDetail(const QImage &under, const TuningValues &tv)
     QImage blurred;
     blur(under, blurred, float(width) * float(tv.wrinklesImageBlurRadius) / 2000.0f);
     std::vector<int> grey(size_t(width) * size_t(height));
-    for (int y = 0; y < height; ++y) {
-        const uchar *p = blurred.constScanLine(y);
-        int *g = grey.data() + size_t(y) * size_t(width);
-        for (int x = 0; x < width; ++x, p += 3)
-            g[x] = (p[0] + p[1] + p[2]) / 3;
-    }
+    const uchar *blurredBits = blurred.constBits();
+    const qsizetype blurredStride = blurred.bytesPerLine();
+    int *greyBits = grey.data();
+    RowWorkers::run(height, RowChunk * 4, [=](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            const uchar *p = blurredBits + y * blurredStride;
+            int *g = greyBits + size_t(y) * size_t(width);
+            for (int x = 0; x < width; ++x, p += 3)
+                g[x] = (p[0] + p[1] + p[2]) / 3;
+        }
+    });
     uint8_t table[256];
     const float k = 1.0f + float(tv.wrinklesMaskContrast) / 200.0f;
     const int point = tv.wrinklesMaskContrastPoint;

@@ -29,6 +29,35 @@ QWidget *mainWindowWidget()
     return nullptr;
 }
 
+// One RGB888 row into three float planes.
+void splitRow(const uchar *__restrict rgb, float *__restrict red, float *__restrict green, float *__restrict blue,
+              int width)
+{
+    for (int x = 0; x < width; ++x) {
+        red[x] = rgb[3 * x];
+        green[x] = rgb[3 * x + 1];
+        blue[x] = rgb[3 * x + 2];
+    }
+}
+
+// Three float planes into one RGB888 row: truncated, low 8 bits kept.
+void joinRow(const float *__restrict red, const float *__restrict green, const float *__restrict blue,
+             uchar *__restrict rgb, int width)
+{
+    for (int x = 0; x < width; ++x) {
+        rgb[3 * x] = uchar(int(red[x]));
+        rgb[3 * x + 1] = uchar(int(green[x]));
+        rgb[3 * x + 2] = uchar(int(blue[x]));
+    }
+}
+
+// One grey row into floats.
+void greyRow(const uchar *__restrict grey, float *__restrict out, int width)
+{
+    for (int x = 0; x < width; ++x)
+        out[x] = grey[x];
+}
+
 } // namespace
 
 QString SpotRemoval::healCommand(const InpaintParams &p)
@@ -65,18 +94,12 @@ void SpotRemoval::writePlanar(const QImage &image, float *planes)
 {
     const int w = image.width(), h = image.height();
     const size_t plane = size_t(w) * size_t(h);
-    RowWorkers::run(h, RowChunk, [&](int first, int last) {
+    const uchar *bits = image.constBits();
+    const qsizetype stride = image.bytesPerLine();
+    RowWorkers::run(h, RowChunk, [=](int first, int last) {
         for (int y = first; y < last; ++y) {
-            const uchar *line = image.constScanLine(y);
             float *red = planes + size_t(y) * size_t(w);
-            float *green = red + plane;
-            float *blue = green + plane;
-#pragma omp simd
-            for (int x = 0; x < w; ++x) {
-                red[x] = line[3 * x];
-                green[x] = line[3 * x + 1];
-                blue[x] = line[3 * x + 2];
-            }
+            splitRow(bits + y * stride, red, red + plane, red + 2 * plane, w);
         }
     });
 }
@@ -89,18 +112,10 @@ QImage SpotRemoval::readPlanar(const float *planes, int width, int height)
     const size_t plane = size_t(width) * size_t(height);
     uchar *bits = out.bits();
     const qsizetype stride = out.bytesPerLine();
-    RowWorkers::run(height, RowChunk, [&](int first, int last) {
+    RowWorkers::run(height, RowChunk, [=](int first, int last) {
         for (int y = first; y < last; ++y) {
-            uchar *line = bits + y * stride;
             const float *red = planes + size_t(y) * size_t(width);
-            const float *green = red + plane;
-            const float *blue = green + plane;
-#pragma omp simd
-            for (int x = 0; x < width; ++x) {
-                line[3 * x] = uchar(int(red[x]));
-                line[3 * x + 1] = uchar(int(green[x]));
-                line[3 * x + 2] = uchar(int(blue[x]));
-            }
+            joinRow(red, red + plane, red + 2 * plane, bits + y * stride, width);
         }
     });
     return out;
@@ -203,11 +218,13 @@ void SpotRemoval::healingBrush(RegionPreset *r, Document *doc)
         return;
     }
     float *maskPlane = list._data[1]._data;
-    for (int y = 0; y < mask.height(); ++y) {
-        const uchar *line = mask.constScanLine(y);
-        for (int x = 0; x < mask.width(); ++x)
-            maskPlane[size_t(y) * size_t(work.width()) + size_t(x)] = line[x];
-    }
+    const uchar *maskBits = mask.constBits();
+    const qsizetype maskStride = mask.bytesPerLine();
+    const int maskWidth = mask.width();
+    RowWorkers::run(mask.height(), RowChunk, [=](int first, int last) {
+        for (int y = first; y < last; ++y)
+            greyRow(maskBits + y * maskStride, maskPlane + size_t(y) * size_t(maskWidth), maskWidth);
+    });
     source = QImage();
 
     bool ok = true;
