@@ -87,7 +87,7 @@ private slots:
         doc->viewRect = QRectF(0, 0, 200, 150);
         doc->preset.graduatedPreset.clear();
         doc->preset.radialPreset.clear();
-        for (Graduated *tool : {graduated, radial}) {
+        for (Graduated *tool : {graduated, static_cast<Graduated *>(radial)}) {
             tool->view = &cpuView.widget;
             tool->selectedIndex = -1;
         }
@@ -105,7 +105,7 @@ private slots:
         QTest::addColumn<QLineF>("line");
         QTest::newRow("steep axis") << QPointF(100, 100) << QPointF(0.6, 0.8) << QLineF(0, 175, 300, -50);
         QTest::newRow("vertical axis") << QPointF(100, 100) << QPointF(0, 1) << QLineF(0, 100, 300, 100);
-        QTest::newRow("shallow axis") << QPointF(100, 100) << QPointF(0.8, -0.6) << QLineF(25, 0, 175, 200);
+        QTest::newRow("shallow axis") << QPointF(100, 100) << QPointF(0.96, 0.28) << QLineF(129.16667, 0, 70.83333, 200);
         QTest::newRow("horizontal axis") << QPointF(120, 40) << QPointF(-1, 0) << QLineF(120, 0, 120, 200);
     }
     void crossLine()
@@ -397,7 +397,7 @@ private slots:
     void degenerateShapes()
     {
         ellipse(QRectF(200, 100, 15, 200)); // 7.5 px wide in the view
-        QCOMPARE(radial->handleAt(QPointF(105, 105)), RadialGradient::RotateRing);
+        QCOMPARE(radial->handleAt(QPointF(104, 130)), RadialGradient::RotateRing);
         ellipse(QRectF(200, 200, 0, 0));
         QCOMPARE(radial->handleAt(QPointF(130, 100)), RadialGradient::NoEllipseHandle);
         drag(radial, {{100, 100}, {101, 100}});
