@@ -1,4 +1,5 @@
 #include "engine.h"
+#include "tools/graduated.h"
 #include "tools/spotremoval.h"
 
 #include "algorithms/facerecognize.h"
@@ -172,6 +173,7 @@ Engine::Engine()
     installHistoryHooks();
     createEffectLoaders();
     SpotRemoval::install(this);
+    Graduated::install(this);
     createTextureLoaders();
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &Engine::stopThreads);
