@@ -2,6 +2,7 @@
 #include <QCursor>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QPointF>
 #include <QRect>
 #include <QStringList>
@@ -146,7 +147,8 @@ public slots:
 
 private:
     // Cleared when the preferences window is destroyed.
-    PreferencesWidget *gpuPreferences = nullptr;
+    // Cleared by QPointer when the panel goes, also while the window itself is torn down.
+    QPointer<PreferencesWidget> gpuPreferences;
 
 public:
     // ---- end of views ----

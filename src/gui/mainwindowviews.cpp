@@ -187,10 +187,6 @@ void MainWindow::attachPreferences(PreferencesWidget *prefs)
     if (!prefs)
         return;
     connect(prefs, &PreferencesWidget::gpuChanged, this, &MainWindow::rendererChanged);
-    connect(prefs, &QObject::destroyed, this, [this, prefs] {
-        if (gpuPreferences == prefs)
-            gpuPreferences = nullptr;
-    });
 }
 
 void MainWindow::rendererChanged()
@@ -252,7 +248,7 @@ void MainWindow::checkGpuWindow()
 
 void MainWindow::setGpuPreference(bool on)
 {
-    PreferencesWidget *preferences = gpuPreferences ? gpuPreferences : findChild<PreferencesWidget *>();
+    PreferencesWidget *preferences = gpuPreferences ? gpuPreferences.data() : findChild<PreferencesWidget *>();
     // Before the preferences window exists a hidden one, which loads the stored
     // preferences, takes the choice.
     std::unique_ptr<PreferencesWidget> hidden;
