@@ -152,14 +152,14 @@ void BasicCorrectionWidget::buildForm()
     gridLayout_5->addWidget(line_2, 0, 0);
     grid->addLayout(gridLayout_5, 1, 0, 1, 3);
 
-    struct Spec {
+    struct RowDef {
         RowIndex index;
         const char *label;
         const char *text;
         const char *name;
         const char *usage;
     };
-    static const Spec specs[RowCount] = {
+    static const RowDef rowDefs[RowCount] = {
         {Saturation, "saturationLabel", QT_TR_NOOP("Saturation"), "saturation", "Basic_Saturation"},
         {Vibrance, "vibranceLabel", QT_TR_NOOP("Vibrance"), "vibrance", "Basic_Vibrance"},
         {Clarity, "clarityLabel", QT_TR_NOOP("Clarity"), "clarity", "Basic_Clarity"},
@@ -173,16 +173,16 @@ void BasicCorrectionWidget::buildForm()
         {Blacks, "label_19", QT_TR_NOOP("Blacks"), "blacks", "Basic_Blacks"},
     };
     int gridRow = 2;
-    const auto addRow = [&](const Spec &spec) {
-        ValueRow &row = rows[spec.index];
-        row.usage = spec.usage;
-        row.label = new QLabel(tr(spec.text), this);
-        row.label->setObjectName(QLatin1String(spec.label));
+    const auto addRow = [&](const RowDef &def) {
+        ValueRow &row = rows[def.index];
+        row.usage = def.usage;
+        row.label = new QLabel(tr(def.text), this);
+        row.label->setObjectName(QLatin1String(def.label));
         row.label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        if (spec.index <= Clarity)
+        if (def.index <= Clarity)
             row.label->setMinimumWidth(90);
         row.slider = new ColorSlider(this);
-        row.slider->setObjectName(QLatin1String(spec.name) + QStringLiteral("Slider"));
+        row.slider->setObjectName(QLatin1String(def.name) + QStringLiteral("Slider"));
         row.slider->setRange(-100, 100);
         row.slider->setSingleStep(1);
         row.slider->setPageStep(1);
@@ -192,7 +192,7 @@ void BasicCorrectionWidget::buildForm()
         row.slider->setMinimumHeight(28);
         row.slider->setMinimumWidth(50);
         row.spinBox = new LabelSpinBox(this);
-        row.spinBox->setObjectName(QLatin1String(spec.name) + QStringLiteral("SpinBox"));
+        row.spinBox->setObjectName(QLatin1String(def.name) + QStringLiteral("SpinBox"));
         row.spinBox->setRange(-100, 100);
         row.spinBox->setFrame(false);
         row.spinBox->setAlignment(Qt::AlignCenter);
@@ -202,7 +202,7 @@ void BasicCorrectionWidget::buildForm()
         connect(row.slider, &QSlider::valueChanged, row.spinBox, &QSpinBox::setValue);
         connect(row.spinBox, QOverload<int>::of(&QSpinBox::valueChanged), row.slider, &QSlider::setValue);
         ColorSlider *slider = row.slider;
-        const char *usage = spec.usage;
+        const char *usage = def.usage;
         connect(slider, &QSlider::sliderReleased, this, [slider, usage] {
             UsageTracker::instance()->sendAction(QLatin1String(usage), QString::number(slider->value()));
         });
@@ -212,7 +212,7 @@ void BasicCorrectionWidget::buildForm()
         ++gridRow;
     };
     for (int i = Saturation; i <= Tint; ++i)
-        addRow(specs[i]);
+        addRow(rowDefs[i]);
 
     wb_widget = new QWidget(this);
     wb_widget->setObjectName(QStringLiteral("wb_widget"));
@@ -240,7 +240,7 @@ void BasicCorrectionWidget::buildForm()
     tone->addWidget(sunkenLine(this, "line_6"), 0, 2);
     grid->addLayout(tone, gridRow++, 0, 1, 3);
     for (int i = Exposure; i <= Blacks; ++i)
-        addRow(specs[i]);
+        addRow(rowDefs[i]);
 
     for (int i = Saturation; i < Blacks; ++i) {
         setTabOrder(rows[i].slider, rows[i].spinBox);
