@@ -2,7 +2,6 @@
 
 #include "document.h"
 #include "engine.h"
-#include "gui/histogramwidget.h"
 #include "platform/screenscale.h"
 #include "tools/radialgradient.h"
 
@@ -17,12 +16,6 @@
 namespace {
 
 constexpr float HandleReach = 15.0f;
-
-void setHistogramUpdates(bool on)
-{
-    if (HistogramWidget *histogram = Engine::instance()->histogram())
-        histogram->enabled = on;
-}
 
 QPointF unit(const QPointF &v)
 {
@@ -55,13 +48,6 @@ void Graduated::install(Engine *engine)
     auto *radial = new RadialGradient(engine);
     radial->setRegionsGetter([](Document *d) { return &d->preset.radialPreset; });
     engine->setCanvasTool(CanvasSlot::RadialGradient, radial);
-}
-
-QPoint Graduated::viewPoint(const QMouseEvent *event)
-{
-    const float s = screenScaleFactor();
-    const QPointF p = event->localPos();
-    return QPoint(qRound(qRound(p.x()) * s), qRound(qRound(p.y()) * s));
 }
 
 QPointF Graduated::toView(const QPointF &imagePoint, const Document *doc)
@@ -121,7 +107,7 @@ Graduated::GradientHandle Graduated::handleAt(QPointF p)
 RegionPreset *Graduated::regionAt(QPointF p)
 {
     Document *doc = Engine::instance()->currentDocument();
-    QVector<RegionPreset> *list = regionList(doc);
+    QVector<RegionPreset> *list = regions(doc);
     if (!list)
         return nullptr;
     for (int i = 0; i < list->size(); ++i) {
@@ -137,7 +123,7 @@ void Graduated::pressBegin(QMouseEvent *event)
 {
     setHistogramUpdates(false);
     pressed = true;
-    lastPos = pressPos = viewPoint(event);
+    lastPos = pressPos = devicePos(event);
 }
 
 void Graduated::releaseEnd()
@@ -173,7 +159,7 @@ void Graduated::mouseMoveEvent(QMouseEvent *event, Document *doc)
 {
     if (!event || !view)
         return;
-    const QPoint p = viewPoint(event);
+    const QPoint p = devicePos(event);
     const QPoint q = lastPos;
     if (QVector2D(pressPos - p).length() > HandleReach) {
         if (pendingCreate) {
@@ -274,7 +260,7 @@ void Graduated::drawUi(QWidget *widget, Document *document)
 void Graduated::drawOverlay(QPainter &painter, QWidget *widget, Document *doc)
 {
     view = widget;
-    QVector<RegionPreset> *list = regionList(doc);
+    QVector<RegionPreset> *list = regions(doc);
     if (!widget || !list)
         return;
     const float s = screenScaleFactor();

@@ -52,9 +52,7 @@ public:
     QImage toolCursorImage;
 
 protected:
-    static QPoint viewPoint(const QMouseEvent *event);
     static QPointF toView(const QPointF &imagePoint, const Document *doc);
-    QVector<RegionPreset> *regionList(Document *doc) const { return doc && regionsGetter ? regionsGetter(doc) : nullptr; }
     // The selected region's start and finish points in the view.
     bool viewEnds(const RegionPreset *r, const Document *doc, QPointF *s, QPointF *f) const;
     void drawCentred(QPainter &p, const QImage &image, const QPointF &centre) const;

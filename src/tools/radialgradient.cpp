@@ -91,7 +91,7 @@ RadialGradient::EllipseHandle RadialGradient::handleAt(QPointF p)
 RegionPreset *RadialGradient::regionAt(QPointF p)
 {
     Document *doc = Engine::instance()->currentDocument();
-    QVector<RegionPreset> *list = regionList(doc);
+    QVector<RegionPreset> *list = regions(doc);
     if (!list)
         return nullptr;
     for (int i = 0; i < list->size(); ++i) {
@@ -139,7 +139,7 @@ void RadialGradient::mouseMoveEvent(QMouseEvent *event, Document *doc)
 {
     if (!event || !view)
         return;
-    const QPoint p = viewPoint(event);
+    const QPoint p = devicePos(event);
     const QPoint q = lastPos;
     if (QVector2D(pressPos - p).length() > HandleReach) {
         if (pendingCreate) {
@@ -214,7 +214,7 @@ void RadialGradient::mouseReleaseEvent(QMouseEvent *event, Document *)
 void RadialGradient::drawOverlay(QPainter &painter, QWidget *widget, Document *doc)
 {
     view = widget;
-    QVector<RegionPreset> *list = regionList(doc);
+    QVector<RegionPreset> *list = regions(doc);
     if (!widget || !list)
         return;
     const float s = screenScaleFactor();

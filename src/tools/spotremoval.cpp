@@ -27,12 +27,6 @@ QImage loadMarker(const QString &path)
                         Qt::SmoothTransformation);
 }
 
-void setHistogramUpdates(bool on)
-{
-    if (HistogramWidget *histogram = Engine::instance()->histogram())
-        histogram->enabled = on;
-}
-
 void setViewCursor(QWidget *view, Qt::CursorShape shape)
 {
     if (view)
@@ -86,6 +80,12 @@ SpotRemoval *SpotRemoval::forMode(int mode)
 QVector<RegionPreset> *SpotRemoval::regions(Document *doc) const
 {
     return doc && regionsGetter ? regionsGetter(doc) : nullptr;
+}
+
+void SpotRemoval::setHistogramUpdates(bool on)
+{
+    if (HistogramWidget *histogram = Engine::instance()->histogram())
+        histogram->enabled = on;
 }
 
 QPoint SpotRemoval::devicePos(const QMouseEvent *event)

@@ -112,13 +112,18 @@ public:
     QImage normalMarker;
     QImage underMarker;
 
+    // The document's list this tool edits (null without a document).
+    QVector<RegionPreset> *regions(Document *doc) const;
+    // The event's position in device pixels of the view.
+    static QPoint devicePos(const QMouseEvent *event);
+    // Stops or resumes the histogram's updates while a region is worked on.
+    static void setHistogramUpdates(bool on);
+
 signals:
     void setPreset(const RegionPreset &preset);
     void compute();
 
 private:
-    QVector<RegionPreset> *regions(Document *doc) const;
-    static QPoint devicePos(const QMouseEvent *event);
     bool defaultWait(GmicThread &thread);
     void drawOutline(QPainter &p, const QPainterPath &path, const QColor &color) const;
     void drawMarker(QPainter &p, const QImage &marker, const QPointF &centre) const;
