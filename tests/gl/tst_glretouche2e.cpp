@@ -150,11 +150,20 @@ private slots:
         qInfo().noquote() << "red eye:" << compareIn(gpu, cpu, {eyeArea}).text();
         QVERIFY(compareIn(gpu, original, {eyeArea}).worst() > 40);
 
-        const Difference stamps = compareIn(gpu, cpu, {spotArea, healArea});
+        // On the stamps (apart from the red-eye corner they share) the views agree.
+        QRegion stamped = QRegion(spotArea) + QRegion(healArea);
+        stamped -= eyeArea;
+        QVector<QRect> onStamps;
+        for (const QRect &r : stamped)
+            onStamps.append(r);
+        const Difference stamps = compareIn(gpu, cpu, onStamps);
         qInfo().noquote() << "GPU view against CPU view, on the stamps:" << stamps.text();
-        QEXPECT_FAIL("", "the CPU view shows spot removal and healing once their tools paint the working image",
-                     Continue);
-        QVERIFY2(stamps.worst() <= 3 && stamps.worstMean() <= 1.0, qPrintable(stamps.text()));
+        QVERIFY(compareIn(cpu, original, {spotArea.adjusted(6, 6, -6, -6)}).worst() > 20);
+        QVERIFY(compareIn(cpu, original, {healCore}).worst() > 20);
+        // The whole-byte region step above sets the difference between the views;
+        // on the stamps it is no larger.
+        QVERIFY2(stamps.worst() <= std::max(3, outside.worst()) && stamps.worstMean() <= outside.worstMean() + 0.5,
+                 qPrintable(stamps.text()));
     }
 };
 
