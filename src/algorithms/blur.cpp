@@ -234,7 +234,7 @@ std::vector<Taps> growTaps(int from, int to)
         const float f = float(p - t.first);
         t.count = t.first + 1 < from ? 2 : 1;
         t.weight[0] = t.count == 2 ? 1.0f - f : 1.0f;
-        t.weight[1] = f;
+        t.weight[1] = t.count == 2 ? f : 0.0f;
     }
     return taps;
 }
@@ -250,25 +250,23 @@ void resample(const QImage &src, QImage &out, const std::vector<Taps> &tx, const
     const qsizetype srcStride = src.bytesPerLine(), outStride = out.bytesPerLine();
     const int len = src.width() * BPP;
     RowWorkers::run(height, RowChunk, [&](int firstRow, int lastRow) {
-        std::vector<float> row(static_cast<size_t>(len));
+        // Two spare pixels of zeros: every output pixel reads three taps, unused ones weigh 0.
+        std::vector<float> row(static_cast<size_t>(len + 2 * BPP), 0.0f);
         for (int y = firstRow; y < lastRow; ++y) {
             const Taps &v = ty[size_t(y)];
-            std::fill(row.begin(), row.end(), 0.0f);
+            std::fill_n(row.begin(), len, 0.0f);
             for (int k = 0; k < v.count; ++k)
                 accumulate(row.data(), srcBits + (v.first + k) * srcStride, len, v.weight[k]);
             uchar *o = outBits + y * outStride;
             for (int x = 0; x < width; ++x) {
                 const Taps &h = tx[size_t(x)];
                 const float *r = row.data() + size_t(h.first) * BPP;
-                float sum[BPP];
-                // Truncated like Qt's smooth scaling (a hair above, so exact means stay whole).
-                for (int c = 0; c < BPP; ++c)
-                    sum[c] = 0.001f + h.weight[0] * r[c];
-                for (int k = 1; k < h.count; ++k)
-                    for (int c = 0; c < BPP; ++c)
-                        sum[c] += h.weight[k] * r[k * BPP + c];
-                for (int c = 0; c < BPP; ++c)
-                    o[x * BPP + c] = uchar(sum[c] >= 255.0f ? 255 : int(sum[c]));
+                for (int c = 0; c < BPP; ++c) {
+                    // Truncated like Qt's smooth scaling (a hair above, so exact means stay whole);
+                    // a tap of weight 0 adds an exact zero.
+                    const float sum = 0.001f + h.weight[0] * r[c] + h.weight[1] * r[BPP + c] + h.weight[2] * r[2 * BPP + c];
+                    o[x * BPP + c] = uchar(sum >= 255.0f ? 255 : int(sum));
+                }
             }
         }
     });
@@ -276,7 +274,9 @@ void resample(const QImage &src, QImage &out, const std::vector<Taps> &tx, const
 
 void resample(const QImage &src, QImage &out, const std::vector<Taps> &tx, const std::vector<Taps> &ty, int bpp)
 {
-    if (bpp == 3)
+    if (bpp == 1)
+        resample<1>(src, out, tx, ty);
+    else if (bpp == 3)
         resample<3>(src, out, tx, ty);
     else
         resample<4>(src, out, tx, ty);
@@ -296,7 +296,12 @@ void grow(const QImage &src, QImage &out, int bpp)
     resample(src, out, growTaps(src.width(), out.width()), growTaps(src.height(), out.height()), bpp);
 }
 
-// The blur in format (RGB888 or RGBA8888), of the source's size, into reuse
+int bytesPerPixel(QImage::Format format)
+{
+    return format == QImage::Format_Grayscale8 ? 1 : format == QImage::Format_RGB888 ? 3 : 4;
+}
+
+// The blur in format (Grayscale8, RGB888 or RGBA8888), of the source's size, into reuse
 // (whose memory is used when it can be).
 void blurInto(const QImage &source, float radius, QImage::Format format, QImage &reuse)
 {
@@ -305,7 +310,7 @@ void blurInto(const QImage &source, float radius, QImage::Format format, QImage 
         work = source.convertToFormat(QImage::Format_RGBA8888).convertToFormat(QImage::Format_RGB888);
     else
         work = source.convertToFormat(format);
-    const int bpp = format == QImage::Format_RGB888 ? 3 : 4;
+    const int bpp = bytesPerPixel(format);
     float r = std::fabs(radius);
     if (!std::isfinite(r))
         r = 0.0f;
@@ -342,6 +347,41 @@ void blur(const QImage &source, QImage &destination, float radius)
         return;
     }
     blurInto(source, radius, QImage::Format_RGB888, destination);
+}
+
+void blurGrey(const QImage &source, QImage &destination, float radius)
+{
+    if (source.isNull()) {
+        destination = QImage();
+        return;
+    }
+    blurInto(source, radius, QImage::Format_Grayscale8, destination);
+}
+
+QImage resized(const QImage &source, const QSize &size)
+{
+    if (source.isNull() || size.isEmpty())
+        return QImage();
+    QImage::Format format = source.format();
+    if (format != QImage::Format_Grayscale8 && format != QImage::Format_RGB888 && format != QImage::Format_RGBA8888)
+        format = QImage::Format_RGBA8888;
+    QImage work = source.convertToFormat(format);
+    const int bpp = bytesPerPixel(format);
+    // Halves first, along the axes more than twice too long.
+    while (work.width() > 2 * size.width() || work.height() > 2 * size.height()) {
+        const int w = work.width() > 2 * size.width() ? qRound(work.width() * 0.5) : work.width();
+        const int h = work.height() > 2 * size.height() ? qRound(work.height() * 0.5) : work.height();
+        QImage half(w, h, format);
+        resample(work, half, w < work.width() ? shrinkTaps(work.width(), w) : growTaps(w, w),
+                 h < work.height() ? shrinkTaps(work.height(), h) : growTaps(h, h), bpp);
+        work = half;
+    }
+    if (work.size() == size)
+        return work;
+    auto taps = [](int from, int to) { return to < from ? shrinkTaps(from, to) : growTaps(from, to); };
+    QImage out(size, format);
+    resample(work, out, taps(work.width(), size.width()), taps(work.height(), size.height()), bpp);
+    return out;
 }
 
 void blurWithAlpha(const QImage &source, QImage &destination, float radius)

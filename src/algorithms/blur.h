@@ -12,6 +12,14 @@ class QPaintDevice;
 // A null source gives a null destination. Negative radii blur like their magnitude.
 void blur(const QImage &source, QImage &destination, float radius);
 
+// The same blur of one channel: the result is Format_Grayscale8 (a colour source is
+// made grey first).
+void blurGrey(const QImage &source, QImage &destination, float radius);
+
+// source at size: area-averaged where it shrinks, linear between pixel centres where
+// it grows. Grayscale8, RGB888 and RGBA8888 keep their format; others become RGBA8888.
+QImage resized(const QImage &source, const QSize &size);
+
 // All four channels blurred, alpha included and colours not premultiplied; the
 // result is Format_RGBA8888 of the source's size.
 void blurWithAlpha(const QImage &source, QImage &destination, float radius);

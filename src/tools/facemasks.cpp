@@ -52,8 +52,8 @@ void blurMask(QImage &image, double radius, const QImage &under = QImage())
     QImage source = image;
     double r = radius;
     if (factor > 1.5) {
-        source = image.scaled(std::max(1, qRound(image.width() / factor)), std::max(1, qRound(image.height() / factor)),
-                              Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        source = resized(asGrey(image),
+                         QSize(std::max(1, qRound(image.width() / factor)), std::max(1, qRound(image.height() / factor))));
         r = radius / factor;
     }
     QImage out;
@@ -63,10 +63,11 @@ void blurMask(QImage &image, double radius, const QImage &under = QImage())
     } else {
         out = under.convertToFormat(QImage::Format_RGB32);
     }
+    const QSize size = image.size();
     blurQt(source, &out, float(r));
-    if (out.size() != image.size())
-        out = out.scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     image = out.convertToFormat(QImage::Format_Grayscale8);
+    if (image.size() != size)
+        image = resized(image, size);
 }
 
 void scaleMask(FacePartMask &mask, double s)
@@ -318,16 +319,16 @@ QImage wrinkleDetail(const QImage &under, const TuningValues &tv)
     QImage detail = greyImage(width, height, 0);
     QImage blurred;
     blur(under, blurred, float(width) * float(tv.wrinklesImageBlurRadius) / 2000.0f);
-    std::vector<int> grey(size_t(width) * size_t(height));
+    std::vector<uchar> grey(size_t(width) * size_t(height));
     const uchar *blurredBits = blurred.constBits();
     const qsizetype blurredStride = blurred.bytesPerLine();
-    int *greyBits = grey.data();
+    uchar *greyBits = grey.data();
     RowWorkers::run(height, RowChunk * 4, [=](int first, int last) {
         for (int y = first; y < last; ++y) {
             const uchar *p = blurredBits + y * blurredStride;
-            int *g = greyBits + size_t(y) * size_t(width);
+            uchar *g = greyBits + size_t(y) * size_t(width);
             for (int x = 0; x < width; ++x, p += 3)
-                g[x] = (p[0] + p[1] + p[2]) / 3;
+                g[x] = uchar((p[0] + p[1] + p[2]) / 3);
         }
     });
     uint8_t table[256];
@@ -338,9 +339,9 @@ QImage wrinkleDetail(const QImage &under, const TuningValues &tv)
     const float power = float(tv.wrinklesMaskPower);
 #pragma omp parallel for schedule(dynamic, 16) if (qint64(width) * height > ParallelPixels)
     for (int y = 1; y < height - 1; ++y) {
-        const int *up = grey.data() + size_t(y - 1) * size_t(width);
-        const int *mid = up + width;
-        const int *down = mid + width;
+        const uchar *up = grey.data() + size_t(y - 1) * size_t(width);
+        const uchar *mid = up + width;
+        const uchar *down = mid + width;
         uchar *out = detail.scanLine(y);
         for (int x = 1; x < width - 1; ++x) {
             const int gx = (up[x + 1] + 2 * mid[x + 1] + down[x + 1]) - (up[x - 1] + 2 * mid[x - 1] + down[x - 1]);
@@ -350,8 +351,8 @@ QImage wrinkleDetail(const QImage &under, const TuningValues &tv)
         }
     }
     QImage soft;
-    blur(detail.convertToFormat(QImage::Format_RGB888), soft, float(width) * float(tv.wrinklesImageBlurRadius) / 1000.0f);
-    return asGrey(soft);
+    blurGrey(detail, soft, float(width) * float(tv.wrinklesImageBlurRadius) / 1000.0f);
+    return soft;
 }
 
 } // namespace
