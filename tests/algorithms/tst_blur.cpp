@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 // Blocks, a diagonal ramp and a bright left and bottom border: edges everywhere.
@@ -297,6 +298,51 @@ private slots:
         QCOMPARE(half.format(), QImage::Format_RGBA8888);
         QCOMPARE(half.pixelColor(0, 0).red(), 50);  // 201 / 4 rounded
         QCOMPARE(half.pixelColor(0, 0).alpha(), 255);
+    }
+
+    // One grey channel blurs exactly like each channel of the same picture in colour.
+    void greyMatchesColour_data()
+    {
+        QTest::addColumn<float>("radius");
+        QTest::newRow("small") << 2.5f;
+        QTest::newRow("halved twice") << 30.0f;
+    }
+    void greyMatchesColour()
+    {
+        QFETCH(float, radius);
+        const QImage grey = pattern(97, 61).convertToFormat(QImage::Format_Grayscale8);
+        QImage one, three;
+        blurGrey(grey, one, radius);
+        blur(grey.convertToFormat(QImage::Format_RGB888), three, radius);
+        QCOMPARE(one.format(), QImage::Format_Grayscale8);
+        QCOMPARE(one, three.convertToFormat(QImage::Format_Grayscale8));
+    }
+
+    void resizedKeepsMeansAndFormat_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("a fifth") << QSize(20, 12);
+        QTest::newRow("one axis") << QSize(100, 30);
+        QTest::newRow("enlarged") << QSize(333, 123);
+    }
+    void resizedKeepsMeansAndFormat()
+    {
+        QFETCH(QSize, size);
+        QImage flat(100, 60, QImage::Format_Grayscale8);
+        flat.fill(77);
+        const QImage out = resized(flat, size);
+        QCOMPARE(out.size(), size);
+        QCOMPARE(out.format(), QImage::Format_Grayscale8);
+        for (int y = 0; y < out.height(); ++y)
+            for (int x = 0; x < out.width(); ++x)
+                QCOMPARE(int(out.constScanLine(y)[x]), 77);
+        // A left half black, right half white stays dark left and light right.
+        QImage split(100, 60, QImage::Format_Grayscale8);
+        for (int y = 0; y < 60; ++y)
+            std::memset(split.scanLine(y), 0, 50), std::memset(split.scanLine(y) + 50, 255, 50);
+        const QImage s = resized(split, size);
+        QCOMPARE(int(s.constScanLine(0)[0]), 0);
+        QCOMPARE(int(s.constScanLine(0)[s.width() - 1]), 255);
     }
 };
 
