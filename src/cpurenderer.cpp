@@ -1,4 +1,5 @@
 #include "cpurenderer.h"
+#include "tools/sunrays.h"
 
 #include "engine.h"
 #include "fxthread.h"
@@ -142,6 +143,12 @@ void CpuRenderer::runThreads()
         vignetting.areaLeft = -1.0f;
         vignetting.areaRight = 1.0f;
         currPreset->grainPreset.updateParams(1.0f, source.width(), source.height());
+        if (currPreset->sunraysPreset.amount != 0) {
+            // The whole photo gets the layer at full resolution.
+            engine->sunrays->prepareRays(currPreset->mainImg, currPreset->sunraysPreset, doc, true);
+            renderSet[7] = doc->images[7];
+            renderSet[8] = renderSet[7];
+        }
         target = m_resultImage;
     } else {
         const QSize viewSize = renderSet[2].size();

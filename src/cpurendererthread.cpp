@@ -1,4 +1,5 @@
 #include "cpurendererthread.h"
+#include "tools/sunrays.h"
 
 #include "algorithms/blur.h"
 #include "fxthread.h"
@@ -275,8 +276,9 @@ void CpuRendererThread::applyToning()
 
 void CpuRendererThread::blendSunRays()
 {
-    // The sun-ray layer plugs in here: Sunrays::blendRays(working(), raysImage,
-    // preset->sunraysPreset) blends it into the working image in place.
+    if (preset->sunraysPreset.amount == 0 || raysImage.isNull())
+        return;
+    Sunrays::blendRays(writableWorking(), raysImage, preset->sunraysPreset);
 }
 
 void CpuRendererThread::paintDecor()

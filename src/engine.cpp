@@ -1,4 +1,6 @@
 #include "engine.h"
+#include "engineplugins.h"
+#include "tools/sunrays.h"
 #include "tools/graduated.h"
 #include "tools/spotremoval.h"
 
@@ -170,6 +172,12 @@ Engine::Engine()
 
     historyTimer.setSingleShot(true);
     faceRecognize = new FaceRecognize;
+    sunrays = new Sunrays;
+    if (!plugins().blendRays)
+        plugins().blendRays = [](QImage &photo, const QImage &rays, const SunraysPreset &p) {
+            QImage layer = rays;
+            Sunrays::blendRays(photo, layer, p);
+        };
     installHistoryHooks();
     createEffectLoaders();
     SpotRemoval::install(this);
@@ -190,6 +198,7 @@ Engine::~Engine()
     stopThreads();
     releaseDocument();
     delete faceRecognize;
+    delete sunrays;
 }
 
 void Engine::stopThreads()

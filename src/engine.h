@@ -69,6 +69,7 @@ class ToolHeader;
 class ClipartWidget;
 class Preview;
 class SunraysWidget;
+class Sunrays;
 class ColoringWidget;
 class HistogramWidget;
 class RawPresetWidget;
@@ -388,6 +389,8 @@ public:
     void startToneTexturesLoader();
     void reportProgress(int percent);
 
+    // The sun-ray layer of the current document (owned).
+    Sunrays *sunrays = nullptr;
     // Face recognition (owned), and stand-ins for its two calls (tests record them).
     FaceRecognize *faceRecognize = nullptr;
     std::function<bool()> faceRecognizing;
@@ -503,6 +506,8 @@ public:
     bool editsNeutral() const;
     // Blends the sun rays into the unedited image and resets their parameters.
     void bakeSunrays();
+    // The document's sun-ray layer at full size, handed to the GPU view when asked.
+    void showSunrays(Document *doc, bool toGpuView);
     // Renders the retouch regions, face retouch and red-eye corrections into the
     // unedited image and empties their lists.
     void applyRetouch();

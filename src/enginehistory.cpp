@@ -252,6 +252,7 @@ void Engine::restoreFromHistory(Preset preset)
         preset.mainImg = current.mainImg;
     const bool gpuImageChanged = useGpu() && preset.mainImg != current.mainImg;
     const bool histogram = (preset.originImg != current.originImg || preset.mainImg != current.mainImg) && preset.mode != 1;
+    const bool sameRays = preset.sunraysPreset.isEqual(current.sunraysPreset, false);
     emit setPreset(preset);
     if (m_mode == 8 && m_effectsWidget) {
         m_effectsWidget->hideStrengthSlider();
@@ -264,6 +265,8 @@ void Engine::restoreFromHistory(Preset preset)
         if (preset.tonePreset.opacity != 0 && preset.tonePreset.mode == 1)
             m_glWidget->setToneTexture(doc->images[4]);
     }
+    if (!sameRays)
+        showSunrays(doc, m_mode != 25);
     if (histogram)
         updateHistogram();
     if (fitMul > 0)

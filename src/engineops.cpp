@@ -1,6 +1,7 @@
 // Operations that change the document's images themselves: baking edits into
 // the unedited image, the document reset, retouch painting and manual colouring.
 #include "engine.h"
+#include "tools/sunrays.h"
 
 #include "algorithms/correctionpasses.h"
 #include "cpurendererthread.h"
@@ -161,6 +162,13 @@ void Engine::bakeSunrays()
         m_glWidget->setImage(p.originImg);
     // The faces are found again on the reshaped photo.
     recognizeFaces();
+}
+
+void Engine::showSunrays(Document *doc, bool toGpuView)
+{
+    sunrays->prepareRays(doc->preset.mainImg, doc->preset.sunraysPreset, doc, true);
+    if (toGpuView && useGpu() && m_glWidget)
+        m_glWidget->setRaysTexture(doc->images[7]);
 }
 
 bool Engine::hasRetouchChanges() const

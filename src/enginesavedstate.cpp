@@ -265,6 +265,8 @@ void Engine::restoreDocument(Document *doc)
     doc->preset.updateTables();
     doc->basePreset.cropPreset.rect = QRectF(doc->preset.mainImg.rect());
     emit setPreset(doc->preset);
+    if (doc->preset.sunraysPreset.amount != 0)
+        showSunrays(doc, true);
 }
 
 bool Engine::checkFileEdited(QString path)

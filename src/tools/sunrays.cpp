@@ -1,0 +1,425 @@
+#include "tools/sunrays.h"
+
+#include "algorithms/blur.h"
+#include "document.h"
+
+#include <QDebug>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr float TwoPi = 6.283184f;
+constexpr float Pi = 3.141592f;
+constexpr float RandMax = 32767.0f;
+
+// The classic linear congruential generator with results 0..32767, local to a call so
+// that the pattern depends on the seed alone.
+class ClassicRandom
+{
+public:
+    explicit ClassicRandom(int seed) : state(uint32_t(seed)) {}
+    int next()
+    {
+        state = state * 214013u + 2531011u;
+        return int((state >> 16) & 0x7fffu);
+    }
+
+private:
+    uint32_t state;
+};
+
+// A grey linear gradient down the rows: stops (position, grey), spread padded.
+class GreyGradient
+{
+public:
+    void add(float t, float grey) { stops.emplace_back(t, grey); }
+
+    // The gradient at the centre of each of height rows, into the first byte of every
+    // pixel of image (all bytes of the row take it).
+    void paint(QImage &image) const
+    {
+        std::vector<std::pair<float, float>> s = stops;
+        std::stable_sort(s.begin(), s.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        const int h = image.height();
+        const int bytes = image.width() * 3;
+        for (int y = 0; y < h; ++y) {
+            const float t = (float(y) + 0.5f) / float(h);
+            float v = 0.0f;
+            if (s.empty())
+                v = 0.0f;
+            else if (t <= s.front().first)
+                v = s.front().second;
+            else if (t >= s.back().first)
+                v = s.back().second;
+            else {
+                for (size_t i = 1; i < s.size(); ++i) {
+                    if (t <= s[i].first) {
+                        const float span = s[i].first - s[i - 1].first;
+                        const float f = span > 0.0f ? (t - s[i - 1].first) / span : 1.0f;
+                        v = s[i - 1].second + (s[i].second - s[i - 1].second) * f;
+                        break;
+                    }
+                }
+            }
+            std::memset(image.scanLine(y), std::clamp(int(std::lround(v)), 0, 255), size_t(bytes));
+        }
+    }
+
+private:
+    std::vector<std::pair<float, float>> stops;
+};
+
+// A bilinear sample of a one-byte channel with pixel access through at(x, y).
+template <typename At>
+float bilinear(float x, float y, At at)
+{
+    const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+    const float dx = x - float(x0), dy = y - float(y0);
+    return (1.0f - dy) * ((1.0f - dx) * at(x0, y0) + dx * at(x0 + 1, y0))
+           + dy * ((1.0f - dx) * at(x0, y0 + 1) + dx * at(x0 + 1, y0 + 1));
+}
+
+bool isRgb888(const QImage &image) { return image.format() == QImage::Format_RGB888; }
+
+} // namespace
+
+void Sunrays::setSourceImage(const QImage &image)
+{
+    sourceCache = image.isNull() ? QImage() : image.scaled(1024, 1024, Qt::KeepAspectRatio, Qt::FastTransformation);
+}
+
+QImage Sunrays::cropAroundSun(const QPointF &pos, float factor, const QImage &source)
+{
+    const int w = source.width(), h = source.height();
+    const int side = int(float((w + h) / 2) * factor);
+    if (side <= 0)
+        return QImage();
+    const int cx = int(float(w) * float(pos.x())), cy = int(float(h) * float(pos.y()));
+    // copy() fills the part outside the source with zeros: black.
+    return source.copy(cx - side / 2, cy - side / 2, side, side).convertToFormat(QImage::Format_Grayscale8);
+}
+
+void Sunrays::toPolar(const QImage &crop, QImage &polar)
+{
+    const int w = crop.width(), h = crop.height();
+    const int wp = polar.width(), hp = polar.height();
+    if (wp <= 0 || hp <= 0)
+        return;
+    if (w < MinCropSide || h < MinCropSide) {
+        polar.fill(0);
+        return;
+    }
+    const int cx = int(float(w) * 0.5f), cy = int(float(h) * 0.5f);
+    const float radialStep = (float(w - 2) * 0.5f) / float(wp);
+    const float angleStep = TwoPi / float(hp);
+    std::vector<float> cosTab(static_cast<size_t>(hp)), sinTab(static_cast<size_t>(hp));
+    for (int i = 0; i < hp; ++i) {
+        cosTab[size_t(i)] = std::cos(float(i) * angleStep) * radialStep;
+        sinTab[size_t(i)] = std::sin(float(i) * angleStep) * radialStep;
+    }
+    const uchar *src = crop.constBits();
+    const qsizetype srcStride = crop.bytesPerLine();
+    uchar *dst = polar.bits();
+    const qsizetype dstStride = polar.bytesPerLine();
+    // Every sample lies inside the crop; the clamp only guards rounding at its rim.
+    auto at = [&](int x, int y) {
+        return float(src[std::clamp(y, 0, h - 1) * srcStride + std::clamp(x, 0, w - 1)]);
+    };
+#pragma omp parallel for schedule(static)
+    for (int i = 0; i < hp; ++i) {
+        uchar *row = dst + i * dstStride;
+        for (int j = 0; j < wp; ++j) {
+            const float x = float(j) * cosTab[size_t(i)] + float(cx);
+            const float y = float(j) * sinTab[size_t(i)] + float(cy);
+            row[j] = uchar(std::clamp(int(bilinear(x, y, at)), 0, 255));
+        }
+    }
+}
+
+void Sunrays::drawRays(int number, int random, int penetration, int radius, int glowAmount, int smooth)
+{
+    const int w = raySize.width(), h = raySize.height();
+    const float pen = float(penetration) / 100.0f;
+    const float g = 2.5f - float(smooth) / 40.0f;
+    const float lift = float(smooth) / 400.0f;
+
+    ClassicRandom rng(random + 100);
+
+    // Direction noise: up to 64 grey stops of alternating sign, joined at 0 and 1.
+    GreyGradient noise;
+    const float k = (1.0f - float(number) / 100.0f) * 7.0f + 1.0f;
+    int first = 127, last = 127;
+    for (int i = 0; i < 64; ++i) {
+        const float r = float(rng.next());
+        const float t = ((r / RandMax - 0.5f) * 0.0078125f + float(i) * 0.015625f + 0.0078125f) * k + 0.02f;
+        if (t > 0.98f)
+            break;
+        const int n = int(float(rng.next()) * 127.0f / RandMax);
+        const int grey = (i % 2 == 1) ? 127 + n : 127 - n;
+        noise.add(t, float(grey));
+        if (i == 0)
+            first = grey;
+        last = grey;
+    }
+    noise.add(0.0f, float((first + last) / 2));
+    noise.add(1.0f, float((first + last) / 2));
+    noise.paint(angleNoise);
+
+    // Disc extent along the distance axis.
+    const float discEnd = (100.0f - float(radius)) / 100.0f * float(w);
+
+    // Eight glow beams; a beam's end beyond 1 is cut there at its interpolated level.
+    GreyGradient beams;
+    const float jitter = float(rng.next()) / RandMax * 0.05f;
+    for (int b = 0; b < 8; ++b) {
+        const float t = float(b) * 0.125f + 0.03125f + jitter;
+        beams.add(t - 0.03125f, 0.0f);
+        if (t <= 1.0f) {
+            beams.add(t, 255.0f);
+            if (t + 0.03125f <= 1.0f)
+                beams.add(t + 0.03125f, 0.0f);
+            else
+                beams.add(1.0f, 255.0f * (1.0f - (1.0f - t) / 0.03125f));
+        } else if (t - 0.03125f < 1.0f) {
+            beams.add(1.0f, 255.0f * (1.0f - (t - 1.0f) / 0.03125f));
+        }
+    }
+    beams.paint(glowStripes);
+
+    // Tables.
+    float contrast[256];
+    for (int s = 0; s < 256; ++s)
+        contrast[s] = 0.5f - 0.5f * std::cos(float(s) / 255.0f * Pi);
+    const float discSpan = float(w) - discEnd;
+    const bool disc = radius >= 0 && discSpan > 0.0f;
+    std::vector<float> fade(size_t(w), 0.0f), discU(size_t(w), -1.0f), profile(size_t(w), 0.0f);
+    QPainterPath path(QPointF(0.0, 0.2));
+    path.cubicTo(QPointF(0.2, 0.0), QPointF(0.0, 1.0), QPointF(0.2, 1.0));
+    path.cubicTo(QPointF(0.5, 1.0), QPointF(0.5, 1.0), QPointF(0.5, 0.0));
+    path.cubicTo(QPointF(0.5, 0.0), QPointF(0.5, 0.0), QPointF(1.0, 0.0));
+    for (int j = 0; j < w; ++j) {
+        if (disc) {
+            const float u = (float(w - j) - discEnd) / discSpan;
+            discU[size_t(j)] = u;
+            fade[size_t(j)] = 0.5f - 0.5f * std::cos(u * Pi);
+        }
+        profile[size_t(j)] = 255.0f * float(path.pointAtPercent(double(j) / double(w)).y());
+    }
+    const float glowCut = (100.0f - float(glowAmount)) / 100.0f;
+
+    const uchar *srcBits = polarSource.constBits();
+    const qsizetype srcStride = polarSource.bytesPerLine();
+    const uchar *noiseBits = angleNoise.constBits();
+    const qsizetype noiseStride = angleNoise.bytesPerLine();
+    const uchar *beamBits = glowStripes.constBits();
+    const qsizetype beamStride = glowStripes.bytesPerLine();
+    uchar *outBits = polarRays.bits();
+    const qsizetype outStride = polarRays.bytesPerLine();
+#pragma omp parallel for schedule(static)
+    for (int i = 0; i < h; ++i) {
+        const uchar *src = srcBits + i * srcStride;
+        const float tf = contrast[noiseBits[i * noiseStride]];
+        const float ts = contrast[beamBits[i * beamStride]];
+        uchar *out = outBits + i * outStride;
+        int e = 0;
+        for (int j = 0; j < w; ++j) {
+            const float c = float(src[j]) / 255.0f;
+            const float q = float(j) / float(w);
+            const float b = lift + g * (0.5f * tf + 0.5f * c) - g * (1.0f - 0.5f * pen);
+            int v = int(b * profile[size_t(j)]);
+            v = std::min(std::max(v, e), 255);
+            e = v;
+            const float gl = std::max(0.0f, 1.0f - q - glowCut);
+            int green = int(gl * pen * c * 255.0f * ts);
+            const float u = discU[size_t(j)];
+            if (disc && u > 0.0f && u <= 1.0f) {
+                const float c2 = c > 0.5f ? 1.0f : 2.0f * c;
+                green = std::min(255, int(c2 * fade[size_t(j)] * pen * 1.5f * 255.0f + float(green)));
+            }
+            out[j * 3] = uchar(v);
+            out[j * 3 + 1] = uchar(std::clamp(green, 0, 255));
+            out[j * 3 + 2] = 0;
+        }
+    }
+}
+
+void Sunrays::fromPolar(const QImage &polarRays, QImage &layer, const QPointF &pos, float factor, int length,
+                        int glowRadius)
+{
+    const int w = layer.width(), h = layer.height();
+    const int wp = polarRays.width(), hp = polarRays.height();
+    if (w <= 0 || h <= 0 || wp <= 0 || hp <= 0)
+        return;
+    const int cx = int(float(w) * float(pos.x())), cy = int(float(h) * float(pos.y()));
+    const float half = float(w + h) * 0.5f;
+    const float radialScale = (2.0f * float(wp) / half) / factor;
+    const float lengthCut = float(100 - length) / 10.0f;
+    const float glowCut = float(100 - glowRadius) / 10.0f;
+    const uchar *src = polarRays.constBits();
+    const qsizetype srcStride = polarRays.bytesPerLine();
+    uchar *dstBits = layer.bits();
+    const qsizetype dstStride = layer.bytesPerLine();
+    auto channel = [&](int c) {
+        return [=](int x, int y) {
+            if (y < 0 || y >= hp)
+                return 0.0f;
+            return float(src[y * srcStride + std::clamp(x, 0, wp - 1) * 3 + c]);
+        };
+    };
+    const auto red = channel(0), green = channel(1);
+#pragma omp parallel for schedule(static)
+    for (int y = 0; y < h; ++y) {
+        uchar *out = dstBits + y * dstStride;
+        const float dy = float(y - cy);
+        for (int x = 0; x < w; ++x) {
+            const float dx = float(x - cx);
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const float column = r * radialScale;
+            const float d = dx == 0.0f ? 1.0f : dx;
+            float a = std::atan(dy / d);
+            if (d > 0.0f && dy < 0.0f)
+                a += TwoPi;
+            else if (d < 0.0f)
+                a += Pi;
+            const float row = a / TwoPi * float(hp - 1);
+            const float aR = std::max(0.0f, 1.0f - lengthCut * (r / half));
+            const float aG = std::max(0.0f, 1.0f - glowCut * (r / half));
+            out[x * 3] = uchar(std::clamp(int(bilinear(column, row, red) * aR), 0, 255));
+            out[x * 3 + 1] = uchar(std::clamp(int(bilinear(column, row, green) * aG), 0, 255));
+            out[x * 3 + 2] = 0; // unused: cleared so that equal layers compare equal
+        }
+    }
+}
+
+void Sunrays::prepareRays(const QImage &photo, const SunraysPreset &p, Document *document, bool fullResolution)
+{
+    if (p.amount == 0 || !document || photo.isNull())
+        return;
+    if (fastMode) {
+        sourceSize = QSize(1024, 1024);
+        raySize = QSize(128, 256);
+        if (sourceCache.isNull())
+            sourceCache = photo.scaled(sourceSize, Qt::KeepAspectRatio, Qt::FastTransformation);
+    } else if (fullResolution) {
+        sourceSize = photo.size();
+        raySize = QSize(256, 1024);
+        sourceCache = photo;
+    } else {
+        sourceSize = QSize(1024, 1024);
+        raySize = QSize(256, 512);
+        if (sourceCache.isNull())
+            sourceCache = photo.scaled(sourceSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+
+    const QImage crop = cropAroundSun(p.pos, CropFactor, sourceCache);
+    if (polarSource.size() != raySize || polarSource.format() != QImage::Format_Grayscale8)
+        polarSource = QImage(raySize, QImage::Format_Grayscale8);
+    for (QImage *image : {&angleNoise, &glowStripes, &polarRays})
+        if (image->size() != raySize || !isRgb888(*image))
+            *image = QImage(raySize, QImage::Format_RGB888);
+
+    QImage &layer = document->images[7];
+    if (layer.size() != sourceCache.size() || !isRgb888(layer))
+        layer = QImage(sourceCache.size(), QImage::Format_RGB888);
+    if (crop.width() < MinCropSide) {
+        // No room around the sun (a photo of a few pixels): a layer without rays.
+        layer.fill(0);
+    } else {
+        toPolar(crop, polarSource);
+        drawRays(p.number, p.random, p.penetration, p.radius, p.glowAmount, p.smooth);
+        fromPolar(polarRays, layer, p.pos, CropFactor, p.length, p.glowRadius);
+    }
+
+    // The visible part at the view image's size.
+    const QImage &view = document->images[2];
+    const QSize viewSize = view.isNull() ? layer.size() : view.size();
+    const float ratio = float(sourceCache.height()) / float(photo.height());
+    bool invertible = false;
+    const QTransform toImage = document->transform.inverted(&invertible);
+    const QRectF visible = invertible && !document->viewRect.isEmpty() ? toImage.mapRect(document->viewRect)
+                                                                       : QRectF(QPointF(0, 0), QSizeF(photo.size()));
+    const QRect cut(int(float(std::max(0.0, visible.x())) * ratio), int(float(std::max(0.0, visible.y())) * ratio),
+                    int(float(visible.width()) * ratio), int(float(visible.height()) * ratio));
+    QImage &shown = document->images[8];
+    if (cut.isEmpty() || viewSize.isEmpty()) {
+        shown = QImage(viewSize.isEmpty() ? QSize(1, 1) : viewSize, QImage::Format_RGB888);
+        shown.fill(0);
+        return;
+    }
+    shown = layer.copy(cut)
+                .scaled(viewSize, Qt::IgnoreAspectRatio, fastMode ? Qt::FastTransformation : Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_RGB888);
+}
+
+void Sunrays::blendRays(QImage &photo, QImage &rays, const SunraysPreset &p)
+{
+    if (p.amount == 0 || photo.isNull() || rays.isNull())
+        return;
+    if (rays.size() != photo.size()) {
+        qDebug() << "\033[38;5;208m" << "Sunrays::blendRays" << photo.size() << rays.size();
+        rays = rays.scaled(photo.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                   .convertToFormat(QImage::Format_RGB888);
+    } else if (!isRgb888(rays)) {
+        rays = rays.convertToFormat(QImage::Format_RGB888);
+    }
+    const QImage::Format photoFormat = photo.format();
+    if (photoFormat != QImage::Format_RGB888)
+        photo = photo.convertToFormat(QImage::Format_RGB888);
+
+    const float a = float(p.amount) / 100.0f;
+    const float look = float(p.look) / 200.0f;
+    const float rt = float(p.raysTemp) / 100.0f, st = float(p.sunTemp) / 100.0f;
+    const float rayTint[3] = {1.0f, 1.0f - 0.24f * rt, 1.0f - 0.75f * rt};
+    const float sunTint[3] = {1.0f, 1.0f - 0.5f * st, 1.0f - st};
+    const int w = photo.width(), h = photo.height();
+    uchar *dstBits = photo.bits();
+    const qsizetype dstStride = photo.bytesPerLine();
+    const uchar *rayBits = rays.constBits();
+    const qsizetype rayStride = rays.bytesPerLine();
+#pragma omp parallel for schedule(static)
+    for (int y = 0; y < h; ++y) {
+        uchar *px = dstBits + y * dstStride;
+        const uchar *ray = rayBits + y * rayStride;
+        for (int x = 0; x < w; ++x, px += 3, ray += 3) {
+            const float o = float(ray[0]) / 255.0f, gw = float(ray[1]) / 255.0f;
+            const float v = (2.0f * look + 0.5f) * o;
+            for (int c = 0; c < 3; ++c) {
+                const float P = float(px[c]);
+                const float u = P / 255.0f;
+                const float t = look + rayTint[c] * o;
+                const float X = 2.0f * u * t + (1.0f - 2.0f * t) * u * u + rayTint[c] * v + 1.5f * sunTint[c] * gw * gw;
+                const float result = a * 255.0f * X + (1.0f - a) * P;
+                px[c] = result > 255.0f ? 255 : result < 0.0f ? 0 : uchar(int(result));
+            }
+        }
+    }
+    if (photoFormat != QImage::Format_RGB888)
+        photo = photo.convertToFormat(photoFormat);
+}
+
+void Sunrays::findSunPosition(const QImage &image, SunraysPreset *p)
+{
+    if (!p || image.isNull())
+        return;
+    QImage small = image.scaled(512, 512, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    blur(small, small, 50.0f);
+    const QImage grey = small.convertToFormat(QImage::Format_Grayscale8);
+    int best = 0, bestX = 0, bestY = 0;
+    for (int y = 511; y >= 0; --y) {
+        const uchar *row = grey.constScanLine(y);
+        for (int x = 0; x < 512; ++x)
+            if (row[x] > best) {
+                best = row[x];
+                bestX = x;
+                bestY = y;
+            }
+    }
+    p->pos = QPointF(bestX / 512.0, bestY / 512.0);
+}
