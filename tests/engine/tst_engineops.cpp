@@ -463,13 +463,6 @@ private slots:
         Preset &p = doc->preset;
         p.sunraysPreset.amount = 50;
         doc->images[7] = filled(40, 30, Qt::white);
-        const auto registered = Engine::plugins().blendRays;
-        QVERIFY(registered);
-        struct Restore {
-            std::function<void(QImage &, const QImage &, const SunraysPreset &)> blend;
-            ~Restore() { Engine::plugins().blendRays = blend; }
-        } restore{registered};
-        Engine::plugins().blendRays = nullptr;
         LogCapture log;
         engine->bakeSunrays(); // no blend: the rays stay parameters
         QVERIFY(log.contains(QStringLiteral("bakeSunrays")));

@@ -3,6 +3,7 @@
 #include "cpurenderer.h"
 #include "document.h"
 #include "engine.h"
+#include "engineplugins.h"
 #include "testsupport.h"
 #include "tools/sunrays.h"
 
@@ -266,6 +267,7 @@ private slots:
     void fullRenderAndHistoryShowTheRays()
     {
         Engine *engine = Engine::instance();
+        QVERIFY(Engine::plugins().blendRays); // baking the rays uses the same blend
         CpuRenderer renderer;
         renderer.resize(160, 120);
         engine->setCpuRenderer(&renderer);
