@@ -285,6 +285,9 @@ void UpdateWidget2::showMessage(const QString &text)
     m_messageLabel->setAlignment(Qt::AlignCenter);
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(m_messageLabel);
+    // A dialog already on screen shows the sentence at once.
+    layout->activate();
+    m_messageLabel->show();
     m_exitButton->show();
     m_exitButton->raise();
 }
