@@ -270,7 +270,10 @@ void UpdateWidget2::setPicture(const QImage &image)
     m_imageWidget->setMinimumSize(image.size());
     m_imageWidget->setImage(m_picture, QPoint(0, 0), true);
     // A picture larger than the screen is cut at the screen's size.
-    setFixedSize(image.size().boundedTo(m_screenRect.size().isEmpty() ? image.size() : m_screenRect.size()));
+    QScreen *screen = QGuiApplication::screenAt(m_screenRect.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    setFixedSize(screen ? image.size().boundedTo(screen->availableGeometry().size()) : image.size());
 }
 
 void UpdateWidget2::showMessage(const QString &text)

@@ -208,29 +208,69 @@ private slots:
         QVERIFY(!dialog.isVisible());
     }
 
-    // The scheduled check shows no sentence: a hidden dialog stays hidden.
+    // The schedule's check (a services-owned dialog) shows no sentence: a hidden dialog stays hidden.
     void scheduledLatestStaysHidden()
     {
         m_server.setReply(QStringLiteral("/updates2.txt"), notice({"6.0", "", "0"}));
-        UpdateWidget2 dialog(QRect(), nullptr);
-        dialog.setModal(true);
-        dialog.start();
+        AppServices *services = AppServices::instance();
+        QVERIFY(services->startCheckUpdates2());
+        UpdateWidget2 *dialog = services->scheduledUpdateDialog();
+        QVERIFY(dialog);
+        QVERIFY(dialog->isModal());
+        QVERIFY(!dialog->parent());
         waitForNotice();
-        QCOMPARE(dialog.messageText(), QStringLiteral("You are using the latest version."));
-        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog->messageText(), QStringLiteral("You are using the latest version."));
+        QVERIFY(!dialog->isVisible());
         QCOMPARE(QSettings().value(QStringLiteral("CheckUpdate")).toDateTime(), g_now);
+
+        // The classic dialog through its own starter: checked 0 days ago, so not due.
+        QVERIFY(!services->startCheckUpdates());
+        QSettings().remove(QStringLiteral("CheckUpdate"));
+        m_server.setReply(QStringLiteral("/updates.txt"), notice({"6.0", "", "x"}));
+        QVERIFY(services->startCheckUpdates());
+        QVERIFY(services->classicUpdateDialog()->isModal());
+        waitForNotice();
+        QCOMPARE(services->classicUpdateDialog()->currentPage(), int(UpdateWidget::ResultPage));
+        QVERIFY(!services->classicUpdateDialog()->isVisible());
     }
 
-    // No answer within the transfer timeout fails like a refused connection.
-    void silentServer()
+    // Redirects are followed; no complete answer within the transfer timeout
+    // fails like a refused connection.
+    void transport_data()
     {
-        OnlineFetch::setTransferTimeout(300);
-        m_server.setMode(LoopbackHttps::Mode::Silent);
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<bool>("redirect");
+        QTest::addColumn<QString>("message");
+        const QString latest = QStringLiteral("You are using the latest version.");
+        const QString failed = QStringLiteral("Failed to check for updates.");
+        QTest::newRow("redirect") << int(LoopbackHttps::Mode::Normal) << 0 << true << latest;
+        QTest::newRow("slow within the timeout") << int(LoopbackHttps::Mode::Slow) << 50 << false << latest;
+        QTest::newRow("slow past the timeout") << int(LoopbackHttps::Mode::Slow) << 2000 << false << failed;
+        QTest::newRow("silent") << int(LoopbackHttps::Mode::Silent) << 0 << false << failed;
+    }
+    void transport()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, delayMs);
+        QFETCH(bool, redirect);
+        QFETCH(QString, message);
+        OnlineFetch::setTransferTimeout(600);
+        m_server.setMode(LoopbackHttps::Mode(mode), delayMs);
+        if (redirect) {
+            LoopbackHttps::Reply moved;
+            moved.status = 302;
+            moved.headers << qMakePair(QByteArray("Location"), QByteArray("/moved/updates2.txt"));
+            m_server.setReply(QStringLiteral("/updates2.txt"), moved);
+            m_server.setReply(QStringLiteral("/moved/updates2.txt"), notice({"6.0", "", "0"}));
+        } else {
+            m_server.setReply(QStringLiteral("/updates2.txt"), notice({"6.0", "", "0"}));
+        }
         UpdateWidget2 dialog(Screen);
         runShown(dialog);
         waitForNotice();
         OnlineFetch::setTransferTimeout(0);
-        QCOMPARE(dialog.messageText(), QStringLiteral("Failed to check for updates."));
+        QCOMPARE(dialog.messageText(), message);
     }
 
     // The same newer version counts its offers up to 6; another one starts again.
