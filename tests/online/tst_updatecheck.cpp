@@ -12,6 +12,8 @@
 #include "services/appservices.h"
 
 #include <QBuffer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -367,6 +369,7 @@ private slots:
         QTest::newRow("count 0") << plain << png(QSize(64, 48)) << true;
         QTest::newRow("count past the end") << QStringList{"7", "", "100", "ButtonClose|||(0,0,9,9)|||x|||"}
                                             << png(QSize(64, 48)) << true;
+        QTest::newRow("larger than the screen") << plain << png(QSize(3000, 2000)) << true;
         QTest::newRow("huge picture header") << plain << hugePngHeader(20000) << false;
         QTest::newRow("not a picture") << plain << QByteArray("GIF89a") << false;
         QTest::newRow("no campaign line") << QStringList{"7", "", "0", "AB-UTM", "UTM2-B=utm_source=b"}
@@ -385,7 +388,9 @@ private slots:
         QCOMPARE(QSettings().value(QStringLiteral("CheckUpdatesCount")).toInt(), 1);
         if (shown) {
             QTRY_VERIFY(dialog.picture());
-            QCOMPARE(dialog.size(), QSize(64, 48));
+            const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+            QCOMPARE(dialog.size(), dialog.picture()->size().boundedTo(screen));
+            QVERIFY(dialog.width() <= screen.width() && dialog.height() <= screen.height());
             QVERIFY(!dialog.downloadButton()->isVisible());
             QVERIFY(dialog.linkAreas().isEmpty());
         } else {
