@@ -1,5 +1,5 @@
-// Draws the pictures of the feedback prompt, the rating poll and the social
-// dialog at their forms' sizes. The output is committed; rerun after a change:
+// Draws the pictures of the feedback prompt, the rating poll, the social dialog
+// and the update and news dialogs at their forms' sizes. The output is committed; rerun after a change:
 //
 //   g++ -std=c++17 -fPIC tools/make_online_images.cpp $(pkg-config --cflags --libs Qt5Gui) -o /tmp/make_online_images
 //   QT_QPA_PLATFORM=offscreen /tmp/make_online_images .
@@ -175,6 +175,96 @@ QImage socialBackground()
     return image;
 }
 
+// The thin white cross of the update offer's close button; the normal one is fainter.
+QImage closeCross(bool hover)
+{
+    QImage image = canvas(16, 16);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(255, 255, 255, hover ? 255 : 150), 1.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(3, 3), QPointF(13, 13));
+    p.drawLine(QPointF(13, 3), QPointF(3, 13));
+    return image;
+}
+
+// A grey globe: circle, equator, two meridians and two parallels.
+QImage globe()
+{
+    QImage image = canvas(36, 36);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor grey(0x8a, 0x8f, 0x96);
+    p.setPen(QPen(grey, 2));
+    p.setBrush(QColor(0x8a, 0x8f, 0x96, 40));
+    const QRectF ball(3, 3, 30, 30);
+    p.drawEllipse(ball);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(grey, 1.4));
+    p.drawEllipse(QRectF(11, 3, 14, 30));
+    p.drawLine(QPointF(18, 3), QPointF(18, 33));
+    p.drawLine(QPointF(3, 18), QPointF(33, 18));
+    p.drawLine(QPointF(6, 10.5), QPointF(30, 10.5));
+    p.drawLine(QPointF(6, 25.5), QPointF(30, 25.5));
+    return image;
+}
+
+// The product box of the classic update dialog.
+QImage productBox()
+{
+    QImage image = canvas(144, 170);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Side face, then front face.
+    QPainterPath side;
+    side.moveTo(112, 22);
+    side.lineTo(132, 10);
+    side.lineTo(132, 150);
+    side.lineTo(112, 162);
+    side.closeSubpath();
+    p.fillPath(side, QColor(0x1d, 0x2e, 0x45));
+    const QRectF front(14, 22, 98, 140);
+    QLinearGradient fill(front.topLeft(), front.bottomRight());
+    fill.setColorAt(0, QColor(0x4c, 0x9b, 0xea));
+    fill.setColorAt(1, QColor(0x35, 0x5d, 0x8c));
+    p.fillRect(front, fill);
+    // A photo on the box.
+    p.fillRect(QRectF(26, 44, 74, 56), Qt::white);
+    p.fillRect(QRectF(30, 48, 66, 48), QColor(0x9c, 0xc8, 0xf0));
+    QPainterPath hills;
+    hills.moveTo(30, 96);
+    hills.lineTo(52, 70);
+    hills.lineTo(66, 84);
+    hills.lineTo(78, 74);
+    hills.lineTo(96, 96);
+    hills.closeSubpath();
+    p.fillPath(hills, QColor(0x3f, 0xa6, 0x6b));
+    p.setBrush(Gold);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPointF(82, 58), 5, 5);
+    p.fillRect(QRectF(26, 118, 74, 6), QColor(255, 255, 255, 200));
+    p.fillRect(QRectF(26, 130, 50, 4), QColor(255, 255, 255, 140));
+    return image;
+}
+
+// An arrow out of a cloud: the "Read more..." button's icon.
+QImage webUpload()
+{
+    QImage image = canvas(24, 24);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(8, 14), 5, 5);
+    p.drawEllipse(QPointF(14, 11), 6, 6);
+    p.drawEllipse(QPointF(18, 15), 4, 4);
+    p.drawRect(QRectF(8, 14, 10, 5));
+    p.setPen(QPen(Accent, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawLine(QPointF(13, 19), QPointF(13, 10));
+    p.drawLine(QPointF(10, 13), QPointF(13, 10));
+    p.drawLine(QPointF(16, 13), QPointF(13, 10));
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -188,5 +278,11 @@ int main(int argc, char **argv)
     ok = save(root, "SocialPoll/starOff.png", starImage(false)) && ok;
     ok = save(root, "SocialPoll/spBg.png", pollBackground()) && ok;
     ok = save(root, "styles/dark/socBg.png", socialBackground()) && ok;
+    ok = save(root, "updateWidget2/CloseBtnNormal.png", closeCross(false)) && ok;
+    ok = save(root, "updateWidget2/CloseBtnHover.png", closeCross(true)) && ok;
+    ok = save(root, "updateWidget/globe.png", globe()) && ok;
+    ok = save(root, "locale/update.png", productBox()) && ok;
+    ok = save(root, "icons/309-web_upload.png", webUpload()) && ok;
+    ok = save(root, "styles/dark/opacity.png", canvas(4, 4)) && ok;
     return ok ? 0 : 1;
 }

@@ -121,9 +121,9 @@ void MainWindow::initMainMenu()
 
     // Commands whose windows this editor does not have yet stay greyed; the tools'
     // entries follow their panels (applyToolAvailability).
-    for (QAction *action : {ui->actionPreferencese, ui->actionSet_as_wallpaper, ui->actionCheck_update,
-                            ui->actionBeginTutorial})
+    for (QAction *action : {ui->actionPreferencese, ui->actionSet_as_wallpaper, ui->actionBeginTutorial})
         action->setEnabled(false);
+    connect(ui->actionCheck_update, &QAction::triggered, this, [this] { AppServices::instance()->checkUpdates(this); });
     connect(ui->actionAboute, &QAction::triggered, this, [this] { AppServices::instance()->showAbout(this); });
 
     applyCommandAvailability();

@@ -6,6 +6,10 @@
 #include "gui/urlopener.h"
 #include "logging.h"
 #include "online/feedbackdialog.h"
+#include "online/newsdialog.h"
+#include "online/newsdialogclassic.h"
+#include "online/updatewidget.h"
+#include "online/updatewidget2.h"
 #include "platform/apppaths.h"
 
 #include <QCoreApplication>
@@ -55,6 +59,61 @@ AppServices::AppServices()
     m_printClockStart = elapsedMs();
     m_dialogsTimer.setSingleShot(false);
     connect(&m_dialogsTimer, &QTimer::timeout, this, &AppServices::otherDialogsTimeout);
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &AppServices::releaseDialogs);
+    m_starters[int(Dialog::News)] = [this] {
+        newsDialog()->setModal(true);
+        newsDialog()->start();
+    };
+    m_starters[int(Dialog::Update)] = [this] {
+        m_update2 = std::make_unique<UpdateWidget2>(QRect(), nullptr);
+        m_update2->setModal(true);
+        m_update2->start();
+    };
+    m_starters[int(Dialog::ClassicUpdate)] = [this] {
+        classicUpdateDialog()->setModal(true);
+        classicUpdateDialog()->start();
+    };
+}
+
+AppServices::~AppServices()
+{
+    // Widgets cannot be destroyed once the application object is gone.
+    if (!QCoreApplication::instance()) {
+        (void)m_news.release();
+        (void)m_classicNews.release();
+        (void)m_classicUpdate.release();
+        (void)m_update2.release();
+    }
+}
+
+void AppServices::releaseDialogs()
+{
+    m_news.reset();
+    m_classicNews.reset();
+    m_classicUpdate.reset();
+    m_update2.reset();
+}
+
+NewsDialog *AppServices::newsDialog()
+{
+    if (!m_news)
+        m_news = std::make_unique<NewsDialog>();
+    return m_news.get();
+}
+
+NewsDialogClassic *AppServices::classicNewsDialog()
+{
+    if (!m_classicNews)
+        m_classicNews = std::make_unique<NewsDialogClassic>();
+    return m_classicNews.get();
+}
+
+UpdateWidget *AppServices::classicUpdateDialog()
+{
+    if (!m_classicUpdate)
+        m_classicUpdate = std::make_unique<UpdateWidget>();
+    return m_classicUpdate.get();
 }
 
 AppServices *AppServices::instance()
@@ -64,6 +123,8 @@ AppServices *AppServices::instance()
 }
 
 void AppServices::setClock(Clock clock) { g_clock = std::move(clock); }
+
+QDateTime AppServices::currentDateTime() { return now(); }
 
 QString AppServices::buildVariant() const { return QStringLiteral("norm"); }
 
@@ -224,6 +285,14 @@ bool AppServices::startCheckUpdates()
     if (last.isValid() && daysFromNow(last) <= 4)
         return false;
     return startRegistered(Dialog::ClassicUpdate);
+}
+
+void AppServices::checkUpdates(QWidget *parent)
+{
+    qDebug() << OnlineTag << "CheckUpdate2";
+    UpdateWidget2 dialog(parent ? parent->geometry() : QRect(), parent);
+    dialog.start();
+    runModalDialog(&dialog);
 }
 
 bool AppServices::feedbackDialog()

@@ -7,8 +7,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
+class NewsDialog;
+class NewsDialogClassic;
 class QImage;
+class UpdateWidget;
+class UpdateWidget2;
 
 // The editor's process-wide services object: the print hand-off, the about box,
 // the support and welcome pages, the run counter and the one dialog scheduled
@@ -61,6 +66,15 @@ public:
     bool startCheckUpdates2();
     bool startCheckUpdates();
     bool feedbackDialog();
+    // Help > Check for updates: the update check over parent, run modally.
+    void checkUpdates(QWidget *parent);
+
+    // The dialogs the services own, made on first use; the scheduled update
+    // check is null until a step starts one.
+    NewsDialog *newsDialog();
+    NewsDialogClassic *classicNewsDialog();
+    UpdateWidget *classicUpdateDialog();
+    UpdateWidget2 *scheduledUpdateDialog() const { return m_update2.get(); }
 
     // The news and update dialogs register how they start; a step whose dialog
     // is not registered answers false and writes nothing.
@@ -76,6 +90,8 @@ public:
         std::function<QDateTime()> now;
     };
     static void setClock(Clock clock);
+    // The schedule's clock, also read by the online dialogs.
+    static QDateTime currentDateTime();
 
 public slots:
     // The scheduled step.
@@ -83,11 +99,17 @@ public slots:
 
 private:
     AppServices();
+    ~AppServices() override;
     bool startRegistered(Dialog dialog);
+    void releaseDialogs();
 
     QPointer<QWidget> m_parent;
     bool m_othersDialogs = false;
     qint64 m_printClockStart = 0;
     QTimer m_dialogsTimer;
     Starter m_starters[3];
+    std::unique_ptr<NewsDialog> m_news;
+    std::unique_ptr<NewsDialogClassic> m_classicNews;
+    std::unique_ptr<UpdateWidget> m_classicUpdate;
+    std::unique_ptr<UpdateWidget2> m_update2;
 };

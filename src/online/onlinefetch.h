@@ -1,0 +1,38 @@
+#pragma once
+// What the news and update dialogs share about talking to the maker's site:
+// requests with a transfer timeout, replies that count only when they succeeded,
+// the UTF-16 text of the feed files and bounded PNG pictures.
+#include <QByteArray>
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace OnlineFetch {
+
+// Colour tag of the online services' log lines.
+constexpr const char *Tag = "\033[38;5;213m";
+
+// A picture larger than this on either side is not decoded.
+constexpr int MaxPictureSide = 4096;
+constexpr int DefaultTimeoutMs = 15000;
+
+// GET that follows redirects (never from https to http) and gives up after the transfer timeout.
+QNetworkReply *get(QNetworkAccessManager &manager, const QString &address);
+// The body of a reply that ended without error and with status 200, else empty.
+// The reply is released.
+QByteArray body(QNetworkReply *reply);
+// UTF-16 text: a byte-order mark picks the byte order and is dropped; little-endian
+// without one; an odd last byte is ignored.
+QString decodeUtf16(const QByteArray &bytes);
+// A PNG of at most MaxPictureSide pixels a side; a null image otherwise.
+QImage decodePng(const QByteArray &bytes);
+// The services' clock (a test can set it through AppServices::setClock).
+QDateTime now();
+
+// Seam for tests: the transfer timeout in milliseconds; 0 restores the default.
+void setTransferTimeout(int ms);
+
+} // namespace OnlineFetch
