@@ -137,7 +137,18 @@ private slots:
         QVERIFY(!panel->form().contrastSlider->isVisible());
         const int activation = s.doc->historyPos;
 
+        // The brush starts about 20 screen pixels wide; the wheel over the view grows it by 3.
+        const double opened = double(int(20.0f / s.doc->scale));
+        QCOMPARE(panel->form().sizeSpinBox->value(), opened);
         const QPoint at = widgetPoint(s.doc, s.view, painted);
+        QCursor::setPos(s.view->mapToGlobal(at));
+        QTest::mouseMove(s.view, at);
+        QWheelEvent wheel(QPointF(at), QPointF(s.view->mapToGlobal(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(s.view, &wheel);
+        QCOMPARE(panel->form().sizeSpinBox->value(), opened + 3);
+        QCOMPARE(s.doc->preset.regionSettings.brushPreset.size, float(opened + 3));
+
         drag(s.view, line(at - QPoint(25, 0), at + QPoint(25, 0), 10));
         QCOMPARE(s.doc->preset.spotAdjustmentPreset.size(), 1);
         panel->form().exposureSpinBox->setValue(60);
