@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the retouch tools' images: the region markers of the canvas overlay
 (src/resources/icons/overlay/spotPicker*.png), the 24 px chooser icons that are
-still missing.
+still missing and the 18 px eyedropper of the tone colour.
 
 Run it from anywhere:  python3 tools/make_retouch_images.py
 """
@@ -13,6 +13,7 @@ from make_style_images import (Canvas, ICONS24, ROOT, circle, circle_ring,  # no
                                polygon, polyline, solid)
 
 OVERLAY = os.path.join(ROOT, "src", "resources", "icons", "overlay")
+ICONS18 = os.path.join(ROOT, "src", "resources", "icons", "18")
 WHITE = (255, 255, 255)
 DARK = (40, 42, 46)
 ACCENT = (52, 130, 220)
@@ -31,6 +32,20 @@ def icon24(name, draw):
     c = Canvas(24, 24)
     draw(c)
     c.save(os.path.join(ICONS24, name))
+
+
+def icon18(name, draw):
+    c = Canvas(18, 18)
+    draw(c)
+    c.save(os.path.join(ICONS18, name))
+
+
+def eyedropper(c):
+    # A pipette pointing down-left: bulb, collar and a thin glass tip.
+    c.shape(circle(13.2, 4.8, 3.0), solid(WHITE))
+    c.shape(polyline([(9.0, 6.0), (12.0, 9.0)], 2.6), solid(WHITE))
+    c.shape(polyline([(10.5, 7.5), (3.5, 14.5)], 2.0), solid(WHITE))
+    c.shape(circle(2.8, 15.2, 1.1), solid(WHITE))
 
 
 def coloring(c):
@@ -65,6 +80,7 @@ def main():
     icon24("coloring.png", coloring)
     icon24("correction.png", correction)
     icon24("Healing-brush.png", radial)
+    icon18("ic_colorize_white_18dp.png", eyedropper)
 
 
 if __name__ == "__main__":

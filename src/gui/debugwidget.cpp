@@ -12,6 +12,7 @@
 #include "gui/slider.h"
 #include "gui/splineviewer.h"
 #include "presets/tuningvalues.h"
+#include "tools/graduated.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -502,6 +503,37 @@ void DebugWidget::on_spinBox_33_valueChanged(int v)
 }
 
 void DebugWidget::on_cbRangeSlider_valueChanged(int) {}
+
+namespace {
+// Sets a line field on both gradient tools and redraws their overlays.
+void setGradientLines(const std::function<void(Graduated *)> &set)
+{
+    for (int mode : {16, 15})
+        if (auto *tool = dynamic_cast<Graduated *>(SpotRemoval::forMode(mode)))
+            set(tool);
+    Engine::instance()->moved(true);
+}
+}
+
+void DebugWidget::on_underLineW_valueChanged(double w)
+{
+    setGradientLines([w](Graduated *tool) { tool->darkLineWidth = float(w); });
+}
+
+void DebugWidget::on_overLineW_valueChanged(double w)
+{
+    setGradientLines([w](Graduated *tool) { tool->lightLineWidth = float(w); });
+}
+
+void DebugWidget::on_underLineO_valueChanged(int o)
+{
+    setGradientLines([o](Graduated *tool) { tool->darkLineAlpha = o; });
+}
+
+void DebugWidget::on_overLineO_valueChanged(int o)
+{
+    setGradientLines([o](Graduated *tool) { tool->lightLineAlpha = o; });
+}
 
 void DebugWidget::on_aHdrSlider_valueChanged(int)
 {

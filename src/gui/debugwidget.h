@@ -64,6 +64,11 @@ public slots:
     void on_spinBox_32_valueChanged(int v);
     void on_spinBox_33_valueChanged(int v);
     void on_cbRangeSlider_valueChanged(int v);
+    // The lines of the graduated and radial filters' overlays.
+    void on_underLineW_valueChanged(double w);
+    void on_overLineW_valueChanged(double w);
+    void on_underLineO_valueChanged(int o);
+    void on_overLineO_valueChanged(int o);
     void on_aHdrSlider_valueChanged(int v);
     void on_aHdrBlurSlider_valueChanged(int v);
     void on_aPortraitSlider_valueChanged(int v);

@@ -4,13 +4,16 @@
 #include "document.h"
 #include "engine.h"
 #include "glwidget.h"
+#include "gui/adjustmentbrushwidget.h"
 #include "gui/buttons.h"
 #include "gui/mainwindow.h"
+#include "gui/mainwindowform.h"
 #include "gui/preferenceswidget.h"
 #include "gui/retouchwidget.h"
 #include "gui/spotremovalwidget.h"
 #include "tools/spotremoval.h"
 
+#include <QMenu>
 #include <QStackedLayout>
 
 namespace {
@@ -68,15 +71,42 @@ void connect(MainWindow *window)
         });
     }
 
+    // The adjustment brush and the graduated and radial filters.
+    for (int mode : {14, 15, 16}) {
+        auto *panel = qobject_cast<AdjustmentBrushWidget *>(window->panelForMode(mode));
+        SpotRemoval *tool = SpotRemoval::forMode(mode);
+        if (!panel || !tool)
+            continue;
+        QObject::connect(panel, &ToolPanel::valueChanged, engine, &Engine::compute);
+        QObject::connect(panel, &AdjustmentBrushWidget::reset, tool, &SpotRemoval::reset);
+        QObject::connect(tool, &SpotRemoval::setPreset, panel, &AdjustmentBrushWidget::setRegionPreset);
+        QObject::connect(tool, &SpotRemoval::compute, engine, &Engine::compute);
+        QObject::connect(panel, &ToolPanel::completeButtonClicked, window, [window, mode] {
+            if (mode == 14)
+                window->form()->menuRotateImage->setEnabled(true);
+            setViewCursor(window, Qt::ArrowCursor);
+            window->navigatePopupShown = false;
+            window->hideNavigatePopup();
+        });
+    }
+
     auto *retouch = qobject_cast<RetouchWidget *>(window->toolPanel(PanelRow::Retouch));
     if (!retouch)
         return;
-    QObject::connect(retouch, &RetouchWidget::spotRemovalButtonClicked, window,
-                     [window] { enterRegionTool(window, 12); });
-    QObject::connect(retouch, &RetouchWidget::healingBrushButtonClicked, window,
-                     [window] { enterRegionTool(window, 13); });
-    window->setChooserSignal(12, [retouch] { emit retouch->spotRemovalButtonClicked(); });
-    window->setChooserSignal(13, [retouch] { emit retouch->healingBrushButtonClicked(); });
+    const struct {
+        void (RetouchWidget::*clicked)();
+        int mode;
+    } regionTools[] = {{&RetouchWidget::spotRemovalButtonClicked, 12},
+                       {&RetouchWidget::healingBrushButtonClicked, 13},
+                       {&RetouchWidget::adjustmentBrushButtonClicked, 14},
+                       {&RetouchWidget::graduatedFilterButtonClicked, 15},
+                       {&RetouchWidget::radialBrushButtonClicked, 16}};
+    for (const auto &entry : regionTools) {
+        const int mode = entry.mode;
+        const auto clicked = entry.clicked;
+        QObject::connect(retouch, clicked, window, [window, mode] { enterRegionTool(window, mode); });
+        window->setChooserSignal(mode, [retouch, clicked] { emit(retouch->*clicked)(); });
+    }
     // The other tools open through the frame's entry once their panels exist; the
     // button of a tool that is not built stays disabled.
     const RetouchWidget::Form &form = retouch->form();
@@ -86,10 +116,7 @@ void connect(MainWindow *window)
         int mode;
     } others[] = {{form.patchButton, &RetouchWidget::patchButtonClicked, 27},
                   {form.coloringButton, &RetouchWidget::coloringButtonClicked, 29},
-                  {form.adjustmentBrushButton, &RetouchWidget::adjustmentBrushButtonClicked, 14},
-                  {form.redEyesButton, &RetouchWidget::redEyesButtonClicked, 18},
-                  {form.graduatedFilterButton, &RetouchWidget::graduatedFilterButtonClicked, 15},
-                  {form.radialFilterButton, &RetouchWidget::radialBrushButtonClicked, 16}};
+                  {form.redEyesButton, &RetouchWidget::redEyesButtonClicked, 18}};
     for (const auto &other : others) {
         other.button->setEnabled(window->toolAvailable(other.mode));
         const int mode = other.mode;
@@ -97,24 +124,40 @@ void connect(MainWindow *window)
     }
     form.healingBrushButton->setEnabled(window->toolAvailable(13));
     form.spotRemovalButton->setEnabled(window->toolAvailable(12));
+    form.adjustmentBrushButton->setEnabled(window->toolAvailable(14));
+    form.graduatedFilterButton->setEnabled(window->toolAvailable(15));
+    form.radialFilterButton->setEnabled(window->toolAvailable(16));
 }
 
 void enterRegionTool(MainWindow *window, int mode)
 {
     Engine *engine = Engine::instance();
     Document *doc = engine->currentDocument();
-    auto *panel = qobject_cast<SpotRemovalWidget *>(window->panelForMode(mode));
+    ToolPanel *panel = window->panelForMode(mode);
     SpotRemoval *tool = SpotRemoval::forMode(mode);
     if (!doc || !panel || !tool)
         return;
+    if (mode == 14)
+        window->form()->menuRotateImage->setEnabled(false);
     // Remembers the regions and the history position, shows the page, enters the mode.
     window->enterTool(mode);
-    panel->setHideMarkersChecked(!markerPreference(mode));
-    tool->clearSelection();
-    panel->setPreset(doc->preset);
+    if (auto *spots = qobject_cast<SpotRemovalWidget *>(panel))
+        spots->setHideMarkersChecked(!markerPreference(mode));
+    // The brushes deselect first; the gradients show the settings first, so their
+    // panels start from the default region the deselection reports.
+    if (mode <= 14) {
+        tool->clearSelection();
+        panel->setPreset(doc->preset);
+    } else {
+        panel->setPreset(doc->preset);
+        tool->clearSelection();
+    }
     emit engine->readPreset(doc->preset);
     tool->applyPreset(doc);
-    setViewCursor(window, Qt::BlankCursor);
+    if (mode <= 14)
+        setViewCursor(window, Qt::BlankCursor);
+    else if (QWidget *view = activeView(window))
+        view->update();
     window->showNavigatePopup();
 }
 
@@ -123,9 +166,12 @@ void photoOpened(MainWindow *window)
     Document *doc = Engine::instance()->currentDocument();
     if (!doc || doc->scale <= 0.0f)
         return;
+    const int size = int(20.0f / doc->scale);
     for (PanelRow row : {PanelRow::SpotRemoval, PanelRow::HealingBrush})
         if (auto *panel = qobject_cast<SpotRemovalWidget *>(window->toolPanel(row)))
-            panel->setBrushSize(int(20.0f / doc->scale));
+            panel->setBrushSize(size);
+    if (auto *panel = qobject_cast<AdjustmentBrushWidget *>(window->toolPanel(PanelRow::AdjustmentBrush)))
+        panel->setBrushSize(size);
 }
 
 } // namespace RetouchGroup

@@ -10,6 +10,7 @@
 #include "gui/vignettingpreviewdelegate.h"
 #include "gui/retouchwidget.h"
 #include "gui/spotremovalwidget.h"
+#include "gui/adjustmentbrushwidget.h"
 #include "gui/effectsmenuwidget.h"
 #include "gui/tonewidget.h"
 
@@ -185,14 +186,29 @@ void MainWindow::initWidgets()
         healingBrushWidget->setToolMode(13);
         healingBrushWidget->setTitle(tr("Healing brush"));
     }
-    createPanel(PanelRow::AdjustmentBrush);
-    createPanel(PanelRow::GraduatedFilter);
-    createPanel(PanelRow::RadialFilter);
+    adjustmentBrushWidget = makePanel<AdjustmentBrushWidget>(PanelRow::AdjustmentBrush);
+    graduatedFilterWidget = makePanel<AdjustmentBrushWidget>(PanelRow::GraduatedFilter);
+    radialFilterWidget = makePanel<AdjustmentBrushWidget>(PanelRow::RadialFilter);
     createPanel(PanelRow::Glamour);
     createPanel(PanelRow::FacePlastic);
     createPanel(PanelRow::RedEyes);
     Engine::instance()->setRetouchWidget(retouchWidget);
-    // The region-brush variants follow here with their classes.
+    // The region-brush variants.
+    if (adjustmentBrushWidget)
+        adjustmentBrushWidget->setContrastVisible(false);
+    if (radialFilterWidget) {
+        radialFilterWidget->setToolMode(16);
+        radialFilterWidget->setRadialControlsVisible(true);
+        radialFilterWidget->setBrushControlsVisible(false);
+        radialFilterWidget->removeColorTab();
+        radialFilterWidget->setTitle(tr("Radial filter"));
+    }
+    if (graduatedFilterWidget) {
+        graduatedFilterWidget->setToolMode(15);
+        graduatedFilterWidget->setBrushControlsVisible(false);
+        graduatedFilterWidget->removeColorTab();
+        graduatedFilterWidget->setTitle(tr("Graduated filter"));
+    }
     createPanel(PanelRow::QualityColorize);
     createPanel(PanelRow::ColorCorrection);
     Engine::instance()->setRawPresetWidget(created(new (std::nothrow) RawPresetWidget(this), "rawPresetWidget"));

@@ -1,12 +1,13 @@
 #pragma once
 // The retouch group of the main window: the chooser's buttons and the entry and
-// completion of spot removal and the healing brush (mainwindowretouch.cpp).
+// completion of the region tools (mainwindowretouch.cpp).
 class MainWindow;
 
 namespace RetouchGroup {
-// Wires the chooser and the two region panels to their tools and the engine.
+// Wires the chooser and the region panels to their tools and the engine.
 void connect(MainWindow *window);
-// Opens spot removal (12) or the healing brush (13) on the current photo.
+// Opens a region tool on the current photo: spot removal (12), the healing brush
+// (13), the adjustment brush (14), the graduated (15) or the radial filter (16).
 void enterRegionTool(MainWindow *window, int mode);
 // A newly opened photo: the region brushes start about 20 screen pixels wide.
 void photoOpened(MainWindow *window);

@@ -2,14 +2,11 @@
 
 #include "document.h"
 #include "engine.h"
-#include "glwidget.h"
 #include "gui/buttons.h"
 #include "gui/clickablelabel.h"
 #include "gui/panelheaders.h"
 #include "gui/slider.h"
 #include "gui/spinbox.h"
-#include "services/usagetracker.h"
-#include "tools/spotremoval.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -163,50 +160,27 @@ void SpotRemovalWidget::buildForm()
     connect(ui.applyButton, &QPushButton::clicked, this, &SpotRemovalWidget::apply);
 }
 
-QVector<RegionPreset> &SpotRemovalWidget::regionsOf(Preset &preset, int mode)
-{
-    return mode == 13 ? preset.healingBrushPreset : preset.spotRemovalPreset;
-}
-
 // ---- controls ----
 
 void SpotRemovalWidget::on_sizeSlider_valueChanged(int value)
 {
-    {
-        const QSignalBlocker block(ui.sizeSpinBox);
-        ui.sizeSpinBox->setValue(value / 10.0);
-    }
+    TenthsPair{ui.sizeSlider, ui.sizeSpinBox}.sliderMoved(value);
     emit valueChanged();
 }
 
 void SpotRemovalWidget::on_sizeSpinBox_valueChanged(double value)
 {
-    {
-        const QSignalBlocker block(ui.sizeSlider);
-        ui.sizeSlider->setValue(int(std::lround(value * 10.0)));
-    }
+    TenthsPair{ui.sizeSlider, ui.sizeSpinBox}.boxChanged(value);
     emit valueChanged();
 }
 
 void SpotRemovalWidget::changeBrushSize(int step)
 {
-    {
-        const QSignalBlocker block(this);
-        ui.sizeSlider->setValue(ui.sizeSlider->value() + step * 10);
-        const QSignalBlocker blockBox(ui.sizeSpinBox);
-        ui.sizeSpinBox->setValue(ui.sizeSlider->value() / 10.0);
-    }
+    TenthsPair{ui.sizeSlider, ui.sizeSpinBox}.step(step);
     emit valueChanged();
 }
 
-void SpotRemovalWidget::setBrushSize(int size)
-{
-    const QSignalBlocker block(this);
-    const QSignalBlocker blockBox(ui.sizeSpinBox);
-    const QSignalBlocker blockSlider(ui.sizeSlider);
-    ui.sizeSpinBox->setValue(size);
-    ui.sizeSlider->setValue(int(std::lround(ui.sizeSpinBox->value() * 10.0)));
-}
+void SpotRemovalWidget::setBrushSize(int size) { TenthsPair{ui.sizeSlider, ui.sizeSpinBox}.set(size); }
 
 void SpotRemovalWidget::setTitle(const QString &title) { ui.header->setTitle(title); }
 
@@ -234,38 +208,23 @@ void SpotRemovalWidget::setDefault(const Preset &preset)
     ui.opacitySlider->setDefaultValue(b.opacity);
 }
 
-void SpotRemovalWidget::saveInitialState(const QVector<RegionPreset> &regions)
-{
-    Document *doc = Engine::instance()->currentDocument();
-    if (!doc)
-        return;
-    initialRegions = regions;
-    initialHistoryPos = doc->historyPos;
-}
+void SpotRemovalWidget::saveInitialState(const QVector<RegionPreset> &regions) { initial.save(regions); }
 
 void SpotRemovalWidget::storeCurrentPreset()
 {
     ToolPanel::storeCurrentPreset();
     if (Document *doc = Engine::instance()->currentDocument())
-        saveInitialState(regionsOf(doc->preset, m_toolMode));
+        saveInitialState(*RegionPanelState::regionsOf(doc->preset, m_toolMode == 13 ? 13 : 12));
 }
 
-bool SpotRemovalWidget::isUnchanged(const QVector<RegionPreset> &regions) const
-{
-    if (regions.size() != initialRegions.size())
-        return false;
-    for (int i = 0; i < regions.size(); ++i)
-        if (!regions.at(i).isEqual(initialRegions.at(i)))
-            return false;
-    return true;
-}
+bool SpotRemovalWidget::isUnchanged(const QVector<RegionPreset> &regions) const { return initial.isUnchanged(regions); }
 
 bool SpotRemovalWidget::isUnchanged(const Preset &current) const
 {
     const int mode = Engine::instance()->mode();
     if (mode != 12 && mode != 13)
         return true;
-    return isUnchanged(regionsOf(const_cast<Preset &>(current), mode));
+    return isUnchanged(*RegionPanelState::regionsOf(const_cast<Preset &>(current), mode));
 }
 
 QString SpotRemovalWidget::usageName() const
@@ -279,46 +238,12 @@ QString SpotRemovalWidget::usageName() const
 
 // ---- apply, cancel, reset ----
 
-void SpotRemovalWidget::on_applyButton_clicked()
-{
-    Document *doc = Engine::instance()->currentDocument();
-    const QString name = usageName();
-    if (!doc || name.isEmpty())
-        return;
-    UsageTracker::instance()->sendEvent(name, isUnchanged(doc->preset) ? QStringLiteral("No_Changed")
-                                                                        : QStringLiteral("Apply"));
-}
+void SpotRemovalWidget::on_applyButton_clicked() { initial.apply(Engine::instance()->mode(), usageName()); }
 
 void SpotRemovalWidget::on_cancelButton_clicked()
 {
-    Engine *engine = Engine::instance();
-    Document *doc = engine->currentDocument();
-    if (!doc)
+    if (!initial.cancel(Engine::instance()->mode(), usageName()))
         return;
-    const int mode = engine->mode();
-    const QString name = usageName();
-    if (!name.isEmpty()) {
-        QVector<RegionPreset> &list = regionsOf(doc->preset, mode);
-        UsageTracker::instance()->sendEvent(name, isUnchanged(list) ? QStringLiteral("No_Changed")
-                                                                    : QStringLiteral("Cancel"));
-        engine->waitRenderer();
-        list = initialRegions;
-        for (RegionPreset &r : list)
-            r.updateMask();
-        if (SpotRemoval *tool = SpotRemoval::forMode(mode))
-            tool->clearSelection();
-    }
-    engine->localHistoryClose();
-    // The history returns to where it stood at activation: the tool's steps go,
-    // older entries stay.
-    if (initialHistoryPos >= -1 && doc->history.size() > initialHistoryPos + 1) {
-        doc->history.resize(initialHistoryPos + 1);
-        doc->historyPos = initialHistoryPos;
-        emit engine->checkHistoryButtons();
-    }
-    if (Engine::useGpu())
-        if (GLWidget *gl = engine->glWidget())
-            gl->setImage(doc->preset.mainImg);
     emit valueChanged();
     emit completeButtonClicked();
 }

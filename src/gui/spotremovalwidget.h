@@ -2,8 +2,8 @@
 // The panel of spot removal and of the healing brush: the brush of the next
 // strokes (size, feather, opacity), "Hide markers", "Reset all", Apply and
 // Cancel. Cancel puts back the regions and the history of the activation.
+#include "gui/regionpanelstate.h"
 #include "gui/toolpanel.h"
-#include "presets/regionpreset.h"
 
 #include <QVector>
 
@@ -45,8 +45,8 @@ public:
     void saveInitialState(const QVector<RegionPreset> &regions);
     bool isUnchanged(const QVector<RegionPreset> &regions) const;
 
-    const QVector<RegionPreset> &initialState() const { return initialRegions; }
-    int initialHistoryPosition() const { return initialHistoryPos; }
+    const QVector<RegionPreset> &initialState() const { return initial.initialRegions; }
+    int initialHistoryPosition() const { return initial.initialHistoryPos; }
 
     struct Form
     {
@@ -81,11 +81,8 @@ public slots:
 
 private:
     void buildForm();
-    // The region list of the tool mode in preset (spot removal's for other modes).
-    static QVector<RegionPreset> &regionsOf(Preset &preset, int mode);
 
-    QVector<RegionPreset> initialRegions;
-    int initialHistoryPos = -1;
+    RegionPanelState initial;
     int m_toolMode = 12;
     Form ui;
 };

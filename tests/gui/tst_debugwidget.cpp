@@ -13,6 +13,7 @@
 #include "gui/slider.h"
 #include "gui/splineviewer.h"
 #include "testsupport.h"
+#include "tools/graduated.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -383,6 +384,31 @@ private slots:
         f->plasticWrinklesStrengeSB->setValue(4.25);
         QCOMPARE(TuningValues::current().wrinklesStrength, 4.25f);
         QCOMPARE(TuningValues::current().wrinklesImageBlurRadius, 18);
+    }
+
+    // The Line tab sets the overlay lines of both gradient tools.
+    void lineTab()
+    {
+        DebugWidget panel;
+        DebugWidgetForm *f = panel.form();
+        f->underLineW->setValue(3.0);
+        f->overLineW->setValue(0.5);
+        f->underLineO->setValue(150);
+        f->overLineO->setValue(100);
+        for (int mode : {15, 16}) {
+            auto *tool = dynamic_cast<Graduated *>(SpotRemoval::forMode(mode));
+            QVERIFY(tool);
+            QCOMPARE(tool->darkLineWidth, 3.0f);
+            QCOMPARE(tool->lightLineWidth, 0.5f);
+            QCOMPARE(tool->darkLineAlpha, 150);
+            QCOMPARE(tool->lightLineAlpha, 100);
+            QCOMPARE(tool->darkAlpha(255), 150);
+        }
+        f->underLineW->setValue(2.4);
+        f->overLineW->setValue(1.5);
+        f->underLineO->setValue(200);
+        f->overLineO->setValue(255);
+        QCOMPARE(dynamic_cast<Graduated *>(SpotRemoval::forMode(16))->darkAlpha(255), 200);
     }
 
     // The history limit comes from the panel once it is registered; 0 MiB keeps the
