@@ -1,4 +1,5 @@
 #include "engine.h"
+#include "tools/faceselector.h"
 #include "tools/graduated.h"
 #include "tools/spotremoval.h"
 
@@ -174,6 +175,7 @@ Engine::Engine()
     createEffectLoaders();
     SpotRemoval::install(this);
     Graduated::install(this);
+    FaceSelector::install(this);
     createTextureLoaders();
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &Engine::stopThreads);

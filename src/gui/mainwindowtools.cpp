@@ -12,6 +12,7 @@
 #include "gui/spotremovalwidget.h"
 #include "gui/effectsmenuwidget.h"
 #include "gui/tonewidget.h"
+#include "gui/glamourwidget.h"
 
 #include "cpurenderer.h"
 #include "document.h"
@@ -188,7 +189,7 @@ void MainWindow::initWidgets()
     createPanel(PanelRow::AdjustmentBrush);
     createPanel(PanelRow::GraduatedFilter);
     createPanel(PanelRow::RadialFilter);
-    createPanel(PanelRow::Glamour);
+    glamourWidget = makePanel<GlamourWidget>(PanelRow::Glamour);
     createPanel(PanelRow::FacePlastic);
     createPanel(PanelRow::RedEyes);
     Engine::instance()->setRetouchWidget(retouchWidget);

@@ -8,6 +8,9 @@ namespace RetouchGroup {
 void connect(MainWindow *window);
 // Opens spot removal (12) or the healing brush (13) on the current photo.
 void enterRegionTool(MainWindow *window, int mode);
-// A newly opened photo: the region brushes start about 20 screen pixels wide.
+// Opens the portrait tool (17) on the current photo.
+void enterGlamour(MainWindow *window);
+// A newly opened photo: the region brushes start about 20 screen pixels wide,
+// the portrait panel returns to the automatic skin tone and drops its presets.
 void photoOpened(MainWindow *window);
 }
