@@ -303,16 +303,12 @@ void Engine::glamourPresetSet()
     waitLoader(LoaderSlot::Glamour);
     if (glamourPresetsDone || !glamourLoader)
         return;
-    GlamourWidget *panel = glamourWidget();
-    if (!panel)
-        return;
-    Document *doc = currentDocument();
-    if (!doc || doc->serial != glamourLoader->documentSerial) {
-        glamourLoader->presets.clear(); // previews of a photo no longer shown
-        return;
-    }
     glamourPresetsDone = true;
-    panel->setPresets(glamourLoader->presets);
+    GlamourWidget *panel = glamourWidget();
+    Document *doc = currentDocument();
+    // Previews of a photo no longer shown are dropped.
+    if (panel && doc && doc->serial == glamourLoader->documentSerial)
+        panel->setPresets(glamourLoader->presets);
     glamourLoader->presets.clear();
 }
 

@@ -311,6 +311,34 @@ private slots:
         engine->setMode(7, true);
     }
 
+    // An undo past the activation cancels the portrait edit: its steps go.
+    void undoPastActivationCancels()
+    {
+        Document *doc = openWithFaces(2);
+        QVERIFY(doc);
+        Engine *engine = Engine::instance();
+        for (int value : {10, 20}) {
+            doc->preset.exposure.value = value;
+            engine->addToHistory();
+        }
+        const int position = doc->historyPos;
+        const int size = doc->history.size();
+        QVERIFY(position >= 1);
+        engine->setMode(17, true);
+        panel->saveInitialState();
+        QVERIFY(panel->activate());
+        doc->preset.glamourPresets[0].skinSmooth = 25;
+        engine->addToHistory();
+        QCOMPARE(doc->historyPos, position + 1);
+        QSignalSpy completed(panel.get(), &ToolPanel::completeButtonClicked);
+        engine->undo();
+        QCOMPARE(completed.count(), 1);
+        QCOMPARE(doc->history.size(), size);
+        QCOMPARE(doc->historyPos, position);
+        QCOMPARE(doc->preset.glamourPresets.at(0).skinSmooth, 0);
+        engine->setMode(7, true);
+    }
+
     void nextPresetNumber_data()
     {
         QTest::addColumn<QStringList>("files");
