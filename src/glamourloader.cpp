@@ -105,9 +105,13 @@ void GlamourLoader::renderCropPreview(const QRectF &rect, Effect &effect, QImage
     const int t = thumbnailWidth > 0 ? thumbnailWidth : previewThumbnailWidth();
     const float s = float(t) / float(pixels.width());
     const int thumbHeight = std::max(1, int(qint64(t) * pixels.height() / pixels.width()));
-    m_images[2] = image.copy(pixels)
-                      .scaled(t, thumbHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                      .convertToFormat(QImage::Format_RGB888);
+    const QString key = QStringLiteral("%1,%2,%3,%4").arg(pixels.x()).arg(pixels.y()).arg(pixels.width()).arg(pixels.height());
+    auto cached = m_thumbnails.constFind(key);
+    if (cached == m_thumbnails.constEnd())
+        cached = m_thumbnails.insert(key, image.copy(pixels)
+                                                 .scaled(t, thumbHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                                 .convertToFormat(QImage::Format_RGB888));
+    m_images[2] = cached.value();
     target = m_images[2].copy();
     Preset &preset = effect.preset;
     preset.renderImg = m_images[2].copy();
@@ -221,6 +225,7 @@ void GlamourLoader::run()
         }
         delete m_renderer;
         m_renderer = nullptr;
+        m_thumbnails.clear();
         qDeleteAll(workers);
         m_images = ImageSet();
     }

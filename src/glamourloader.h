@@ -8,6 +8,7 @@
 #include "presets/glamourpreset.h"
 #include "presets/preset.h"
 
+#include <QHash>
 #include <QImage>
 #include <QJsonObject>
 #include <QRect>
@@ -71,4 +72,6 @@ private:
 
     ImageSet m_images;
     CpuRendererThread *m_renderer = nullptr;
+    // Thumbnails of the base render by crop: the same for every preset of a run.
+    QHash<QString, QImage> m_thumbnails;
 };
