@@ -1,6 +1,7 @@
 #include "engine.h"
 #include "engineplugins.h"
 #include "tools/sunrays.h"
+#include "tools/faceselector.h"
 #include "tools/graduated.h"
 #include "tools/spotremoval.h"
 
@@ -182,6 +183,7 @@ Engine::Engine()
     createEffectLoaders();
     SpotRemoval::install(this);
     Graduated::install(this);
+    FaceSelector::install(this);
     createTextureLoaders();
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &Engine::stopThreads);

@@ -39,6 +39,8 @@ struct Effect;
 
 // Panels the main window registers; the engine only keeps their pointers.
 class GlamourWidget;
+class FaceSelector;
+class GlamourLoader;
 class FacePlasticWidget;
 class CropWidget;
 class GeometryWidget;
@@ -231,6 +233,8 @@ public:
     // Canvas tools, one per slot; null until the tool's owner registers it.
     void setCanvasTool(CanvasSlot slot, CanvasTool *tool) { m_canvasTools[int(slot)] = tool; }
     CanvasTool *canvasTool(CanvasSlot slot) const { return m_canvasTools[int(slot)]; }
+    // The face selection of modes 17 and 22 (see tools/faceselector.cpp).
+    FaceSelector *faceSelector() const;
 
     // Keys the main window's event filter hands to the canvas.
     Q_SLOT void keyPressEvent(QKeyEvent *event);
@@ -378,6 +382,10 @@ public:
     // The effect library and RAW-profile loaders (owned; registered in their slots).
     EffectsLoader *effectsLoader = nullptr;
     EffectsLoader *rawPresetsLoader = nullptr;
+    // The portrait preset loader (owned; registered in its slot).
+    GlamourLoader *glamourLoader = nullptr;
+    // Fills the portrait preset loader from the current document and starts it.
+    void startGlamourLoader();
     // The image catalogue loaders (owned; registered in their slots). The toning
     // one reads "Textures/"; the others are set up and started by their owners.
     ToneTexturesLoader *toneTexturesLoader = nullptr;

@@ -3,6 +3,7 @@
 #include "engine.h"
 #include "gui/basiccorrectionwidget.h"
 #include "gui/effectswidget.h"
+#include "gui/glamourwidget.h"
 
 #include "cpuviewport.h"
 #include "glwidget.h"
@@ -234,6 +235,8 @@ void Engine::restoreFromHistory(Preset preset)
             emit modeCompositionActivate();
         else if (m_mode == 1)
             doc->history.resize(qMax(0, doc->historyPos + 1));
+        if (m_mode == 17 && m_glamourWidget)
+            m_glamourWidget->restoreFromHistory();
         else if ((m_mode >= 12 && m_mode <= 18) || m_mode == 27 || m_mode == 29)
             emit modeRetouchActivate();
     }

@@ -6,6 +6,8 @@
 #include "algorithms/facerecognize.h"
 #include "algorithms/reduce.h"
 #include "effectsloader.h"
+#include "glamourloader.h"
+#include "gui/glamourwidget.h"
 #include "gui/effectswidget.h"
 #include "glwidget.h"
 #include "gui/rawpresetwidget.h"
@@ -115,6 +117,29 @@ void Engine::createEffectLoaders()
     connect(rawPresetsLoader, &QThread::finished, this, &Engine::rawPresetsWait);
     setLoader(LoaderSlot::Effects, effectsLoader, &effectsLoader->abort);
     setLoader(LoaderSlot::RawPresets, rawPresetsLoader, &rawPresetsLoader->abort);
+    glamourLoader = new GlamourLoader;
+    glamourLoader->setParent(this);
+    connect(glamourLoader, &QThread::finished, this, &Engine::glamourPresetSet);
+    setLoader(LoaderSlot::Glamour, glamourLoader, &glamourLoader->abort);
+}
+
+void Engine::startGlamourLoader()
+{
+    Document *doc = currentDocument();
+    if (!doc || !glamourLoader)
+        return;
+    glamourLoader->abort = true;
+    glamourLoader->wait();
+    glamourLoader->abort = false;
+    glamourPresetsDone = false;
+    glamourLoader->presets.clear();
+    glamourLoader->image = doc->preset.mainImg.convertToFormat(QImage::Format_RGB888);
+    glamourLoader->faces = doc->preset.glamourPresets;
+    glamourLoader->documentSerial = doc->serial;
+    glamourLoader->currentPreset = doc->preset;
+    glamourLoader->basePreset = doc->basePreset;
+    releaseLargeImages(glamourLoader->basePreset);
+    glamourLoader->start(QThread::LowPriority);
 }
 
 void Engine::createTextureLoaders()
@@ -276,9 +301,15 @@ void Engine::rawPresetsWait()
 void Engine::glamourPresetSet()
 {
     waitLoader(LoaderSlot::Glamour);
-    if (glamourPresetsDone)
+    if (glamourPresetsDone || !glamourLoader)
         return;
     glamourPresetsDone = true;
+    GlamourWidget *panel = glamourWidget();
+    Document *doc = currentDocument();
+    // Previews of a photo no longer shown are dropped.
+    if (panel && doc && doc->serial == glamourLoader->documentSerial)
+        panel->setPresets(glamourLoader->presets);
+    glamourLoader->presets.clear();
 }
 
 // ---- Preview sources of the effect, LUT and RAW-profile loaders

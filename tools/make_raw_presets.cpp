@@ -2,7 +2,8 @@
 // Preset::toJson: the RAW development profiles into data/rawPresets/, the
 // effect library into data/effects/<category>/N.json with its category order
 // data/effects/order.dat, and the automatic portrait values into
-// data/auto/portrait.json (GlamourPreset::toJson). The output is committed; rerun after a change:
+// data/auto/portrait.json (GlamourPreset::toJson), and the portrait presets into
+// data/perfectPortrait/N.json (one per-face record each). The output is committed; rerun after a change:
 //
 //   cmake --build build --target make_raw_presets && build/bin/make_raw_presets .
 //
@@ -157,6 +158,55 @@ bool writeAutoPortrait(const QString &tree)
     GlamourPreset::toJson(json, {portrait});
     return writeJson(folder.filePath(QStringLiteral("portrait.json")), json);
 }
+
+// The portrait presets of the portrait panel: one per-face record each.
+struct PortraitRow {
+    const char *name;
+    std::function<void(GlamourPreset &)> set;
+};
+
+bool writePortraits(const QString &tree)
+{
+    const QDir folder(QDir(tree).filePath(QStringLiteral("data/perfectPortrait")));
+    folder.mkpath(QStringLiteral("."));
+    const PortraitRow rows[] = {
+        {"Soft skin", [](GlamourPreset &g) { g.skinSmooth = 50; g.skinRedness = 20; g.skinGlare = -20; }},
+        {"Bright eyes",
+         [](GlamourPreset &g) { g.eyesSharpness = 40; g.eyesContrast = 30; g.eyesShadow = 25; g.skinSmooth = 20; }},
+        {"Natural",
+         [](GlamourPreset &g) {
+             g.skinSmooth = 25; g.eyesSharpness = 15; g.browsSharpness = 10; g.lipsContrast = 10;
+             g.teethWhiteness = 15;
+         }},
+        {"Warm glow",
+         [](GlamourPreset &g) {
+             g.skinSmooth = 30; g.skinTone = 40; g.skinToneAuto = true; g.lipsSaturation = 15; g.lipsGlare = 20;
+         }},
+        {"Defined features",
+         [](GlamourPreset &g) {
+             g.eyesSharpness = 35; g.eyesContrast = 25; g.browsSharpness = 30; g.browsContrast = 25;
+             g.lipsSharpness = 30; g.lipsContrast = 20;
+         }},
+        {"Evening",
+         [](GlamourPreset &g) {
+             g.skinSmooth = 45; g.skinGlare = -35; g.lipsSaturation = 30; g.lipsLightness = -15; g.lipsGlare = 30;
+             g.eyesShadow = 40; g.teethWhiteness = 30;
+         }},
+    };
+    int n = 0;
+    for (const PortraitRow &row : rows) {
+        GlamourPreset face;
+        row.set(face);
+        Preset preset;
+        preset.glamourPresets = {face};
+        QJsonObject json;
+        preset.toJson(json, QSize(6000, 4000));
+        json.insert(QStringLiteral("name"), QLatin1String(row.name));
+        if (!writeJson(folder.filePath(QString::number(++n) + QStringLiteral(".json")), json))
+            return false;
+    }
+    return true;
+}
 }
 
 int main(int argc, char **argv)
@@ -189,5 +239,5 @@ int main(int argc, char **argv)
             return 1;
     }
     const QString tree = QString::fromLocal8Bit(argv[1]);
-    return writeEffects(tree) && writeAutoPortrait(tree) ? 0 : 1;
+    return writeEffects(tree) && writeAutoPortrait(tree) && writePortraits(tree) ? 0 : 1;
 }

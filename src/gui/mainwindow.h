@@ -87,6 +87,8 @@ public:
     static QString fileArgument(const QStringList &arguments);
 
     void setScrollBarsVisible(bool visible);
+    // Whether either view scroll bar shows (see mainwindowretouch.cpp).
+    bool scrollBarsVisible() const;
     // Creates the hidden developer tuning panel and registers it with the engine.
     void createDebugWidget();
 

@@ -59,4 +59,6 @@ void MainWindow::releasePanelRegistrations()
         engine->setVignettingWidget(nullptr);
     if (engine->grainWidget() && engine->grainWidget() == toolPanel(PanelRow::Grain))
         engine->setGrainWidget(nullptr);
+    if (engine->glamourWidget() && engine->glamourWidget() == glamourWidget)
+        engine->setGlamourWidget(nullptr);
 }

@@ -6,15 +6,22 @@
 #include "glwidget.h"
 #include "gui/adjustmentbrushwidget.h"
 #include "gui/buttons.h"
+#include "gui/glamourwidget.h"
+#include "tools/faceselector.h"
 #include "gui/mainwindow.h"
 #include "gui/mainwindowform.h"
+#include "gui/tutorialwidget.h"
 #include "gui/preferenceswidget.h"
 #include "gui/retouchwidget.h"
 #include "gui/spotremovalwidget.h"
 #include "tools/spotremoval.h"
 
 #include <QMenu>
+#include <QScrollBar>
 #include <QStackedLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -40,6 +47,11 @@ void setViewCursor(MainWindow *window, Qt::CursorShape shape)
 }
 
 } // namespace
+
+bool MainWindow::scrollBarsVisible() const
+{
+    return ui->verticalViewScrollBar->isVisible() || ui->horizontalViewScrollBar->isVisible();
+}
 
 namespace RetouchGroup {
 
@@ -87,6 +99,31 @@ void connect(MainWindow *window)
             setViewCursor(window, Qt::ArrowCursor);
             window->navigatePopupShown = false;
             window->hideNavigatePopup();
+        });
+    }
+
+    if (GlamourWidget *glamour = window->glamourWidget) {
+        engine->setGlamourWidget(glamour);
+        QObject::connect(glamour, &ToolPanel::valueChanged, engine, &Engine::compute);
+        // The portrait tool is reached through the function search and the engine's
+        // request; the chooser button stays without effect.
+        window->setChooserSignal(17, [window] { enterGlamour(window); });
+        // Runs after the frame's completion has returned to the chooser.
+        QObject::connect(glamour, &ToolPanel::completeButtonClicked, window, [window, glamour] {
+            Engine *e = Engine::instance();
+            Document *doc = e->currentDocument();
+            if (!doc)
+                return;
+            if (FaceSelector *faces = e->faceSelector())
+                faces->resetSelection();
+            const float a = doc->scale, b = glamour->focusScale;
+            if (std::abs(a - b) * 100000.0f <= std::min(std::abs(a), std::abs(b))) {
+                e->setScale(glamour->initialScale);
+                if (glamour->wasFitted)
+                    window->setScrollBarsVisible(false);
+            }
+            if (window->tutorialWidget)
+                window->tutorialWidget->hide();
         });
     }
 
@@ -161,8 +198,32 @@ void enterRegionTool(MainWindow *window, int mode)
     window->showNavigatePopup();
 }
 
+void enterGlamour(MainWindow *window)
+{
+    Engine *engine = Engine::instance();
+    Document *doc = engine->currentDocument();
+    GlamourWidget *panel = window->glamourWidget;
+    if (!doc || !panel)
+        return;
+    panel->initialScale = doc->scale;
+    panel->wasFitted = !window->scrollBarsVisible();
+    engine->setMode(17, true);
+    panel->saveInitialState();
+    window->showPage(panel);
+    if (!panel->activate())
+        return; // already left
+    if (Document *current = engine->currentDocument()) {
+        panel->focusScale = current->scale;
+        engine->startGlamourLoader();
+    }
+}
+
 void photoOpened(MainWindow *window)
 {
+    if (GlamourWidget *glamour = window->glamourWidget) {
+        glamour->setManualSkinTone(false);
+        glamour->clearPresetList();
+    }
     Document *doc = Engine::instance()->currentDocument();
     if (!doc || doc->scale <= 0.0f)
         return;

@@ -13,6 +13,7 @@
 #include "gui/adjustmentbrushwidget.h"
 #include "gui/effectsmenuwidget.h"
 #include "gui/tonewidget.h"
+#include "gui/glamourwidget.h"
 
 #include "cpurenderer.h"
 #include "document.h"
@@ -189,7 +190,7 @@ void MainWindow::initWidgets()
     adjustmentBrushWidget = makePanel<AdjustmentBrushWidget>(PanelRow::AdjustmentBrush);
     graduatedFilterWidget = makePanel<AdjustmentBrushWidget>(PanelRow::GraduatedFilter);
     radialFilterWidget = makePanel<AdjustmentBrushWidget>(PanelRow::RadialFilter);
-    createPanel(PanelRow::Glamour);
+    glamourWidget = makePanel<GlamourWidget>(PanelRow::Glamour);
     createPanel(PanelRow::FacePlastic);
     createPanel(PanelRow::RedEyes);
     Engine::instance()->setRetouchWidget(retouchWidget);

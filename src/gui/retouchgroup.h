@@ -9,6 +9,9 @@ void connect(MainWindow *window);
 // Opens a region tool on the current photo: spot removal (12), the healing brush
 // (13), the adjustment brush (14), the graduated (15) or the radial filter (16).
 void enterRegionTool(MainWindow *window, int mode);
-// A newly opened photo: the region brushes start about 20 screen pixels wide.
+// Opens the portrait tool (17) on the current photo.
+void enterGlamour(MainWindow *window);
+// A newly opened photo: the region brushes start about 20 screen pixels wide,
+// the portrait panel returns to the automatic skin tone and drops its presets.
 void photoOpened(MainWindow *window);
 }
