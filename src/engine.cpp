@@ -1,5 +1,7 @@
 #include "engine.h"
 #include "tools/graduated.h"
+#include "tools/patch.h"
+#include "tools/redeyes.h"
 #include "tools/spotremoval.h"
 
 #include "algorithms/facerecognize.h"
@@ -174,6 +176,8 @@ Engine::Engine()
     createEffectLoaders();
     SpotRemoval::install(this);
     Graduated::install(this);
+    Patch::install(this);
+    RedEyes::install(this);
     createTextureLoaders();
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &Engine::stopThreads);

@@ -10,6 +10,8 @@
 #include "gui/vignettingpreviewdelegate.h"
 #include "gui/retouchwidget.h"
 #include "gui/spotremovalwidget.h"
+#include "gui/patchwidget.h"
+#include "gui/redeyeswidget.h"
 #include "gui/effectsmenuwidget.h"
 #include "gui/tonewidget.h"
 
@@ -179,7 +181,7 @@ void MainWindow::initWidgets()
     // colouring panels follow here, each with its class.
     retouchWidget = makePanel<RetouchWidget>(PanelRow::Retouch);
     spotRemovalWidget = makePanel<SpotRemovalWidget>(PanelRow::SpotRemoval);
-    createPanel(PanelRow::Patch);
+    patchWidget = makePanel<PatchWidget>(PanelRow::Patch);
     healingBrushWidget = makePanel<SpotRemovalWidget>(PanelRow::HealingBrush);
     if (healingBrushWidget) {
         healingBrushWidget->setToolMode(13);
@@ -190,7 +192,7 @@ void MainWindow::initWidgets()
     createPanel(PanelRow::RadialFilter);
     createPanel(PanelRow::Glamour);
     createPanel(PanelRow::FacePlastic);
-    createPanel(PanelRow::RedEyes);
+    redEyesWidget = makePanel<RedEyesWidget>(PanelRow::RedEyes);
     Engine::instance()->setRetouchWidget(retouchWidget);
     // The region-brush variants follow here with their classes.
     createPanel(PanelRow::QualityColorize);

@@ -2,6 +2,7 @@
 
 #include "document.h"
 #include "engine.h"
+#include "gui/panelhistory.h"
 #include "glwidget.h"
 #include "gui/buttons.h"
 #include "gui/clickablelabel.h"
@@ -252,12 +253,7 @@ void SpotRemovalWidget::storeCurrentPreset()
 
 bool SpotRemovalWidget::isUnchanged(const QVector<RegionPreset> &regions) const
 {
-    if (regions.size() != initialRegions.size())
-        return false;
-    for (int i = 0; i < regions.size(); ++i)
-        if (!regions.at(i).isEqual(initialRegions.at(i)))
-            return false;
-    return true;
+    return PanelHistory::sameRegions(regions, initialRegions);
 }
 
 bool SpotRemovalWidget::isUnchanged(const Preset &current) const
@@ -308,14 +304,7 @@ void SpotRemovalWidget::on_cancelButton_clicked()
         if (SpotRemoval *tool = SpotRemoval::forMode(mode))
             tool->clearSelection();
     }
-    engine->localHistoryClose();
-    // The history returns to where it stood at activation: the tool's steps go,
-    // older entries stay.
-    if (initialHistoryPos >= -1 && doc->history.size() > initialHistoryPos + 1) {
-        doc->history.resize(initialHistoryPos + 1);
-        doc->historyPos = initialHistoryPos;
-        emit engine->checkHistoryButtons();
-    }
+    PanelHistory::restore(initialHistoryPos);
     if (Engine::useGpu())
         if (GLWidget *gl = engine->glWidget())
             gl->setImage(doc->preset.mainImg);
