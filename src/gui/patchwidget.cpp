@@ -2,7 +2,7 @@
 
 #include "document.h"
 #include "engine.h"
-#include "gui/panelhistory.h"
+#include "gui/retouchpanel.h"
 #include "glwidget.h"
 #include "gui/buttons.h"
 #include "gui/clickablelabel.h"
@@ -114,33 +114,9 @@ void PatchWidget::buildForm()
     auto *grid = new QGridLayout(contents);
     top->addWidget(ui.scrollArea, 3, 0, 1, 2);
 
-    auto *resetRow = new QGridLayout;
-    resetRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 0);
-    ui.resetBatton = new ClickableLabel(tr("Reset all"), contents);
-    ui.resetBatton->setObjectName(QStringLiteral("resetBatton"));
-    ui.resetBatton->setAlignment(Qt::AlignCenter);
-    ui.resetBatton->setMinimumHeight(28);
-    resetRow->addWidget(ui.resetBatton, 0, 1);
-    resetRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 2);
-    grid->addLayout(resetRow, 0, 0);
-
-    auto *buttons = new QGridLayout;
-    buttons->setHorizontalSpacing(0);
-    ui.completeButton = new AlterColorButton(contents);
-    ui.completeButton->setText(tr("Apply"));
-    ui.completeButton->setObjectName(QStringLiteral("completeButton"));
-    ui.completeButton->setIcon(QIcon(QStringLiteral(":/styles/dark/resources/styles/dark/Done.png")));
-    ui.cancelButton = new QPushButton(tr("Cancel"), contents);
-    ui.cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    ui.cancelButton->setIcon(QIcon(QStringLiteral(":/styles/dark/resources/styles/dark/Cancel.png")));
-    for (QPushButton *b : {static_cast<QPushButton *>(ui.completeButton), ui.cancelButton}) {
-        b->setIconSize(QSize(18, 18));
-        b->setMinimumHeight(37);
-    }
-    buttons->addWidget(ui.completeButton, 0, 0);
-    buttons->addItem(new QSpacerItem(6, 20, QSizePolicy::Fixed, QSizePolicy::Minimum), 0, 1);
-    buttons->addWidget(ui.cancelButton, 0, 2);
-    grid->addLayout(buttons, 1, 0);
+    ui.resetBatton = RetouchPanel::addResetRow(grid, contents, 0, 1, "PatchWidget");
+    RetouchPanel::addCompletionRow(grid, contents, 1, 1, "PatchWidget",
+                                   "completeButton", &ui.completeButton, &ui.cancelButton);
     grid->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 2, 0);
     ui.scrollArea->setWidget(contents);
 }
@@ -170,7 +146,7 @@ void PatchWidget::storeCurrentPreset()
 
 bool PatchWidget::isUnchanged(const QVector<RegionPreset> &regions) const
 {
-    return PanelHistory::sameRegions(regions, initialRegions);
+    return RetouchPanel::sameRegions(regions, initialRegions);
 }
 
 bool PatchWidget::isUnchanged(const Preset &current) const { return isUnchanged(current.patchPreset); }
@@ -197,7 +173,7 @@ void PatchWidget::cancel()
                                                                                 : QStringLiteral("Cancel"));
     engine->waitRenderer();
     doc->preset.patchPreset = initialRegions;
-    PanelHistory::restore(initialHistoryPos);
+    RetouchPanel::restoreHistory(initialHistoryPos);
     if (Engine::useGpu())
         if (GLWidget *gl = engine->glWidget())
             gl->setImage(doc->preset.mainImg);

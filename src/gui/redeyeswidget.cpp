@@ -2,7 +2,7 @@
 
 #include "document.h"
 #include "engine.h"
-#include "gui/panelhistory.h"
+#include "gui/retouchpanel.h"
 #include "gui/buttons.h"
 #include "gui/clickablelabel.h"
 #include "gui/panelheaders.h"
@@ -89,36 +89,11 @@ void RedEyesWidget::buildForm()
     ui.sizeSpinBox->setMinimumHeight(28);
     grid->addWidget(ui.sizeSpinBox, 1, 2);
 
-    auto *resetRow = new QGridLayout;
-    resetRow->setObjectName(QStringLiteral("gridLayout_5"));
-    resetRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 0);
-    ui.resetBatton = new ClickableLabel(tr("Reset all"), contents);
-    ui.resetBatton->setObjectName(QStringLiteral("resetBatton"));
-    ui.resetBatton->setAlignment(Qt::AlignCenter);
-    ui.resetBatton->setMinimumHeight(28);
-    resetRow->addWidget(ui.resetBatton, 0, 1);
-    resetRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 2);
-    grid->addLayout(resetRow, 2, 0, 1, 3);
-
-    auto *buttons = new QGridLayout;
-    buttons->setObjectName(QStringLiteral("gridLayout_2"));
-    buttons->setHorizontalSpacing(0);
-    ui.completeButton = new AlterColorButton(contents);
-    ui.completeButton->setText(tr("Apply"));
-    ui.completeButton->setObjectName(QStringLiteral("completeButton"));
-    ui.completeButton->setIcon(QIcon(QStringLiteral(":/styles/dark/resources/styles/dark/Done.png")));
-    ui.cancelButton = new QPushButton(tr("Cancel"), contents);
-    ui.cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    ui.cancelButton->setIcon(QIcon(QStringLiteral(":/styles/dark/resources/styles/dark/Cancel.png")));
-    for (QPushButton *b : {static_cast<QPushButton *>(ui.completeButton), ui.cancelButton}) {
-        b->setIconSize(QSize(18, 18));
-        b->setMinimumHeight(37);
-    }
-    buttons->addWidget(ui.completeButton, 0, 0);
-    buttons->addItem(new QSpacerItem(6, 20, QSizePolicy::Fixed, QSizePolicy::Minimum), 0, 1);
-    buttons->addWidget(ui.cancelButton, 0, 2);
-    grid->addLayout(buttons, 3, 0, 1, 3);
+    ui.resetBatton = RetouchPanel::addResetRow(grid, contents, 2, 3, "RedEyesWidget");
+    RetouchPanel::addCompletionRow(grid, contents, 3, 3, "RedEyesWidget",
+                                   "completeButton", &ui.completeButton, &ui.cancelButton);
     grid->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 4, 1);
+    ui.scrollArea->setWidget(contents);
 
     connect(ui.sizeSlider, &QSlider::valueChanged, ui.sizeSpinBox, &QSpinBox::setValue);
     connect(ui.sizeSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), ui.sizeSlider, &QSlider::setValue);
@@ -237,7 +212,7 @@ void RedEyesWidget::on_cancelButton_clicked()
         return;
     UsageTracker::instance()->sendEvent(usageName(), isUnchanged(doc->preset) ? QStringLiteral("No_Changed")
                                                                                 : QStringLiteral("Cancel"));
-    PanelHistory::restore(m_initialHistoryPos);
+    RetouchPanel::restoreHistory(m_initialHistoryPos);
 }
 
 void RedEyesWidget::cancel()
