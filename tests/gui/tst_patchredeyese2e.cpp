@@ -226,7 +226,13 @@ private slots:
         QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, at + QPoint(40, 40));
         QTest::qWait(400);
         QCOMPARE(doc->preset.redEyesPreset.regions.size(), 2);
+        // A zoom of the user's own stays when the tool closes.
+        const float entered = doc->scale;
+        engine->zoomIn();
+        const float zoomed = doc->scale;
+        QVERIFY(zoomed > entered);
         panel->form().cancelButton->click();
+        QCOMPARE(doc->scale, zoomed);
         QCOMPARE(engine->mode(), 7);
         QCOMPARE(doc->preset.redEyesPreset.regions.size(), 1);
         QCOMPARE(doc->historyPos, reopened);
