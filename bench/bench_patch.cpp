@@ -8,7 +8,8 @@
 #include <QPainter>
 
 // The patch made at a drop: makePatchImage on a disc lasso (argument: radius) of the
-// 24 MP synthetic photograph, two membrane fills and the blend, on all threads.
+// 24 MP synthetic photograph, two membrane fills and the blend, on all threads. The CPU
+// column is the process time of all threads (the machine is shared: compare both).
 namespace {
 const QImage &photo()
 {
@@ -41,6 +42,12 @@ static void BM_MakePatch(benchmark::State &state)
     }
     state.counters["threads"] = omp_get_num_procs();
 }
-BENCHMARK(BM_MakePatch)->ArgNames({"radius"})->Arg(250)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MakePatch)
+    ->ArgNames({"radius"})
+    ->Arg(250)
+    ->Arg(500)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 BENCHMARK_MAIN();

@@ -217,7 +217,9 @@ private slots:
         QCOMPARE(doc->historyPos, activation + 1);
         QCOMPARE(doc->history.size(), activation + 2);
 
-        form->actionRed_eyes_correction->trigger();
+        // Its menu entry is hidden: the chooser's button opens it again.
+        QVERIFY(!form->actionRed_eyes_correction->isVisible());
+        QTest::mouseClick(retouch->form().redEyesButton, Qt::LeftButton);
         QCOMPARE(engine->mode(), 18);
         const int reopened = doc->historyPos;
         const int historySize = doc->history.size();

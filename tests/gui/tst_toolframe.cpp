@@ -392,11 +392,10 @@ private slots:
         QVERIFY(bar->findChild<QWidget *>("compositionButton")->isEnabled());
         QVERIFY(bar->findChild<QWidget *>("decorButton")->isEnabled());
         // Rows left out of the doubles keep their real panels: the effects catalogue and
-        // the retouch chooser with spot removal, the healing brush, the patch tool and red-eye
-        // removal have them.
+        // the retouch chooser with spot removal, the healing brush and the patch tool have them.
         QVERIFY(bar->findChild<QWidget *>("retouchButton")->isEnabled());
         QVERIFY(form->actionHealing_brush->isEnabled());
-        QVERIFY(form->actionPatch->isEnabled() && form->actionRed_eyes_correction->isEnabled());
+        QVERIFY(form->actionPatch->isEnabled());
         QVERIFY(form->actionEffects->isEnabled());
         QVERIFY(bar->findChild<QWidget *>("effectsButton")->isEnabled());
         QVERIFY(form->menuTools->isEnabled() && form->actionSet_as_wallpaper->isEnabled());
