@@ -1,6 +1,8 @@
 // The patch algorithms: masks, the selection band, the membrane fill against the
 // plain weighted sum, the patch blend and the auxiliary filters.
+#include "algorithms/patchTool/openCVandQImage.h"
 #include "algorithms/patchTool/patchTool.h"
+#include "testsupport.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -274,6 +276,31 @@ private slots:
         const QImage blurred = tool.bluredImage(&flat, 5);
         QCOMPARE(blurred.size(), flat.size());
         QCOMPARE(QColor(blurred.pixel(10, 10)), QColor(90, 160, 30));
+    }
+
+    // Without cloning the 4- and 1-channel matrices share the image's pixels; the
+    // 3-channel ones still get their own, after a warning.
+    void conversionsWithoutClone_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("shares");
+        QTest::newRow("ARGB32") << int(QImage::Format_ARGB32) << true;
+        QTest::newRow("Grayscale8") << int(QImage::Format_Grayscale8) << true;
+        QTest::newRow("RGB32") << int(QImage::Format_RGB32) << false;
+        QTest::newRow("RGB888") << int(QImage::Format_RGB888) << false;
+    }
+    void conversionsWithoutClone()
+    {
+        QFETCH(int, format);
+        QFETCH(bool, shares);
+        const QImage image = texture(QSize(5, 4), 1).convertToFormat(QImage::Format(format));
+        TestSupport::LogCapture log;
+        const cv::Mat m = qImageToCvMat(image, false);
+        QCOMPARE(m.data == image.constBits(), shares);
+        QCOMPARE(log.contains(QStringLiteral("Conversion requires cloning")), !shares);
+        const QImage back = cvMatToQImage(m);
+        QCOMPARE(back.size(), image.size());
+        QVERIFY(back.constBits() != m.data);
     }
 
     void copySelectionMovesThePixels()
