@@ -3,6 +3,8 @@
 #include "tools/sunrays.h"
 #include "tools/faceselector.h"
 #include "tools/graduated.h"
+#include "tools/patch.h"
+#include "tools/redeyes.h"
 #include "tools/spotremoval.h"
 
 #include "algorithms/facerecognize.h"
@@ -184,6 +186,8 @@ Engine::Engine()
     SpotRemoval::install(this);
     Graduated::install(this);
     FaceSelector::install(this);
+    Patch::install(this);
+    RedEyes::install(this);
     createTextureLoaders();
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &Engine::stopThreads);

@@ -11,9 +11,13 @@
 #include "gui/mainwindow.h"
 #include "gui/mainwindowform.h"
 #include "gui/tutorialwidget.h"
+#include "gui/hintpopups.h"
+#include "gui/patchwidget.h"
+#include "gui/redeyeswidget.h"
 #include "gui/preferenceswidget.h"
 #include "gui/retouchwidget.h"
 #include "gui/spotremovalwidget.h"
+#include "tools/patch.h"
 #include "tools/spotremoval.h"
 
 #include <QMenu>
@@ -43,6 +47,57 @@ void setViewCursor(MainWindow *window, Qt::CursorShape shape)
     if (QWidget *view = activeView(window)) {
         view->setCursor(shape);
         view->update();
+    }
+}
+
+// Back on the chooser after a brush tool: the arrow cursor, no navigation hint.
+void leaveBrushTool(MainWindow *window)
+{
+    setViewCursor(window, Qt::ArrowCursor);
+    window->navigatePopupShown = false;
+    window->hideNavigatePopup();
+}
+
+// Turns the GPU view off or back on without touching the stored preference.
+void setGpuView(MainWindow *window, bool on)
+{
+    if (AppPreferences::instance().useGpu == on)
+        return;
+    AppPreferences::instance().useGpu = on;
+    window->rendererChanged();
+}
+
+void connectRedEyesAndPatch(MainWindow *window, RetouchWidget *retouch)
+{
+    Engine *engine = Engine::instance();
+    if (auto *redEyes = qobject_cast<RedEyesWidget *>(window->panelForMode(18))) {
+        QObject::connect(redEyes, &ToolPanel::valueChanged, engine, &Engine::compute);
+        QObject::connect(retouch, &RetouchWidget::redEyesButtonClicked, window, [window] { RetouchGroup::enterRedEyes(window); });
+        window->setChooserSignal(18, [retouch] { emit retouch->redEyesButtonClicked(); });
+        // Runs after the frame's completion has returned to the chooser: the zoom of the
+        // activation comes back unless the user zoomed since.
+        QObject::connect(redEyes, &ToolPanel::completeButtonClicked, window, [window, redEyes] {
+            leaveBrushTool(window);
+            Engine *engine = Engine::instance();
+            Document *doc = engine->currentDocument();
+            if (doc && qFuzzyCompare(doc->scale, redEyes->scaleAfterFocus)) {
+                engine->setScale(redEyes->scaleBeforeFocus);
+                if (redEyes->hideNavigatorOnExit)
+                    window->hideNavigatePopup();
+            }
+        });
+    }
+    if (auto *patch = qobject_cast<PatchWidget *>(window->panelForMode(27))) {
+        QObject::connect(patch, &ToolPanel::valueChanged, engine, [] { Engine::instance()->moved(true); });
+        QObject::connect(retouch, &RetouchWidget::patchButtonClicked, window, [window] { RetouchGroup::enterPatch(window); });
+        window->setChooserSignal(27, [retouch] { emit retouch->patchButtonClicked(); });
+        QObject::connect(patch, &ToolPanel::completeButtonClicked, window, [window, patch] {
+            if (Patch *tool = Patch::instance())
+                tool->resetRegionSettings();
+            leaveBrushTool(window);
+            setGpuView(window, patch->savedGpuMode);
+            Engine::instance()->moved(true);
+        });
     }
 }
 
@@ -76,9 +131,7 @@ void connect(MainWindow *window)
         });
         // Runs after the frame's completion has returned to the chooser.
         QObject::connect(panel, &ToolPanel::completeButtonClicked, window, [window] {
-            setViewCursor(window, Qt::ArrowCursor);
-            window->navigatePopupShown = false;
-            window->hideNavigatePopup();
+            leaveBrushTool(window);
             Engine::instance()->moved(true);
         });
     }
@@ -151,14 +204,15 @@ void connect(MainWindow *window)
         QWidget *button;
         void (RetouchWidget::*clicked)();
         int mode;
-    } others[] = {{form.patchButton, &RetouchWidget::patchButtonClicked, 27},
-                  {form.coloringButton, &RetouchWidget::coloringButtonClicked, 29},
-                  {form.redEyesButton, &RetouchWidget::redEyesButtonClicked, 18}};
+    } others[] = {{form.coloringButton, &RetouchWidget::coloringButtonClicked, 29}};
     for (const auto &other : others) {
         other.button->setEnabled(window->toolAvailable(other.mode));
         const int mode = other.mode;
         QObject::connect(retouch, other.clicked, window, [window, mode] { window->enterTool(mode); });
     }
+    connectRedEyesAndPatch(window, retouch);
+    form.redEyesButton->setEnabled(window->toolAvailable(18));
+    form.patchButton->setEnabled(window->toolAvailable(27));
     form.healingBrushButton->setEnabled(window->toolAvailable(13));
     form.spotRemovalButton->setEnabled(window->toolAvailable(12));
     form.adjustmentBrushButton->setEnabled(window->toolAvailable(14));
@@ -216,6 +270,36 @@ void enterGlamour(MainWindow *window)
         panel->focusScale = current->scale;
         engine->startGlamourLoader();
     }
+}
+
+void enterRedEyes(MainWindow *window)
+{
+    Engine *engine = Engine::instance();
+    auto *panel = qobject_cast<RedEyesWidget *>(window->panelForMode(18));
+    if (!engine->currentDocument() || !panel)
+        return;
+    panel->hideNavigatorOnExit = !window->navigatePopup || !window->navigatePopup->isVisible();
+    window->enterTool(18);
+    engine->glamourPresetSet();
+    setViewCursor(window, Qt::BlankCursor);
+    window->repaint();
+    panel->focusOnEyes();
+    window->showNavigatePopup();
+}
+
+void enterPatch(MainWindow *window)
+{
+    Engine *engine = Engine::instance();
+    auto *panel = qobject_cast<PatchWidget *>(window->panelForMode(27));
+    if (!engine->currentDocument() || !panel)
+        return;
+    panel->savedGpuMode = AppPreferences::instance().useGpu;
+    setGpuView(window, false);
+    window->enterTool(27);
+    if (Patch *tool = Patch::instance())
+        tool->resetRegionSettings();
+    setViewCursor(window, Qt::CrossCursor);
+    window->showNavigatePopup();
 }
 
 void photoOpened(MainWindow *window)

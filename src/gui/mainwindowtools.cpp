@@ -11,6 +11,8 @@
 #include "gui/retouchwidget.h"
 #include "gui/spotremovalwidget.h"
 #include "gui/adjustmentbrushwidget.h"
+#include "gui/patchwidget.h"
+#include "gui/redeyeswidget.h"
 #include "gui/effectsmenuwidget.h"
 #include "gui/tonewidget.h"
 #include "gui/glamourwidget.h"
@@ -181,7 +183,7 @@ void MainWindow::initWidgets()
     // colouring panels follow here, each with its class.
     retouchWidget = makePanel<RetouchWidget>(PanelRow::Retouch);
     spotRemovalWidget = makePanel<SpotRemovalWidget>(PanelRow::SpotRemoval);
-    createPanel(PanelRow::Patch);
+    patchWidget = makePanel<PatchWidget>(PanelRow::Patch);
     healingBrushWidget = makePanel<SpotRemovalWidget>(PanelRow::HealingBrush);
     if (healingBrushWidget) {
         healingBrushWidget->setToolMode(13);
@@ -192,7 +194,7 @@ void MainWindow::initWidgets()
     radialFilterWidget = makePanel<AdjustmentBrushWidget>(PanelRow::RadialFilter);
     glamourWidget = makePanel<GlamourWidget>(PanelRow::Glamour);
     createPanel(PanelRow::FacePlastic);
-    createPanel(PanelRow::RedEyes);
+    redEyesWidget = makePanel<RedEyesWidget>(PanelRow::RedEyes);
     Engine::instance()->setRetouchWidget(retouchWidget);
     // The region-brush variants.
     if (adjustmentBrushWidget)

@@ -3,6 +3,7 @@
 #include "document.h"
 #include "engine.h"
 #include "glwidget.h"
+#include "gui/retouchpanel.h"
 #include "services/usagetracker.h"
 #include "tools/spotremoval.h"
 
@@ -35,12 +36,7 @@ void RegionPanelState::save(const QVector<RegionPreset> &regions)
 
 bool RegionPanelState::isUnchanged(const QVector<RegionPreset> &regions) const
 {
-    if (regions.size() != initialRegions.size())
-        return false;
-    for (int i = 0; i < regions.size(); ++i)
-        if (!regions.at(i).isEqual(initialRegions.at(i)))
-            return false;
-    return true;
+    return RetouchPanel::sameRegions(regions, initialRegions);
 }
 
 void RegionPanelState::apply(int mode, const QString &usageName) const
@@ -69,14 +65,9 @@ bool RegionPanelState::cancel(int mode, const QString &usageName) const
         if (SpotRemoval *tool = SpotRemoval::forMode(mode))
             tool->clearSelection();
     }
-    engine->localHistoryClose();
     // The history returns to where it stood at activation: the tool's steps go,
     // older entries stay.
-    if (initialHistoryPos >= -1 && doc->history.size() > initialHistoryPos + 1) {
-        doc->history.resize(initialHistoryPos + 1);
-        doc->historyPos = initialHistoryPos;
-        emit engine->checkHistoryButtons();
-    }
+    RetouchPanel::restoreHistory(initialHistoryPos);
     if (Engine::useGpu())
         if (GLWidget *gl = engine->glWidget())
             gl->setImage(doc->preset.mainImg);

@@ -11,6 +11,10 @@ void connect(MainWindow *window);
 void enterRegionTool(MainWindow *window, int mode);
 // Opens the portrait tool (17) on the current photo.
 void enterGlamour(MainWindow *window);
+// Opens the red-eye tool: the brush fits the eyes and the view zooms onto them.
+void enterRedEyes(MainWindow *window);
+// Opens the patch tool with the GPU view suspended.
+void enterPatch(MainWindow *window);
 // A newly opened photo: the region brushes start about 20 screen pixels wide,
 // the portrait panel returns to the automatic skin tone and drops its presets.
 void photoOpened(MainWindow *window);

@@ -2,6 +2,8 @@
 
 #include "document.h"
 #include "engine.h"
+#include "gui/retouchpanel.h"
+#include "glwidget.h"
 #include "gui/buttons.h"
 #include "gui/clickablelabel.h"
 #include "gui/panelheaders.h"
@@ -109,35 +111,11 @@ void SpotRemovalWidget::buildForm()
     ui.markersCheckBox->setFixedHeight(28);
     grid->addWidget(ui.markersCheckBox, 4, 0, 1, 3);
 
-    auto *resetRow = new QGridLayout;
-    resetRow->setObjectName(QStringLiteral("gridLayout_5"));
-    resetRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 0);
-    ui.resetBatton = new ClickableLabel(tr("Reset all"), contents);
-    ui.resetBatton->setObjectName(QStringLiteral("resetBatton"));
-    ui.resetBatton->setAlignment(Qt::AlignCenter);
-    ui.resetBatton->setMinimumHeight(28);
-    resetRow->addWidget(ui.resetBatton, 0, 1);
-    resetRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 2);
-    grid->addLayout(resetRow, 5, 0, 1, 3);
-
-    auto *buttons = new QGridLayout;
-    buttons->setObjectName(QStringLiteral("gridLayout_3"));
-    buttons->setHorizontalSpacing(6);
-    buttons->setVerticalSpacing(0);
-    ui.applyButton = new AlterColorButton(contents);
-    ui.applyButton->setObjectName(QStringLiteral("applyButton"));
-    ui.applyButton->setText(tr("Apply"));
-    ui.applyButton->setIcon(QIcon(QStringLiteral(":/styles/dark/resources/styles/dark/Done.png")));
-    ui.cancelButton = new QPushButton(tr("Cancel"), contents);
-    ui.cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    ui.cancelButton->setIcon(QIcon(QStringLiteral(":/styles/dark/resources/styles/dark/Cancel.png")));
-    for (QPushButton *b : {static_cast<QPushButton *>(ui.applyButton), ui.cancelButton}) {
-        b->setIconSize(QSize(18, 18));
+    ui.resetBatton = RetouchPanel::addResetRow(grid, contents, 5, 3, "SpotRemovalWidget");
+    RetouchPanel::addCompletionRow(grid, contents, 6, 3, "SpotRemovalWidget",
+                                   "applyButton", &ui.applyButton, &ui.cancelButton);
+    for (QPushButton *b : {static_cast<QPushButton *>(ui.applyButton), ui.cancelButton})
         b->setFixedHeight(37);
-    }
-    buttons->addWidget(ui.applyButton, 0, 0);
-    buttons->addWidget(ui.cancelButton, 0, 1);
-    grid->addLayout(buttons, 6, 0, 1, 3);
     grid->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 7, 0, 1, 3);
     ui.scrollArea->setWidget(contents);
 

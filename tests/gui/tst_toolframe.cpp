@@ -385,16 +385,17 @@ private slots:
         MainWindowForm *form = window->form();
         QVERIFY(form->actionVignetting->isEnabled());
         QVERIFY(form->actionAdd_text->isEnabled() && form->actionAdd_sticker->isEnabled());
-        for (QAction *action : {form->actionCrop_and_rotate, form->actionCurves, form->actionPatch,
+        for (QAction *action : {form->actionCrop_and_rotate, form->actionCurves, form->actionColoring,
                                 form->actionFilm_grain})
             QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
         ModePanel *bar = form->modePanel;
         QVERIFY(bar->findChild<QWidget *>("compositionButton")->isEnabled());
         QVERIFY(bar->findChild<QWidget *>("decorButton")->isEnabled());
         // Rows left out of the doubles keep their real panels: the effects catalogue and
-        // the retouch chooser with spot removal and the healing brush have them.
+        // the retouch chooser with spot removal, the healing brush and the patch tool have them.
         QVERIFY(bar->findChild<QWidget *>("retouchButton")->isEnabled());
         QVERIFY(form->actionHealing_brush->isEnabled());
+        QVERIFY(form->actionPatch->isEnabled());
         QVERIFY(form->actionEffects->isEnabled());
         QVERIFY(bar->findChild<QWidget *>("effectsButton")->isEnabled());
         QVERIFY(form->menuTools->isEnabled() && form->actionSet_as_wallpaper->isEnabled());
