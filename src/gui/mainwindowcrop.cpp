@@ -108,6 +108,7 @@ void MainWindow::completeCropTool()
     p.croped = !(fuzzySame(frame.x(), whole.x()) && fuzzySame(frame.y(), whole.y())
                  && fuzzySame(frame.width(), whole.width()) && fuzzySame(frame.height(), whole.height()));
     completeTool(1);
+    Crop::releaseBuffers();
     if (tool->gpuWasOn) {
         tool->gpuWasOn = false;
         ui->actionUse_GPU->setEnabled(true);

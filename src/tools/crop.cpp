@@ -18,6 +18,10 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <memory>
+#include <new>
+#include <vector>
+#include <cstring>
 #include <cmath>
 
 namespace {
@@ -27,24 +31,134 @@ const QColor FrameGrey(127, 127, 127);
 bool fuzzyDiffer(float a, float b) { return std::abs(a - b) * 100000.0f > std::min(std::abs(a), std::abs(b)); }
 int roundHalfUp(double v) { return int(std::floor(v + 0.5)); }
 
-// Fills destination with the background and paints over it in stripes of rows
-// on the row workers; each stripe gets its own painter over the stripe's rows.
-void paintStripes(QImage &destination, const std::function<void(QPainter &)> &paint)
+const uchar BackgroundBytes[3] = {27, 29, 31};
+
+// Pixel buffers of the rotated images, kept for reuse while the frame is turned:
+// a fresh buffer of that size costs a page fault for every page on first touch.
+// A buffer is free again once no image refers to it. GUI thread only.
+class BufferPool
 {
-    const int h = destination.height();
-    if (h <= 0)
-        return;
-    uchar *bits = destination.bits();
-    const qsizetype stride = destination.bytesPerLine();
-    const int width = destination.width();
-    const QImage::Format format = destination.format();
-    RowWorkers::run(h, 64, [&](int first, int last) {
-        QImage stripe(bits + first * stride, width, last - first, int(stride), format);
-        stripe.fill(Background);
-        QPainter painter(&stripe);
-        painter.translate(0, -first);
-        paint(painter);
+public:
+    QImage take(int w, int h)
+    {
+        const qsizetype bpl = ((qsizetype(w) * 3 + 3) / 4) * 4;
+        const size_t bytes = size_t(bpl) * size_t(h);
+        Ref chosen;
+        for (const Ref &b : buffers)
+            if (b.use_count() == 1 && b->size >= bytes && b->size <= bytes * 2) {
+                chosen = b;
+                break;
+            }
+        if (!chosen) {
+            // Free buffers that do not fit go; busy ones stay with their images.
+            buffers.erase(std::remove_if(buffers.begin(), buffers.end(), [](const Ref &b) { return b.use_count() == 1; }),
+                          buffers.end());
+            chosen = std::make_shared<Buffer>();
+            chosen->data.reset(new (std::nothrow) uchar[bytes]);
+            if (!chosen->data)
+                return QImage(w, h, QImage::Format_RGB888);
+            chosen->size = bytes;
+            buffers.push_back(chosen);
+        }
+        return QImage(chosen->data.get(), w, h, bpl, QImage::Format_RGB888, &BufferPool::release, new Ref(chosen));
+    }
+    void clear() { buffers.clear(); }
+
+private:
+    struct Buffer {
+        std::unique_ptr<uchar[]> data;
+        size_t size = 0;
+    };
+    using Ref = std::shared_ptr<Buffer>;
+    static void release(void *info) { delete static_cast<Ref *>(info); }
+    std::vector<Ref> buffers;
+};
+
+BufferPool &rotatedBuffers()
+{
+    static BufferPool pool;
+    return pool;
+}
+
+BufferPool &reducedBuffers()
+{
+    static BufferPool pool;
+    return pool;
+}
+
+
+// Fills destination (RGB888) from source (RGB888) through toSource, the map of
+// destination pixel coordinates into source pixel coordinates, on the row
+// workers. Nearest pixel, or bilinear (pixel centres) with the background
+// beyond the source's edges, which softens the edges as antialiasing would.
+void sampleInto(const QImage &source, QImage &destination, const QTransform &toSource, bool smooth)
+{
+    const int sw = source.width(), sh = source.height(), dw = destination.width();
+    const uchar *src = source.constBits();
+    const qsizetype sstride = source.bytesPerLine();
+    uchar *dst = destination.bits();
+    const qsizetype dstride = destination.bytesPerLine();
+    const double ax = toSource.m11(), ay = toSource.m12();
+    auto at = [&](int ix, int iy) -> const uchar * {
+        return (ix >= 0 && iy >= 0 && ix < sw && iy < sh) ? src + iy * sstride + ix * 3 : BackgroundBytes;
+    };
+    RowWorkers::run(destination.height(), 16, [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            const QPointF start = toSource.map(QPointF(0.5, y + 0.5));
+            uchar *out = dst + y * dstride;
+            for (int x = 0; x < dw; ++x, out += 3) {
+                const double px = start.x() + ax * x, py = start.y() + ay * x;
+                if (!smooth) {
+                    const uchar *c = at(int(std::floor(px)), int(std::floor(py)));
+                    out[0] = c[0];
+                    out[1] = c[1];
+                    out[2] = c[2];
+                    continue;
+                }
+                const double fx = px - 0.5, fy = py - 0.5;
+                const double flx = std::floor(fx), fly = std::floor(fy);
+                if (flx < -1 || fly < -1 || flx >= sw || fly >= sh) {
+                    out[0] = BackgroundBytes[0];
+                    out[1] = BackgroundBytes[1];
+                    out[2] = BackgroundBytes[2];
+                    continue;
+                }
+                const int x0 = int(flx), y0 = int(fly);
+                const float wx = float(fx - flx), wy = float(fy - fly);
+                const uchar *a = at(x0, y0), *b = at(x0 + 1, y0), *c = at(x0, y0 + 1), *d = at(x0 + 1, y0 + 1);
+                for (int k = 0; k < 3; ++k) {
+                    const float top = a[k] + (b[k] - a[k]) * wx;
+                    const float bottom = c[k] + (d[k] - c[k]) * wx;
+                    out[k] = uchar(top + (bottom - top) * wy + 0.5f);
+                }
+            }
+        }
     });
+}
+
+// A copy of source (RGB888) of size, each pixel the nearest one, without smoothing.
+QImage reducedCopy(const QImage &source, const QSize &size)
+{
+    QImage small = reducedBuffers().take(size.width(), size.height());
+    const int sw = source.width(), sh = source.height(), w = size.width();
+    const uchar *src = source.constBits();
+    const qsizetype sstride = source.bytesPerLine();
+    uchar *dst = small.bits();
+    const qsizetype dstride = small.bytesPerLine();
+    RowWorkers::run(size.height(), 16, [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            const int sy = std::min(sh - 1, int((y + 0.5) * sh / size.height()));
+            const uchar *row = src + sy * sstride;
+            uchar *out = dst + y * dstride;
+            for (int x = 0; x < w; ++x, out += 3) {
+                const uchar *c = row + std::min(sw - 1, int((x + 0.5) * sw / w)) * 3;
+                out[0] = c[0];
+                out[1] = c[1];
+                out[2] = c[2];
+            }
+        }
+    });
+    return small;
 }
 
 void drawFrameEdge(QPainter &painter, const QPointF &p1, const QPointF &p2, bool light)
@@ -67,40 +181,37 @@ void renderRotated(float angle, const QImage &source, QImage &destination, bool 
 {
     if (destination.isNull())
         return;
-    if (source.isNull()) {
-        destination.fill(Background);
-        return;
+    QImage converted;
+    QImage *target = &destination;
+    if (destination.format() != QImage::Format_RGB888) {
+        converted = QImage(destination.size(), QImage::Format_RGB888);
+        target = &converted;
     }
-    const double dw = destination.width(), dh = destination.height();
-    if (fast && viewScale < 1.0f && (source.width() > 1500 || source.height() > 1000)) {
-        const QSize reduced(std::max(1, int(std::lround(double(viewScale) * source.width()))),
-                            std::max(1, int(std::lround(double(viewScale) * source.height()))));
-        const QImage small = source.scaled(reduced, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (source.isNull()) {
+        target->fill(Background);
+    } else {
+        const QImage src = source.format() == QImage::Format_RGB888 ? source
+                                                                      : source.convertToFormat(QImage::Format_RGB888);
+        const double dw = target->width(), dh = target->height();
         QTransform t;
         t.translate(dw / 2, dh / 2);
-        t.scale(1.0 / double(viewScale), 1.0 / double(viewScale));
-        t.rotate(double(angle));
-        t.translate(-small.width() / 2.0, -small.height() / 2.0);
-        paintStripes(destination, [&](QPainter &painter) {
-            painter.setTransform(t, true);
-            painter.drawImage(QPointF(0, 0), small);
-        });
-        return;
+        if (fast && viewScale < 1.0f && (src.width() > 1500 || src.height() > 1000)) {
+            // From a reduced copy, drawn scaled up without smoothing.
+            const QSize reduced(std::max(1, int(std::lround(double(viewScale) * src.width()))),
+                                std::max(1, int(std::lround(double(viewScale) * src.height()))));
+            const QImage small = reducedCopy(src, reduced);
+            t.scale(1.0 / double(viewScale), 1.0 / double(viewScale));
+            t.rotate(double(angle));
+            t.translate(-small.width() / 2.0, -small.height() / 2.0);
+            sampleInto(small, *target, t.inverted(), false);
+        } else {
+            t.rotate(double(angle));
+            t.translate(-src.width() / 2.0, -src.height() / 2.0);
+            sampleInto(src, *target, t.inverted(), true);
+        }
     }
-    QTransform t;
-    t.translate(dw / 2, dh / 2);
-    t.rotate(double(angle));
-    t.translate(-source.width() / 2.0, -source.height() / 2.0);
-    // Converted once, so the stripes do not each convert the whole source.
-    const QImage prepared = source.format() == QImage::Format_ARGB32_Premultiplied || source.format() == QImage::Format_RGB32
-                                ? source
-                                : source.convertToFormat(QImage::Format_RGB32);
-    paintStripes(destination, [&](QPainter &painter) {
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setTransform(t, true);
-        painter.drawImage(QPointF(0, 0), prepared);
-    });
+    if (target != &destination)
+        destination = converted.convertToFormat(destination.format());
 }
 
 Crop::Crop(QObject *parent)
@@ -560,8 +671,8 @@ void Crop::rotateImage(float angle, bool fast, bool fit)
             maxX = std::max(maxX, std::trunc(q.x()));
             maxY = std::max(maxY, std::trunc(q.y()));
         }
-        QImage rotated(std::max(1, int(std::abs(maxX - minX))), std::max(1, int(std::abs(maxY - minY))),
-                       QImage::Format_RGB888);
+        QImage rotated = rotatedBuffers().take(std::max(1, int(std::abs(maxX - minX))),
+                                               std::max(1, int(std::abs(maxY - minY))));
         renderRotated(angle, o, rotated, fast, doc->scale);
         p.mainImg = rotated;
         p.mainFileImg = rotated;
@@ -660,6 +771,12 @@ void Crop::reset()
         engine->fitInView(0.99f);
 }
 
+void Crop::releaseBuffers()
+{
+    rotatedBuffers().clear();
+    reducedBuffers().clear();
+}
+
 void Crop::crop() { crop(false); }
 
 void Crop::crop(bool recrop)
@@ -694,12 +811,23 @@ void Crop::crop(bool recrop)
     QImage out(std::max(1, int(std::lround(w))), std::max(1, int(std::lround(h))), QImage::Format_RGB888);
     out.fill(Background);
     {
-        QPainter painter(&out);
-        painter.drawImage(QPointF(-x, -y), p.mainImg);
+        // The working image at (-x, -y), rows copied where it covers the cut.
+        const QImage source = p.mainImg.format() == QImage::Format_RGB888
+                                  ? p.mainImg
+                                  : p.mainImg.convertToFormat(QImage::Format_RGB888);
+        const QPoint at(int(std::lround(x)), int(std::lround(y)));
+        const QRect covered = QRect(at, out.size()).intersected(source.rect());
+        for (int row = covered.top(); row <= covered.bottom(); ++row)
+            std::memcpy(out.scanLine(row - at.y()) + (covered.left() - at.x()) * 3,
+                        source.constScanLine(row) + covered.left() * 3, size_t(covered.width()) * 3);
     }
     p.mainImg = out;
     p.mainFileImg = out;
     p.croppedFileImg = out;
+    doc->images[1] = QImage();
+    // Inside the tool the buffers serve the next turn; the tool's completion frees them.
+    if (engine->mode() != 1)
+        releaseBuffers();
     if (engine->mode() == 1) {
         const QPointF shift(-x, -y);
         for (LabelPreset &label : p.labelPresets) {

@@ -52,6 +52,8 @@ public:
     bool gpuWasOn = false;
 
     void setCropWidget(CropWidget *widget) { cropWidget = widget; }
+    // Frees the pixel buffers kept for turning the photo (images still using one keep it).
+    static void releaseBuffers();
     // The hover code and cursor for where the mouse is now (after the proportion dialog).
     void updateHoverFromCursor();
 
