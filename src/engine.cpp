@@ -2,6 +2,7 @@
 #include "engineplugins.h"
 #include "tools/sunrays.h"
 #include "tools/faceselector.h"
+#include "tools/crop.h"
 #include "tools/graduated.h"
 #include "tools/patch.h"
 #include "tools/redeyes.h"
@@ -188,6 +189,8 @@ Engine::Engine()
     FaceSelector::install(this);
     Patch::install(this);
     RedEyes::install(this);
+    m_crop = new Crop(this);
+    setCanvasTool(CanvasSlot::Crop, m_crop);
     createTextureLoaders();
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &Engine::stopThreads);
@@ -255,10 +258,12 @@ void Engine::setMode(int mode, bool)
             localHistoryOpen();
             break;
         }
-        // Restoring the crop frame (mode 1) and the CPU geometry image (mode 2) is done by
-        // their tools, which register with the engine when they exist.
+        // Restoring the CPU geometry image (mode 2) is done by its tool, which
+        // registers with the engine when it exists.
     }
     m_mode = mode;
+    if (mode == 1)
+        m_crop->restore();
     emit checkHistoryButtons();
 }
 
@@ -667,7 +672,9 @@ void Engine::fitInViewUpd(float mul, bool needUpdate)
     if (!doc)
         return;
     // The crop, geometry and background tools fit with their own factor.
-    if (m_mode == 1 || m_mode == 2 || m_mode == 20)
+    if (m_mode == 1)
+        mul = m_crop->fitFactor;
+    else if (m_mode == 2 || m_mode == 20)
         mul = ToolFitMultiplier;
     if (!(mul > 0))
         mul = 0.99f;
@@ -915,6 +922,12 @@ void Engine::computeSync()
     if (!doc)
         return;
     emit readPreset(doc->preset);
+    // A working image that is not the cut of a valid frame is cut again.
+    const CropPreset &frame = doc->preset.cropPreset;
+    if (m_mode != 1 && frame.isValid()
+        && doc->preset.mainImg.size() != QSize(std::max(1, int(std::lround(frame.rect.width()))),
+                                               std::max(1, int(std::lround(frame.rect.height())))))
+        m_crop->crop(true);
     if (m_cpuRenderer) {
         m_cpuRenderer->setParamAndRender(true);
         m_cpuRenderer->wait();
@@ -935,6 +948,9 @@ void Engine::precompute(bool read)
         p.mainImg = p.originImg;
         p.mainFileImg = p.originImg;
         p.contrast.computeMean(p.originImg);
+        // The frame is cut again from the rebuilt images (the crop tool edits the whole photo).
+        if (m_mode != 1 && p.cropPreset.isValid())
+            m_crop->crop(true);
     }
     if (useGpu() && m_glWidget) {
         m_glWidget->setImage(doc->preset.mainImg);

@@ -43,6 +43,7 @@ class FaceSelector;
 class GlamourLoader;
 class FacePlasticWidget;
 class CropWidget;
+class Crop;
 class GeometryWidget;
 class EffectsWidget;
 class ToneWidget;
@@ -201,7 +202,6 @@ public:
 
     ENGINE_REGISTRY_ENTRY(GlamourWidget, glamourWidget, setGlamourWidget)
     ENGINE_REGISTRY_ENTRY(FacePlasticWidget, facePlasticWidget, setFacePlasticWidget)
-    ENGINE_REGISTRY_ENTRY(CropWidget, cropWidget, setCropWidget)
     ENGINE_REGISTRY_ENTRY(GeometryWidget, geometryWidget, setGeometryWidget)
     ENGINE_REGISTRY_ENTRY(ToneWidget, toneWidget, setToneWidget)
     ENGINE_REGISTRY_ENTRY(FgExtractWidget, fgExtractWidget, setFgExtractWidget)
@@ -228,6 +228,18 @@ public:
     ENGINE_REGISTRY_ENTRY(ColoringWidget, coloringWidget, setColoringWidget)
     ENGINE_REGISTRY_ENTRY(HistogramWidget, histogram, setHistogram)
     ENGINE_REGISTRY_ENTRY(RawPresetWidget, rawPresetWidget, setRawPresetWidget)
+
+public:
+    // The crop tool, created with the engine (its canvas tool of mode 1).
+    Crop *crop() const { return m_crop; }
+    // Attaches the crop panel to the crop tool: its angle drives the rotation,
+    // its reset resets the frame.
+    void setCropWidget(CropWidget *widget);
+    CropWidget *cropWidget() const { return m_cropWidget; }
+
+private:
+    Crop *m_crop = nullptr;
+    CropWidget *m_cropWidget = nullptr;
 
 public:
     // Canvas tools, one per slot; null until the tool's owner registers it.

@@ -1,6 +1,7 @@
 // The edit history of the current document: recording, undo and redo, local
 // ranges of tool modes and the memory bound.
 #include "engine.h"
+#include "gui/cropwidget.h"
 #include "gui/basiccorrectionwidget.h"
 #include "gui/effectswidget.h"
 #include "gui/glamourwidget.h"
@@ -233,9 +234,11 @@ void Engine::restoreFromHistory(Preset preset)
     if (preset.mode != m_mode) {
         if (m_mode == 20 || m_mode == 21)
             emit modeCompositionActivate();
-        else if (m_mode == 1)
+        else if (m_mode == 1) {
+            if (m_cropWidget)
+                m_cropWidget->discardChanges();
             doc->history.resize(qMax(0, doc->historyPos + 1));
-        if (m_mode == 17 && m_glamourWidget)
+        } else if (m_mode == 17 && m_glamourWidget)
             m_glamourWidget->restoreFromHistory();
         else if ((m_mode >= 12 && m_mode <= 18) || m_mode == 27 || m_mode == 29)
             emit modeRetouchActivate();

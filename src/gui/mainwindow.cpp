@@ -96,6 +96,7 @@ MainWindow::MainWindow(QWidget *parent)
     connectViewEvents();
     connectToolFrame();
     connectCompositionGroup();
+    connectCropGroup();
     RetouchGroup::connect(this);
     connectEffectsGroup();
 

@@ -458,6 +458,12 @@ private:
     void connectToolFrame();
     // The tools page: its buttons, the vignetting entry and completion.
     void connectCompositionGroup();
+    // The crop tool: its panel's registration, opening from the tools page and completion.
+    void connectCropGroup();
+    void openCropTool();
+    void completeCropTool();
+    // Switches the view between GPU and CPU for a tool without storing the preference.
+    void switchGpuView(bool on);
     // Undoes the engine registrations of the panels made here.
     void releasePanelRegistrations();
 
@@ -535,6 +541,8 @@ public:
     // In the crop tool both turn the crop frame instead.
     void rotatePhotoAndFit(int angle);
     void rotatePhoto(int angle);
+    // In the crop tool the rotate commands turn the frame (180, below 1 left, else right).
+    void turnCropFrame(int angle);
 
     QWidget *rightSplitterAreaWidget() const;
     // The magnifier hint was tried in this run.

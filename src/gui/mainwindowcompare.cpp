@@ -1,6 +1,7 @@
 // The view's context menu and the photo rotation; the before/after comparison
 // (held button and split view) and the view's hint popups.
 #include "gui/mainwindow.h"
+#include "gui/cropwidget.h"
 
 #include "cpurenderer.h"
 #include "document.h"
@@ -152,14 +153,7 @@ bool MainWindow::turnPhoto(int angle)
         return false;
     // The edits are baked on the CPU; the GPU view comes back afterwards.
     const bool gpu = AppPreferences::instance().useGpu;
-    auto setGpu = [this](bool on) {
-        if (preferencesWidget) {
-            preferencesWidget->setUseGpuChecked(on);
-        } else {
-            AppPreferences::instance().useGpu = on;
-            rendererChanged();
-        }
-    };
+    auto setGpu = [this](bool on) { switchGpuView(on); };
     if (gpu)
         setGpu(false);
     if (!engine->flattenEdits()) {
@@ -184,11 +178,24 @@ bool MainWindow::turnPhoto(int angle)
     return true;
 }
 
+void MainWindow::turnCropFrame(int angle)
+{
+    auto *crop = qobject_cast<CropWidget *>(toolPanel(PanelRow::Crop));
+    if (!crop)
+        return;
+    if (angle == 180)
+        crop->rotate180();
+    else if (angle < 1)
+        crop->rotateLeft();
+    else
+        crop->rotateRight();
+}
+
 void MainWindow::rotatePhotoAndFit(int angle)
 {
     Engine *engine = Engine::instance();
     if (engine->mode() == 1) {
-        // The crop panel turns its frame here with its class.
+        turnCropFrame(angle);
         return;
     }
     if (!turnPhoto(angle))
@@ -206,7 +213,7 @@ void MainWindow::rotatePhoto(int angle)
 {
     Engine *engine = Engine::instance();
     if (engine->mode() == 1) {
-        // The crop panel turns its frame here with its class.
+        turnCropFrame(angle);
         return;
     }
     if (!turnPhoto(angle))

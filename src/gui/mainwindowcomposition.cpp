@@ -5,6 +5,7 @@
 #include "engine.h"
 #include "gui/buttons.h"
 #include "gui/compositionwidget.h"
+#include "gui/cropwidget.h"
 #include "gui/grainwidget.h"
 #include "gui/mainwindowform.h"
 #include "gui/vignettingwidget.h"
@@ -55,6 +56,8 @@ void MainWindow::releasePanelRegistrations()
         engine->setToolHeader(nullptr);
     if (engine->compositionWidget() && engine->compositionWidget() == toolPanel(PanelRow::Composition))
         engine->setCompositionWidget(nullptr);
+    if (engine->cropWidget() && static_cast<QWidget *>(engine->cropWidget()) == toolPanel(PanelRow::Crop))
+        engine->setCropWidget(nullptr);
     if (engine->vignettingWidget() && engine->vignettingWidget() == toolPanel(PanelRow::Vignetting))
         engine->setVignettingWidget(nullptr);
     if (engine->grainWidget() && engine->grainWidget() == toolPanel(PanelRow::Grain))

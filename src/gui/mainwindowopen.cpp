@@ -1,4 +1,6 @@
 #include "gui/mainwindow.h"
+#include "gui/cropwidget.h"
+#include "tools/crop.h"
 #include "gui/retouchgroup.h"
 #include "services/usagetracker.h"
 #include "gui/effectswidget.h"
@@ -194,6 +196,12 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
         viewLayout->setCurrentWidget(cpuRenderer);
     }
     stages.record("Precompute & init presets");
+    if (doc && cropWidget) {
+        cropWidget->setVertical(doc->preset.mainImg.width() < doc->preset.mainImg.height());
+        cropWidget->selectDefaultRatio();
+    }
+    if (doc && doc->preset.cropPreset.isValid())
+        engine->crop()->crop(true);
 
     GLWidget *glOrigin = engine->glWidgetOrigin();
     if (doc && (glWidget || glOrigin)) {

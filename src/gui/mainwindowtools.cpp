@@ -5,6 +5,7 @@
 #include "gui/rawpresetwidget.h"
 #include "gui/effectswidget.h"
 #include "gui/compositionwidget.h"
+#include "gui/cropwidget.h"
 #include "gui/grainwidget.h"
 #include "gui/vignettingwidget.h"
 #include "gui/vignettingpreviewdelegate.h"
@@ -168,7 +169,7 @@ void MainWindow::initWidgets()
 
     // Each panel class replaces its row's line with makePanel<Class>(row).
     Engine::instance()->setCompositionWidget(makePanel<CompositionWidget>(PanelRow::Composition));
-    createPanel(PanelRow::Crop);
+    makePanel<CropWidget>(PanelRow::Crop);
     createPanel(PanelRow::Geometry);
     Engine::instance()->setVignettingWidget(makePanel<VignettingWidget>(PanelRow::Vignetting));
     Engine::instance()->setGrainWidget(makePanel<GrainWidget>(PanelRow::Grain));

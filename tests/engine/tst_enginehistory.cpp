@@ -91,7 +91,7 @@ private slots:
         QFETCH(QVector<int>, steps);
         QFETCH(QVector<int>, expected);
         step(7);
-        engine->setMode(1); // a tool mode opens the range
+        engine->setMode(5); // a tool mode opens the range
         QCOMPARE(doc()->localHistoryStart, 1);
         for (int v : steps)
             step(v);

@@ -245,17 +245,19 @@ private slots:
         QCOMPARE(page->buttonsRect(), buttons);
         QVERIFY(page->vignettingButton->isEnabled());
         // Tools without a panel cannot be chosen yet.
-        for (CommandLinkButton *b : {page->cropButton, page->geometryButton, page->curveButton, page->denoiseButton,
-                                     page->lutButton})
+        for (CommandLinkButton *b : {page->geometryButton, page->curveButton, page->denoiseButton, page->lutButton})
             QCOMPARE(b->isEnabled(), false);
+        QVERIFY(page->cropButton->isEnabled());
         QVERIFY(page->fgExtractButton->isEnabled());
 
         QSignalSpy crop(page, &CompositionWidget::cropButtonClicked);
         QSignalSpy vignette(page, &CompositionWidget::vignettingButtonClicked);
         QSignalSpy fg(page, &CompositionWidget::fgExtractButtonClicked);
-        page->cropButton->setEnabled(true);
         page->cropButton->click();
         QCOMPARE(crop.count(), 1);
+        QCOMPARE(Engine::instance()->mode(), 1);
+        window->toolPanel(PanelRow::Crop)->apply();
+        QCOMPARE(Engine::instance()->mode(), 6);
 
         page->fgExtractButton->click();
         QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("https://site.test/remove-background-cross.php"))});

@@ -1,0 +1,93 @@
+#include "gui/enterproportiondialog.h"
+
+#include "gui/buttons.h"
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace {
+QString trDialog(const char *text) { return QCoreApplication::translate("EnterProportionDialog", text); }
+}
+
+void EnterProportionDialog::Form::setupUi(QDialog *dialog)
+{
+    dialog->setObjectName(QStringLiteral("EnterProportionDialog"));
+    dialog->setWindowTitle(trDialog("Enter proportions"));
+    dialog->resize(296, 89);
+    dialog->setMinimumSize(296, 89);
+    dialog->setMaximumSize(296, 91);
+    auto *grid = new QGridLayout(dialog);
+    auto *inner = new QGridLayout;
+    inner->setColumnStretch(1, 1);
+    inner->setColumnStretch(3, 1);
+    pLabel_2 = new QLabel(trDialog("Proportions:"), dialog);
+    pLabel_2->setObjectName(QStringLiteral("pLabel_2"));
+    inner->addWidget(pLabel_2, 0, 0);
+    auto spin = [dialog](const char *name) {
+        auto *box = new QSpinBox(dialog);
+        box->setObjectName(QLatin1String(name));
+        box->setRange(1, 9999999);
+        box->setFixedHeight(28);
+        return box;
+    };
+    wSpinBox = spin("wSpinBox");
+    inner->addWidget(wSpinBox, 0, 1);
+    pLabel_1 = new QLabel(QStringLiteral("x"), dialog);
+    pLabel_1->setObjectName(QStringLiteral("pLabel_1"));
+    inner->addWidget(pLabel_1, 0, 2);
+    hSpinBox = spin("hSpinBox");
+    inner->addWidget(hSpinBox, 0, 3);
+    grid->addLayout(inner, 0, 0);
+    auto *buttons = new QHBoxLayout;
+    completeButton = new AlterColorButton(dialog);
+    completeButton->setObjectName(QStringLiteral("completeButton"));
+    completeButton->setText(trDialog("Apply"));
+    completeButton->setIcon(QIcon(QStringLiteral(":/styles/dark/resources/styles/dark/Done.png")));
+    completeButton->setMinimumHeight(37);
+    cancelButton = new QPushButton(trDialog("Cancel"), dialog);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton->setIcon(QIcon(QStringLiteral(":/styles/dark/resources/styles/dark/Cancel.png")));
+    cancelButton->setMinimumHeight(37);
+    buttons->addWidget(completeButton);
+    buttons->addWidget(cancelButton);
+    grid->addLayout(buttons, 1, 0);
+}
+
+EnterProportionDialog::EnterProportionDialog(QWidget *parent)
+    : QDialog(parent)
+{
+    ui.setupUi(this);
+    QMetaObject::connectSlotsByName(this);
+    setModal(true);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+}
+
+void EnterProportionDialog::on_wSpinBox_valueChanged(int) { emit valueChanged(ui.wSpinBox->value(), ui.hSpinBox->value()); }
+void EnterProportionDialog::on_hSpinBox_valueChanged(int) { emit valueChanged(ui.wSpinBox->value(), ui.hSpinBox->value()); }
+void EnterProportionDialog::on_completeButton_clicked() { accept(); }
+
+void EnterProportionDialog::on_cancelButton_clicked()
+{
+    ui.wSpinBox->setValue(savedW);
+    ui.hSpinBox->setValue(savedH);
+    emit valueChanged(savedW, savedH);
+    reject();
+}
+
+void EnterProportionDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    savedW = ui.wSpinBox->value();
+    savedH = ui.hSpinBox->value();
+    emit valueChanged(savedW, savedH);
+}
+
+void EnterProportionDialog::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    emit closed();
+}
