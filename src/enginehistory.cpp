@@ -1,6 +1,7 @@
 // The edit history of the current document: recording, undo and redo, local
 // ranges of tool modes and the memory bound.
 #include "engine.h"
+#include "algorithms/label.h"
 #include "gui/basiccorrectionwidget.h"
 #include "gui/effectswidget.h"
 
@@ -227,6 +228,10 @@ void Engine::restoreFromHistory(Preset preset)
     if (!doc)
         return;
     waitRenderer();
+    if (m_mode == 11 && m_label) {
+        m_label->resetSelection();
+        emit m_label->setEnableControl(false);
+    }
     historyEnabled = false;
     const Preset &current = doc->preset;
     if (preset.mode != m_mode) {

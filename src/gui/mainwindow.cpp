@@ -98,6 +98,7 @@ MainWindow::MainWindow(QWidget *parent)
     connectCompositionGroup();
     RetouchGroup::connect(this);
     connectEffectsGroup();
+    connectLabelGroup();
 
     // Saving.
     connect(ui->actionSave, &QAction::triggered, this, &MainWindow::quickSaveAction);
