@@ -1,5 +1,6 @@
 #include "cpurendererthread.h"
 #include "tools/sunrays.h"
+#include "algorithms/label.h"
 
 #include "algorithms/blur.h"
 #include "fxthread.h"
@@ -283,11 +284,17 @@ void CpuRendererThread::blendSunRays()
 
 void CpuRendererThread::paintDecor()
 {
-    // Cliparts, then text labels, plug in here, painted onto the output image
-    // (the working image in a retouch-only render) with viewTransform:
-    //   Clipart::draw(&painter, preset->clipartPresets, viewTransform,
-    //                 preset->mainImg.width(), preset->mainImg.height(), QPointF(), QRectF(), false);
-    //   Label::draw(&painter, *preset, viewTransform, QPointF(), QRectF(), false);
+    // Cliparts plug in here, before the labels.
+    if (preset->labelPresets.isEmpty())
+        return;
+    QImage &target = output ? *output : working();
+    if (target.isNull())
+        return;
+    if (!decorLabel)
+        decorLabel = std::make_unique<Label>();
+    QPainter painter(&target);
+    decorLabel->draw(painter, preset, viewTransform, QPointF(), QRectF(), false);
+    painter.end();
 }
 
 void CpuRendererThread::drawFgExtractView()

@@ -13,6 +13,10 @@
 #include <QTransform>
 #include <QVector>
 
+#include <memory>
+
+class Label;
+
 class FxThread;
 class MaskCorrectionThread;
 struct Preset;
@@ -155,4 +159,6 @@ private:
     ExposurePreset baseExposure;
     qreal screenScale = 1.0;
     int fgMaskOpacity = 50;
+    // This thread's own painter of text labels and stickers (and its sticker cache).
+    std::unique_ptr<Label> decorLabel;
 };

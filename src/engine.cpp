@@ -3,6 +3,7 @@
 #include "tools/sunrays.h"
 #include "tools/faceselector.h"
 #include "tools/crop.h"
+#include "algorithms/label.h"
 #include "tools/graduated.h"
 #include "tools/patch.h"
 #include "tools/redeyes.h"
@@ -192,6 +193,7 @@ Engine::Engine()
     m_crop = new Crop(this);
     setCanvasTool(CanvasSlot::Crop, m_crop);
     createTextureLoaders();
+    createLabelTools();
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &Engine::stopThreads);
     // G'MIC's command library is unpacked now rather than at the first command.
@@ -417,6 +419,9 @@ Engine::OpenError Engine::open(const QString &path)
     currentIndex = documents.size() - 1;
     m_lastOpenError.clear();
     publishDocumentBase();
+    // The text tool never scales a label above the photo's height.
+    if (!doc->preset.mainImg.isNull())
+        maxTextSize = doc->preset.mainImg.height();
 
     const QString leftover = m_dataPath + QStringLiteral("raw.tiff");
     if (QFile::exists(leftover))
@@ -877,6 +882,8 @@ void Engine::compute()
     if (!doc || computeSuspended)
         return;
     emit readPreset(doc->preset);
+    if (m_mode == 11 && m_label)
+        m_label->updateSelectedLabel(doc);
     if (SpotRemoval *tool = SpotRemoval::forMode(m_mode))
         tool->applyPreset(doc);
     if (refitOnCompute || m_mode == 2) {

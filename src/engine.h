@@ -31,6 +31,8 @@ class PreviewLoader;
 class EffectsLoader;
 class FaceRecognize;
 class ToneTexturesLoader;
+class Label;
+class LabelPresetLoader;
 class QJsonObject;
 class QKeyEvent;
 class QThread;
@@ -181,7 +183,8 @@ public:
     void mouseMoveEvent(QWidget *view, QMouseEvent *event) override;
     void mouseReleaseEvent(QWidget *view, QMouseEvent *event) override;
     void mouseDoubleClickEvent(QWidget *view, QMouseEvent *event) override;
-    void drawDecorations(QPainter &, QWidget *, const Preset &) override {}
+    // Text labels and stickers over the GPU view (see enginelabels.cpp).
+    void drawDecorations(QPainter &painter, QWidget *view, const Preset &state) override;
     void drawOverlay(QPainter &painter, QWidget *view) override;
 
     // Stops and waits for every thread the engine owns (also run at application exit).
@@ -407,6 +410,15 @@ public:
     ToneTexturesLoader *backgroundsLoader = nullptr;
     // Starts reading the toning textures once per run, after the panel is registered.
     void startToneTexturesLoader();
+    // Text tool (see enginelabels.cpp): the canvas tool of mode 11, the text-style
+    // loader and the sticker loaders, which start only once a text panel is registered.
+    Label *label() const { return m_label; }
+    LabelPresetLoader *labelPresetLoader = nullptr;
+    // Largest text size the text tool gives a label: the height of the last opened photo.
+    int maxTextSize = 800;
+    void startLabelPresetLoader();
+    void startStickersLoader();
+    void startMyStickersLoader();
     void reportProgress(int percent);
 
     // The sun-ray layer of the current document (owned).
@@ -453,6 +465,9 @@ private:
     bool preparePreviewLoader(PreviewLoader *loader, Document *doc, bool effects);
     void createEffectLoaders();
     void createTextureLoaders();
+    void createLabelTools();
+    Label *m_label = nullptr;
+    Label *m_decorLabel = nullptr;
     EffectsWidget *m_effectsWidget = nullptr;
     LoaderEntry m_loaders[int(LoaderSlot::Count)];
     // ---- end of library loaders ----

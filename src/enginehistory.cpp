@@ -2,6 +2,7 @@
 // ranges of tool modes and the memory bound.
 #include "engine.h"
 #include "gui/cropwidget.h"
+#include "algorithms/label.h"
 #include "gui/basiccorrectionwidget.h"
 #include "gui/effectswidget.h"
 #include "gui/glamourwidget.h"
@@ -229,6 +230,10 @@ void Engine::restoreFromHistory(Preset preset)
     if (!doc)
         return;
     waitRenderer();
+    if (m_mode == 11 && m_label) {
+        m_label->resetSelection();
+        emit m_label->setEnableControl(false);
+    }
     historyEnabled = false;
     const Preset &current = doc->preset;
     if (preset.mode != m_mode) {

@@ -260,10 +260,7 @@ void Engine::fgExtractImagesSet()
     backgroundsDone = true;
 }
 
-void Engine::stickersSet() { waitLoader(LoaderSlot::Stickers); }
-void Engine::myStickersSet() { waitLoader(LoaderSlot::MyStickers); }
 void Engine::clipartsSet() { waitLoader(LoaderSlot::Cliparts); }
-void Engine::labelPresetSet() { waitLoader(LoaderSlot::LabelPresets); }
 
 void Engine::lutsSet()
 {

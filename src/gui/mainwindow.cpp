@@ -99,6 +99,7 @@ MainWindow::MainWindow(QWidget *parent)
     connectCropGroup();
     RetouchGroup::connect(this);
     connectEffectsGroup();
+    connectLabelGroup();
 
     // Saving.
     connect(ui->actionSave, &QAction::triggered, this, &MainWindow::quickSaveAction);

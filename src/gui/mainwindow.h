@@ -392,6 +392,10 @@ public:
     void connectToneGroup();
     void toneEntry();
     void toneCancel();
+    // The text tool: its panel's connections and loaders, and its preparation on
+    // entry (see mainwindowlabel.cpp).
+    void connectLabelGroup();
+    void prepareTextTool();
     // History position when the effects catalogue was opened; its Cancel returns there.
     int effectsHistoryStart = -1;
     // "Set as wallpaper".

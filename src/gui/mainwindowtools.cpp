@@ -17,6 +17,7 @@
 #include "gui/effectsmenuwidget.h"
 #include "gui/tonewidget.h"
 #include "gui/glamourwidget.h"
+#include "gui/labelwidget.h"
 
 #include "cpurenderer.h"
 #include "document.h"
@@ -220,7 +221,7 @@ void MainWindow::initWidgets()
     createPanel(PanelRow::Decor);
     effectsWidget = makePanel<EffectsWidget>(PanelRow::Effects);
     toneWidget = makePanel<ToneWidget>(PanelRow::Tone);
-    createPanel(PanelRow::Label);
+    Engine::instance()->setLabelWidget(makePanel<LabelWidget>(PanelRow::Label));
 
     // File strip.
     Engine *engine = Engine::instance();
@@ -514,9 +515,7 @@ void MainWindow::decorTab()
         return;
     Engine *engine = Engine::instance();
     if (engine->currentDocument()) {
-        if (CanvasTool *label = engine->canvasTool(CanvasSlot::Label))
-            label->resetSelection();
-        // The text panel takes its styles, labelTextSize and its delete button here with its class.
+        prepareTextTool();
     }
     showPage(toolPanel(PanelRow::Label));
     engine->setMode(11);
