@@ -88,18 +88,23 @@ EffectPreviewRenderer::~EffectPreviewRenderer()
 void EffectPreviewRenderer::build(Effect &effect, const QJsonObject &json, const Preset &start, const Preset &base,
                                   ImageSet &images, const QSize &photoSize, float scale, QThread::Priority priority)
 {
-    QImage &source = images[2];
-    const int width = source.width();
-    const int height = source.height();
     Preset &preset = effect.preset;
     preset = start;
     releaseLargeImages(preset);
     preset.jsonToEffect(json, photoSize);
+    prepare(preset, base, images, scale);
+    render(preset, images, effect.preview, scale, priority);
+    preset.renderImg = QImage();
+}
 
+void EffectPreviewRenderer::prepare(Preset &preset, const Preset &base, ImageSet &images, float scale)
+{
+    const QImage &source = images[2];
+    const int width = source.width();
+    const int height = source.height();
     preset.grainPreset.updateParams(scale, width, height);
     preset.vignettingPreset.updateArea(QRectF(QPointF(0, 0), QSizeF(source.size())), QTransform(), source.size());
     preset.contrast.computeMean(source);
-    effect.preview = source.copy();
     preset.renderImg = source;
 
     const TonePreset &tone = preset.tonePreset;
@@ -123,17 +128,22 @@ void EffectPreviewRenderer::build(Effect &effect, const QJsonObject &json, const
     // Faces are reshaped from the records this copy carries (no hand-over here).
     if (!preset.glamourPresets.isEmpty())
         Engine::instance()->reshapeFaces(preset.renderImg, preset);
+}
 
-    if (!m_renderer || effect.preview.isNull())
+void EffectPreviewRenderer::render(Preset &preset, ImageSet &images, QImage &output, float scale,
+                                   QThread::Priority priority)
+{
+    const QImage &source = images[2];
+    output = source.copy();
+    if (!m_renderer || output.isNull())
         return;
     const QTransform transform = QTransform::fromScale(scale, scale);
-    const int fullWidth = scale > 0 ? qRound(width / scale) : width;
-    const int fullHeight = scale > 0 ? qRound(height / scale) : height;
-    m_renderer->setParams(&images[0], &preset, transform, &effect.preview, fullWidth, fullHeight, false, QRectF());
+    const int fullWidth = scale > 0 ? qRound(source.width() / scale) : source.width();
+    const int fullHeight = scale > 0 ? qRound(source.height() / scale) : source.height();
+    m_renderer->setParams(&images[0], &preset, transform, &output, fullWidth, fullHeight, false, QRectF());
     m_renderer->setPasses(false, false, false, true, true, true, false, false, true, true, true);
     m_renderer->start(priority);
     m_renderer->wait();
-    preset.renderImg = QImage();
 }
 
 // ---- loader

@@ -46,6 +46,12 @@ public:
     void build(Effect &effect, const QJsonObject &json, const Preset &start, const Preset &base, ImageSet &images,
                const QSize &photoSize, float scale, QThread::Priority priority);
 
+    // The steps of build: adapts preset (large images already released) to the
+    // preview source images[2] once; base as in build.
+    static void prepare(Preset &preset, const Preset &base, ImageSet &images, float scale);
+    // output = a copy of images[2] rendered with a prepared preset.
+    void render(Preset &preset, ImageSet &images, QImage &output, float scale, QThread::Priority priority);
+
 private:
     std::unique_ptr<CpuRendererThread> m_renderer;
     QVector<FxThread *> m_workers;
@@ -66,13 +72,6 @@ public:
     EffectsLoader();
     // Sets abort and waits for a running thread.
     ~EffectsLoader() override;
-
-    // Roots of the library and of the user's folders; empty ones are the shipped
-    // data root and the engine's data path.
-    QString libraryRoot;
-    QString userRoot;
-    // Logical processors the worker count is taken from (0: QThread::idealThreadCount()).
-    int processors = 0;
 
     // Half the processors, at least one and at most four.
     static int workerCount(int processors);

@@ -29,6 +29,7 @@ class CpuViewPort;
 class GLWidget;
 class PreviewLoader;
 class EffectsLoader;
+class LutLoader;
 class FaceRecognize;
 class ToneTexturesLoader;
 class Label;
@@ -223,7 +224,6 @@ public:
     ENGINE_REGISTRY_ENTRY(DebugWidget, debugWidget, setDebugWidget)
     ENGINE_REGISTRY_ENTRY(CurveWidget, curveWidget, setCurveWidget)
     ENGINE_REGISTRY_ENTRY(AutoWidget, autoWidget, setAutoWidget)
-    ENGINE_REGISTRY_ENTRY(LutWidget, lutWidget, setLutWidget)
     ENGINE_REGISTRY_ENTRY(ToolHeader, toolHeader, setToolHeader)
     ENGINE_REGISTRY_ENTRY(ClipartWidget, clipartWidget, setClipartWidget)
     ENGINE_REGISTRY_ENTRY(Preview, previewWidget, setPreviewWidget)
@@ -401,6 +401,11 @@ public:
     GlamourLoader *glamourLoader = nullptr;
     // Fills the portrait preset loader from the current document and starts it.
     void startGlamourLoader();
+    // The LUT catalogue loader (owned; registered in its slot).
+    LutLoader *lutLoader = nullptr;
+    // The LUT panel; registering it connects the LUT loader's results to it.
+    void setLutWidget(LutWidget *widget);
+    LutWidget *lutWidget() const { return m_lutWidget; }
     // The image catalogue loaders (owned; registered in their slots). The toning
     // one reads "Textures/"; the others are set up and started by their owners.
     ToneTexturesLoader *toneTexturesLoader = nullptr;
@@ -469,6 +474,7 @@ private:
     Label *m_label = nullptr;
     Label *m_decorLabel = nullptr;
     EffectsWidget *m_effectsWidget = nullptr;
+    LutWidget *m_lutWidget = nullptr;
     LoaderEntry m_loaders[int(LoaderSlot::Count)];
     // ---- end of library loaders ----
 

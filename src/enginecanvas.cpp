@@ -1,6 +1,7 @@
 // Routing of the views' mouse and key input and of the overlay painting to the
 // canvas tool of the current mode.
 #include "engine.h"
+#include "gui/lutwidget.h"
 
 #include "cpuviewport.h"
 #include "glwidget.h"
@@ -166,8 +167,9 @@ void Engine::mouseDoubleClickEvent(QWidget *, QMouseEvent *event)
 
 void Engine::resizeEvent(QWidget *, QResizeEvent *)
 {
-    // The effects and LUT panels re-place their strength sliders here once they exist;
-    // the views refit themselves afterwards.
+    // The views refit themselves afterwards.
+    if (m_mode == 23 && m_lutWidget)
+        m_lutWidget->updateSliderPosition();
 }
 
 void Engine::drawOverlay(QPainter &painter, QWidget *view)

@@ -12,6 +12,8 @@
 #include "glwidget.h"
 #include "gui/rawpresetwidget.h"
 #include "logging.h"
+#include "lutloader.h"
+#include "gui/lutwidget.h"
 #include "platform/apppaths.h"
 #include "platform/screenscale.h"
 #include "previewloader.h"
@@ -117,6 +119,10 @@ void Engine::createEffectLoaders()
     connect(rawPresetsLoader, &QThread::finished, this, &Engine::rawPresetsWait);
     setLoader(LoaderSlot::Effects, effectsLoader, &effectsLoader->abort);
     setLoader(LoaderSlot::RawPresets, rawPresetsLoader, &rawPresetsLoader->abort);
+    lutLoader = new LutLoader;
+    lutLoader->setParent(this);
+    connect(lutLoader, &QThread::finished, this, &Engine::lutsSet);
+    setLoader(LoaderSlot::Lut, lutLoader, &lutLoader->abort);
     glamourLoader = new GlamourLoader;
     glamourLoader->setParent(this);
     connect(glamourLoader, &QThread::finished, this, &Engine::glamourPresetSet);
@@ -179,6 +185,18 @@ void Engine::setEffectsWidget(EffectsWidget *widget)
         return;
     connect(effectsLoader, &EffectsLoader::effectLoaded, widget, &EffectsWidget::addEffect);
     connect(effectsLoader, &EffectsLoader::prepareDummy, widget, &EffectsWidget::prepareDummy);
+}
+
+void Engine::setLutWidget(LutWidget *widget)
+{
+    if (m_lutWidget && lutLoader)
+        disconnect(lutLoader, nullptr, m_lutWidget, nullptr);
+    m_lutWidget = widget;
+    if (!widget || !lutLoader)
+        return;
+    connect(lutLoader, &LutLoader::lutLoaded, widget, &LutWidget::addEffect);
+    connect(lutLoader, &LutLoader::prepareDummy, widget, &LutWidget::prepareDummy);
+    connect(lutLoader, &LutLoader::refresh, widget, &LutWidget::refresh);
 }
 
 void Engine::setLoader(LoaderSlot slot, QThread *thread, std::atomic<bool> *abortFlag)
@@ -410,6 +428,8 @@ void Engine::refreshLutPreviews()
     PreviewLoader *loader = previewLoader(LoaderSlot::Lut);
     if (!doc || !loader || !preparePreviewLoader(loader, doc, false))
         return;
+    if (m_lutWidget)
+        m_lutWidget->clearList();
     loader->start(QThread::InheritPriority);
 }
 

@@ -30,6 +30,12 @@ public:
     QVector<Effect> results;
     // Polled by run(); a loader that sees it stops early.
     std::atomic<bool> abort{false};
+    // Roots of the library and of the user's folders; empty ones are the shipped
+    // data root and the per-user data folder.
+    QString libraryRoot;
+    QString userRoot;
+    // Logical processors the worker count is taken from (0: QThread::idealThreadCount()).
+    int processors = 0;
 };
 
 // Size of a preview thumbnail width pixels wide for a source area.

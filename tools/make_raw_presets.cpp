@@ -53,6 +53,13 @@ void toneTexture(Preset &p, int opacity, const char *texture, int blend)
     p.tonePreset.blend = blend;
 }
 
+// A look of the LUT catalogue ("lut/<name>.cube.bin") at a strength.
+void lut(Preset &p, const char *name, int opacity)
+{
+    p.lutPreset.name = QStringLiteral("lut/") + QLatin1String(name) + QStringLiteral(".cube.bin");
+    p.lutPreset.opacity = opacity;
+}
+
 void bwWeights(Preset &p, std::initializer_list<int> weights)
 {
     p.state = 1;
@@ -100,6 +107,9 @@ const EffectRow Effects[] = {
     {"Vivid", "Dramatic", [](Preset &p) { p.contrast.value = 50; p.vignettingPreset.amount = -45; p.saturation.value = -10; toneColor(p, 10, 40, 40, 60, Multiply); }},
     {"Vintage", "Old paper", [](Preset &p) { toneTexture(p, 45, "Textures/Classic/paper.jpg", Multiply); p.saturation.value = -20; }},
     {"Warm", "Light leak", [](Preset &p) { toneTexture(p, 50, "Textures/Highlight/warm_leak.jpg", Screen); }},
+    {"Vivid", "Blockbuster", [](Preset &p) { lut(p, "Teal and orange", 80); p.contrast.value = 10; }},
+    {"Vintage", "Film stock", [](Preset &p) { lut(p, "Faded film", 100); p.grainPreset.value = 15; }},
+    {"Black and white", "Silver print", [](Preset &p) { lut(p, "Black and white red filter", 100); p.vignettingPreset.amount = -20; }},
 };
 
 bool writeJson(const QString &path, const QJsonObject &json)

@@ -594,6 +594,9 @@ std::vector<Icon> panelIcons()
         {"src/resources/icons/24/lut24.png", 24,
          QStringLiteral("<path d=\"M12 3l8 4.5v9L12 21l-8-4.5v-9z\"/><path d=\"M4 7.5l8 4.5 8-4.5M12 12v9\"/>")
              + accent(QStringLiteral("<path d=\"M8 5.2l8 4.6\"/>"))},
+        {"src/resources/icons/24/lut24_open.png", 24,
+         QStringLiteral("<path d=\"M10 4l6 3.4v6.8L10 17.6 4 14.2V7.4z\"/><path d=\"M4 7.4l6 3.4 6-3.4M10 10.8v6.8\"/>")
+             + accent(QStringLiteral("<path d=\"M18.5 13v8M14.5 17l4 4 4-4\"/>"))},
         {"src/resources/icons/auto.png", 24,
          QStringLiteral("<path d=\"M4 20L15 9\"/><path d=\"M13.5 7.5l3 3\"/>")
              + accent(QStringLiteral("<path d=\"M18 3v4M16 5h4M8 4v3M6.5 5.5h3M19 13v3M17.5 14.5h3\"/>"))},

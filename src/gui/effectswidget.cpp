@@ -12,7 +12,9 @@
 #include "gui/historycommit.h"
 #include "gui/mainwindow.h"
 #include "gui/mainwindowform.h"
+#include "gui/strengthpopup.h"
 #include "gui/panelheaders.h"
+#include "gui/promotionbox.h"
 #include "gui/urlopener.h"
 #include "gui/views.h"
 #include "gui/yesnodialog.h"
@@ -23,7 +25,6 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QJsonObject>
@@ -147,34 +148,13 @@ void EffectsWidget::Form::setupUi(QWidget *panel)
     extensions->setObjectName(QStringLiteral("widgetExtensions"));
     extensions->setFixedHeight(60);
     promo->addWidget(extensions, 0, 0);
-    auto *outer = new QGridLayout(extensions);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *inner = new QGridLayout;
-    inner->setColumnStretch(0, 2);
-    inner->setColumnStretch(1, 2);
-    outer->addLayout(inner, 0, 0);
-    label = new QLabel(QCoreApplication::translate("EffectsWidget", "Film grain and vignetting effects!"), extensions);
-    label->setObjectName(QStringLiteral("label"));
-    label->setStyleSheet(QStringLiteral("padding-left: 5px; color: #F0F0F0; size: 13px; Font: Roboto;"));
-    label->setWordWrap(true);
-    inner->addWidget(label, 0, 0);
-    getButton = new QPushButton(QCoreApplication::translate("EffectsWidget", "Get"), extensions);
-    getButton->setObjectName(QStringLiteral("getButton"));
-    getButton->setFixedSize(109, 30);
-    getButton->setCursor(Qt::PointingHandCursor);
-    getButton->setStyleSheet(QStringLiteral("text-align:left; padding-left: 15px;"));
-    inner->addWidget(getButton, 0, 1);
-    auto *closeColumn = new QVBoxLayout;
-    closeColumn->setSpacing(0);
-    extensionsCloseButton = new QPushButton(extensions);
-    extensionsCloseButton->setObjectName(QStringLiteral("extensionsCloseButton"));
-    extensionsCloseButton->setFixedSize(16, 16);
-    extensionsCloseButton->setCursor(Qt::PointingHandCursor);
-    extensionsCloseButton->setStyleSheet(QStringLiteral("background-color: transparent; border-image: none;"));
-    extensionsCloseButton->setIcon(QIcon(QStringLiteral(":/resources/icons/svg/CloseExtensionsButtonNormal.svg")));
-    closeColumn->addWidget(extensionsCloseButton);
-    closeColumn->addItem(new QSpacerItem(10, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
-    inner->addLayout(closeColumn, 0, 2);
+    const PromotionRow row = buildPromotionRow(
+        extensions, QCoreApplication::translate("EffectsWidget", "Film grain and vignetting effects!"),
+        QCoreApplication::translate("EffectsWidget", "Get"));
+    row.grid->setColumnStretch(1, 2);
+    label = row.label;
+    getButton = row.getButton;
+    extensionsCloseButton = row.closeButton;
     grid->addWidget(widget, 2, 0);
 
     widget_2 = new QWidget(panel);
@@ -244,31 +224,8 @@ EffectsWidget::EffectsWidget(QWidget *parent)
     ui->widget_2->setStyleSheet(QStringLiteral("QWidget#widget_2 {   background-color: rgb(61, 63, 69);}"));
 
     QWidget *host = parent ? parent->window() : this;
-    m_strengthSlider = new EffectsSlider(host);
-    m_strengthButton = new QPushButton(host);
-    m_strengthButton->setObjectName(QStringLiteral("effectsStrengthButton"));
-    m_strengthButton->setFixedSize(37, 37);
-    m_strengthButton->setCheckable(true);
-    m_strengthButton->setChecked(true);
-    const QString dir = QStringLiteral(":/styles/dark/resources/styles/dark/");
-    m_strengthButton->setStyleSheet(
-        QStringLiteral("QWidget {background: rgba(0, 0, 0, 0);}"
-                       "QPushButton {border-image: url(%1effectsSliderBtnHideNormal.png);}"
-                       "QPushButton:hover {border-image: url(%1effectsSliderBtnHideHover.png);}"
-                       "QPushButton:pressed {border-image: url(%1effectsSliderBtnHidePressed.png);}"
-                       "QPushButton:hover:pressed {border-image: url(%1effectsSliderBtnHidePressed.png);}")
-            .arg(dir));
-    m_strengthButton->setToolTip(tr("Effect strength"));
-    strengthButtonOpacity = new QGraphicsOpacityEffect(m_strengthButton);
-    m_strengthButton->setGraphicsEffect(strengthButtonOpacity);
-
-    connect(m_strengthSlider, &EffectsSlider::valueChanged, this, &EffectsWidget::strengthChanged);
-    connect(m_strengthButton, &QPushButton::toggled, this, [this](bool shown) {
-        m_strengthSlider->setShown(shown);
-        m_strengthButton->setVisible(!shown);
-        strengthButtonOpacity->setOpacity(shown ? 1.0 : 0.75);
-    });
-    connect(m_strengthSlider, &EffectsSlider::hiden, this, [this] { m_strengthButton->setChecked(false); });
+    m_strength = new StrengthPopup(host, QStringLiteral("effectsStrengthButton"), tr("Effect strength"), this);
+    connect(m_strength, &StrengthPopup::valueChanged, this, &EffectsWidget::strengthChanged);
     connect(ui->completeButton, &QPushButton::clicked, this, &ToolPanel::completeButtonClicked);
     connect(ui->header, &Header::arrowButtonClicked, this, &ToolPanel::completeButtonClicked);
     connect(ui->cancelButton, &QPushButton::clicked, this, &EffectsWidget::on_cancelButton_clicked);
@@ -284,9 +241,6 @@ EffectsWidget::EffectsWidget(QWidget *parent)
     connect(ui->extensionsCloseButton, &QPushButton::clicked, this, &EffectsWidget::on_extensionsCloseButton_clicked);
     connect(ui->getButton, &QPushButton::clicked, this, &EffectsWidget::on_getButton_clicked);
 
-    m_strengthSlider->hide();
-    m_strengthButton->hide();
-    placeStrengthSlider();
     ui->categoryBox->view()->setItemDelegate(new ComboBoxPopupItemDelegate(ui->categoryBox));
 
     QFile order(AppPaths::dataRoot() + QStringLiteral("/effects/order.dat"));
@@ -332,33 +286,12 @@ QStringList EffectsWidget::categoryNames() const
     return names;
 }
 
-void EffectsWidget::placeStrengthSlider()
-{
-    if (!m_strengthSlider || !m_strengthButton)
-        return;
-    QWidget *host = m_strengthSlider->parentWidget();
-    if (!host)
-        return;
-    // The preview strip, when the main window shows one, lifts both.
-    int strip = 0;
-    if (MainWindow *window = qobject_cast<MainWindow *>(host))
-        if (QWidget *preview = window->form()->previewWidget; preview && preview->isVisible())
-            strip = preview->height();
-    const int w = host->width();
-    const int h = host->height();
-    m_strengthSlider->move((w - 1 - 340) / 2 - (m_strengthSlider->width() - 1) / 2,
-                           h - 71 - m_strengthSlider->height() - strip);
-    m_strengthSlider->shiftWhenHidden();
-    m_strengthButton->move(w - 369 - m_strengthButton->width(), h - 71 - m_strengthButton->height() - strip);
-}
+EffectsSlider *EffectsWidget::strengthSlider() const { return m_strength->slider(); }
+QPushButton *EffectsWidget::strengthButton() const { return m_strength->button(); }
 
-void EffectsWidget::hideStrengthSlider()
-{
-    if (m_strengthSlider && m_strengthButton) {
-        m_strengthSlider->hide();
-        m_strengthButton->hide();
-    }
-}
+void EffectsWidget::placeStrengthSlider() { m_strength->place(); }
+
+void EffectsWidget::hideStrengthSlider() { m_strength->hide(); }
 
 // ---- favourites
 
@@ -716,17 +649,8 @@ void EffectsWidget::on_listWidget_itemClicked(QListWidgetItem *item)
     if (current == translateName(FavoriteKey))
         chosenCategory = FavoriteKey;
 
-    m_strengthSlider->setValue(m_strengths.value(item, 100));
-    placeStrengthSlider();
-    if (m_strengthButton->isChecked()) {
-        m_strengthButton->hide();
-        m_strengthSlider->slideIn();
-        strengthButtonOpacity->setOpacity(1.0);
-    } else {
-        m_strengthButton->show();
-        m_strengthSlider->slideOut();
-        strengthButtonOpacity->setOpacity(0.75);
-    }
+    m_strength->slider()->setValue(m_strengths.value(item, 100));
+    m_strength->open();
     ui->cancelButton->setEnabled(true);
     ui->completeButton->setEnabled(true);
 
@@ -757,7 +681,7 @@ void EffectsWidget::strengthChanged()
     Document *doc = engine->currentDocument();
     if (!doc)
         return;
-    const int value = m_strengthSlider->value();
+    const int value = m_strength->slider()->value();
     if (QListWidgetItem *item = ui->listWidget->currentItem())
         m_strengths[item] = value;
     Preset next = blendEffect(effectPreset, baseEffectPreset, float(value) / 100.0f);
@@ -776,8 +700,7 @@ void EffectsWidget::on_cancelButton_clicked()
 {
     chosenCategory.clear();
     chosenEffect.clear();
-    m_strengthButton->hide();
-    m_strengthSlider->hide();
+    hideStrengthSlider();
     emit cancelClicked();
 }
 

@@ -17,7 +17,7 @@ class EffectsSlider;
 class Header;
 class ListWidget;
 class PopupWidgetArrow;
-class QGraphicsOpacityEffect;
+class StrengthPopup;
 class QLabel;
 class QListWidgetItem;
 class QPushButton;
@@ -94,8 +94,8 @@ public:
     const QMap<QString, QVector<EffectEntry>> &entries() const { return m_entries; }
     const QStringList &favorites() const { return m_favorites; }
     const QStringList &categoryOrder() const { return m_categoryOrder; }
-    EffectsSlider *strengthSlider() const { return m_strengthSlider; }
-    QPushButton *strengthButton() const { return m_strengthButton; }
+    EffectsSlider *strengthSlider() const;
+    QPushButton *strengthButton() const;
     // The strength remembered for an item since the panel was shown (-1: none).
     int strengthFor(QListWidgetItem *item) const { return m_strengths.value(item, -1); }
     EffectItemWidget *itemWidget(QListWidgetItem *item) const { return m_itemWidgets.value(item); }
@@ -160,9 +160,7 @@ private:
     PopupWidgetArrow *categoryPopup = nullptr;
     QStringList m_favorites;
     QStringList m_categoryOrder;
-    EffectsSlider *m_strengthSlider = nullptr;
-    QPushButton *m_strengthButton = nullptr;
-    QGraphicsOpacityEffect *strengthButtonOpacity = nullptr;
+    StrengthPopup *m_strength = nullptr;
     // Every list item the panel made; owned here, the list only shows them.
     QList<QListWidgetItem *> m_items;
 };

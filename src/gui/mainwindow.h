@@ -269,6 +269,9 @@ public:
     using WarningRunner = std::function<void(QWidget *, const QString &, const QString &)>;
     static void setOpenDialogRunner(OpenDialogRunner runner);
     static void setWarningRunner(WarningRunner runner);
+    // The open dialog, or the runner set by setOpenDialogRunner; empty when cancelled.
+    static QString askOpenFileName(QWidget *parent, const QString &caption, const QString &folder,
+                                   const QString &filter);
 
 public slots:
     // Opens path as the current photo; an empty path asks for one first.
@@ -470,6 +473,11 @@ private:
     void switchGpuView(bool on);
     // Undoes the engine registrations of the panels made here.
     void releasePanelRegistrations();
+    // The 3D LUT tool's entry, completion and cancel.
+    void connectLutTool(CompositionWidget *page);
+    // A tool's Cancel: the document and panels back to saved, the history to
+    // historyStart, without a new entry.
+    void restoreToolEntry(const Preset &saved, int historyStart);
 
     ToolPanel *panels[PanelRowCount] = {};
     std::function<void()> chooserSignals[32];

@@ -2,15 +2,18 @@
 // and the vignetting tool opens from it with the preferences held closed.
 #include "gui/mainwindow.h"
 
+#include "document.h"
 #include "engine.h"
 #include "gui/buttons.h"
 #include "gui/compositionwidget.h"
 #include "gui/cropwidget.h"
 #include "gui/grainwidget.h"
+#include "gui/lutwidget.h"
 #include "gui/mainwindowform.h"
 #include "gui/vignettingwidget.h"
 
 #include <QAction>
+#include <QMenu>
 
 #include <memory>
 
@@ -31,6 +34,8 @@ void MainWindow::connectCompositionGroup()
     for (const auto &tool : tools)
         tool.button->setEnabled(toolAvailable(tool.mode));
 
+    connectLutTool(page);
+
     if (ToolPanel *vignetting = toolPanel(PanelRow::Vignetting)) {
         setChooserSignal(5, [page] { emit page->vignettingButtonClicked(); });
         // Preferences are closed while the tool is open; leaving it gives back
@@ -49,9 +54,49 @@ void MainWindow::connectCompositionGroup()
     }
 }
 
+// The 3D LUT tool: its entry rebuilds the catalogue's previews for the photo,
+// completion stops the loader, Cancel restores the state of the entry.
+void MainWindow::connectLutTool(CompositionWidget *page)
+{
+    LutWidget *panel = lutWidget;
+    if (!panel)
+        return;
+    Engine *engine = Engine::instance();
+    engine->setLutWidget(panel);
+    connect(panel, &ToolPanel::valueChanged, engine, &Engine::compute);
+    setChooserSignal(23, [page] { emit page->lutButtonClicked(); });
+    connect(page, &CompositionWidget::lutButtonClicked, this, [this, panel] {
+        Engine *engine = Engine::instance();
+        if (!engine->currentDocument())
+            return;
+        ui->menuRotateImage->setEnabled(false);
+        engine->refreshLutPreviews();
+        panel->storeCurrentPreset();
+        panel->onShow();
+        showPage(panel);
+        engine->setMode(23, true);
+    });
+    // The route's completion (page and mode) runs first.
+    connect(panel, &ToolPanel::completeButtonClicked, this, [this] {
+        Engine::instance()->stopLutLoader(true);
+        ui->menuRotateImage->setEnabled(true);
+    });
+    connect(panel, &LutWidget::cancelClicked, this, [this, panel] {
+        Engine::instance()->stopLutLoader(true);
+        restoreToolEntry(panel->savedPreset(), panel->historyStart());
+        ui->menuRotateImage->setEnabled(true);
+        completeTool(23);
+    });
+}
+
 void MainWindow::releasePanelRegistrations()
 {
     Engine *engine = Engine::instance();
+    if (lutWidget && engine->lutWidget() == lutWidget) {
+        // Its previews go to this window's panel.
+        engine->stopLutLoader(true);
+        engine->setLutWidget(nullptr);
+    }
     if (engine->toolHeader() == ui->toolHeader)
         engine->setToolHeader(nullptr);
     if (engine->compositionWidget() && engine->compositionWidget() == toolPanel(PanelRow::Composition))

@@ -116,15 +116,24 @@ void MainWindow::toneCancel()
     Document *doc = engine->currentDocument();
     if (!doc || !toneWidget)
         return;
+    restoreToolEntry(toneWidget->savedPreset(), toneWidget->historyStart());
+    completeTool(9);
+}
+
+void MainWindow::restoreToolEntry(const Preset &saved, int historyStart)
+{
+    Engine *engine = Engine::instance();
+    Document *doc = engine->currentDocument();
+    if (!doc)
+        return;
     engine->historyEnabled = false;
     engine->discardQueueHistory();
-    setPreset(toneWidget->savedPreset());
+    setPreset(saved);
     engine->toneTextureUpdate(false);
     engine->moved(true);
     engine->historyEnabled = true;
-    // The history returns to where it stood when the panel was opened.
-    rewindHistory(doc, toneWidget->historyStart());
-    completeTool(9);
+    // The history returns to where it stood when the tool was opened.
+    rewindHistory(doc, historyStart);
 }
 
 void MainWindow::effectsTab()

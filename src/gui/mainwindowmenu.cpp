@@ -1,6 +1,7 @@
 // The main menu: its connections, the help pages and learning articles, the
 // interface language, the file strip, the colourisation quality and "Return to original".
 #include "gui/mainwindow.h"
+#include "gui/lutwidget.h"
 
 #include "document.h"
 #include "engine.h"
@@ -263,6 +264,8 @@ void MainWindow::setPreviewVisible(bool visible)
 {
     ui->previewWidget->setVisible(visible);
     QSettings().setValue(PreviewVisibleKey, visible);
+    if (lutWidget)
+        lutWidget->updateSliderPosition();
 }
 
 void MainWindow::fileButtonPressed(bool checked)

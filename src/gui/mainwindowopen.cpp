@@ -1,6 +1,7 @@
 #include "gui/mainwindow.h"
 #include "gui/cropwidget.h"
 #include "tools/crop.h"
+#include "gui/lutwidget.h"
 #include "gui/retouchgroup.h"
 #include "services/usagetracker.h"
 #include "gui/effectswidget.h"
@@ -81,6 +82,13 @@ private:
 void MainWindow::setOpenDialogRunner(OpenDialogRunner runner) { g_openDialogRunner = std::move(runner); }
 void MainWindow::setWarningRunner(WarningRunner runner) { g_warningRunner = std::move(runner); }
 
+QString MainWindow::askOpenFileName(QWidget *parent, const QString &caption, const QString &folder,
+                                   const QString &filter)
+{
+    return g_openDialogRunner ? g_openDialogRunner(parent, caption, folder, filter)
+                              : QFileDialog::getOpenFileName(parent, caption, folder, filter);
+}
+
 void MainWindow::showWarningBox(QWidget *parent, const QString &title, const QString &text)
 {
     if (g_warningRunner) {
@@ -126,8 +134,7 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
     if (path.isEmpty()) {
         const QString caption = tr("Open image");
         const QString filter = imageFileFilter(true);
-        path = g_openDialogRunner ? g_openDialogRunner(this, caption, folder, filter)
-                                  : QFileDialog::getOpenFileName(this, caption, folder, filter);
+        path = askOpenFileName(this, caption, folder, filter);
         if (path.isEmpty()) {
             setFileNavigationEnabled(true);
             return;
@@ -296,6 +303,10 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
         effectsWidget->effectPreset = doc->preset;
         effectsWidget->hideStrengthSlider();
         effectsWidget->placeStrengthSlider();
+    }
+    if (lutWidget) {
+        lutWidget->placeStrengthSlider();
+        lutWidget->hideStrengthSlider();
     }
     engine->moved(true);
     stages.record("Engine::moved 2");

@@ -18,6 +18,7 @@
 #include "gui/tonewidget.h"
 #include "gui/glamourwidget.h"
 #include "gui/labelwidget.h"
+#include "gui/lutwidget.h"
 
 #include "cpurenderer.h"
 #include "document.h"
@@ -175,7 +176,7 @@ void MainWindow::initWidgets()
     Engine::instance()->setVignettingWidget(makePanel<VignettingWidget>(PanelRow::Vignetting));
     Engine::instance()->setGrainWidget(makePanel<GrainWidget>(PanelRow::Grain));
     createPanel(PanelRow::Curve);
-    createPanel(PanelRow::Lut);
+    lutWidget = makePanel<LutWidget>(PanelRow::Lut);
     createPanel(PanelRow::FgExtract);
     createPanel(PanelRow::Denoise);
     createPanel(PanelRow::Coloring);

@@ -244,8 +244,9 @@ private slots:
                 buttons |= QRect(b->mapTo(page, QPoint(0, 0)), b->size());
         QCOMPARE(page->buttonsRect(), buttons);
         QVERIFY(page->vignettingButton->isEnabled());
+        QVERIFY(page->lutButton->isEnabled());
         // Tools without a panel cannot be chosen yet.
-        for (CommandLinkButton *b : {page->geometryButton, page->curveButton, page->denoiseButton, page->lutButton})
+        for (CommandLinkButton *b : {page->geometryButton, page->curveButton, page->denoiseButton})
             QCOMPARE(b->isEnabled(), false);
         QVERIFY(page->cropButton->isEnabled());
         QVERIFY(page->fgExtractButton->isEnabled());

@@ -28,26 +28,8 @@
 #include <QStackedLayout>
 #include <QtTest>
 
+using ToolFrameHarness::difference;
 using ToolFrameHarness::Frame;
-
-namespace {
-
-// Mean absolute difference of two pictures of one size, per channel.
-double difference(const QImage &a, const QImage &b)
-{
-    const QImage x = a.convertToFormat(QImage::Format_RGB888), y = b.convertToFormat(QImage::Format_RGB888);
-    if (x.size() != y.size())
-        return 1e9;
-    double sum = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        const uchar *p = x.constScanLine(row), *q = y.constScanLine(row);
-        for (int i = 0; i < 3 * x.width(); ++i)
-            sum += qAbs(int(p[i]) - int(q[i]));
-    }
-    return sum / (3.0 * x.width() * x.height());
-}
-
-} // namespace
 
 class TestToneEndToEnd : public QObject
 {

@@ -157,6 +157,20 @@ void forceGpuView()
     Engine::setUseGpu(true);
 }
 
+double difference(const QImage &a, const QImage &b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB888), y = b.convertToFormat(QImage::Format_RGB888);
+    if (x.size() != y.size())
+        return 1e9;
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const uchar *p = x.constScanLine(row), *q = y.constScanLine(row);
+        for (int i = 0; i < 3 * x.width(); ++i)
+            sum += qAbs(int(p[i]) - int(q[i]));
+    }
+    return sum / (3.0 * x.width() * x.height());
+}
+
 Document *Frame::document() const { return Engine::instance()->currentDocument(); }
 
 QImage Frame::shownImage() const

@@ -68,6 +68,9 @@ private:
 // Every tool-area row.
 QList<PanelRow> allRows();
 
+// Mean absolute difference of two pictures of one size, per channel (1e9 for other sizes).
+double difference(const QImage &a, const QImage &b);
+
 // The GPU view on, with the software rasteriser of the test display standing in
 // for a GPU and the GPU question already answered.
 void forceGpuView();

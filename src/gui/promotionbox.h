@@ -1,0 +1,19 @@
+#pragma once
+// The row of a promotion box for the maker's add-on packs: the text, the "Get"
+// button and the close button in one grid on the box's extensions widget.
+#include <QString>
+
+class QGridLayout;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+struct PromotionRow {
+    QGridLayout *grid = nullptr; // the row's grid; its first column stretches
+    QLabel *label = nullptr;
+    QPushButton *getButton = nullptr;
+    QPushButton *closeButton = nullptr;
+};
+
+// Builds the row on extensions with already translated texts.
+PromotionRow buildPromotionRow(QWidget *extensions, const QString &text, const QString &getText);
