@@ -201,6 +201,7 @@ void MainWindow::holdUnbuiltControls()
 {
     applyToolAvailability();
     applyCommandAvailability();
+    holdImprovementsCommands();
 }
 
 void MainWindow::setScrollBarsVisible(bool visible)

@@ -458,6 +458,14 @@ private:
     void connectCompositionGroup();
     // Undoes the engine registrations of the panels made here.
     void releasePanelRegistrations();
+    // The Improvements page: creation with its engine registrations, release,
+    // the commands held until they connect, tabs for the search, the auto row.
+    void createImprovementsPage();
+    void releaseImprovementsPage();
+    void holdImprovementsCommands();
+    void selectImprovementsTab(int index);
+    void hideAutoImprove();
+    void offerAutoImprove();
 
     ToolPanel *panels[PanelRowCount] = {};
     std::function<void()> chooserSignals[32];

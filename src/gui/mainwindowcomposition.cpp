@@ -50,6 +50,7 @@ void MainWindow::connectCompositionGroup()
 
 void MainWindow::releasePanelRegistrations()
 {
+    releaseImprovementsPage();
     Engine *engine = Engine::instance();
     if (engine->toolHeader() == ui->toolHeader)
         engine->setToolHeader(nullptr);

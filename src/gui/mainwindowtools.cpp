@@ -194,7 +194,7 @@ void MainWindow::initWidgets()
     Engine::instance()->setRetouchWidget(retouchWidget);
     // The region-brush variants follow here with their classes.
     createPanel(PanelRow::QualityColorize);
-    createPanel(PanelRow::ColorCorrection);
+    createImprovementsPage();
     Engine::instance()->setRawPresetWidget(created(new (std::nothrow) RawPresetWidget(this), "rawPresetWidget"));
     effectsMenuWidget = makePanel<EffectsMenuWidget>(PanelRow::EffectsMenu);
     createPanel(PanelRow::Decor);
@@ -433,10 +433,9 @@ void MainWindow::completeTool(int mode)
 }
 
 void MainWindow::modeColorCorrectionActivate() { activateTool(0); }
-// The colour-correction panel selects its basic, colour or sharpness tab with its class.
-void MainWindow::modeCCBasicActivate() { activateTool(0); }
-void MainWindow::modeCCColorActivate() { activateTool(0); }
-void MainWindow::modeCCSharpnessActivate() { activateTool(0); }
+void MainWindow::modeCCBasicActivate() { selectImprovementsTab(0); }
+void MainWindow::modeCCColorActivate() { selectImprovementsTab(1); }
+void MainWindow::modeCCSharpnessActivate() { selectImprovementsTab(2); }
 void MainWindow::modeCompositionActivate() { activateTool(6); }
 void MainWindow::modeCropActivate() { activateTool(1); }
 void MainWindow::modeGeometryActivate() { activateTool(2); }
