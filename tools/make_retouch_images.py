@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the retouch tools' images: the region markers of the canvas overlay
 (src/resources/icons/overlay/spotPicker*.png), the 24 px chooser icons that are
-still missing and the 18 px eyedropper of the tone colour.
+still missing, the 18 px eyedropper of the tone colour and the restore command's icon
+(src/resources/icons/svg/restore.svg).
 
 Run it from anywhere:  python3 tools/make_retouch_images.py
 """
@@ -70,6 +71,21 @@ def radial(c):
     c.shape(circle(12, 12, 1.8), solid(INK))
 
 
+RESTORE_SVG = """<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">
+<g fill="none" stroke="#D5D8DE" stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round">
+<rect x="4" y="6" width="16" height="13" rx="1.5"/><path d="M4 15l4.5-4 3.5 3 2.5-2 5.5 4.5"/>
+<g stroke="#4C9BEA"><path d="M15 3.5l1 2 2 1-2 1-1 2-1-2-2-1 2-1z"/></g>
+</g>
+</svg>
+"""
+
+
+def restore_icon():
+    # A picture frame with a sparkle: the photo made whole again.
+    path = os.path.join(ROOT, "src", "resources", "icons", "svg", "restore.svg")
+    with open(path, "w", encoding="ascii") as out:
+        out.write(RESTORE_SVG)
+
 
 def main():
     os.makedirs(OVERLAY, exist_ok=True)
@@ -81,6 +97,7 @@ def main():
     icon24("correction.png", correction)
     icon24("Healing-brush.png", radial)
     icon18("ic_colorize_white_18dp.png", eyedropper)
+    restore_icon()
 
 
 if __name__ == "__main__":

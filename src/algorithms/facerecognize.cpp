@@ -3,6 +3,8 @@
 #include "algorithms/facemodels.h"
 #include "document.h"
 #include "engine.h"
+#include "gui/autowidget.h"
+#include "gui/basiccorrectionwidget.h"
 #include "gui/mainwindow.h"
 #include "logging.h"
 #include "platform/apppaths.h"
@@ -233,6 +235,8 @@ void FaceRecognize::handOver()
         AutoImprovePreset &ai = p.autoImprove;
         ai.portrait = ai.curve = ai.contrast = true;
         ai.hdr = ai.exposure = ai.vibrance = ai.sky = false;
+        if (AutoWidget *popup = engine->autoWidget())
+            popup->setPreset(p);
         if (!doc->history.isEmpty())
             doc->history.last().autoImprove = ai;
         // The base state takes the same seven switches.
@@ -241,8 +245,10 @@ void FaceRecognize::handOver()
         base.hdr = base.exposure = base.vibrance = base.sky = false;
         ai.storeOld(p);
         ai.apply(p);
-        // The automatic-improvement popup and the basic panel re-read these
-        // switches and values from the Preset setPreset hands them.
+        if (BasicCorrectionWidget *basic = engine->basicCorrectionWidget()) {
+            basic->setExposure(p.exposure.value);
+            basic->setVibrance(p.vibrance.value);
+        }
         emit engine->setPreset(p);
         engine->compute();
     }

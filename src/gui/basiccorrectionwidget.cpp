@@ -5,10 +5,12 @@
 #include "document.h"
 #include "engine.h"
 #include "glwidget.h"
+#include "gui/colorcorrectionwidget.h"
 #include "gui/hintpopups.h"
 #include "gui/mainwindow.h"
 #include "gui/slider.h"
 #include "gui/spinbox.h"
+#include "gui/sunkenline.h"
 #include "gui/yesnodialog.h"
 #include "services/usagetracker.h"
 
@@ -26,16 +28,6 @@ BasicCorrectionWidget::PopupFactory g_popupFactory;
 std::function<QPoint()> g_cursorPosition;
 
 const QString HintCountKey = QStringLiteral("AutoWhiteBalance");
-
-QFrame *sunkenLine(QWidget *parent, const char *name)
-{
-    auto *line = new QFrame(parent);
-    line->setObjectName(QLatin1String(name));
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    line->setMaximumHeight(2);
-    return line;
-}
 
 QPushButton *iconButton(QWidget *parent, const char *name, const char *icon, QSize iconSize, QSize fixed)
 {
@@ -482,6 +474,19 @@ void BasicCorrectionWidget::hideAutoControls(bool)
     gridLayout_6->setContentsMargins(0, 0, 0, 0);
 }
 
+void BasicCorrectionWidget::showAutoControls()
+{
+    Document *doc = Engine::instance()->currentDocument();
+    if (!doc)
+        return;
+    autoButton->show();
+    const bool strength = doc->preset.autoImprove.value != 0;
+    for (QWidget *w : {static_cast<QWidget *>(autoLabel), static_cast<QWidget *>(autoSettingsButton),
+                       static_cast<QWidget *>(autoSlider), static_cast<QWidget *>(closeAutoButton)})
+        w->setVisible(strength);
+    gridLayout_6->setContentsMargins(0, 5, 0, 5);
+}
+
 void BasicCorrectionWidget::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
@@ -496,7 +501,8 @@ void BasicCorrectionWidget::hideEvent(QHideEvent *event)
 
 void BasicCorrectionWidget::locate(RowIndex row, QWidget *second)
 {
-    // The colour-correction page scrolls its basic tab here once it exists.
+    if (ColorCorrectionWidget *page = Engine::instance()->colorCorrectionWidget())
+        page->scrollBasicTab(rows[row].label->mapTo(this, QPoint(0, 0)).y());
     FrameOutline::highlight(rows[row].label, second ? second : rows[row].spinBox, 0);
 }
 

@@ -53,6 +53,9 @@ public:
 
     void applyAutoLight(bool checked);
     void hideAutoControls(bool unused);
+    // Offers the auto-improve button, and the strength row while the current
+    // document holds an improvement (a non-zero strength).
+    void showAutoControls();
     void dropAutoImprove();
 
     void locateSaturation();

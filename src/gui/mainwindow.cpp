@@ -203,6 +203,7 @@ void MainWindow::holdUnbuiltControls()
 {
     applyToolAvailability();
     applyCommandAvailability();
+    holdImprovementsCommands();
 }
 
 void MainWindow::setScrollBarsVisible(bool visible)

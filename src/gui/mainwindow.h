@@ -478,6 +478,14 @@ private:
     // A tool's Cancel: the document and panels back to saved, the history to
     // historyStart, without a new entry.
     void restoreToolEntry(const Preset &saved, int historyStart);
+    // The Improvements page: creation with its engine registrations, release,
+    // the commands held until they connect, tabs for the search, the auto row.
+    void createImprovementsPage();
+    void releaseImprovementsPage();
+    void holdImprovementsCommands();
+    void selectImprovementsTab(int index);
+    void hideAutoImprove();
+    void offerAutoImprove();
 
     ToolPanel *panels[PanelRowCount] = {};
     std::function<void()> chooserSignals[32];

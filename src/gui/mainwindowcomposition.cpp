@@ -91,6 +91,7 @@ void MainWindow::connectLutTool(CompositionWidget *page)
 
 void MainWindow::releasePanelRegistrations()
 {
+    releaseImprovementsPage();
     Engine *engine = Engine::instance();
     if (lutWidget && engine->lutWidget() == lutWidget) {
         // Its previews go to this window's panel.

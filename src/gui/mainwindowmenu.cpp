@@ -208,6 +208,7 @@ void MainWindow::reset()
     resetPreset();
     doc->preset.mode = engine->mode();
     engine->resetDocument();
+    hideAutoImprove();
     checkResetButton();
 }
 

@@ -186,6 +186,7 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
         engine->publishDocumentBase();
     }
     setScrollBarsVisible(false);
+    hideAutoImprove();
     if (doc) {
         // The base state describes the whole, uncropped photo, and the photo starts from it.
         doc->basePreset.updateTables();
@@ -257,6 +258,7 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
     if (searchWidget)
         searchWidget->setEnabled(true);
     holdUnbuiltControls();
+    offerAutoImprove();
     stages.record("Init all widgets");
 
     engine->moved(true);

@@ -216,7 +216,7 @@ void MainWindow::initWidgets()
         graduatedFilterWidget->setTitle(tr("Graduated filter"));
     }
     createPanel(PanelRow::QualityColorize);
-    createPanel(PanelRow::ColorCorrection);
+    createImprovementsPage();
     Engine::instance()->setRawPresetWidget(created(new (std::nothrow) RawPresetWidget(this), "rawPresetWidget"));
     effectsMenuWidget = makePanel<EffectsMenuWidget>(PanelRow::EffectsMenu);
     createPanel(PanelRow::Decor);
@@ -455,10 +455,9 @@ void MainWindow::completeTool(int mode)
 }
 
 void MainWindow::modeColorCorrectionActivate() { activateTool(0); }
-// The colour-correction panel selects its basic, colour or sharpness tab with its class.
-void MainWindow::modeCCBasicActivate() { activateTool(0); }
-void MainWindow::modeCCColorActivate() { activateTool(0); }
-void MainWindow::modeCCSharpnessActivate() { activateTool(0); }
+void MainWindow::modeCCBasicActivate() { selectImprovementsTab(0); }
+void MainWindow::modeCCColorActivate() { selectImprovementsTab(1); }
+void MainWindow::modeCCSharpnessActivate() { selectImprovementsTab(2); }
 void MainWindow::modeCompositionActivate() { activateTool(6); }
 void MainWindow::modeCropActivate() { activateTool(1); }
 void MainWindow::modeGeometryActivate() { activateTool(2); }

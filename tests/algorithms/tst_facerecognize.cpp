@@ -7,10 +7,14 @@
 #include "document.h"
 #include "engine.h"
 #include "facefixtures.h"
+#include "gui/autowidget.h"
+#include "gui/basiccorrectionwidget.h"
+#include "gui/spinbox.h"
 #include "gui/mainwindow.h"
 #include "platform/screenscale.h"
 #include "testsupport.h"
 
+#include <QCheckBox>
 #include <QtTest>
 
 #include <algorithm>
@@ -207,6 +211,35 @@ private slots:
             QCOMPARE(ai.exposure, defaults.exposure);
             QCOMPARE(ai.value, value);
         }
+    }
+
+    // The popup and the basic section registered with the engine show the
+    // portrait switches and the blended exposure and vibrance at once.
+    void handOverShowsTheSwitches()
+    {
+        REQUIRE_MODEL();
+        BasicCorrectionWidget basic;
+        AutoWidget popup;
+        engine->setBasicCorrectionWidget(&basic);
+        engine->setAutoWidget(&popup);
+        Preset shown;
+        shown.autoImprove.exposure = shown.autoImprove.hdr = true;
+        shown.autoImprove.portrait = shown.autoImprove.curve = false;
+        popup.setPreset(shown);
+        basic.setVibrance(-33);
+        Document *doc = openWithFaces(FaceFixtures::oneFace(), 0);
+        engine->setBasicCorrectionWidget(nullptr);
+        engine->setAutoWidget(nullptr);
+        QVERIFY(doc);
+        QVERIFY(!popup.exposureCheckBox->isChecked());
+        QVERIFY(popup.contrastCheckBox->isChecked());
+        QVERIFY(!popup.hdrCheckBox->isChecked());
+        QVERIFY(!popup.skyCheckBox->isChecked());
+        QVERIFY(popup.portraitCheckBox->isChecked());
+        QVERIFY(popup.curvesCheckBox->isChecked());
+        QVERIFY(!popup.vibranceCheckBox->isChecked());
+        QCOMPARE(basic.rows[BasicCorrectionWidget::Vibrance].spinBox->value(), doc->preset.vibrance.value);
+        QCOMPARE(basic.rows[BasicCorrectionWidget::Exposure].spinBox->value(), doc->preset.exposure.value);
     }
 
     void openDuringDetectionKeepsFacesApart()

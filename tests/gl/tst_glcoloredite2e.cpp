@@ -84,6 +84,7 @@ private slots:
         doc->preset.temp.value = 30;
         doc->preset.tintPreset.value = -20;
         doc->preset.updateTables();
+        emit engine->setPreset(doc->preset); // the panels show the edits, so their read keeps them
         engine->compute();
         engine->addToHistory();
         const QImage before = gpuView(window);
@@ -115,6 +116,7 @@ private slots:
         doc->preset.tonePreset.opacity = 40;
         doc->preset.tonePreset.blend = 13;
         doc->preset.updateTables();
+        emit engine->setPreset(doc->preset); // the panels show the edits, so their read keeps them
         engine->compute();
         engine->addToHistory();
         const QImage gpu = gpuView(window);

@@ -46,6 +46,9 @@ class TestDebugWidgetEndToEnd : public QObject
     static void render(MainWindow &window, double &mean, double &chroma)
     {
         Engine *engine = Engine::instance();
+        // The panels show what the test wrote into the document, so their read keeps it.
+        if (Document *doc = engine->currentDocument())
+            emit engine->setPreset(doc->preset);
         engine->compute();
         // A render asked for while one runs follows it: wait until the view is idle.
         do {

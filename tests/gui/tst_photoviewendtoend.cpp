@@ -76,10 +76,12 @@ private slots:
         auto *normal = form->viewControlPanel->findChild<QPushButton *>("normalViewButton");
         QVERIFY(normal->isEnabled());
         doc->preset.exposure.value = 40;
+        emit engine->setPreset(doc->preset); // the exposure slider shows it, so its read keeps it
         engine->compute();
         QTest::mousePress(normal, Qt::LeftButton);
         QVERIFY(engine->normalView);
-        QCOMPARE(doc->preset.exposure.value, 0);
+        // The unedited state is shown; the open panels read their values back into the document.
+        QCOMPARE(doc->comparePreset.exposure.value, 0);
         settle();
         shoot(window, "2-before-held");
         QTest::mouseRelease(normal, Qt::LeftButton);

@@ -175,8 +175,10 @@ private slots:
         QStringList phrases;
         for (const QListWidgetItem *item : frame.window()->searchWidget->entryItems())
             phrases << item->text();
-        // Resize and save has no panel and is always there; the effects catalogue is a real panel.
-        QCOMPARE(phrases, (QStringList{"Crop photo", "Rotate crop", "Resize and save", "Vintage looks"}));
+        // Resize and save has no panel and is always there; the effects catalogue and the
+        // Improvements page are real panels.
+        QCOMPARE(phrases, (QStringList{"Crop photo", "Rotate crop", "Resize and save", "Vintage looks", "Exposure up",
+                                       "Exposure down"}));
     }
 
     void pickRunsAction()

@@ -135,6 +135,11 @@ bool Frame::openPhoto(const QSize &size)
     gradient.setColorAt(1, QColor(60, 110, 160));
     painter.fillRect(image.rect(), gradient);
     painter.end();
+    return openPhoto(image);
+}
+
+bool Frame::openPhoto(const QImage &image)
+{
     static int counter = 0;
     const QString path = m_dir.filePath(QStringLiteral("photo%1.jpg").arg(++counter));
     if (!image.save(path, "JPG", 95))

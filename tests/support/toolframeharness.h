@@ -92,6 +92,8 @@ public:
     // Writes a JPEG test photo of size with a soft gradient and opens it; false
     // when it did not become the current document.
     bool openPhoto(const QSize &size = QSize(640, 480));
+    // The same with a picture of the test's own.
+    bool openPhoto(const QImage &image);
     Document *document() const;
     // The picture the CPU view shows after every running render finished.
     QImage shownImage() const;
