@@ -2,6 +2,7 @@
 
 #include "document.h"
 #include "engine.h"
+#include "gui/glamourwidget.h"
 #include "gui/sunkenline.h"
 
 #include <QApplication>
@@ -146,9 +147,13 @@ void AutoWidget::toggle(bool AutoImprovePreset::*flag, bool checked, Refresh ref
         case Refresh::Exposure: basic->setExposure(preset.exposure.value); break;
         case Refresh::Contrast: basic->setContrast(preset.contrast.value); break;
         case Refresh::Vibrance: basic->setVibrance(preset.vibrance.value); break;
-        case Refresh::None: break;
+        case Refresh::None:
+        case Refresh::Portrait: break;
         }
     }
+    if (refresh == Refresh::Portrait)
+        if (GlamourWidget *glamour = engine->glamourWidget())
+            glamour->loadFacePreset(preset);
     engine->compute();
 }
 
@@ -162,11 +167,11 @@ void AutoWidget::on_contrastCheckBox_toggled(bool checked)
 }
 void AutoWidget::on_hdrCheckBox_toggled(bool checked) { toggle(&AutoImprovePreset::hdr, checked, Refresh::None); }
 void AutoWidget::on_skyCheckBox_toggled(bool checked) { toggle(&AutoImprovePreset::sky, checked, Refresh::None); }
-// The portrait and curve panels show their part of the result once they exist.
 void AutoWidget::on_portraitCheckBox_toggled(bool checked)
 {
-    toggle(&AutoImprovePreset::portrait, checked, Refresh::None);
+    toggle(&AutoImprovePreset::portrait, checked, Refresh::Portrait);
 }
+// The curve panel shows its part of the result once it exists.
 void AutoWidget::on_curvesCheckBox_toggled(bool checked)
 {
     toggle(&AutoImprovePreset::curve, checked, Refresh::None);

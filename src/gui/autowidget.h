@@ -53,7 +53,7 @@ private slots:
 
 private:
     // Sets the switch, re-applies the improvement and re-renders.
-    enum class Refresh { None, Exposure, Contrast, Vibrance };
+    enum class Refresh { None, Exposure, Contrast, Vibrance, Portrait };
     void toggle(bool AutoImprovePreset::*flag, bool checked, Refresh refresh);
     bool m_dragging = false;
     QPoint m_dragOffset;

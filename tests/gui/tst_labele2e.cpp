@@ -47,7 +47,7 @@ class TestLabelEndToEnd : public QObject
 {
     Q_OBJECT
     QTemporaryDir dir;
-    QDir m_shots{QStringLiteral(TESSALY_BIN_DIR "/../e2e-shots/s13a")};
+    QDir m_shots{QStringLiteral(TESSALY_BIN_DIR "/../e2e-shots/labels")};
 
     void shoot(QWidget *window, const QString &name)
     {

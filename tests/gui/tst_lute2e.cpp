@@ -44,7 +44,7 @@ void clickItem(QListWidget *list, int row)
 class TestLutEndToEnd : public QObject
 {
     Q_OBJECT
-    QDir m_shots{QStringLiteral(TESSALY_BIN_DIR "/../e2e-shots/s12c")};
+    QDir m_shots{QStringLiteral(TESSALY_BIN_DIR "/../e2e-shots/lut")};
 
     void shoot(QWidget *window, const QString &name)
     {

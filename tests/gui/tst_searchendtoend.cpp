@@ -34,7 +34,7 @@ class TestSearchEndToEnd : public QObject
 
     QTemporaryDir m_sane;
     QTemporaryDir m_tmp;
-    QDir m_shots{QStringLiteral(TESSALY_BIN_DIR "/../e2e-shots/s6e")};
+    QDir m_shots{QStringLiteral(TESSALY_BIN_DIR "/../e2e-shots/search")};
 
     // The window with its child boxes, plus the popup drawn where it stands.
     void shoot(QWidget *window, const QString &name, QWidget *popup = nullptr)

@@ -34,7 +34,7 @@ using ToolFrameHarness::Frame;
 class TestToneEndToEnd : public QObject
 {
     Q_OBJECT
-    QDir m_shots{QStringLiteral(TESSALY_BIN_DIR "/../e2e-shots/s12b")};
+    QDir m_shots{QStringLiteral(TESSALY_BIN_DIR "/../e2e-shots/tone")};
 
     void shoot(QWidget *window, const QString &name)
     {
