@@ -47,6 +47,7 @@ void Engine::startLabelPresetLoader()
         return;
     // A run already going (the start-up one) ends first; its results are read again by the new run.
     labelPresetLoader->wait();
+    labelPresetLoader->abort = false;
     labelPresetLoader->previews.clear();
     labelPresetLoader->styles.clear();
     labelPresetLoader->start(QThread::InheritPriority);

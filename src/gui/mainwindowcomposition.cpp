@@ -4,10 +4,12 @@
 
 #include "document.h"
 #include "engine.h"
+#include "labelpresetloader.h"
 #include "gui/buttons.h"
 #include "gui/compositionwidget.h"
 #include "gui/cropwidget.h"
 #include "gui/grainwidget.h"
+#include "gui/labelwidget.h"
 #include "gui/lutwidget.h"
 #include "gui/mainwindowform.h"
 #include "gui/vignettingwidget.h"
@@ -110,4 +112,12 @@ void MainWindow::releasePanelRegistrations()
         engine->setGrainWidget(nullptr);
     if (engine->glamourWidget() && engine->glamourWidget() == glamourWidget)
         engine->setGlamourWidget(nullptr);
+    if (engine->labelWidget() && static_cast<QWidget *>(engine->labelWidget()) == toolPanel(PanelRow::Label)) {
+        // The style previews paint until the loader ends: it must not outlive the panel.
+        if (LabelPresetLoader *loader = engine->labelPresetLoader) {
+            loader->abort = true;
+            loader->wait();
+        }
+        engine->setLabelWidget(nullptr);
+    }
 }
