@@ -208,16 +208,22 @@ void computeAutoCurves(QImage &image, CurvePreset &curves)
     applyCurveTables(image, curves);
 }
 
-void autoColorBalance(QImage &image, ColorBalancePreset &balance)
+bool measureColorBalance(const QImage &image, ColorBalancePreset &balance)
 {
     const TuningValues t = TuningValues::current();
     const Tails tails = colourTails(image, double(t.colorBalanceRange / 1000.0f * float(pixelCount(image))));
     if (!tails.valid())
-        return;
+        return false;
     balance.light = meanColour(tails.bright);
     balance.dark = meanColour(tails.dark);
     balance.updateRange();
-    applyColorBalance(image, balance);
+    return true;
+}
+
+void autoColorBalance(QImage &image, ColorBalancePreset &balance)
+{
+    if (measureColorBalance(image, balance))
+        applyColorBalance(image, balance);
 }
 
 int compressedHistogramK(const QImage &image)

@@ -20,6 +20,9 @@ void autoWhiteBalance(QImage &image, Preset &preset);
 void computeAutoCurves(QImage &image, CurvePreset &curves);
 // Dark and light colours of a colour balance from the histogram's tails.
 void autoColorBalance(QImage &image, ColorBalancePreset &balance);
+// The same measurement without applying it; false (balance unchanged) when the
+// tails are not usable.
+bool measureColorBalance(const QImage &image, ColorBalancePreset &balance);
 
 // Auto-improve estimators.
 void computeAutoHdr(QImage &image, Preset &preset);

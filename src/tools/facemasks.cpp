@@ -533,8 +533,7 @@ void Face::createMasks(const QImage &image)
     if (aborted())
         return;
 
-    QImage balanceCopy = underFace;
-    autoColorBalance(balanceCopy, skinColorBalance);
+    measureColorBalance(underFace, skinColorBalance);
     eyesMean = (meanUnder(photo, rightEyeAreaMask) + meanUnder(photo, leftEyeAreaMask)) / 2;
     browsMean = (meanUnder(photo, rightBrowMask) + meanUnder(photo, leftBrowMask)) / 2;
     lipsMean = meanUnder(photo, lipsMask);
