@@ -212,7 +212,8 @@ private slots:
         useTool(13, 1.0f);
         tool->waitForHeal = [](GmicThread &) { return false; }; // cancelled: the stroke goes
         int pressesSeen = 0;
-        QObject::connect(tool, &SpotRemoval::setPreset, tool, [&] { ++pressesSeen; });
+        QObject counting; // the connection ends with this test
+        QObject::connect(tool, &SpotRemoval::setPreset, &counting, [&] { ++pressesSeen; });
         RegionPreset existing;
         existing.path.moveTo(100, 100);
         existing.path.lineTo(120, 100);
