@@ -45,7 +45,7 @@ namespace {
 using G = GlamourPreset;
 
 // The value rows of the manual tab, in form order, with their section titles.
-struct RowSpec {
+struct RowLayout {
     const char *section; // non-null: a section title row before this one
     const char *icon;
     const char *label;
@@ -56,7 +56,7 @@ struct RowSpec {
     bool centred;
 };
 
-const RowSpec Rows[] = {
+const RowLayout Rows[] = {
     {QT_TRANSLATE_NOOP("GlamourWidget", "Skin"), ":/resources/icons/20/skin.png",
      QT_TRANSLATE_NOOP("GlamourWidget", "Smooth"), "skinSmooth", &G::skinSmooth, 0, 100, false},
     {nullptr, nullptr, QT_TRANSLATE_NOOP("GlamourWidget", "Wrinkles"), "wrinkles", &G::wrinkles, 0, 100, false},
@@ -100,8 +100,8 @@ QFrame *line(QWidget *parent)
 // the reshaping values of to stay.
 void copyRetouchValues(const GlamourPreset &from, GlamourPreset &to)
 {
-    for (const RowSpec &spec : Rows)
-        to.*spec.field = from.*spec.field;
+    for (const RowLayout &layout : Rows)
+        to.*layout.field = from.*layout.field;
     to.skinToneColor = from.skinToneColor;
     to.skinToneAuto = from.skinToneAuto;
     to.skinToneUICoord = from.skinToneUICoord;
@@ -200,39 +200,39 @@ void GlamourWidget::Form::setupUi(QWidget *panel)
     grid->setVerticalSpacing(2);
     grid->setContentsMargins(6, 6, 6, 6);
     int r = 0;
-    for (const RowSpec &spec : Rows) {
-        if (spec.section) {
+    for (const RowLayout &layout : Rows) {
+        if (layout.section) {
             auto *title = new QWidget(contentWidget);
             auto *h = new QHBoxLayout(title);
             h->setContentsMargins(0, 4, 0, 4);
             h->addWidget(line(title), 1);
             auto *icon = new QLabel(title);
-            icon->setPixmap(QPixmap(QLatin1String(spec.icon)));
+            icon->setPixmap(QPixmap(QLatin1String(layout.icon)));
             icon->setFixedSize(20, 20);
             h->addWidget(icon);
-            h->addWidget(new QLabel(trGlamour(spec.section), title));
+            h->addWidget(new QLabel(trGlamour(layout.section), title));
             h->addWidget(line(title), 1);
             grid->addWidget(title, r++, 0, 1, 3);
         }
         ValueRow row;
-        row.field = spec.field;
-        const QString stem = QLatin1String(spec.name);
-        row.label = new QLabel(trGlamour(spec.label), contentWidget);
+        row.field = layout.field;
+        const QString stem = QLatin1String(layout.name);
+        row.label = new QLabel(trGlamour(layout.label), contentWidget);
         row.label->setObjectName(stem + QStringLiteral("Label"));
-        if (spec.centred)
+        if (layout.centred)
             row.slider = new SubCenterSlider(contentWidget);
         else
             row.slider = new SubSlider(contentWidget);
         row.slider->setObjectName(stem + QStringLiteral("Slider"));
         row.slider->setOrientation(Qt::Horizontal);
-        row.slider->setRange(spec.minimum, spec.maximum);
+        row.slider->setRange(layout.minimum, layout.maximum);
         row.slider->setValue(0);
         row.slider->setSingleStep(5);
         row.slider->setPageStep(5);
         row.slider->setMinimumHeight(28);
         row.spinBox = new LabelSpinBox(contentWidget);
         row.spinBox->setObjectName(stem + QStringLiteral("SpinBox"));
-        row.spinBox->setRange(spec.minimum, spec.maximum);
+        row.spinBox->setRange(layout.minimum, layout.maximum);
         row.spinBox->setSingleStep(5);
         row.spinBox->setFrame(false);
         row.spinBox->setAlignment(Qt::AlignCenter);
@@ -245,7 +245,7 @@ void GlamourWidget::Form::setupUi(QWidget *panel)
         grid->addWidget(row.spinBox, r, 2);
         ++r;
         rows.append(row);
-        if (spec.field == &G::skinTone) {
+        if (layout.field == &G::skinTone) {
             grid->addWidget(new QLabel(trGlamour("Skin tone"), contentWidget), r, 0);
             autoSkinToneCheckBox = new QCheckBox(trGlamour("auto"), contentWidget);
             autoSkinToneCheckBox->setObjectName(QStringLiteral("autoSkinToneCheckBox"));
