@@ -11,6 +11,7 @@
 #include "platform/screenscale.h"
 #include "presets/preset.h"
 #include "services/usagetracker.h"
+#include "threadpool.h"
 #include "tools/spotremoval.h"
 
 #include <QDir>
@@ -26,14 +27,15 @@
 #include <QVector2D>
 #include <QWidget>
 
+#include <opencv2/imgproc.hpp>
+
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 QMutex g_rootsMutex;
 QStringList g_extraRoots;
-
-QColor opaque(const rgb8 &c) { return QColor(c.r, c.g, c.b, 255); }
 
 bool insideRoot(const QString &canonical, const QString &root)
 {
@@ -154,100 +156,189 @@ QFont Label::labelFont(const LabelPreset &label, int pixelSize)
 
 // ---- painting ----
 
-void Label::draw(QPainter &painter, const Preset *preset, const QTransform &transform, const QPointF &offset,
-                 const QRectF &clip, bool toDisplay)
-{
-    if (!preset)
-        return;
-    updateStickers(*preset);
-    const QPointF origin = transform.map(QPointF(0, 0));
-    const QPointF d(std::max(0.0, origin.x()), std::max(0.0, origin.y()));
-    QPaintDevice *device = painter.device();
-    if (preset->labelPresets.isEmpty()) {
-        if (!painter.isActive() && device)
-            painter.begin(device);
-        return;
-    }
-    if (!device)
-        return;
-    if (painter.isActive())
-        painter.end();
-    const double s = transform.m11();
-    // Positions farther out than ten image sizes are not drawn; fonts stay within
-    // four times the longer image side.
-    const QSize image = preset->mainImg.size();
-    const double maxSide = std::max(image.width(), image.height());
-    const float maxSize = maxSide > 0 ? float(4.0 * maxSide) : 1.0e5f;
-    const auto outside = [&](const QPointF &p) {
-        if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
-            return true;
-        return !image.isEmpty()
-            && (std::abs(p.x()) > 10.0 * image.width() || std::abs(p.y()) > 10.0 * image.height());
-    };
-    const auto oversized = [&](const QPointF &size) {
-        if (!std::isfinite(size.x()) || !std::isfinite(size.y()))
-            return true;
-        return !image.isEmpty() && (size.x() > 10.0 * image.width() || size.y() > 10.0 * image.height());
-    };
-    const QRectF usedClip = clip.width() > 0 && clip.height() > 0 ? clip : QRectF();
-    for (const LabelPreset &label : qAsConst(preset->labelPresets))
-        if (!label.sticker.isEmpty() && !outside(label.stickerPos) && !oversized(label.stickerSize))
-            paintSticker(painter, device, label, transform.map(label.stickerPos) - d + offset, float(s), usedClip,
-                         toDisplay);
-    for (const LabelPreset &label : qAsConst(preset->labelPresets))
-        if (label.sticker.isEmpty() && !outside(label.pos))
-            paintText(painter, device, label, transform.map(label.pos) - d + offset, float(s), usedClip, toDisplay,
-                      maxSize);
-    if (!painter.isActive())
-        painter.begin(device);
-}
+namespace {
 
-void Label::paintSticker(QPainter &painter, QPaintDevice *device, const LabelPreset &label, const QPointF &anchor,
-                         float s, const QRectF &clip, bool toDisplay)
+// One decoration in painter coordinates, drawn in list order: a sticker under a
+// transform, or a finished text layer at a position.
+struct Decor {
+    QImage image;
+    QTransform transform; // sticker: image pixels to painter coordinates
+    QPoint at;            // text layer: its top-left
+    QRect bounds;         // painter coordinates covered
+    double opacity = 1.0;
+    bool sticker = false;
+    int job = -1;         // text: its slot in the job list
+};
+
+// A text label laid out: its line paths in the label's own frame and what the
+// rasteriser needs to turn them into a layer.
+struct TextJob {
+    QVector<QPainterPath> lines;
+    QTransform toWork;   // label frame to work-image pixels
+    QRect work;          // rasterised: the layer plus what can reach into it
+    QRect layer;         // kept
+    float outline = 0;   // half the outline width; 0: none
+    float blur = 0;      // shadow softness radius
+    QPoint shadowShift;  // shadow offset in layer pixels
+    float shadowAlpha = 0;
+    rgb8 color, outlineColor, shadowColor;
+    double opacity = 1.0;
+};
+
+// The coverage planes of a laid-out label, in work pixels: fill, the outline (the fill
+// grown by its half width, as a round pen on the glyph edges) and the shadow (both
+// together, shifted and blurred). Outline and shadow are null when the label has none.
+struct TextPlanes {
+    QImage fill, outline, shadow;
+};
+
+bool rasterPlanes(const TextJob &job, TextPlanes &planes)
 {
-    const auto found = stickers.constFind(label.sticker);
-    if (found == stickers.constEnd()) {
-        TLOG_ERROR << "stickers not contain" << label.sticker;
-        return;
-    }
-    QImage image = found.value();
-    if (image.isNull()) {
-        TLOG_ERROR << "stickers[currPreset.sticker] is null" << label.sticker;
-        return;
-    }
-    painter.begin(device);
-    painter.save();
-    if (!clip.isEmpty())
-        painter.setClipRect(clip);
-    if (toDisplay)
-        painter.scale(1.0 / screenScaleFactor(), 1.0 / screenScaleFactor());
-    const float w = s * float(label.stickerSize.x());
-    const float h = s * float(label.stickerSize.y());
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setOpacity(label.stickerOpacity / 100.0);
-    painter.translate(anchor);
-    painter.rotate(label.stickerAngle);
-    if (image.width() > w || image.height() > h) {
-        const int sw = qRound(w);
-        const int sh = qRound(h);
-        if (sw <= 0 || sh <= 0) {
-            painter.restore();
-            painter.end();
-            return;
+    const QSize ws = job.work.size();
+    QImage fill(ws, QImage::Format_Alpha8);
+    if (fill.isNull())
+        return false;
+    fill.fill(0);
+    {
+        QPainter p(&fill);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setTransform(job.toWork);
+        for (QPainterPath path : job.lines) {
+            path.setFillRule(Qt::WindingFill);
+            p.fillPath(path, QColor(0, 0, 0, 255));
         }
-        image = image.scaled(sw, sh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    } else {
-        painter.scale(float(s * label.stickerSize.x() / image.width()), float(s * label.stickerSize.y() / image.height()));
     }
-    painter.translate(-anchor);
-    painter.drawImage(anchor - QPointF(image.rect().center()), image);
-    painter.restore();
-    painter.end();
+
+    // A covered pixel's edge lies about half a pixel minus its coverage away, an
+    // uncovered one's its distance to the nearest covered pixel less a half.
+    QImage outline;
+    if (job.outline > 0) {
+        const cv::Mat coverage(ws.height(), ws.width(), CV_8UC1, fill.bits(), size_t(fill.bytesPerLine()));
+        cv::Mat distance;
+        cv::distanceTransform(coverage == 0, distance, cv::DIST_L2, cv::DIST_MASK_PRECISE, CV_32F);
+        outline = QImage(ws, QImage::Format_Grayscale8);
+        if (outline.isNull())
+            return false;
+        const float r1 = job.outline + 1.0f;
+        for (int y = 0; y < ws.height(); ++y) {
+            const uchar *f = fill.constScanLine(y);
+            const float *d = distance.ptr<float>(y);
+            uchar *out = outline.scanLine(y);
+            for (int x = 0; x < ws.width(); ++x) {
+                const float reach = f[x] ? job.outline + f[x] * (1.0f / 255.0f) : r1 - d[x];
+                out[x] = uchar(std::clamp(reach, 0.0f, 1.0f) * 255.0f + 0.5f);
+            }
+        }
+    }
+
+    QImage shadow;
+    if (job.shadowAlpha > 0) {
+        QImage both(ws, QImage::Format_Grayscale8);
+        if (both.isNull())
+            return false;
+        both.fill(0);
+        const int dx = job.shadowShift.x();
+        const int dy = job.shadowShift.y();
+        const int x0 = std::max(0, dx);
+        const int x1 = std::min(ws.width(), ws.width() + dx);
+        for (int y = std::max(0, dy); y < std::min(ws.height(), ws.height() + dy) && x0 < x1; ++y) {
+            const uchar *f = fill.constScanLine(y - dy) - dx;
+            const uchar *o = outline.isNull() ? f : outline.constScanLine(y - dy) - dx;
+            uchar *out = both.scanLine(y);
+            for (int x = x0; x < x1; ++x)
+                out[x] = std::max(f[x], o[x]);
+        }
+        if (job.blur > 0)
+            blurGrey(both, shadow, job.blur);
+        else
+            shadow = both;
+    }
+    planes.fill = fill;
+    planes.outline = outline;
+    planes.shadow = shadow;
+    return true;
 }
 
-void Label::paintText(QPainter &painter, QPaintDevice *device, const LabelPreset &src, const QPointF &anchor, float s,
-                      const QRectF &clip, bool toDisplay, float maxSize)
+// Walks the label's pixels in rows [y0, y1) and columns [x0, x1) of its layer
+// (layer coordinates), handing each covered one to put(x, y, r, g, b, a): fill
+// over outline, both over the shadow, premultiplied, 0..255.
+template <class Put>
+void composeText(const TextJob &job, const TextPlanes &planes, int y0, int y1, int x0, int x1, Put put)
+{
+    const QPoint o = job.layer.topLeft() - job.work.topLeft();
+    const float ct[3] = {float(job.color.r), float(job.color.g), float(job.color.b)};
+    const float co[3] = {float(job.outlineColor.r), float(job.outlineColor.g), float(job.outlineColor.b)};
+    const float cs[3] = {float(job.shadowColor.r), float(job.shadowColor.g), float(job.shadowColor.b)};
+    const float k = 1.0f / 255.0f;
+    const float sk = job.shadowAlpha * k;
+    for (int y = y0; y < y1; ++y) {
+        const int wy = y + o.y();
+        const uchar *f8 = planes.fill.constScanLine(wy) + o.x();
+        const uchar *l8 = planes.outline.isNull() ? nullptr : planes.outline.constScanLine(wy) + o.x();
+        const uchar *s8 = planes.shadow.isNull() ? nullptr : planes.shadow.constScanLine(wy) + o.x();
+        for (int x = x0; x < x1; ++x) {
+            const uchar fb = f8[x];
+            const uchar lb = l8 ? l8[x] : 0;
+            const uchar sb = s8 ? s8[x] : 0;
+            if ((fb | lb | sb) == 0)
+                continue;
+            const float f = fb * k;
+            const float l = lb * k * (1 - f);
+            const float a2 = f + l;
+            const float under = sb * sk * (1 - a2);
+            put(x, y, ct[0] * f + co[0] * l + cs[0] * under, ct[1] * f + co[1] * l + cs[1] * under,
+                ct[2] * f + co[2] * l + cs[2] * under, 255 * (a2 + under));
+        }
+    }
+}
+
+// The label as a premultiplied layer image, for painting through a QPainter.
+QImage textLayer(const TextJob &job, const TextPlanes &planes)
+{
+    QImage layer(job.layer.size(), QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull())
+        return layer;
+    layer.fill(0);
+    composeText(job, planes, 0, layer.height(), 0, layer.width(),
+                [&](int x, int y, float r, float g, float b, float a) {
+                    reinterpret_cast<QRgb *>(layer.scanLine(y))[x] =
+                        qRgba(int(r + 0.5f), int(g + 0.5f), int(b + 0.5f), int(a + 0.5f));
+                });
+    return layer;
+}
+
+// Blends the label straight into the pixels of an RGB888, RGB32 or ARGB32_Premultiplied
+// image (row y at bits + y * stride) whose pixels are layer units, within clip.
+void blendText(const TextJob &job, const TextPlanes &planes, double opacity, uchar *bits, qsizetype stride,
+               QImage::Format format, const QRect &clip)
+{
+    const QRect area = job.layer & clip;
+    if (area.isEmpty())
+        return;
+    const QPoint at = job.layer.topLeft();
+    const float op = float(opacity);
+    const int bpp = format == QImage::Format_RGB888 ? 3 : 4;
+    composeText(job, planes, area.top() - at.y(), area.bottom() + 1 - at.y(), area.left() - at.x(),
+                area.right() + 1 - at.x(), [&](int x, int y, float r, float g, float b, float a) {
+                    uchar *d = bits + (y + at.y()) * stride + (x + at.x()) * bpp;
+                    const float keep = 1.0f - a * op * (1.0f / 255.0f);
+                    if (bpp == 3) {
+                        d[0] = uchar(r * op + d[0] * keep + 0.5f);
+                        d[1] = uchar(g * op + d[1] * keep + 0.5f);
+                        d[2] = uchar(b * op + d[2] * keep + 0.5f);
+                        return;
+                    }
+                    QRgb &p = *reinterpret_cast<QRgb *>(d);
+                    const int na = format == QImage::Format_RGB32 ? 255 : int(a * op + qAlpha(p) * keep + 0.5f);
+                    p = qRgba(int(r * op + qRed(p) * keep + 0.5f), int(g * op + qGreen(p) * keep + 0.5f),
+                              int(b * op + qBlue(p) * keep + 0.5f), na);
+                });
+}
+
+// Lays out a text label at anchor (painter coordinates before the 1 / screen scale):
+// fonts and glyph paths are made here, on the calling thread. False when nothing shows.
+bool layoutText(const LabelPreset &src, const QPointF &anchor, float s, float maxSize, const QRect &window,
+                TextJob &job)
 {
     LabelPreset label = src;
     label.outline = std::clamp(label.outline, 0, 100);
@@ -255,24 +346,15 @@ void Label::paintText(QPainter &painter, QPaintDevice *device, const LabelPreset
     label.shadowSoftness = std::clamp(label.shadowSoftness, 0, 100);
     label.shadowShift = std::clamp(label.shadowShift, 0, 100);
     const float size = std::isfinite(label.size) ? std::clamp(label.size, 1.0f, maxSize) : 1.0f;
-
-    painter.begin(device);
-    if (!clip.isEmpty())
-        painter.setClipRect(clip);
-    const float screen = toDisplay ? screenScaleFactor() : 1.0f;
-    if (toDisplay)
-        painter.scale(1.0 / screen, 1.0 / screen);
-
     const int ps = int(std::ceil(size * s));
-    if (ps <= 0) {
-        painter.end();
-        return;
-    }
+    if (ps <= 0)
+        return false;
+
     QImage probe(1, 1, QImage::Format_ARGB32);
     QPainter measure(&probe);
-    const QFont font = labelFont(label, ps);
-    const int flags = alignFlags(label);
-    const QRectF block = textBox(label.text, font, flags, measure);
+    const QFont font = Label::labelFont(label, ps);
+    const int flags = Label::alignFlags(label);
+    const QRectF block = Label::textBox(label.text, font, flags, measure);
     const double W = block.width();
     const double H = block.height();
     const int rW = qRound(W);
@@ -287,7 +369,7 @@ void Label::paintText(QPainter &painter, QPaintDevice *device, const LabelPreset
     QVector<double> widths(lines.size());
     QVector<double> heights(lines.size());
     for (int i = 0; i < lines.size(); ++i) {
-        const QRectF r = textBox(lines[i], font, flags, measure);
+        const QRectF r = Label::textBox(lines[i], font, flags, measure);
         widths[i] = r.width();
         heights[i] = r.height();
         at[i] = i == 0 ? QPointF(left, top - metrics.descent()) : QPointF(at[i - 1].x(), at[i - 1].y() + metrics.lineSpacing());
@@ -310,76 +392,230 @@ void Label::paintText(QPainter &painter, QPaintDevice *device, const LabelPreset
     const float ow = float(ps * 0.005 * label.outline);
     const float b = float(ps * float(label.shadowSoftness * 0.005));
     const float M = b + ow + 1.0f;
-    QPointF shadowAt;
-    if (label.shadowOpacity != 0)
-        shadowAt = QPointF(left - M, top - M)
-            + QTransform().rotate(label.shadowAngle - label.angle).map(QPointF(0, -(label.shadowShift * ps) * 0.01));
+    const QPointF shift = label.shadowOpacity != 0
+        ? QTransform().rotate(label.shadowAngle).map(QPointF(0, -(label.shadowShift * ps) * 0.01))
+        : QPointF();
 
     // The layer covers the label's turned box (and its shadow) within the painter's window.
     QRectF local(left - M - 2, top - M - 2 - metrics.descent(), rW + 2 * M + 4, rH + 2 * M + 4 + metrics.descent());
     for (int i = 0; i < lines.size(); ++i)
         local |= QRectF(at[i].x() - ow - 2, at[i].y() - ow - 2, widths[i] + 2 * ow + 4, heights[i] + 2 * ow + 4);
-    if (label.shadowOpacity != 0)
-        local |= QRectF(shadowAt, QSizeF(rW + 2 * M + 2, rH + 2 * M + 2));
     QTransform place;
     place.translate(anchor.x(), anchor.y());
     place.rotate(label.angle);
-    const QRect window(painter.window().topLeft() * screen, painter.window().size() * screen);
-    const QRect layerRect = place.mapRect(local).toAlignedRect() & window;
-    if (layerRect.isEmpty()) {
-        painter.end();
-        return;
-    }
+    QRect whole = place.mapRect(local).toAlignedRect();
+    if (label.shadowOpacity != 0)
+        whole |= whole.translated(shift.toPoint());
+    job.layer = whole & window;
+    if (job.layer.isEmpty())
+        return false;
+    // Glyphs outside the window still cast their outline and shadow into it.
+    const int reach = int(std::ceil(ow / 2 + std::abs(shift.x()) + std::abs(shift.y()) + b)) + 3;
+    job.work = job.layer.adjusted(-reach, -reach, reach, reach) & whole;
 
-    QImage layer(layerRect.size(), QImage::Format_RGBA8888);
-    layer.fill(QColor(label.color.r, label.color.g, label.color.b, 0));
-    QPainter lp(&layer);
-    lp.setRenderHint(QPainter::Antialiasing);
-    lp.setRenderHint(QPainter::SmoothPixmapTransform);
-    lp.setFont(font);
-    lp.resetTransform();
-    lp.translate(-layerRect.topLeft());
-    lp.translate(anchor);
-    lp.rotate(label.angle);
-
-    if (label.shadowOpacity != 0) {
-        QImage shadow(qRound(rW + 2 * M), qRound(rH + 2 * M), QImage::Format_RGBA8888);
-        if (!shadow.isNull()) {
-            shadow.fill(QColor(label.shadowColor.r, label.shadowColor.g, label.shadowColor.b, 0));
-            QPainter sp(&shadow);
-            sp.setRenderHint(QPainter::Antialiasing);
-            sp.setRenderHint(QPainter::SmoothPixmapTransform);
-            sp.translate(std::trunc(M) - left, std::trunc(M) - top);
-            for (int i = 0; i < lines.size(); ++i) {
-                QPainterPath path;
-                path.addText(at[i].x(), at[i].y() + heights[i], font, lines[i]);
-                if (label.outline != 0)
-                    sp.strokePath(path, QPen(opaque(label.shadowColor), ow, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-                path.setFillRule(Qt::WindingFill);
-                sp.fillPath(path, QBrush(opaque(label.shadowColor)));
-            }
-            sp.end();
-            if (label.shadowSoftness != 0)
-                blurWithAlpha(shadow, shadow, b);
-            lp.setOpacity(label.shadowOpacity * 0.01);
-            lp.drawImage(shadowAt, shadow);
-            lp.setOpacity(1.0);
-        }
-    }
-
+    job.lines.clear();
     for (int i = 0; i < lines.size(); ++i) {
         QPainterPath path;
         path.addText(at[i].x(), at[i].y() + heights[i], font, lines[i]);
-        if (label.outline != 0)
-            lp.strokePath(path.simplified(), QPen(opaque(label.outlineColor), float(ps * 0.005 * label.outline),
-                                                  Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        path.setFillRule(Qt::WindingFill);
-        lp.fillPath(path, QBrush(opaque(label.color)));
+        job.lines.append(path);
     }
-    lp.end();
-    painter.setOpacity(label.opacity * 0.01);
-    painter.drawImage(layerRect.topLeft(), layer);
+    job.toWork = place * QTransform::fromTranslate(-job.work.left(), -job.work.top());
+    job.outline = label.outline != 0 ? ow / 2 : 0;
+    job.blur = b;
+    job.shadowShift = shift.toPoint();
+    job.shadowAlpha = float(label.shadowOpacity * 0.01);
+    job.color = label.color;
+    job.outlineColor = label.outlineColor;
+    job.shadowColor = label.shadowColor;
+    job.opacity = label.opacity * 0.01;
+    return true;
+}
+
+// A sticker at anchor (painter coordinates before the 1 / screen scale); a larger
+// picture is resampled to the drawn size first.
+bool layoutSticker(const QImage &picture, const LabelPreset &label, const QPointF &anchor, float s, Decor &decor)
+{
+    const float w = s * float(label.stickerSize.x());
+    const float h = s * float(label.stickerSize.y());
+    QTransform t;
+    t.translate(anchor.x(), anchor.y());
+    t.rotate(label.stickerAngle);
+    QImage image = picture;
+    if (image.width() > w || image.height() > h) {
+        const int sw = qRound(w);
+        const int sh = qRound(h);
+        if (sw <= 0 || sh <= 0)
+            return false;
+        image = image.scaled(sw, sh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    } else {
+        t.scale(w / image.width(), h / image.height());
+    }
+    t.translate(-anchor.x(), -anchor.y());
+    const QPointF corner = anchor - QPointF(image.rect().center());
+    decor.transform = QTransform::fromTranslate(corner.x(), corner.y()) * t;
+    decor.image = image;
+    decor.bounds = decor.transform.mapRect(QRectF(image.rect())).toAlignedRect().adjusted(-2, -2, 2, 2);
+    decor.opacity = label.stickerOpacity / 100.0;
+    decor.sticker = true;
+    return true;
+}
+
+void paintDecor(QPainter &painter, const Decor &decor)
+{
+    if (decor.image.isNull())
+        return;
+    painter.setOpacity(decor.opacity);
+    if (decor.sticker) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setTransform(decor.transform, true);
+        painter.drawImage(QPointF(0, 0), decor.image);
+        painter.restore();
+    } else {
+        painter.drawImage(decor.at, decor.image);
+    }
+}
+}
+
+void Label::draw(QPainter &painter, const Preset *preset, const QTransform &transform, const QPointF &offset,
+                 const QRectF &clip, bool toDisplay)
+{
+    if (!preset)
+        return;
+    updateStickers(*preset);
+    const QPointF origin = transform.map(QPointF(0, 0));
+    const QPointF d(std::max(0.0, origin.x()), std::max(0.0, origin.y()));
+    QPaintDevice *device = painter.device();
+    if (preset->labelPresets.isEmpty()) {
+        if (!painter.isActive() && device)
+            painter.begin(device);
+        return;
+    }
+    if (!device)
+        return;
+    if (!painter.isActive())
+        painter.begin(device);
+    const QRect deviceWindow = painter.window();
     painter.end();
+    const double s = transform.m11();
+    // Positions farther out than ten image sizes are not drawn; fonts stay within
+    // four times the longer image side.
+    const QSize image = preset->mainImg.size();
+    const double maxSide = std::max(image.width(), image.height());
+    const float maxSize = maxSide > 0 ? float(4.0 * maxSide) : 1.0e5f;
+    const auto outside = [&](const QPointF &p) {
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+            return true;
+        return !image.isEmpty()
+            && (std::abs(p.x()) > 10.0 * image.width() || std::abs(p.y()) > 10.0 * image.height());
+    };
+    const auto oversized = [&](const QPointF &size) {
+        if (!std::isfinite(size.x()) || !std::isfinite(size.y()))
+            return true;
+        return !image.isEmpty() && (size.x() > 10.0 * image.width() || size.y() > 10.0 * image.height());
+    };
+    const QRectF usedClip = clip.width() > 0 && clip.height() > 0 ? clip : QRectF();
+    const float screen = toDisplay ? screenScaleFactor() : 1.0f;
+    const QRect window(deviceWindow.topLeft() * screen, deviceWindow.size() * screen);
+
+    // Stickers first, then text; layouts here, text rasterised on the row workers.
+    std::vector<Decor> decors;
+    std::vector<TextJob> jobs;
+    for (const LabelPreset &label : qAsConst(preset->labelPresets)) {
+        if (label.sticker.isEmpty() || outside(label.stickerPos) || oversized(label.stickerSize))
+            continue;
+        const auto found = stickers.constFind(label.sticker);
+        if (found == stickers.constEnd() || found.value().isNull()) {
+            TLOG_ERROR << "stickers not contain" << label.sticker;
+            continue;
+        }
+        Decor decor;
+        if (layoutSticker(found.value(), label, transform.map(label.stickerPos) - d + offset, float(s), decor))
+            decors.push_back(std::move(decor));
+    }
+    for (const LabelPreset &label : qAsConst(preset->labelPresets)) {
+        if (!label.sticker.isEmpty() || outside(label.pos))
+            continue;
+        TextJob job;
+        if (!layoutText(label, transform.map(label.pos) - d + offset, float(s), maxSize, window, job))
+            continue;
+        Decor decor;
+        decor.at = job.layer.topLeft();
+        decor.bounds = job.layer;
+        decor.opacity = job.opacity;
+        decor.job = int(jobs.size());
+        decors.push_back(std::move(decor));
+        jobs.push_back(std::move(job));
+    }
+
+    // On an image, bands of rows are painted side by side, each through its own view of
+    // the rows; text in layer units of a plain format is blended straight into them.
+    auto *target = device->devType() == QInternal::Image ? static_cast<QImage *>(device) : nullptr;
+    if (target && !qFuzzyCompare(target->devicePixelRatioF(), 1.0))
+        target = nullptr;
+    const QImage::Format format = target ? target->format() : QImage::Format_Invalid;
+    const bool direct = target && qFuzzyCompare(screen, 1.0f)
+        && (format == QImage::Format_RGB888 || format == QImage::Format_RGB32
+            || format == QImage::Format_ARGB32_Premultiplied);
+
+    std::vector<TextPlanes> planes(jobs.size());
+    RowWorkers::run(int(jobs.size()), 1, [&](int first, int last) {
+        for (int i = first; i < last; ++i) {
+            if (!rasterPlanes(jobs[size_t(i)], planes[size_t(i)]))
+                continue;
+            if (direct)
+                continue;
+            for (Decor &decor : decors)
+                if (decor.job == i)
+                    decor.image = textLayer(jobs[size_t(i)], planes[size_t(i)]);
+            planes[size_t(i)] = TextPlanes();
+        }
+    });
+
+    const auto paintAll = [&](QPainter &p, const QRect &rows, bool stickersOnly) {
+        p.save();
+        if (!usedClip.isEmpty())
+            p.setClipRect(usedClip, Qt::IntersectClip);
+        if (toDisplay)
+            p.scale(1.0 / screen, 1.0 / screen);
+        for (const Decor &decor : decors)
+            if ((rows.isNull() || decor.bounds.intersects(rows)) && (decor.sticker || !stickersOnly))
+                paintDecor(p, decor);
+        p.restore();
+    };
+    if (!target) {
+        painter.begin(device);
+        paintAll(painter, QRect(), false);
+        return;
+    }
+    uchar *bits = target->bits();
+    const qsizetype stride = target->bytesPerLine();
+    const QRect clipRect = usedClip.isEmpty() ? target->rect() : usedClip.toAlignedRect() & target->rect();
+    const int bandRows = 64;
+    const int bands = (target->height() + bandRows - 1) / bandRows;
+    RowWorkers::run(bands, 1, [&](int first, int last) {
+        for (int band = first; band < last; ++band) {
+            const int y0 = band * bandRows;
+            const int h = std::min(bandRows, target->height() - y0);
+            // The band's rows in layer units.
+            const QRect rows(window.left() - 2, int(std::floor(y0 * screen)) - 2, window.width() + 4,
+                             int(std::ceil(h * screen)) + 4);
+            QImage view(bits + qsizetype(y0) * stride, target->width(), h, stride, format);
+            QPainter p(&view);
+            p.translate(0, -y0);
+            paintAll(p, rows, direct);
+            p.end();
+            if (!direct)
+                continue;
+            const QRect bandClip = clipRect & QRect(0, y0, target->width(), h);
+            for (const Decor &decor : decors)
+                if (decor.job >= 0 && !planes[size_t(decor.job)].fill.isNull() && decor.bounds.intersects(bandClip))
+                    blendText(jobs[size_t(decor.job)], planes[size_t(decor.job)], decor.opacity, bits, stride,
+                              format, bandClip);
+        }
+    });
+    painter.begin(device);
 }
 
 // ---- canvas tool: geometry ----

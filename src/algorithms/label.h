@@ -98,10 +98,6 @@ public slots:
     bool selected();
 
 private:
-    void paintSticker(QPainter &painter, QPaintDevice *device, const LabelPreset &label, const QPointF &anchor,
-                      float s, const QRectF &clip, bool toDisplay);
-    void paintText(QPainter &painter, QPaintDevice *device, const LabelPreset &label, const QPointF &anchor,
-                   float s, const QRectF &clip, bool toDisplay, float maxSize);
     QPointF anchorOf(const LabelPreset *label, Document *doc) const;
     static QPoint viewPoint(const QMouseEvent *event);
     QPointF visibleCentre(Document *doc) const;

@@ -191,6 +191,48 @@ private slots:
         QVERIFY(red.box.contains(white.box));
     }
 
+    void outlineRingsTheGlyphs()
+    {
+        // Outline 40 of a 60 px label: a 12 px pen on the glyph edges, 6 px outside them.
+        LabelPreset label = text(QStringLiteral("HH"), QPointF(200, 150), 60);
+        label.outline = 40;
+        label.outlineColor = rgb8{255, 0, 0};
+        Preset preset;
+        preset.labelPresets = {label};
+        const QImage image = paint(preset);
+        const Ink white = inkOf(image, bright);
+        const Ink red = inkOf(image, reddish);
+        QVERIFY(white.count > 200);
+        const QMargins grown(white.box.left() - red.box.left(), white.box.top() - red.box.top(),
+                             red.box.right() - white.box.right(), red.box.bottom() - white.box.bottom());
+        for (int side : {grown.left(), grown.top(), grown.right(), grown.bottom()})
+            QVERIFY2(side >= 5 && side <= 7, qPrintable(QString::number(side)));
+        // The ring follows the glyphs: the middle of the gap between the letters' stems stays dark.
+        const Ink left = inkOf(image.copy(0, 0, 200, 300), bright);
+        const Ink right = inkOf(image.copy(200, 0, 200, 300), bright);
+        const int gapMiddle = (left.box.right() + 200 + right.box.left()) / 2;
+        const int gap = 200 + right.box.left() - left.box.right();
+        if (gap > 2 * 6 + 4)
+            QCOMPARE(QColor(image.pixel(gapMiddle, 150)), QColor(Qt::black));
+
+        // Glyphs just beyond the picture's edge still put their outline inside it.
+        QImage wide(600, 300, QImage::Format_RGB888);
+        wide.fill(Qt::black);
+        label.text = QStringLiteral("H");
+        label.pos = QPointF(500, 150);
+        preset.labelPresets = {label};
+        {
+            QPainter painter(&wide);
+            Label().draw(painter, &preset, QTransform(), QPointF(), QRectF(), false);
+        }
+        const int glyphLeft = inkOf(wide, bright).box.left();
+        label.pos.rx() -= glyphLeft - 403; // the glyph starts 3 px beyond a 400 px picture
+        preset.labelPresets = {label};
+        const Ink edge = inkOf(paint(preset), reddish);
+        QVERIFY(edge.count > 20);
+        QVERIFY(edge.box.left() >= 394 && edge.box.left() <= 398);
+    }
+
     void shadowFollowsItsAngle_data()
     {
         QTest::addColumn<float>("angle");
