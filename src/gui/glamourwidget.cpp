@@ -18,6 +18,7 @@
 #include "gui/yesnodialog.h"
 #include "platform/screenscale.h"
 #include "services/usagetracker.h"
+#include "tools/faceplastic.h"
 #include "tools/faceselector.h"
 
 #include <QCheckBox>
@@ -679,22 +680,7 @@ bool GlamourWidget::activate()
     return false;
 }
 
-void GlamourWidget::zoomToFaces()
-{
-    Engine *engine = Engine::instance();
-    Document *doc = engine->currentDocument();
-    if (!doc || doc->preset.glamourPresets.isEmpty())
-        return;
-    QRectF all;
-    for (const GlamourPreset &record : doc->preset.glamourPresets) {
-        const QRectF r = record.face.rect;
-        const QRectF padded(r.x() - 0.5 * r.width(), r.y() - 0.7 * r.height(), 2.0 * r.width(), 2.2 * r.height());
-        all = all.isNull() ? padded : all.united(padded);
-    }
-    const double w = doc->preset.mainImg.width(), h = doc->preset.mainImg.height();
-    const double left = w * all.x(), top = h * all.y();
-    engine->fitRectInView(QRectF(left, top, w * (all.x() + all.width()) - left, h * (all.y() + all.height()) - top));
-}
+void GlamourWidget::zoomToFaces() { FacePlastic::fitViewToFaces(); }
 
 void GlamourWidget::reportUsage(const QString &action)
 {
