@@ -12,6 +12,8 @@
 #include <QOpenGLShaderProgram>
 #include <QVector2D>
 
+#include <omp.h>
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -440,15 +442,24 @@ void FacePlastic::rasterize()
     for (const MeshVertex &m : qAsConst(vertices))
         pixels.append(MeshVertex{std::clamp(m.x * w, 0.0f, w), std::clamp(m.y * h, 0.0f, h),
                                  std::clamp(m.u * w, 0.0f, w), std::clamp(m.v * h, 0.0f, h)});
-    for (int i = 0; i + 2 < indices.size(); i += 3) {
-        const int a = indices[i], b = indices[i + 1], c = indices[i + 2];
-        if (std::max({a, b, c}) >= pixels.size() || std::min({a, b, c}) < 0)
-            continue;
-        drawTriangle(pixels[a], pixels[b], pixels[c]);
+    // One parallel region a face: each thread owns bands of destination rows and
+    // draws every triangle, in order, over its own rows only, so the result does
+    // not depend on the number of threads.
+#pragma omp parallel
+    {
+        const int parts = omp_get_num_threads(), part = omp_get_thread_num();
+        for (int i = 0; i + 2 < indices.size(); i += 3) {
+            const int a = indices[i], b = indices[i + 1], c = indices[i + 2];
+            if (std::max({a, b, c}) >= pixels.size() || std::min({a, b, c}) < 0)
+                continue;
+            drawRows(pixels[a], pixels[b], pixels[c], part, parts);
+        }
     }
 }
 
-void FacePlastic::drawTriangle(MeshVertex a, MeshVertex b, MeshVertex c)
+void FacePlastic::drawTriangle(MeshVertex a, MeshVertex b, MeshVertex c) { drawRows(a, b, c, 0, 1); }
+
+void FacePlastic::drawRows(MeshVertex a, MeshVertex b, MeshVertex c, int part, int parts)
 {
     if (a.y == b.y && b.y == c.y)
         return;
@@ -466,11 +477,14 @@ void FacePlastic::drawTriangle(MeshVertex a, MeshVertex b, MeshVertex c)
         p->y = y;
     }
     const int total = int(c.y - a.y);
+    const int first = int(a.y);
     const float upper = b.y - a.y, lower = c.y - b.y;
     const int lastRow = srcTop + srcRows.size() - 1, lastColumn = srcLeft + srcWidth - 1;
 
-#pragma omp parallel for schedule(static) if (total > 32)
     for (int i = 0; i <= total; ++i) {
+        const int row = limited(first + i, height);
+        if (parts > 1 && (row / RowBand) % parts != part)
+            continue;
         const float fi = float(i);
         const MeshVertex l = along(a, c, fi, float(total));
         const MeshVertex s = (fi > upper || b.y == a.y) ? along(b, c, fi - upper, lower) : along(a, b, fi, upper);
@@ -484,22 +498,24 @@ void FacePlastic::drawTriangle(MeshVertex a, MeshVertex b, MeshVertex c)
         } else {
             continue; // not a number
         }
-        const float dx = right.x - left.x;
+        const float dx = right.x - left.x, dy = right.y - left.y;
+        const float du = right.u - left.u, dv = right.v - left.v;
         for (int step = 0; left.x + float(step) <= right.x; ++step) {
             const float cur = left.x + float(step);
             const float p = dx == 0.0f ? 1.0f : (cur - left.x) / dx;
             const float x = left.x + p * dx;
-            const float y = left.y + p * (right.y - left.y);
+            const float y = left.y + p * dy;
             const float xt = std::trunc(x), yt = std::trunc(y);
-            const float su = left.u + p * (right.u - left.u) - (x - xt);
-            const float sv = left.v + p * (right.v - left.v) - (y - yt);
+            const float su = left.u + p * du - (x - xt);
+            const float sv = left.v + p * dv - (y - yt);
             const float ut = std::trunc(su), vt = std::trunc(sv);
             const float alpha = su - ut, beta = sv - vt;
             const int ui = int(ut), vi = int(vt);
-            const int u0 = std::clamp(limited(ui, width), srcLeft, lastColumn) - srcLeft;
-            const int u1 = std::clamp(limited(ui + 1, width), srcLeft, lastColumn) - srcLeft;
-            const int v0 = std::clamp(limited(vi, height), srcTop, lastRow) - srcTop;
-            const int v1 = std::clamp(limited(vi + 1, height), srcTop, lastRow) - srcTop;
+            // The snapshot lies inside the image, so its bounds clamp both.
+            const int u0 = std::clamp(ui, srcLeft, lastColumn) - srcLeft;
+            const int u1 = std::clamp(ui + 1, srcLeft, lastColumn) - srcLeft;
+            const int v0 = std::clamp(vi, srcTop, lastRow) - srcTop;
+            const int v1 = std::clamp(vi + 1, srcTop, lastRow) - srcTop;
             const uchar *p00 = srcRows[v0] + 3 * u0, *p10 = srcRows[v0] + 3 * u1;
             const uchar *p01 = srcRows[v1] + 3 * u0, *p11 = srcRows[v1] + 3 * u1;
             uchar *out = dstRows[limited(int(yt), height)] + 3 * limited(int(xt), width);

@@ -57,7 +57,7 @@ public:
     // null or when its x or y is -10 or less).
     static void moveToward(float t, MeshVertex &p, const MeshVertex &a, const MeshVertex *b = nullptr);
     void rasterize();
-    // One triangle with vertices in pixels.
+    // One triangle with vertices in pixels, all of its rows.
     void drawTriangle(MeshVertex a, MeshVertex b, MeshVertex c);
     bool isEmpty() const { return vertices.isEmpty() || indices.isEmpty(); }
 
@@ -78,6 +78,10 @@ public:
     int height = 0;
 
 private:
+    // Destination rows a thread owns: bands of RowBand rows, dealt out in turn.
+    static constexpr int RowBand = 8;
+    // The rows of the triangle that fall in bands of part (of parts).
+    void drawRows(MeshVertex a, MeshVertex b, MeshVertex c, int part, int parts);
     // Moves vertex i toward vertex a, or the midpoint of a and b.
     void move(int i, int a, float t, int b = -1);
 
