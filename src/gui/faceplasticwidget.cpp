@@ -4,19 +4,17 @@
 #include "engine.h"
 #include "gui/buttons.h"
 #include "gui/clickablelabel.h"
+#include "gui/facepanelparts.h"
 #include "gui/hintpopups.h"
 #include "gui/panelheaders.h"
 #include "gui/retouchpanel.h"
 #include "gui/slider.h"
 #include "gui/spinbox.h"
-#include "gui/yesnodialog.h"
-#include "services/usagetracker.h"
 #include "tools/faceplastic.h"
 #include "tools/faceselector.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -98,14 +96,6 @@ const struct {
 
 QString trForm(const char *text) { return QCoreApplication::translate("facePlasticWidget", text); }
 
-QFrame *sunkenLine(QWidget *parent)
-{
-    auto *frame = new QFrame(parent);
-    frame->setFrameShape(QFrame::HLine);
-    frame->setFrameShadow(QFrame::Sunken);
-    return frame;
-}
-
 FaceSelector *selector() { return Engine::instance()->faceSelector(); }
 
 int selectedFace()
@@ -167,7 +157,7 @@ void FacePlasticWidget::Form::setupUi(QWidget *panel)
     int r = 1;
     for (const RowLayout &layout : Rows) {
         if (layout.heading) {
-            grid->addWidget(sunkenLine(contentWidget), r, 0);
+            grid->addWidget(FacePanelParts::sunkenLine(contentWidget), r, 0);
             auto *icon = new QLabel(contentWidget);
             icon->setPixmap(QPixmap(QLatin1String(layout.icon)));
             icon->setFixedSize(20, 20);
@@ -175,7 +165,7 @@ void FacePlasticWidget::Form::setupUi(QWidget *panel)
             title->addWidget(icon);
             title->addWidget(new QLabel(trForm(layout.heading), contentWidget));
             grid->addLayout(title, r, 1);
-            grid->addWidget(sunkenLine(contentWidget), r, 2);
+            grid->addWidget(FacePanelParts::sunkenLine(contentWidget), r, 2);
             ++r;
         }
         ValueRow row;
@@ -185,22 +175,9 @@ void FacePlasticWidget::Form::setupUi(QWidget *panel)
         row.label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         row.slider = new SubCenterSlider(contentWidget);
         row.slider->setObjectName(QLatin1String(layout.slider));
-        row.slider->setOrientation(Qt::Horizontal);
-        row.slider->setRange(-100, 100);
-        row.slider->setSingleStep(5);
-        row.slider->setPageStep(5);
-        row.slider->setValue(0);
-        row.slider->setMinimumHeight(28);
         row.spinBox = new LabelSpinBox(contentWidget);
         row.spinBox->setObjectName(QLatin1String(layout.spinBox));
-        row.spinBox->setRange(-100, 100);
-        row.spinBox->setSingleStep(5);
-        row.spinBox->setFrame(false);
-        row.spinBox->setButtonSymbols(QAbstractSpinBox::NoButtons);
-        row.spinBox->setAlignment(Qt::AlignCenter);
-        row.spinBox->setMinimumHeight(28);
-        QObject::connect(row.slider, &QSlider::valueChanged, row.spinBox, &QSpinBox::setValue);
-        QObject::connect(row.spinBox, QOverload<int>::of(&QSpinBox::valueChanged), row.slider, &QSlider::setValue);
+        FacePanelParts::setupValueRow(row.slider, row.spinBox, -100, 100);
         grid->addWidget(row.label, r, 0);
         grid->addWidget(row.slider, r, 1);
         grid->addWidget(row.spinBox, r, 2);
@@ -299,15 +276,8 @@ void FacePlasticWidget::setPreset(const Preset &preset)
 
 void FacePlasticWidget::loadFacePreset(const Preset &preset)
 {
-    const QVector<GlamourPreset> &records = preset.glamourPresets;
-    if (isAllFaces()) {
-        if (!records.isEmpty())
-            showRecord(records.first());
-        return;
-    }
-    const int index = selectedFace();
-    if (index >= 0 && index < records.size())
-        showRecord(records.at(index));
+    if (const GlamourPreset *record = FacePanelParts::shownRecord(preset.glamourPresets, isAllFaces()))
+        showRecord(*record);
 }
 
 void FacePlasticWidget::showRecord(const GlamourPreset &record)
@@ -341,18 +311,9 @@ void FacePlasticWidget::readPreset(QVector<GlamourPreset> &records)
     // Restored records stay as stored: the sliders show only one face of them.
     if (m_restoring)
         return;
-    auto write = [this](GlamourPreset &record) {
+    for (GlamourPreset *record : FacePanelParts::editedRecords(records, isAllFaces()))
         for (const ValueRow &row : qAsConst(ui->rows))
-            record.*row.field = row.slider->value();
-    };
-    if (isAllFaces()) {
-        for (GlamourPreset &record : records)
-            write(record);
-        return;
-    }
-    const int index = selectedFace();
-    if (index >= 0 && index < records.size())
-        write(records[index]);
+            record->*row.field = row.slider->value();
 }
 
 void FacePlasticWidget::reset()
@@ -434,34 +395,22 @@ bool FacePlasticWidget::prepareFaces()
     setContentVisible(false);
     if (faces)
         faces->resetSelection();
-    YesNoDialog dialog(this);
-    dialog.setModal(true);
-    dialog.setText(tr("The program could not recognize faces in this picture. Try to open another file. If the "
-                      "error persists, contact support.\n"));
-    dialog.setWindowTitle(tr("Corvanne"));
-    dialog.setShowBoxVisible(false);
-    dialog.setYesHighlighted(true);
-    dialog.setYesText(tr("Support"));
-    dialog.setNoText(tr("Cancel"));
-    dialog.exec();
-    UsageTracker::instance()->sendEvent(usageName(), QStringLiteral("No_Recognize"));
+    FacePanelParts::showNoFaceMessage(this, "FacePlasticWidget", usageName());
     emit completeButtonClicked();
     return false;
 }
 
 // ---- apply, cancel
 
-void FacePlasticWidget::reportUsage(const QString &action)
+void FacePlasticWidget::on_completeButton_clicked()
 {
-    Document *doc = Engine::instance()->currentDocument();
-    if (!doc)
-        return;
-    const bool same = doc->preset.isEqual(m_savedPreset, false, false, false);
-    UsageTracker::instance()->sendEvent(usageName(), same ? QStringLiteral("No_Changed") : action);
+    FacePanelParts::reportUsage(usageName(), QStringLiteral("Apply"), m_savedPreset);
 }
 
-void FacePlasticWidget::on_completeButton_clicked() { reportUsage(QStringLiteral("Apply")); }
-void FacePlasticWidget::on_cancelButton_clicked() { reportUsage(QStringLiteral("Cancel")); }
+void FacePlasticWidget::on_cancelButton_clicked()
+{
+    FacePanelParts::reportUsage(usageName(), QStringLiteral("Cancel"), m_savedPreset);
+}
 
 void FacePlasticWidget::apply()
 {

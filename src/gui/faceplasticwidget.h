@@ -107,7 +107,6 @@ private slots:
 
 private:
     void showRecord(const GlamourPreset &record);
-    void reportUsage(const QString &action);
     void highlightRow(int GlamourPreset::*field);
     // The history as at the opening; keepPosition keeps an undo's position.
     void rewindHistory(bool keepPosition);

@@ -7,6 +7,7 @@
 #include "gui/adjustmentbrushwidget.h"
 #include "gui/buttons.h"
 #include "gui/glamourwidget.h"
+#include "gui/facepanelparts.h"
 #include "gui/faceplasticwidget.h"
 #include "tools/faceselector.h"
 #include "gui/mainwindow.h"
@@ -142,8 +143,7 @@ void connectFacePlastic(MainWindow *window)
             return;
         if (FaceSelector *faces = e->faceSelector())
             faces->resetSelection();
-        const float a = doc->scale, b = panel->fittedScale;
-        if (std::abs(a - b) * 100000.0f <= std::min(std::abs(a), std::abs(b)))
+        if (FacePanelParts::sameScale(doc->scale, panel->fittedScale))
             e->setScale(panel->scaleBeforeFit);
         if (window->tutorialWidget)
             window->tutorialWidget->hide();
@@ -218,8 +218,7 @@ void connect(MainWindow *window)
                 return;
             if (FaceSelector *faces = e->faceSelector())
                 faces->resetSelection();
-            const float a = doc->scale, b = glamour->focusScale;
-            if (std::abs(a - b) * 100000.0f <= std::min(std::abs(a), std::abs(b))) {
+            if (FacePanelParts::sameScale(doc->scale, glamour->focusScale)) {
                 e->setScale(glamour->initialScale);
                 if (glamour->wasFitted)
                     window->setScrollBarsVisible(false);
