@@ -4,7 +4,6 @@
 // same faces, and the framebuffer the GPU warp ends in.
 #include "colorpassfixture.h"
 #include "facefixtures.h"
-#include "presets/tuningvalues.h"
 #include "tools/faceplastic.h"
 
 #include <QOpenGLFramebufferObject>
@@ -61,12 +60,7 @@ private:
 private slots:
     void initTestCase()
     {
-        TuningValues t = TuningValues::current();
-        const float k[7] = {0.1f, 0.1f, 0.1f, 0.2f, 0.13f, 0.04f, 0.02f};
-        const float e[6] = {0.2f, 0.25f, 0.25f, 0.25f, 0.1f, 0.1f};
-        std::copy(std::begin(k), std::end(k), t.facePlasticK);
-        std::copy(std::begin(e), std::end(e), t.eyePlasticK);
-        TuningValues::setCurrent(t);
+        FaceFixtures::setDefaultWarpWeights();
         picture = FaceFixtures::oneFace();
         if (picture.isNull())
             QSKIP("the astronaut fixture is missing");

@@ -3,7 +3,6 @@
 // test-sources: ../support/facefixtures.cpp
 #include "facefixtures.h"
 #include "presets/preset.h"
-#include "presets/tuningvalues.h"
 #include "testsupport.h"
 #include "tools/faceplastic.h"
 
@@ -19,17 +18,6 @@ namespace {
 using G = GlamourPreset;
 
 constexpr int Side = 300;
-
-// The weights the developer panel starts with.
-void setDefaultWeights()
-{
-    TuningValues t = TuningValues::current();
-    const float k[7] = {0.1f, 0.1f, 0.1f, 0.2f, 0.13f, 0.04f, 0.02f};
-    const float e[6] = {0.2f, 0.25f, 0.25f, 0.25f, 0.1f, 0.1f};
-    std::copy(std::begin(k), std::end(k), t.facePlasticK);
-    std::copy(std::begin(e), std::end(e), t.eyePlasticK);
-    TuningValues::setCurrent(t);
-}
 
 // Smooth colours with fine stripes, so any move of a pixel shows.
 QImage texture(const QSize &size = QSize(Side, Side))
@@ -135,7 +123,7 @@ private slots:
     void initTestCase()
     {
         QCOMPARE(FaceFixtures::storedFace().landmarks.size(), Face::LandmarkCount);
-        setDefaultWeights();
+        FaceFixtures::setDefaultWarpWeights();
     }
 
     void meshShape()
