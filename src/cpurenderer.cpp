@@ -1,6 +1,7 @@
 #include "cpurenderer.h"
 #include "tools/sunrays.h"
 
+#include "tools/faceplastic.h"
 #include "engine.h"
 #include "fxthread.h"
 #include "logging.h"
@@ -134,6 +135,8 @@ void CpuRenderer::runThreads()
         m_resultImage = newImage(currPreset->mainImg.size(),
                                  transparent ? QImage::Format_ARGB32 : QImage::Format_RGB888, "img");
         currPreset->renderImg = currPreset->mainImg;
+        if (FacePlastic::anyReshaped(*currPreset))
+            engine->reshapeFaces(currPreset->renderImg, *currPreset);
         if (!currPreset->healingBrushPreset.isEmpty() || !currPreset->spotRemovalPreset.isEmpty()
             || !currPreset->patchPreset.isEmpty())
             Engine::paintRetouchRegions(&currPreset->renderImg, currPreset);

@@ -7,6 +7,7 @@
 #include "tools/graduated.h"
 #include "tools/patch.h"
 #include "tools/redeyes.h"
+#include "tools/faceplastic.h"
 #include "tools/spotremoval.h"
 
 #include "algorithms/facerecognize.h"
@@ -190,6 +191,7 @@ Engine::Engine()
     FaceSelector::install(this);
     Patch::install(this);
     RedEyes::install(this);
+    FacePlastic::install(this);
     m_crop = new Crop(this);
     setCanvasTool(CanvasSlot::Crop, m_crop);
     createTextureLoaders();
@@ -835,7 +837,9 @@ void Engine::applyViewScale(float scale, bool needUpdate)
         set[1] = QImage(roundedSize(other.visible.size()), QImage::Format_RGB888);
     // The retouch regions are painted into a copy of the working image.
     QImage work = doc->preset.mainImg;
-    const Preset &p = doc->preset;
+    Preset &p = doc->preset;
+    if (FacePlastic::anyReshaped(p))
+        reshapeFaces(work, p);
     if (!p.healingBrushPreset.isEmpty() || !p.spotRemovalPreset.isEmpty() || !p.patchPreset.isEmpty())
         paintRetouchRegions(&work, &p);
     doc->imageOffset = main.drawOffset;

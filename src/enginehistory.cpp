@@ -6,6 +6,7 @@
 #include "gui/basiccorrectionwidget.h"
 #include "gui/effectswidget.h"
 #include "gui/glamourwidget.h"
+#include "gui/faceplasticwidget.h"
 
 #include "cpuviewport.h"
 #include "glwidget.h"
@@ -245,6 +246,8 @@ void Engine::restoreFromHistory(Preset preset)
             doc->history.resize(qMax(0, doc->historyPos + 1));
         } else if (m_mode == 17 && m_glamourWidget)
             m_glamourWidget->restoreFromHistory();
+        else if (m_mode == 22 && m_facePlasticWidget)
+            m_facePlasticWidget->restoreFromHistory();
         else if ((m_mode >= 12 && m_mode <= 18) || m_mode == 27 || m_mode == 29)
             emit modeRetouchActivate();
     }

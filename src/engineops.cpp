@@ -8,6 +8,8 @@
 #include "cpuviewport.h"
 #include "engineplugins.h"
 #include "glwidget.h"
+#include "gui/faceplasticwidget.h"
+#include "tools/faceplastic.h"
 #include "logging.h"
 
 #include <QGuiApplication>
@@ -242,10 +244,7 @@ void Engine::resetFaces()
     if (!doc)
         return;
     Preset &p = doc->preset;
-    const GlamourPreset none;
-    const bool reshaped = std::any_of(p.glamourPresets.cbegin(), p.glamourPresets.cend(),
-                                      [&none](const GlamourPreset &face) { return !face.isSameFace(none); });
-    if (!reshaped)
+    if (!FacePlastic::anyReshaped(p))
         return;
     if (!plugins().applyFacePlastic && !facePlasticApply) {
         // Dropping the records without baking would lose the reshaping.
@@ -259,7 +258,8 @@ void Engine::resetFaces()
     p.glamourPresets.clear();
     if (CanvasTool *faces = canvasTool(CanvasSlot::FaceSelector))
         faces->resetSelection();
-    // The face-reshaping panel takes default sliders from the Preset when it exists.
+    if (m_facePlasticWidget)
+        m_facePlasticWidget->setSliders(GlamourPreset());
     if (useGpu() && m_glWidget)
         m_glWidget->setImage(p.originImg);
 }

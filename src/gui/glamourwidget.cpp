@@ -8,6 +8,7 @@
 #include "gui/clickablelabel.h"
 #include "gui/drawwidget.h"
 #include "gui/enterstrdialog.h"
+#include "gui/facepanelparts.h"
 #include "gui/hintpopups.h"
 #include "gui/mainwindow.h"
 #include "gui/panelheaders.h"
@@ -18,6 +19,7 @@
 #include "gui/yesnodialog.h"
 #include "platform/screenscale.h"
 #include "services/usagetracker.h"
+#include "tools/faceplastic.h"
 #include "tools/faceselector.h"
 
 #include <QCheckBox>
@@ -87,14 +89,6 @@ const RowLayout Rows[] = {
 };
 
 QString trGlamour(const char *text) { return QCoreApplication::translate("GlamourWidget", text); }
-
-QFrame *line(QWidget *parent)
-{
-    auto *frame = new QFrame(parent);
-    frame->setFrameShape(QFrame::HLine);
-    frame->setFrameShadow(QFrame::Sunken);
-    return frame;
-}
 
 // The 18 glamour values and the skin-tone part of from go into to; the face and
 // the reshaping values of to stay.
@@ -205,13 +199,13 @@ void GlamourWidget::Form::setupUi(QWidget *panel)
             auto *title = new QWidget(contentWidget);
             auto *h = new QHBoxLayout(title);
             h->setContentsMargins(0, 4, 0, 4);
-            h->addWidget(line(title), 1);
+            h->addWidget(FacePanelParts::sunkenLine(title), 1);
             auto *icon = new QLabel(title);
             icon->setPixmap(QPixmap(QLatin1String(layout.icon)));
             icon->setFixedSize(20, 20);
             h->addWidget(icon);
             h->addWidget(new QLabel(trGlamour(layout.section), title));
-            h->addWidget(line(title), 1);
+            h->addWidget(FacePanelParts::sunkenLine(title), 1);
             grid->addWidget(title, r++, 0, 1, 3);
         }
         ValueRow row;
@@ -224,22 +218,9 @@ void GlamourWidget::Form::setupUi(QWidget *panel)
         else
             row.slider = new SubSlider(contentWidget);
         row.slider->setObjectName(stem + QStringLiteral("Slider"));
-        row.slider->setOrientation(Qt::Horizontal);
-        row.slider->setRange(layout.minimum, layout.maximum);
-        row.slider->setValue(0);
-        row.slider->setSingleStep(5);
-        row.slider->setPageStep(5);
-        row.slider->setMinimumHeight(28);
         row.spinBox = new LabelSpinBox(contentWidget);
         row.spinBox->setObjectName(stem + QStringLiteral("SpinBox"));
-        row.spinBox->setRange(layout.minimum, layout.maximum);
-        row.spinBox->setSingleStep(5);
-        row.spinBox->setFrame(false);
-        row.spinBox->setAlignment(Qt::AlignCenter);
-        row.spinBox->setButtonSymbols(QAbstractSpinBox::NoButtons);
-        row.spinBox->setMinimumHeight(28);
-        QObject::connect(row.slider, &QSlider::valueChanged, row.spinBox, &QSpinBox::setValue);
-        QObject::connect(row.spinBox, QOverload<int>::of(&QSpinBox::valueChanged), row.slider, &QSlider::setValue);
+        FacePanelParts::setupValueRow(row.slider, row.spinBox, layout.minimum, layout.maximum);
         grid->addWidget(row.label, r, 0);
         grid->addWidget(row.slider, r, 1);
         grid->addWidget(row.spinBox, r, 2);
@@ -367,15 +348,8 @@ void GlamourWidget::setDefault(const Preset &) { setDefault(); }
 
 void GlamourWidget::loadFacePreset(const Preset &preset)
 {
-    const QVector<GlamourPreset> &records = preset.glamourPresets;
-    if (isAllFaces()) {
-        if (!records.isEmpty())
-            setControls(records.first());
-        return;
-    }
-    const int index = selectedFace();
-    if (index >= 0 && index < records.size())
-        setControls(records.at(index));
+    if (const GlamourPreset *record = FacePanelParts::shownRecord(preset.glamourPresets, isAllFaces()))
+        setControls(*record);
 }
 
 void GlamourWidget::setControls(const GlamourPreset &record)
@@ -438,14 +412,8 @@ void GlamourWidget::readPreset(QVector<GlamourPreset> &records)
         const SkinTonePickerWidget::Coord c = ui->skinTonePickerWidget->coord();
         record.skinToneUICoord = GlamourPreset::UiCoord{c.x, c.y, c.z};
     };
-    if (isAllFaces()) {
-        for (GlamourPreset &record : records)
-            write(record);
-        return;
-    }
-    const int index = selectedFace();
-    if (index >= 0 && index < records.size())
-        write(records[index]);
+    for (GlamourPreset *record : FacePanelParts::editedRecords(records, isAllFaces()))
+        write(*record);
 }
 
 // ---- changes
@@ -664,45 +632,16 @@ bool GlamourWidget::activate()
     setControlsVisible(false);
     if (faces)
         faces->resetSelection();
-    YesNoDialog dialog(this);
-    dialog.setModal(true);
-    dialog.setText(tr("The program could not recognize faces in this picture. Try to open another file. If the "
-                      "error persists, contact support.\n"));
-    dialog.setWindowTitle(tr("Corvanne"));
-    dialog.setShowBoxVisible(false);
-    dialog.setYesHighlighted(true);
-    dialog.setYesText(tr("Support"));
-    dialog.setNoText(tr("Cancel"));
-    dialog.exec();
-    UsageTracker::instance()->sendEvent(QStringLiteral("Glamour"), QStringLiteral("No_Recognize"));
+    FacePanelParts::showNoFaceMessage(this, "GlamourWidget", usageName());
     emit completeButtonClicked();
     return false;
 }
 
-void GlamourWidget::zoomToFaces()
-{
-    Engine *engine = Engine::instance();
-    Document *doc = engine->currentDocument();
-    if (!doc || doc->preset.glamourPresets.isEmpty())
-        return;
-    QRectF all;
-    for (const GlamourPreset &record : doc->preset.glamourPresets) {
-        const QRectF r = record.face.rect;
-        const QRectF padded(r.x() - 0.5 * r.width(), r.y() - 0.7 * r.height(), 2.0 * r.width(), 2.2 * r.height());
-        all = all.isNull() ? padded : all.united(padded);
-    }
-    const double w = doc->preset.mainImg.width(), h = doc->preset.mainImg.height();
-    const double left = w * all.x(), top = h * all.y();
-    engine->fitRectInView(QRectF(left, top, w * (all.x() + all.width()) - left, h * (all.y() + all.height()) - top));
-}
+void GlamourWidget::zoomToFaces() { FacePlastic::fitViewToFaces(); }
 
 void GlamourWidget::reportUsage(const QString &action)
 {
-    Document *doc = Engine::instance()->currentDocument();
-    if (!doc)
-        return;
-    const bool same = doc->preset.isEqual(m_savedPreset, false, false, false);
-    UsageTracker::instance()->sendEvent(QStringLiteral("Glamour"), same ? QStringLiteral("No_Changed") : action);
+    FacePanelParts::reportUsage(usageName(), action, m_savedPreset);
 }
 
 void GlamourWidget::on_completeButton_clicked() { reportUsage(QStringLiteral("Apply")); }

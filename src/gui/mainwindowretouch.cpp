@@ -7,6 +7,8 @@
 #include "gui/adjustmentbrushwidget.h"
 #include "gui/buttons.h"
 #include "gui/glamourwidget.h"
+#include "gui/facepanelparts.h"
+#include "gui/faceplasticwidget.h"
 #include "tools/faceselector.h"
 #include "gui/mainwindow.h"
 #include "gui/mainwindowform.h"
@@ -101,6 +103,53 @@ void connectRedEyesAndPatch(MainWindow *window, RetouchWidget *retouch)
     }
 }
 
+// Opens the face reshaping tool (22) on the current photo.
+void enterFacePlastic(MainWindow *window)
+{
+    Engine *engine = Engine::instance();
+    FacePlasticWidget *panel = window->facePlasticWidget;
+    if (!engine->currentDocument() || !panel)
+        return;
+    panel->storeCurrentPreset();
+    engine->setMode(22, true);
+    window->showPage(panel);
+    panel->prepareFaces();
+}
+
+// Reached through the function search and the engine's request; the chooser
+// button and the menu entry stay hidden.
+void connectFacePlastic(MainWindow *window)
+{
+    FacePlasticWidget *panel = window->facePlasticWidget;
+    if (!panel)
+        return;
+    Engine *engine = Engine::instance();
+    engine->setFacePlasticWidget(panel);
+    window->setChooserSignal(22, [window] { enterFacePlastic(window); });
+    QObject::connect(panel, &ToolPanel::valueChanged, engine, [] {
+        Engine *e = Engine::instance();
+        Document *doc = e->currentDocument();
+        if (!doc)
+            return;
+        emit e->readPreset(doc->preset);
+        e->moved(true);
+    });
+    // Runs after the frame's completion has returned to the chooser: a view the
+    // user did not zoom goes back to its scale before the fit to the faces.
+    QObject::connect(panel, &ToolPanel::completeButtonClicked, window, [window, panel] {
+        Engine *e = Engine::instance();
+        Document *doc = e->currentDocument();
+        if (!doc)
+            return;
+        if (FaceSelector *faces = e->faceSelector())
+            faces->resetSelection();
+        if (FacePanelParts::sameScale(doc->scale, panel->fittedScale))
+            e->setScale(panel->scaleBeforeFit);
+        if (window->tutorialWidget)
+            window->tutorialWidget->hide();
+    });
+}
+
 } // namespace
 
 bool MainWindow::scrollBarsVisible() const
@@ -169,8 +218,7 @@ void connect(MainWindow *window)
                 return;
             if (FaceSelector *faces = e->faceSelector())
                 faces->resetSelection();
-            const float a = doc->scale, b = glamour->focusScale;
-            if (std::abs(a - b) * 100000.0f <= std::min(std::abs(a), std::abs(b))) {
+            if (FacePanelParts::sameScale(doc->scale, glamour->focusScale)) {
                 e->setScale(glamour->initialScale);
                 if (glamour->wasFitted)
                     window->setScrollBarsVisible(false);
@@ -179,6 +227,8 @@ void connect(MainWindow *window)
                 window->tutorialWidget->hide();
         });
     }
+
+    connectFacePlastic(window);
 
     auto *retouch = qobject_cast<RetouchWidget *>(window->toolPanel(PanelRow::Retouch));
     if (!retouch)

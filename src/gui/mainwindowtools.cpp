@@ -17,6 +17,7 @@
 #include "gui/effectsmenuwidget.h"
 #include "gui/tonewidget.h"
 #include "gui/glamourwidget.h"
+#include "gui/faceplasticwidget.h"
 #include "gui/labelwidget.h"
 #include "gui/lutwidget.h"
 
@@ -196,7 +197,7 @@ void MainWindow::initWidgets()
     graduatedFilterWidget = makePanel<AdjustmentBrushWidget>(PanelRow::GraduatedFilter);
     radialFilterWidget = makePanel<AdjustmentBrushWidget>(PanelRow::RadialFilter);
     glamourWidget = makePanel<GlamourWidget>(PanelRow::Glamour);
-    createPanel(PanelRow::FacePlastic);
+    facePlasticWidget = makePanel<FacePlasticWidget>(PanelRow::FacePlastic);
     redEyesWidget = makePanel<RedEyesWidget>(PanelRow::RedEyes);
     Engine::instance()->setRetouchWidget(retouchWidget);
     // The region-brush variants.

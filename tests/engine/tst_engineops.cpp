@@ -328,10 +328,14 @@ private slots:
 
         // Nothing that can bake the reshaping: the records stay.
         Engine::plugins().applyFacePlastic = nullptr;
+        const auto registered = engine->facePlasticApply;
+        QVERIFY(registered); // the warp registers itself with the engine
+        engine->facePlasticApply = nullptr;
         p.glamourPresets = {face};
         p.glamourPresets[0].plasticNoseWidth = 4;
         LogCapture log;
         engine->resetFaces();
+        engine->facePlasticApply = registered;
         QCOMPARE(p.glamourPresets.size(), 1);
         QVERIFY(log.contains(QStringLiteral("resetFaces")));
     }

@@ -1,6 +1,7 @@
 #include "facefixtures.h"
 
 #include "algorithms/facerecognize.h"
+#include "presets/tuningvalues.h"
 #include "testsupport.h"
 
 #include <QFile>
@@ -72,5 +73,15 @@ Face storedFace()
 }
 
 bool modelAvailable() { return QFileInfo(FaceRecognize::systemModelPath()).isFile(); }
+
+void setDefaultWarpWeights()
+{
+    TuningValues t = TuningValues::current();
+    const float k[7] = {0.1f, 0.1f, 0.1f, 0.2f, 0.13f, 0.04f, 0.02f};
+    const float e[6] = {0.2f, 0.25f, 0.25f, 0.25f, 0.1f, 0.1f};
+    std::copy(std::begin(k), std::end(k), t.facePlasticK);
+    std::copy(std::begin(e), std::end(e), t.eyePlasticK);
+    TuningValues::setCurrent(t);
+}
 
 } // namespace FaceFixtures

@@ -25,5 +25,7 @@ Face storedFace();
 QString landmarksFile();
 // The system's 68-landmark model exists.
 bool modelAvailable();
+// The face reshaping weights the developer panel starts with, as tuning values.
+void setDefaultWarpWeights();
 
 } // namespace FaceFixtures
