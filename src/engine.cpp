@@ -7,6 +7,7 @@
 #include "tools/graduated.h"
 #include "tools/patch.h"
 #include "tools/redeyes.h"
+#include "tools/fgextract.h"
 #include "tools/spotremoval.h"
 
 #include "algorithms/facerecognize.h"
@@ -190,6 +191,7 @@ Engine::Engine()
     FaceSelector::install(this);
     Patch::install(this);
     RedEyes::install(this);
+    FgExtract::install(this);
     m_crop = new Crop(this);
     setCanvasTool(CanvasSlot::Crop, m_crop);
     createTextureLoaders();
@@ -263,6 +265,9 @@ void Engine::setMode(int mode, bool)
         // Restoring the CPU geometry image (mode 2) is done by its tool, which
         // registers with the engine when it exists.
     }
+    // A stroke whose release never came must not leave the history off.
+    if (m_mode == 20 && mode != 20)
+        historyEnabled = true;
     m_mode = mode;
     if (mode == 1)
         m_crop->restore();

@@ -19,6 +19,7 @@
 #include "previewloader.h"
 #include "tonetexturesloader.h"
 #include "gui/tonewidget.h"
+#include "gui/fgextractwidget.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -273,9 +274,15 @@ void Engine::toneTexturesSet()
 void Engine::fgExtractImagesSet()
 {
     waitLoader(LoaderSlot::Backgrounds);
-    if (backgroundsDone)
+    if (backgroundsDone || !backgroundsLoader)
+        return;
+    FgExtractWidget *panel = fgExtractWidget();
+    if (!panel)
         return;
     backgroundsDone = true;
+    for (const Effect &background : qAsConst(backgroundsLoader->textures))
+        panel->addBackgroundItem(background);
+    backgroundsLoader->textures.clear();
 }
 
 void Engine::clipartsSet() { waitLoader(LoaderSlot::Cliparts); }

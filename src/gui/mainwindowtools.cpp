@@ -19,6 +19,7 @@
 #include "gui/glamourwidget.h"
 #include "gui/labelwidget.h"
 #include "gui/lutwidget.h"
+#include "gui/fgextractwidget.h"
 
 #include "cpurenderer.h"
 #include "document.h"
@@ -177,7 +178,7 @@ void MainWindow::initWidgets()
     Engine::instance()->setGrainWidget(makePanel<GrainWidget>(PanelRow::Grain));
     createPanel(PanelRow::Curve);
     lutWidget = makePanel<LutWidget>(PanelRow::Lut);
-    createPanel(PanelRow::FgExtract);
+    Engine::instance()->setFgExtractWidget(makePanel<FgExtractWidget>(PanelRow::FgExtract));
     createPanel(PanelRow::Denoise);
     createPanel(PanelRow::Coloring);
     createPanel(PanelRow::Clipart);
