@@ -1,5 +1,6 @@
 // Background removal used as a new user would, through the real main window under X:
-// a photo of a subject on a busy background, Tools > Foreground extraction, one
+// a photo of a subject on a busy background, "Remove background" from the function
+// search (the Tools menu entry stays hidden), one
 // object and one background stroke, Next, Next, a plain colour; Apply makes the
 // composition the photo in one undo step; the object saved as a transparent PNG;
 // a second run cancelled leaves the document as it was.
@@ -13,13 +14,17 @@
 #include "gui/colorwidgets.h"
 #include "gui/spinbox.h"
 #include "gui/fgextractwidget.h"
+#include "gui/searchwidget.h"
 #include "gui/mainwindowform.h"
 #include "gui/yesnodialog.h"
 #include "startup.h"
 #include "toolframeharness.h"
 #include "tools/fgextract.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QCompleter>
+#include <QLineEdit>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -69,6 +74,21 @@ class TestFgExtractEndToEnd : public QObject
         QMouseEvent event(QEvent::MouseMove, p, view->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(view, &event);
     }
+    // Types into the function search and picks the first phrase offered.
+    static void search(MainWindow *window, const QString &text)
+    {
+        SearchWidget *search = window->searchWidget;
+        QApplication::setActiveWindow(window);
+        search->lineEdit()->setFocus();
+        QTRY_VERIFY(search->lineEdit()->hasFocus());
+        QTest::keyClicks(search->lineEdit(), text);
+        QAbstractItemView *popup = search->completer()->popup();
+        QTRY_VERIFY(popup->isVisible());
+        QCOMPARE(popup->model()->index(0, 0).data().toString(), text);
+        QTest::keyClick(popup, Qt::Key_Down);
+        QTest::keyClick(popup, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
     static void stroke(QWidget *view, const QList<QPoint> &points)
     {
         QTest::mouseMove(view, points.first());
@@ -93,8 +113,8 @@ private slots:
         const Preset opened = doc->preset;
         const int entryPos = doc->historyPos;
 
-        QVERIFY(form->actionForeground_extraction->isEnabled());
-        form->actionForeground_extraction->trigger();
+        QVERIFY(!form->actionForeground_extraction->isVisible());
+        search(window, QStringLiteral("Remove background"));
         auto *panel = qobject_cast<FgExtractWidget *>(window->toolPanel(PanelRow::FgExtract));
         QVERIFY(panel);
         QCOMPARE(engine->mode(), 20);
@@ -166,7 +186,7 @@ private slots:
         // A second run, cancelled after a stroke, leaves the document as it was.
         const Preset before = doc->preset;
         const int beforePos = doc->historyPos;
-        form->actionForeground_extraction->trigger();
+        search(window, QStringLiteral("Replace background"));
         QCOMPARE(engine->mode(), 20);
         view->update();
         QApplication::processEvents();
