@@ -274,14 +274,15 @@ void Engine::toneTexturesSet()
 void Engine::fgExtractImagesSet()
 {
     waitLoader(LoaderSlot::Backgrounds);
-    if (backgroundsDone || !backgroundsLoader)
-        return;
-    FgExtractWidget *panel = fgExtractWidget();
-    if (!panel)
+    if (backgroundsDone)
         return;
     backgroundsDone = true;
-    for (const Effect &background : qAsConst(backgroundsLoader->textures))
-        panel->addBackgroundItem(background);
+    // The loader starts from the panel's first entry, so the panel is there to take them.
+    if (!backgroundsLoader)
+        return;
+    if (FgExtractWidget *panel = fgExtractWidget())
+        for (const Effect &background : qAsConst(backgroundsLoader->textures))
+            panel->addBackgroundItem(background);
     backgroundsLoader->textures.clear();
 }
 

@@ -71,7 +71,9 @@ void MainWindow::openFgExtractTool()
     engine->setMode(20, true);
     tool->init(doc);
     fgExtractWidget->initialPreset = doc->preset;
-    emit fgExtractWidget->setQuestionLink(QStringLiteral("remove-background"));
+    emit fgExtractWidget->setQuestionLink(
+        helpPageAddress(QStringLiteral("replace-photo-background.php?utm_source=help&utm_medium=headers"))
+        + engine->utmCampaign());
     engine->fitInView(tool->viewFit);
     engine->compute();
 }

@@ -15,6 +15,7 @@
 #include "gui/spinbox.h"
 #include "gui/fgextractwidget.h"
 #include "gui/searchwidget.h"
+#include "gui/views.h"
 #include "gui/mainwindowform.h"
 #include "gui/yesnodialog.h"
 #include "startup.h"
@@ -144,6 +145,8 @@ private slots:
         panel->form().nextButton->click();
         QCOMPARE(panel->currentStep(), 2);
         QCOMPARE(panel->form().nextButton->text(), QStringLiteral("Apply"));
+        // The catalogue: the own-picture tile, then the eight shipped backgrounds.
+        QTRY_COMPARE(panel->form().previewWidget->count(), 9);
 
         // A plain white-ish colour: the render shows the disc on it.
         panel->form().colorWidget->setColor(rgb8{250, 250, 250});
