@@ -63,11 +63,14 @@ bool greyToList(const QImage &grey, gmic_list<float> &list)
         return false;
     }
     float *plane = list._data[0]._data;
+    const uchar *bits = grey.constBits();
+    const qsizetype stride = grey.bytesPerLine();
+    const int w = grey.width(), h = grey.height();
 #pragma omp parallel for schedule(static)
-    for (int y = 0; y < grey.height(); ++y) {
-        const uchar *row = grey.constScanLine(y);
-        float *out = plane + size_t(y) * size_t(grey.width());
-        for (int x = 0; x < grey.width(); ++x)
+    for (int y = 0; y < h; ++y) {
+        const uchar *row = bits + y * stride;
+        float *out = plane + size_t(y) * size_t(w);
+        for (int x = 0; x < w; ++x)
             out[x] = row[x];
     }
     return true;
@@ -83,12 +86,14 @@ bool listMatches(const gmic_list<float> &list, unsigned index, const QSize &size
 void thresholdPlane(const gmic_list<float> &list, unsigned index, QImage &grey, float level)
 {
     const float *plane = list._data[index]._data;
-    grey.detach();
+    uchar *bits = grey.bits();
+    const qsizetype stride = grey.bytesPerLine();
+    const int w = grey.width(), h = grey.height();
 #pragma omp parallel for schedule(static)
-    for (int y = 0; y < grey.height(); ++y) {
-        uchar *row = grey.scanLine(y);
-        const float *in = plane + size_t(y) * size_t(grey.width());
-        for (int x = 0; x < grey.width(); ++x)
+    for (int y = 0; y < h; ++y) {
+        uchar *row = bits + y * stride;
+        const float *in = plane + size_t(y) * size_t(w);
+        for (int x = 0; x < w; ++x)
             row[x] = in[x] > level ? 255 : 0;
     }
 }
