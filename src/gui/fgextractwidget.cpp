@@ -878,17 +878,8 @@ void FgExtractWidget::openBackgroundImage()
 
 QString FgExtractWidget::proposedSavePath(const QString &documentPath)
 {
-    const QString base = QFileInfo(documentPath).completeBaseName();
-    QString folder;
-    QSettings settings;
-    if (settings.contains(QStringLiteral("lastSave"))) {
-        folder = settings.value(QStringLiteral("lastSave")).toString() + QLatin1Char('/');
-    } else {
-        const QStringList pictures = QStandardPaths::standardLocations(QStandardPaths::PicturesLocation);
-        if (!pictures.isEmpty())
-            folder = pictures.first() + QLatin1Char('/');
-    }
-    return folder + base + tr("_edited") + QStringLiteral(".png");
+    // The main window's proposal: "lastSave" or the pictures folder, base name + "_edited".
+    return MainWindow::defaultSaveName(documentPath, QStringLiteral("png"));
 }
 
 void FgExtractWidget::on_presetButton_clicked()
