@@ -1,4 +1,5 @@
 #include "cpurenderer.h"
+#include "tools/fgextract.h"
 #include "tools/sunrays.h"
 
 #include "tools/faceplastic.h"
@@ -175,6 +176,7 @@ void CpuRenderer::runThreads()
                            viewRect);
     renderThread.setRaysImage(renderSet[8]);
     renderThread.setViewMode(engine->mode());
+    renderThread.setFgMaskOpacity(fgExtractPreviewOpacity);
     renderThread.setBaseExposure(doc->basePreset.exposure);
     renderThread.setScreenScale(devicePixelRatioF());
     runningFull = full;

@@ -8,6 +8,7 @@
 #include "tools/patch.h"
 #include "tools/redeyes.h"
 #include "tools/faceplastic.h"
+#include "tools/fgextract.h"
 #include "tools/spotremoval.h"
 
 #include "algorithms/facerecognize.h"
@@ -192,6 +193,7 @@ Engine::Engine()
     Patch::install(this);
     RedEyes::install(this);
     FacePlastic::install(this);
+    FgExtract::install(this);
     m_crop = new Crop(this);
     setCanvasTool(CanvasSlot::Crop, m_crop);
     createTextureLoaders();
@@ -265,6 +267,9 @@ void Engine::setMode(int mode, bool)
         // Restoring the CPU geometry image (mode 2) is done by its tool, which
         // registers with the engine when it exists.
     }
+    // A stroke whose release never came must not leave the history off.
+    if (m_mode == 20 && mode != 20)
+        historyEnabled = true;
     m_mode = mode;
     if (mode == 1)
         m_crop->restore();

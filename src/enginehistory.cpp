@@ -7,6 +7,7 @@
 #include "gui/effectswidget.h"
 #include "gui/glamourwidget.h"
 #include "gui/faceplasticwidget.h"
+#include "tools/fgextract.h"
 
 #include "cpuviewport.h"
 #include "glwidget.h"
@@ -262,12 +263,17 @@ void Engine::restoreFromHistory(Preset preset)
     if (preset.glamourPresets.size() != current.glamourPresets.size())
         waitFaces();
     preset.fgExtractPreset.unpackImages();
-    if (fgComposed(preset) && fgComposed(current) && preset.fgExtractPreset.bgPath == current.fgExtractPreset.bgPath)
+    const bool sameBackground = fgComposed(preset) && fgComposed(current)
+                                && preset.fgExtractPreset.bgPath == current.fgExtractPreset.bgPath;
+    if (sameBackground)
         preset.mainImg = current.mainImg;
     const bool gpuImageChanged = useGpu() && preset.mainImg != current.mainImg;
     const bool histogram = (preset.originImg != current.originImg || preset.mainImg != current.mainImg) && preset.mode != 1;
     const bool sameRays = preset.sunraysPreset.isEqual(current.sunraysPreset, false);
     emit setPreset(preset);
+    if (fgComposed(preset) && !sameBackground)
+        if (FgExtract *tool = FgExtract::instance())
+            tool->loadBackground(doc, false);
     if (m_mode == 8 && m_effectsWidget) {
         m_effectsWidget->hideStrengthSlider();
         m_effectsWidget->placeStrengthSlider();

@@ -19,6 +19,7 @@
 #include "previewloader.h"
 #include "tonetexturesloader.h"
 #include "gui/tonewidget.h"
+#include "gui/fgextractwidget.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -276,6 +277,13 @@ void Engine::fgExtractImagesSet()
     if (backgroundsDone)
         return;
     backgroundsDone = true;
+    // The loader starts from the panel's first entry, so the panel is there to take them.
+    if (!backgroundsLoader)
+        return;
+    if (FgExtractWidget *panel = fgExtractWidget())
+        for (const Effect &background : qAsConst(backgroundsLoader->textures))
+            panel->addBackgroundItem(background);
+    backgroundsLoader->textures.clear();
 }
 
 void Engine::clipartsSet() { waitLoader(LoaderSlot::Cliparts); }

@@ -97,6 +97,7 @@ MainWindow::MainWindow(QWidget *parent)
     connectToolFrame();
     connectCompositionGroup();
     connectCropGroup();
+    connectFgExtractTool();
     RetouchGroup::connect(this);
     connectEffectsGroup();
     connectLabelGroup();

@@ -224,6 +224,8 @@ public:
     using SaveDialogRunner = std::function<QString(QWidget *, const QString &, const QString &, const QString &, QString *)>;
     using DialogRunner = std::function<int(class QDialog *)>;
     static void setSaveDialogRunner(SaveDialogRunner runner);
+    // The save dialog, or the runner set by setSaveDialogRunner; empty when cancelled.
+    static QString askSaveFileName(QWidget *parent, const QString &caption, const QString &name, const QString &filter);
     static void setDialogRunner(DialogRunner runner);
     // The warning box, or the runner set by setWarningRunner.
     static void showWarningBox(QWidget *parent, const QString &title, const QString &text);
@@ -467,10 +469,18 @@ private:
     void connectCompositionGroup();
     // The crop tool: its panel's registration, opening from the tools page and completion.
     void connectCropGroup();
+    // Background removal: entry from the tools page's signal and completion.
+    void connectFgExtractTool();
+    void openFgExtractTool();
+    void completeFgExtractTool();
     void openCropTool();
     void completeCropTool();
     // Switches the view between GPU and CPU for a tool without storing the preference.
     void switchGpuView(bool on);
+    // Tools edited over the CPU view: turns the GPU view off with its entries held,
+    // true when it was on; resume brings it back showing image.
+    bool suspendGpuView();
+    void resumeGpuView(const QImage &image);
     // Undoes the engine registrations of the panels made here.
     void releasePanelRegistrations();
     // The 3D LUT tool's entry, completion and cancel.

@@ -42,6 +42,26 @@ void MainWindow::switchGpuView(bool on)
     }
 }
 
+bool MainWindow::suspendGpuView()
+{
+    if (!AppPreferences::instance().useGpu)
+        return false;
+    switchGpuView(false);
+    ui->actionUse_GPU->setEnabled(false);
+    ui->actionPreferencese->setEnabled(false);
+    ui->viewControlPanel->setSplitViewChecked(false);
+    return true;
+}
+
+void MainWindow::resumeGpuView(const QImage &image)
+{
+    ui->actionUse_GPU->setEnabled(true);
+    ui->actionPreferencese->setEnabled(true);
+    switchGpuView(true);
+    if (glWidget)
+        glWidget->setImage(image);
+}
+
 void MainWindow::connectCropGroup()
 {
     Engine *engine = Engine::instance();
@@ -81,13 +101,7 @@ void MainWindow::openCropTool()
     p.mainFileImg = p.originImg;
     // The frame is edited over the CPU view; the GPU view comes back on completion.
     Crop *tool = engine->crop();
-    tool->gpuWasOn = AppPreferences::instance().useGpu;
-    if (tool->gpuWasOn) {
-        switchGpuView(false);
-        ui->actionUse_GPU->setEnabled(false);
-        ui->actionPreferencese->setEnabled(false);
-        ui->viewControlPanel->setSplitViewChecked(false);
-    }
+    tool->gpuWasOn = suspendGpuView();
     showPage(crop);
     engine->setMode(1, true);
     engine->fitInViewUpd(tool->fitFactor, true);
@@ -109,14 +123,9 @@ void MainWindow::completeCropTool()
                  && fuzzySame(frame.width(), whole.width()) && fuzzySame(frame.height(), whole.height()));
     completeTool(1);
     Crop::releaseBuffers();
-    if (tool->gpuWasOn) {
-        tool->gpuWasOn = false;
-        ui->actionUse_GPU->setEnabled(true);
-        ui->actionPreferencese->setEnabled(true);
-        switchGpuView(true);
-        if (glWidget)
-            glWidget->setImage(p.mainImg);
-    }
+    if (tool->gpuWasOn)
+        resumeGpuView(p.mainImg);
+    tool->gpuWasOn = false;
     if (p.tonePreset.opacity != 0 && p.tonePreset.mode == 1)
         engine->toneTextureUpdate(false);
     else

@@ -30,6 +30,13 @@ const QStringList &writtenSuffixes()
 }
 
 void MainWindow::setSaveDialogRunner(SaveDialogRunner runner) { g_saveDialogRunner = std::move(runner); }
+
+QString MainWindow::askSaveFileName(QWidget *parent, const QString &caption, const QString &name, const QString &filter)
+{
+    QString selected = filter;
+    return g_saveDialogRunner ? g_saveDialogRunner(parent, caption, name, filter, &selected)
+                              : QFileDialog::getSaveFileName(parent, caption, name, filter, &selected);
+}
 void MainWindow::setDialogRunner(DialogRunner runner) { g_dialogRunner = std::move(runner); }
 int runModalDialog(QDialog *dialog) { return g_dialogRunner ? g_dialogRunner(dialog) : dialog->exec(); }
 

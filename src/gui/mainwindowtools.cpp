@@ -20,6 +20,7 @@
 #include "gui/faceplasticwidget.h"
 #include "gui/labelwidget.h"
 #include "gui/lutwidget.h"
+#include "gui/fgextractwidget.h"
 
 #include "cpurenderer.h"
 #include "document.h"
@@ -178,7 +179,7 @@ void MainWindow::initWidgets()
     Engine::instance()->setGrainWidget(makePanel<GrainWidget>(PanelRow::Grain));
     createPanel(PanelRow::Curve);
     lutWidget = makePanel<LutWidget>(PanelRow::Lut);
-    createPanel(PanelRow::FgExtract);
+    Engine::instance()->setFgExtractWidget(makePanel<FgExtractWidget>(PanelRow::FgExtract));
     createPanel(PanelRow::Denoise);
     createPanel(PanelRow::Coloring);
     createPanel(PanelRow::Clipart);
