@@ -1,5 +1,6 @@
 #include "gui/mainwindow.h"
 #include "gui/retouchgroup.h"
+#include "gui/geometrygroup.h"
 #include "gui/rawpresetwidget.h"
 
 #include "cpurenderer.h"
@@ -97,6 +98,7 @@ MainWindow::MainWindow(QWidget *parent)
     connectToolFrame();
     connectCompositionGroup();
     connectCropGroup();
+    GeometryGroup::connect(this);
     RetouchGroup::connect(this);
     connectEffectsGroup();
     connectLabelGroup();
