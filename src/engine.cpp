@@ -48,8 +48,10 @@
 
 namespace {
 
-// The geometry corrections, the engine's canvas tool of mode 2.
-Geometry *geometryOf(const Engine *engine) { return static_cast<Geometry *>(engine->canvasTool(CanvasSlot::Geometry)); }
+// The geometry corrections, owned by the engine and registered as its canvas
+// tool of mode 2 (the slot may be taken over, the object stays).
+Geometry *g_geometry = nullptr;
+Geometry *geometryOf(const Engine *) { return g_geometry; }
 
 // Size of the picture the main view shows: the working image, in the GPU view
 // after the geometry correction, which that view makes itself.
@@ -208,7 +210,8 @@ Engine::Engine()
     RedEyes::install(this);
     m_crop = new Crop(this);
     setCanvasTool(CanvasSlot::Crop, m_crop);
-    setCanvasTool(CanvasSlot::Geometry, new Geometry);
+    g_geometry = new Geometry;
+    setCanvasTool(CanvasSlot::Geometry, g_geometry);
     createTextureLoaders();
     createLabelTools();
     if (QCoreApplication *app = QCoreApplication::instance())
@@ -227,7 +230,13 @@ Engine::~Engine()
     releaseDocument();
     delete faceRecognize;
     delete sunrays;
-    delete canvasTool(CanvasSlot::Geometry);
+    delete g_geometry;
+    g_geometry = nullptr;
+}
+
+Geometry *Geometry::ofEngine()
+{
+    return geometryOf(Engine::instance());
 }
 
 void Engine::stopThreads()

@@ -1,7 +1,6 @@
 #include "algorithms/geometry.h"
 
 #include "document.h"
-#include "engine.h"
 #include "logging.h"
 #include "platform/screenscale.h"
 #include "tools/cropguides.h"
@@ -178,24 +177,55 @@ void distort(const QImage &front, QImage &back, int distortion)
 }
 
 // front drawn through t into back over white, in stripes of fixed height so the
-// bytes do not depend on the number of threads.
+// bytes do not depend on the number of threads. The painter works on 32-bit
+// pixels, its fast format; rows are converted on the way in and out.
 void drawTransformed(const QImage &front, QImage &back, const QTransform &t)
 {
     const int w = back.width(), h = back.height();
+    const int fw = front.width(), fh = front.height();
+    QImage source(fw, fh, QImage::Format_RGB32);
+    if (source.isNull()) {
+        qCritical() << "can't create imgFront";
+        back.fill(Qt::white);
+        return;
+    }
+    uchar *const sourceBits = source.bits();
+    const qsizetype sourceStride = source.bytesPerLine();
+#pragma omp parallel for schedule(static)
+    for (int y = 0; y < fh; ++y) {
+        const uchar *in = front.constScanLine(y);
+        auto *out = reinterpret_cast<QRgb *>(sourceBits + qsizetype(y) * sourceStride);
+        for (int x = 0; x < fw; ++x)
+            out[x] = qRgb(in[x * 3], in[x * 3 + 1], in[x * 3 + 2]);
+    }
     uchar *const bits = back.bits();
     const qsizetype stride = back.bytesPerLine();
     const int stripes = (h + StripeRows - 1) / StripeRows;
-#pragma omp parallel for schedule(dynamic, 1)
-    for (int i = 0; i < stripes; ++i) {
-        const int top = i * StripeRows;
-        QImage part(bits + qsizetype(top) * stride, w, std::min(StripeRows, h - top), int(stride),
-                    QImage::Format_RGB888);
-        part.fill(Qt::white);
-        QPainter painter(&part);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setTransform(t * QTransform::fromTranslate(0, -top));
-        painter.drawImage(0, 0, front);
+#pragma omp parallel
+    {
+        QImage part(w, StripeRows, QImage::Format_RGB32);
+#pragma omp for schedule(dynamic, 1)
+        for (int i = 0; i < stripes; ++i) {
+            const int top = i * StripeRows;
+            const int rows = std::min(StripeRows, h - top);
+            part.fill(Qt::white);
+            {
+                QPainter painter(&part);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                painter.setTransform(t * QTransform::fromTranslate(0, -top));
+                painter.drawImage(0, 0, source);
+            }
+            for (int y = 0; y < rows; ++y) {
+                const auto *in = reinterpret_cast<const QRgb *>(part.constScanLine(y));
+                uchar *out = bits + qsizetype(top + y) * stride;
+                for (int x = 0; x < w; ++x) {
+                    out[x * 3] = uchar(qRed(in[x]));
+                    out[x * 3 + 1] = uchar(qGreen(in[x]));
+                    out[x * 3 + 2] = uchar(qBlue(in[x]));
+                }
+            }
+        }
     }
 }
 
@@ -211,11 +241,6 @@ Geometry::~Geometry()
 {
     delete imgFront;
     delete imgBack;
-}
-
-Geometry *Geometry::ofEngine()
-{
-    return static_cast<Geometry *>(Engine::instance()->canvasTool(CanvasSlot::Geometry));
 }
 
 bool Geometry::corrects(const GeometryPreset &g) { return g.distortion != 0 || hasTransform(g); }
