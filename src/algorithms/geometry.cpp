@@ -131,6 +131,17 @@ void distort(const QImage &front, QImage &back, int distortion)
 {
     const int w = front.width(), h = front.height();
     const Lens lens(w, h, distortion);
+    // The factor by distance from the centre, in steps of 1/8 pixel, read with
+    // linear interpolation (the shape is smooth: the error is far below a pixel).
+    constexpr float Steps = 8.0f;
+    const float farthest = std::sqrt(std::max(lens.cx, float(w) - lens.cx) * std::max(lens.cx, float(w) - lens.cx)
+                                     + std::max(lens.cy, float(h) - lens.cy) * std::max(lens.cy, float(h) - lens.cy));
+    std::vector<float> factors(static_cast<size_t>(farthest * Steps) + 3);
+    for (size_t i = 0; i < factors.size(); ++i) {
+        const float d = float(i) / Steps;
+        factors[i] = lens.factor(d * d);
+    }
+    const float *const table = factors.data();
     std::vector<const uchar *> rows(static_cast<size_t>(h));
     for (int y = 0; y < h; ++y)
         rows[size_t(y)] = front.constScanLine(y);
@@ -145,7 +156,9 @@ void distort(const QImage &front, QImage &back, int distortion)
         const float dy = float(y) - lens.cy;
         for (int x = 0; x < w; ++x) {
             const float dx = float(x) - lens.cx;
-            const float f = lens.factor(dx * dx + dy * dy);
+            const float t = std::sqrt(dx * dx + dy * dy) * Steps;
+            const int i = int(t);
+            const float f = table[i] + (table[i + 1] - table[i]) * (t - float(i));
             const float sx = lens.cx + dx * f;
             const float sy = lens.cy + dy * f;
             uchar *o = out + x * 3;
