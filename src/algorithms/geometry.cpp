@@ -112,10 +112,18 @@ void narrow(Geometry::Edges &e, const QTransform &t, const GeometryPreset &g)
 
 bool usable(const Geometry::Edges &e) { return e.right > e.left && e.bottom > e.top; }
 
-// Nearest-neighbour scaling of an RGB888 image, parallel.
-QImage scaledFast(const QImage &image, const QSize &size)
+// Makes image an RGB888 or RGB32 image of size with memory of its own, reusing
+// its memory when it already is one.
+void reuse(QImage &image, const QSize &size, QImage::Format format)
 {
-    QImage out(size, QImage::Format_RGB888);
+    if (image.size() != size || image.format() != format || !image.isDetached())
+        image = QImage(size, format);
+}
+
+// Nearest-neighbour scaling of an RGB888 image into out, parallel.
+QImage scaledFast(const QImage &image, const QSize &size, QImage &out)
+{
+    reuse(out, size, QImage::Format_RGB888);
     if (out.isNull() || image.isNull())
         return out;
     const cv::Mat in(image.height(), image.width(), CV_8UC3, const_cast<uchar *>(image.constBits()),
@@ -192,11 +200,11 @@ void distort(const QImage &front, QImage &back, int distortion)
 // front drawn through t into back over white, in stripes of fixed height so the
 // bytes do not depend on the number of threads. The painter works on 32-bit
 // pixels, its fast format; rows are converted on the way in and out.
-void drawTransformed(const QImage &front, QImage &back, const QTransform &t)
+void drawTransformed(const QImage &front, QImage &back, const QTransform &t, QImage &source)
 {
     const int w = back.width(), h = back.height();
     const int fw = front.width(), fh = front.height();
-    QImage source(fw, fh, QImage::Format_RGB32);
+    reuse(source, front.size(), QImage::Format_RGB32);
     if (source.isNull()) {
         qCritical() << "can't create imgFront";
         back.fill(Qt::white);
@@ -355,7 +363,7 @@ void Geometry::computeOne(const QImage &src, QImage &dst, const GeometryPreset &
         const QTransform t = buildTransform(QPoint(0, 0), QPoint(w - 1, 0), QPoint(w - 1, h - 1), QPoint(0, h - 1),
                                             w, h, g);
         narrow(e, t, g);
-        drawTransformed(*imgFront, *imgBack, t);
+        drawTransformed(*imgFront, *imgBack, t, imgPaint);
         std::swap(imgFront, imgBack);
     }
     if (g.constrainCrop && usable(e) && (e.left != 0 || e.top != 0 || e.right != w || e.bottom != h))
@@ -375,11 +383,15 @@ void Geometry::compute(Document *doc)
         const QImage from = source.convertToFormat(QImage::Format_RGB888);
         const QSize reduced(std::max(1, int(std::lround(from.width() * zoom))),
                             std::max(1, int(std::lround(from.height() * zoom))));
-        QImage work = scaledFast(from, reduced);
+        QImage work;
+        scaledFast(from, reduced, work);
         computeOne(work, work, g);
         const QSize full(std::max(1, int(std::lround(work.width() / zoom))),
                          std::max(1, int(std::lround(work.height() / zoom))));
-        p.mainImg = scaledFast(work, full);
+        // The last result is let go first, so its memory takes the new one.
+        p.mainImg = QImage();
+        p.mainFileImg = QImage();
+        p.mainImg = scaledFast(work, full, imgFull);
     } else {
         if (!source.isNull())
             p.mainImg = source;
@@ -400,6 +412,9 @@ void Geometry::recomputeFromSource(Document *doc)
     doc->preset.mainImg = source;
     source = QImage();
     compute(doc);
+    // The tool is left: its reusable buffers go.
+    imgFull = QImage();
+    imgPaint = QImage();
 }
 
 void Geometry::setSource(Document *doc)

@@ -62,4 +62,7 @@ public:
 private:
     QImage *imgFront = nullptr;
     QImage *imgBack = nullptr;
+    // Kept between calls: new pages of a large image cost more than the pass.
+    QImage imgFull;  // the full-size result of the reduced copy
+    QImage imgPaint; // 32-bit copy the keystone painter reads
 };
