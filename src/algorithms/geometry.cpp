@@ -9,10 +9,9 @@
 #include <QPolygonF>
 #include <QWidget>
 
-#include <opencv2/imgproc.hpp>
-
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -120,16 +119,45 @@ void reuse(QImage &image, const QSize &size, QImage::Format format)
         image = QImage(size, format);
 }
 
-// Nearest-neighbour scaling of an RGB888 image into out, parallel.
+// Nearest-neighbour scaling of an RGB888 image into out, parallel over rows
+// on the same threads as the passes.
 QImage scaledFast(const QImage &image, const QSize &size, QImage &out)
 {
     reuse(out, size, QImage::Format_RGB888);
     if (out.isNull() || image.isNull())
         return out;
-    const cv::Mat in(image.height(), image.width(), CV_8UC3, const_cast<uchar *>(image.constBits()),
-                     size_t(image.bytesPerLine()));
-    cv::Mat dst(out.height(), out.width(), CV_8UC3, out.bits(), size_t(out.bytesPerLine()));
-    cv::resize(in, dst, dst.size(), 0, 0, cv::INTER_NEAREST);
+    const int sw = image.width(), sh = image.height(), dw = size.width(), dh = size.height();
+    std::vector<int> columns(static_cast<size_t>(dw));
+    for (int x = 0; x < dw; ++x)
+        columns[size_t(x)] = std::min(sw - 1, int(qint64(x) * sw / dw)) * 3;
+    const int *const from = columns.data();
+    uchar *const bits = out.bits();
+    const qsizetype stride = out.bytesPerLine();
+    const size_t rowBytes = size_t(dw) * 3;
+#pragma omp parallel
+    {
+        // A row that samples the same source row as this thread's last one is copied from it.
+        int lastSource = -1;
+        const uchar *lastRow = nullptr;
+#pragma omp for schedule(static)
+        for (int y = 0; y < dh; ++y) {
+            const int sy = std::min(sh - 1, int(qint64(y) * sh / dh));
+            uchar *o = bits + qsizetype(y) * stride;
+            if (sy == lastSource) {
+                std::memcpy(o, lastRow, rowBytes);
+                continue;
+            }
+            const uchar *in = image.constScanLine(sy);
+            for (int x = 0; x < dw; ++x) {
+                const uchar *p = in + from[x];
+                o[x * 3] = p[0];
+                o[x * 3 + 1] = p[1];
+                o[x * 3 + 2] = p[2];
+            }
+            lastSource = sy;
+            lastRow = o;
+        }
+    }
     return out;
 }
 
