@@ -3,6 +3,7 @@
 #include "tools/sunrays.h"
 #include "tools/faceselector.h"
 #include "tools/crop.h"
+#include "algorithms/geometry.h"
 #include "algorithms/label.h"
 #include "tools/graduated.h"
 #include "tools/patch.h"
@@ -48,6 +49,23 @@
 #include <cmath>
 
 namespace {
+
+// The geometry corrections, owned by the engine and registered as its canvas
+// tool of mode 2 (the slot may be taken over, the object stays).
+Geometry *g_geometry = nullptr;
+Geometry *geometryOf(const Engine *) { return g_geometry; }
+
+// Size of the picture the main view shows: the working image, in the GPU view
+// after the geometry correction, which that view makes itself.
+QSize shownImageSize(const Document *doc)
+{
+    QRectF r(QPointF(0, 0), QSizeF(doc->preset.mainImg.size()));
+    if (Engine::useGpu()) {
+        QTransform transform;
+        Geometry::computeTransform(r, doc, transform);
+    }
+    return r.size().toSize();
+}
 
 std::atomic<int> &useGpuState()
 {
@@ -196,6 +214,8 @@ Engine::Engine()
     FgExtract::install(this);
     m_crop = new Crop(this);
     setCanvasTool(CanvasSlot::Crop, m_crop);
+    g_geometry = new Geometry;
+    setCanvasTool(CanvasSlot::Geometry, g_geometry);
     createTextureLoaders();
     createLabelTools();
     if (QCoreApplication *app = QCoreApplication::instance())
@@ -214,6 +234,13 @@ Engine::~Engine()
     releaseDocument();
     delete faceRecognize;
     delete sunrays;
+    delete g_geometry;
+    g_geometry = nullptr;
+}
+
+Geometry *Geometry::ofEngine()
+{
+    return geometryOf(Engine::instance());
 }
 
 void Engine::stopThreads()
@@ -264,8 +291,6 @@ void Engine::setMode(int mode, bool)
             localHistoryOpen();
             break;
         }
-        // Restoring the CPU geometry image (mode 2) is done by its tool, which
-        // registers with the engine when it exists.
     }
     // A stroke whose release never came must not leave the history off.
     if (m_mode == 20 && mode != 20)
@@ -273,6 +298,10 @@ void Engine::setMode(int mode, bool)
     m_mode = mode;
     if (mode == 1)
         m_crop->restore();
+    if (mode == 2 && !useGpu() && doc) {
+        waitRenderer();
+        geometryOf(this)->compute(doc);
+    }
     emit checkHistoryButtons();
 }
 
@@ -640,10 +669,9 @@ bool Engine::renderDocument(bool originView, bool uneditedSource, GlViewDocument
     return true;
 }
 
-void Engine::computeGeometry(QRectF &, QTransform &transform)
+void Engine::computeGeometry(QRectF &rect, QTransform &transform)
 {
-    // Without a geometry tool no correction applies: the rectangle stays as it is.
-    transform.reset();
+    Geometry::computeTransform(rect, currentDocument(), transform);
 }
 
 bool Engine::viewResized(bool originView, float &viewScale, QPointF &viewPosition)
@@ -686,12 +714,14 @@ void Engine::fitInViewUpd(float mul, bool needUpdate)
     // The crop, geometry and background tools fit with their own factor.
     if (m_mode == 1)
         mul = m_crop->fitFactor;
-    else if (m_mode == 2 || m_mode == 20)
+    else if (m_mode == 2)
+        mul = geometryOf(this)->fitScale;
+    else if (m_mode == 20)
         mul = ToolFitMultiplier;
     if (!(mul > 0))
         mul = 0.99f;
     const QSize view = viewPixelSize();
-    const QSize image = doc->preset.mainImg.size();
+    const QSize image = shownImageSize(doc);
     if (image.isEmpty() || view.isEmpty())
         return;
     const float iw = image.width(), ih = image.height();
@@ -781,9 +811,7 @@ Engine::Placement Engine::placeView(bool secondView, const QSize &viewSize, cons
     Document *doc = currentDocument();
     QPointF &position = secondView ? doc->originPos : doc->pos;
     const QImage &image = (secondView || normalView) ? doc->images[0] : doc->preset.mainImg;
-    QRectF r(QPointF(0, 0), QSizeF(image.size()));
-    if (useGpu())
-        r.moveTopLeft(QPointF(0, 0));
+    QRectF r(QPointF(0, 0), QSizeF((secondView || normalView) ? image.size() : shownImageSize(doc)));
     const QPointF centre(r.width() * 0.5, r.height() * 0.5);
     const float scale = doc->scale;
 
@@ -897,11 +925,13 @@ void Engine::compute()
         tool->applyPreset(doc);
     if (refitOnCompute || m_mode == 2) {
         if (!useGpu()) {
-            fitInViewUpd(ToolFitMultiplier, false);
+            waitRenderer();
+            geometryOf(this)->compute(doc);
+            fitInViewUpd(geometryOf(this)->fitScale, false);
             refitOnCompute = false;
         }
         if (m_mode == 2 && useGpu())
-            fitInViewUpd(ToolFitMultiplier, false);
+            fitInViewUpd(geometryOf(this)->fitScale, false);
     }
     if (m_mode != 2)
         if (HistogramWidget *panel = histogram())
@@ -944,9 +974,22 @@ void Engine::computeSync()
         && doc->preset.mainImg.size() != QSize(std::max(1, int(std::lround(frame.rect.width()))),
                                                std::max(1, int(std::lround(frame.rect.height())))))
         m_crop->crop(true);
+    // The GPU view corrects the geometry itself: the full-size render gets the
+    // corrected pixels, the working image stays as the GPU view expects it.
+    Preset &p = doc->preset;
+    const QImage main = p.mainImg, mainFile = p.mainFileImg;
+    const bool corrected = useGpu() && m_mode != 1 && Geometry::corrects(p.geometryPreset);
+    if (corrected) {
+        waitRenderer();
+        geometryOf(this)->compute(doc);
+    }
     if (m_cpuRenderer) {
         m_cpuRenderer->setParamAndRender(true);
         m_cpuRenderer->wait();
+    }
+    if (corrected) {
+        p.mainImg = main;
+        p.mainFileImg = mainFile;
     }
 }
 
@@ -967,6 +1010,9 @@ void Engine::precompute(bool read)
         // The frame is cut again from the rebuilt images (the crop tool edits the whole photo).
         if (m_mode != 1 && p.cropPreset.isValid())
             m_crop->crop(true);
+        // The CPU view shows the corrected image; the tool's own image comes from its source.
+        if (!useGpu() && m_mode != 1 && (Geometry::corrects(p.geometryPreset) || m_mode == 2))
+            geometryOf(this)->compute(doc);
     }
     if (useGpu() && m_glWidget) {
         m_glWidget->setImage(doc->preset.mainImg);

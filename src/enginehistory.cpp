@@ -2,6 +2,7 @@
 // ranges of tool modes and the memory bound.
 #include "engine.h"
 #include "gui/cropwidget.h"
+#include "gui/geometrywidget.h"
 #include "algorithms/label.h"
 #include "gui/basiccorrectionwidget.h"
 #include "gui/effectswidget.h"
@@ -244,6 +245,10 @@ void Engine::restoreFromHistory(Preset preset)
         else if (m_mode == 1) {
             if (m_cropWidget)
                 m_cropWidget->discardChanges();
+            doc->history.resize(qMax(0, doc->historyPos + 1));
+        } else if (m_mode == 2) {
+            if (m_geometryWidget)
+                m_geometryWidget->discardChanges();
             doc->history.resize(qMax(0, doc->historyPos + 1));
         } else if (m_mode == 17 && m_glamourWidget)
             m_glamourWidget->restoreFromHistory();

@@ -155,8 +155,10 @@ void AdjustmentPanel::on_cancelButton_clicked()
     cancel();
 }
 
-void AdjustmentPanel::locate(const Row &row)
+void AdjustmentPanel::locate(const Row &row) { locate(row.label, row.spinBox); }
+
+void AdjustmentPanel::locate(QWidget *first, QWidget *second)
 {
-    FrameOutline::highlight(row.label, row.spinBox, 0);
-    m_scrollArea->verticalScrollBar()->setValue(row.label->y() - 30);
+    FrameOutline::highlight(first, second, 0);
+    m_scrollArea->verticalScrollBar()->setValue(first->y() - 30);
 }

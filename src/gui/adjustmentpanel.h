@@ -55,6 +55,10 @@ protected:
     // Flashes the outline around the row's label and spin box and scrolls the
     // label 30 px below the top.
     void locate(const Row &row);
+    // The same around any two controls of the page.
+    void locate(QWidget *first, QWidget *second);
+    // The grid of the scrolling column (label, slider and spin-box columns).
+    QGridLayout *innerGrid() const { return m_inner; }
 
 private:
     void on_cancelButton_clicked();

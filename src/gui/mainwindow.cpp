@@ -1,5 +1,6 @@
 #include "gui/mainwindow.h"
 #include "gui/retouchgroup.h"
+#include "gui/geometrygroup.h"
 #include "gui/rawpresetwidget.h"
 
 #include "cpurenderer.h"
@@ -98,6 +99,7 @@ MainWindow::MainWindow(QWidget *parent)
     connectCompositionGroup();
     connectCropGroup();
     connectFgExtractTool();
+    GeometryGroup::connect(this);
     RetouchGroup::connect(this);
     connectEffectsGroup();
     connectLabelGroup();

@@ -3,6 +3,8 @@
 #include "gui/debugwidget.h"
 #include "gui/mainwindow.h"
 
+#include "algorithms/geometry.h"
+
 #include "document.h"
 #include "engine.h"
 #include "glwidget.h"
@@ -220,7 +222,11 @@ bool MainWindow::bakeGeometryEdits()
     Document *doc = engine->currentDocument();
     if (!doc)
         return false;
-    // With the GPU view the geometry tool computes its CPU result here, with its class.
+    // The GPU view never corrected the working image: the CPU result is made here.
+    if (Engine::useGpu()) {
+        engine->waitRenderer();
+        Geometry::ofEngine()->compute(doc);
+    }
     engine->commitGeometry();
     const Preset base = doc->basePreset;
     for (PanelRow row : {P::Crop, P::Geometry})

@@ -6,6 +6,7 @@
 #include "gui/effectswidget.h"
 #include "gui/compositionwidget.h"
 #include "gui/cropwidget.h"
+#include "gui/geometrywidget.h"
 #include "gui/grainwidget.h"
 #include "gui/vignettingwidget.h"
 #include "gui/vignettingpreviewdelegate.h"
@@ -174,7 +175,7 @@ void MainWindow::initWidgets()
     // Each panel class replaces its row's line with makePanel<Class>(row).
     Engine::instance()->setCompositionWidget(makePanel<CompositionWidget>(PanelRow::Composition));
     makePanel<CropWidget>(PanelRow::Crop);
-    createPanel(PanelRow::Geometry);
+    makePanel<GeometryWidget>(PanelRow::Geometry);
     Engine::instance()->setVignettingWidget(makePanel<VignettingWidget>(PanelRow::Vignetting));
     Engine::instance()->setGrainWidget(makePanel<GrainWidget>(PanelRow::Grain));
     createPanel(PanelRow::Curve);
