@@ -2,7 +2,18 @@
 
 #include "logging.h"
 
+#include <QMutex>
+
+#include <atomic>
+#include <memory>
 #include <new>
+
+namespace {
+// The library crashes when interpreters make their first run at the same time:
+// runs take this lock until one run has finished, later runs go in parallel.
+QMutex g_firstRunLock;
+std::atomic<bool> g_warm{false};
+} // namespace
 
 GmicThread::GmicThread()
     : QThread(nullptr)
@@ -51,6 +62,12 @@ void GmicThread::run()
         return;
     }
     const QByteArray command = m_command.toLatin1();
+    std::unique_ptr<QMutexLocker> firstRun;
+    if (!g_warm.load())
+        firstRun = std::make_unique<QMutexLocker>(&g_firstRunLock);
+    struct Warm {
+        ~Warm() { g_warm.store(true); }
+    } warm;
     try {
         gmic_list<char> names;
         gmic interpreter;

@@ -96,6 +96,7 @@ MainWindow::MainWindow(QWidget *parent)
     connectViewEvents();
     connectToolFrame();
     connectCompositionGroup();
+    connectCurveDenoiseGroup();
     connectCropGroup();
     RetouchGroup::connect(this);
     connectEffectsGroup();

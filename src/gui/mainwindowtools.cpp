@@ -19,6 +19,8 @@
 #include "gui/glamourwidget.h"
 #include "gui/labelwidget.h"
 #include "gui/lutwidget.h"
+#include "gui/curvewidget.h"
+#include "gui/denoisewidget.h"
 
 #include "cpurenderer.h"
 #include "document.h"
@@ -175,10 +177,10 @@ void MainWindow::initWidgets()
     createPanel(PanelRow::Geometry);
     Engine::instance()->setVignettingWidget(makePanel<VignettingWidget>(PanelRow::Vignetting));
     Engine::instance()->setGrainWidget(makePanel<GrainWidget>(PanelRow::Grain));
-    createPanel(PanelRow::Curve);
+    curveWidget = makePanel<CurveWidget>(PanelRow::Curve);
     lutWidget = makePanel<LutWidget>(PanelRow::Lut);
     createPanel(PanelRow::FgExtract);
-    createPanel(PanelRow::Denoise);
+    denoiseWidget = makePanel<DenoiseWidget>(PanelRow::Denoise);
     createPanel(PanelRow::Coloring);
     createPanel(PanelRow::Clipart);
     createPanel(PanelRow::Sunrays);

@@ -246,8 +246,9 @@ private slots:
         QVERIFY(page->vignettingButton->isEnabled());
         QVERIFY(page->lutButton->isEnabled());
         // Tools without a panel cannot be chosen yet.
-        for (CommandLinkButton *b : {page->geometryButton, page->curveButton, page->denoiseButton})
-            QCOMPARE(b->isEnabled(), false);
+        QCOMPARE(page->geometryButton->isEnabled(), false);
+        QVERIFY(page->curveButton->isEnabled());
+        QVERIFY(page->denoiseButton->isEnabled());
         QVERIFY(page->cropButton->isEnabled());
         QVERIFY(page->fgExtractButton->isEnabled());
 
