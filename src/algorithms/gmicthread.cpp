@@ -5,14 +5,32 @@
 #include <QMutex>
 
 #include <atomic>
-#include <memory>
 #include <new>
 
 namespace {
 // The library crashes when interpreters make their first run at the same time:
-// runs take this lock until one run has finished, later runs go in parallel.
+// the first thread to start makes one small run under this lock, and every run
+// waits until it has finished; later runs go in parallel.
 QMutex g_firstRunLock;
 std::atomic<bool> g_warm{false};
+
+void warmUp()
+{
+    if (g_warm.load())
+        return;
+    QMutexLocker lock(&g_firstRunLock);
+    if (g_warm.load())
+        return;
+    try {
+        gmic_list<float> images;
+        gmic_list<char> names;
+        gmic interpreter;
+        interpreter.run("-v -", images, names);
+    } catch (...) {
+        // The real run reports its own failure.
+    }
+    g_warm.store(true);
+}
 } // namespace
 
 GmicThread::GmicThread()
@@ -62,12 +80,7 @@ void GmicThread::run()
         return;
     }
     const QByteArray command = m_command.toLatin1();
-    std::unique_ptr<QMutexLocker> firstRun;
-    if (!g_warm.load())
-        firstRun = std::make_unique<QMutexLocker>(&g_firstRunLock);
-    struct Warm {
-        ~Warm() { g_warm.store(true); }
-    } warm;
+    warmUp();
     try {
         gmic_list<char> names;
         gmic interpreter;
