@@ -2,7 +2,36 @@
 
 #include "logging.h"
 
+#include <QMutex>
+
+#include <atomic>
 #include <new>
+
+namespace {
+// The library crashes when interpreters make their first run at the same time:
+// the first thread to start makes one small run under this lock, and every run
+// waits until it has finished; later runs go in parallel.
+QMutex g_firstRunLock;
+std::atomic<bool> g_warm{false};
+
+void warmUp()
+{
+    if (g_warm.load())
+        return;
+    QMutexLocker lock(&g_firstRunLock);
+    if (g_warm.load())
+        return;
+    try {
+        gmic_list<float> images;
+        gmic_list<char> names;
+        gmic interpreter;
+        interpreter.run("-v -", images, names);
+    } catch (...) {
+        // The real run reports its own failure.
+    }
+    g_warm.store(true);
+}
+} // namespace
 
 GmicThread::GmicThread()
     : QThread(nullptr)
@@ -51,6 +80,7 @@ void GmicThread::run()
         return;
     }
     const QByteArray command = m_command.toLatin1();
+    warmUp();
     try {
         gmic_list<char> names;
         gmic interpreter;

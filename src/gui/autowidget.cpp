@@ -2,6 +2,7 @@
 
 #include "document.h"
 #include "engine.h"
+#include "gui/curvewidget.h"
 #include "gui/glamourwidget.h"
 #include "gui/sunkenline.h"
 
@@ -142,6 +143,8 @@ void AutoWidget::toggle(bool AutoImprovePreset::*flag, bool checked, Refresh ref
     Preset &preset = doc->preset;
     preset.autoImprove.*flag = checked;
     preset.autoImprove.apply(preset);
+    if (CurveWidget *curves = engine->curveWidget())
+        curves->setPreset(preset);
     if (BasicCorrectionWidget *basic = engine->basicCorrectionWidget()) {
         switch (refresh) {
         case Refresh::Exposure: basic->setExposure(preset.exposure.value); break;

@@ -4,6 +4,7 @@
 #include "cpuviewport.h"
 #include "document.h"
 #include "engine.h"
+#include "gui/curvewidget.h"
 #include "glwidget.h"
 #include "gui/colorcorrectionwidget.h"
 #include "gui/hintpopups.h"
@@ -414,6 +415,9 @@ void BasicCorrectionWidget::on_autoSlider_valueChanged(int value)
     if (AutoSettingsPopup *p = popup())
         p->readPreset(preset);
     preset.autoImprove.apply(preset);
+    // The curves panel shows the blended curves, or the next read would put its own back.
+    if (CurveWidget *curves = Engine::instance()->curveWidget())
+        curves->setPreset(preset);
     if (preset.autoImprove.exposure)
         setExposure(preset.exposure.value);
     if (preset.autoImprove.contrast)

@@ -97,6 +97,7 @@ MainWindow::MainWindow(QWidget *parent)
     connectViewEvents();
     connectToolFrame();
     connectCompositionGroup();
+    connectCurveDenoiseGroup();
     connectCropGroup();
     connectFgExtractTool();
     GeometryGroup::connect(this);

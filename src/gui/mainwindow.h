@@ -485,6 +485,14 @@ private:
     void releasePanelRegistrations();
     // The 3D LUT tool's entry, completion and cancel.
     void connectLutTool(CompositionWidget *page);
+    // The curves and noise-reduction tools and the magnifiers' canvas routes.
+    void connectCurveDenoiseGroup();
+    void releaseCurveDenoiseGroup();
+    void openDenoiseTool();
+    void completeDenoiseTool();
+    // The curve panel's preset and channel boxes back to their first items.
+    void resetCurveBoxes();
+    bool denoiseGpuWasOn = false;
     // A tool's Cancel: the document and panels back to saved, the history to
     // historyStart, without a new entry.
     void restoreToolEntry(const Preset &saved, int historyStart);

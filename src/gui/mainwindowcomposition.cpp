@@ -94,6 +94,7 @@ void MainWindow::connectLutTool(CompositionWidget *page)
 void MainWindow::releasePanelRegistrations()
 {
     releaseImprovementsPage();
+    releaseCurveDenoiseGroup();
     Engine *engine = Engine::instance();
     if (lutWidget && engine->lutWidget() == lutWidget) {
         // Its previews go to this window's panel.

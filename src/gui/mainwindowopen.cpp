@@ -194,6 +194,7 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
         doc->preset = doc->basePreset;
     }
     retouchBakeConfirmed = false;
+    resetCurveBoxes();
     resetPreset();
     if (Engine::useGpu() && glWidget) {
         viewLayout->setCurrentWidget(glWidget);

@@ -22,6 +22,8 @@
 #include "gui/labelwidget.h"
 #include "gui/lutwidget.h"
 #include "gui/fgextractwidget.h"
+#include "gui/curvewidget.h"
+#include "gui/denoisewidget.h"
 
 #include "cpurenderer.h"
 #include "document.h"
@@ -178,10 +180,10 @@ void MainWindow::initWidgets()
     makePanel<GeometryWidget>(PanelRow::Geometry);
     Engine::instance()->setVignettingWidget(makePanel<VignettingWidget>(PanelRow::Vignetting));
     Engine::instance()->setGrainWidget(makePanel<GrainWidget>(PanelRow::Grain));
-    createPanel(PanelRow::Curve);
+    curveWidget = makePanel<CurveWidget>(PanelRow::Curve);
     lutWidget = makePanel<LutWidget>(PanelRow::Lut);
     Engine::instance()->setFgExtractWidget(makePanel<FgExtractWidget>(PanelRow::FgExtract));
-    createPanel(PanelRow::Denoise);
+    denoiseWidget = makePanel<DenoiseWidget>(PanelRow::Denoise);
     createPanel(PanelRow::Coloring);
     createPanel(PanelRow::Clipart);
     createPanel(PanelRow::Sunrays);

@@ -3,6 +3,7 @@
 #include "engine.h"
 #include "gui/colorcorrectionwidget.h"
 #include "gui/hintpopups.h"
+#include "gui/miniview.h"
 #include "gui/slider.h"
 #include "gui/spinbox.h"
 #include "gui/sunkenline.h"
@@ -63,7 +64,12 @@ SharpnessWidget::SharpnessWidget(QWidget *parent)
     minizoomButton->setFixedSize(37, 37);
     magnifier->addWidget(minizoomButton, 0, 0);
     magnifier->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 1);
-    magnifierRow->hide();
+    m_miniView = new MiniView(magnifierRow);
+    m_miniView->setObjectName(QStringLiteral("widget"));
+    m_miniView->setFixedSize(175, 175);
+    magnifier->addWidget(m_miniView, 0, 2, 2, 1);
+    magnifier->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 3);
+    connect(minizoomButton, &QPushButton::clicked, m_miniView, &MiniView::minizoomButtonClicked);
     grid->addWidget(magnifierRow, 0, 0, 1, 3);
 
     const auto heading = [&](const QString &text, int row) {
@@ -126,6 +132,13 @@ SharpnessWidget::SharpnessWidget(QWidget *parent)
             &SharpnessWidget::on_sharpRadiusSpinBox_valueChanged);
     for (SubSlider *slider : {blurAmountSlider, blurBlendSlider, sharpAmountSlider, sharpTresholdSlider})
         connect(slider, &QSlider::valueChanged, this, &SharpnessWidget::valueChanged);
+}
+
+void SharpnessWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_miniView->setMinimumHeight(m_miniView->width());
+    m_miniView->setMaximumHeight(m_miniView->width());
 }
 
 void SharpnessWidget::on_sharpRadiusSlider_valueChanged(int value)

@@ -7,6 +7,7 @@
 
 class LabelDoubleSpinBox;
 class LabelSpinBox;
+class MiniView;
 class QLabel;
 class QPushButton;
 class SubSlider;
@@ -23,6 +24,7 @@ public:
 
     void locateSharpen();
     void locateBlur();
+    MiniView *miniView() const { return m_miniView; }
 
     SubSlider *sharpAmountSlider = nullptr;
     LabelSpinBox *sharpAmountSpinBox = nullptr;
@@ -34,12 +36,15 @@ public:
     LabelSpinBox *blurAmountSpinBox = nullptr;
     SubSlider *blurBlendSlider = nullptr;
     LabelSpinBox *blurBlendSpinBox = nullptr;
-    // The magnifier row; hidden while the page has no magnifier.
+    // The magnifier row.
     QWidget *magnifierRow = nullptr;
     QPushButton *minizoomButton = nullptr;
 
 signals:
     void valueChanged();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private slots:
     void on_sharpRadiusSlider_valueChanged(int value);
@@ -50,4 +55,5 @@ private:
 
     QLabel *sharpAmountLabel = nullptr;
     QLabel *blurAmountLabel = nullptr;
+    MiniView *m_miniView = nullptr;
 };

@@ -245,10 +245,10 @@ private slots:
         QCOMPARE(page->buttonsRect(), buttons);
         QVERIFY(page->vignettingButton->isEnabled());
         QVERIFY(page->lutButton->isEnabled());
-        // Tools without a panel cannot be chosen yet.
-        for (CommandLinkButton *b : {page->curveButton, page->denoiseButton})
-            QCOMPARE(b->isEnabled(), false);
+        // Every tool of the page has its panel.
         QVERIFY(page->geometryButton->isEnabled());
+        QVERIFY(page->curveButton->isEnabled());
+        QVERIFY(page->denoiseButton->isEnabled());
         QVERIFY(page->cropButton->isEnabled());
         QVERIFY(page->fgExtractButton->isEnabled());
 

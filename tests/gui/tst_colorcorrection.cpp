@@ -11,6 +11,7 @@
 #include "gui/colorbalancewidget.h"
 #include "gui/colorcorrectioncomponent.h"
 #include "gui/colorcorrectionwidget.h"
+#include "gui/curvewidget.h"
 #include "gui/sharpnesswidget.h"
 #include "gui/slider.h"
 #include "gui/spinbox.h"
@@ -394,8 +395,9 @@ private slots:
     {
         ColorBalanceWidget *cb = page->colorBalanceWidget();
         Preset &p = doc->preset;
-        p.curvePreset.rgb = {QPointF(0, 0), QPointF(100, 140), QPointF(255, 255)};
+        p.curvePreset.rgb = {QPointF(0, 0), QPointF(0.4, 0.55), QPointF(1, 1)};
         page->setPreset(p);
+        Engine::instance()->curveWidget()->setPreset(p); // the curves panel shows them too
         const CurvePreset curvesBefore = p.curvePreset;
         cb->sliders[ColorBalanceWidget::DarkR]->setValue(12);
         const int darkBefore = cb->sliders[ColorBalanceWidget::DarkR]->value();
@@ -465,7 +467,8 @@ private slots:
         QCOMPARE(sharp->sharpRadiusSlider->defaultValue(), 13);
         QCOMPARE(sharp->blurBlendSlider->defaultValue(), 100);
         QCOMPARE(sharp->sharpTresholdSlider->defaultValue(), 3);
-        QVERIFY(sharp->magnifierRow->isHidden());
+        QVERIFY(!sharp->magnifierRow->isHidden());
+        QVERIFY(sharp->miniView());
     }
 
     // ---- auto-improve popup

@@ -170,8 +170,8 @@ private slots:
 
     void onlyToolsThatExist()
     {
-        // Vignetting's panel fails to be created: its phrases are not offered.
-        Frame frame({PanelRow::Crop}, {PanelRow::Vignetting});
+        // The vignetting and noise-reduction panels fail to be created: their phrases are not offered.
+        Frame frame({PanelRow::Crop}, {PanelRow::Vignetting, PanelRow::Denoise});
         QStringList phrases;
         for (const QListWidgetItem *item : frame.window()->searchWidget->entryItems())
             phrases << item->text();

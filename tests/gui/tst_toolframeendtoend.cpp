@@ -70,7 +70,7 @@ private slots:
         Document *doc = frame.document();
         QVERIFY(form->menuTools->isEnabled());
         QVERIFY(form->actionVignetting->isEnabled());
-        QVERIFY(!form->actionCurves->isEnabled());
+        QVERIFY(form->actionCurves->isEnabled()); // its real panel exists
         QVERIFY(!buttonEnabled(window, "undoButton") && !buttonEnabled(window, "resetButton"));
         const QImage opened = frame.shownImage();
         QVERIFY(!opened.isNull());

@@ -1,0 +1,123 @@
+// The curves and noise-reduction tools in the main window: their registrations,
+// entries from the tools page, the noise reduction's CPU view while it is open
+// and its completion; the magnifiers join the canvas routes here.
+#include "gui/mainwindow.h"
+
+#include "document.h"
+#include "engine.h"
+#include "glwidget.h"
+#include "gui/colorcorrectionwidget.h"
+#include "gui/compositionwidget.h"
+#include "gui/curvewidget.h"
+#include "gui/denoisewidget.h"
+#include "gui/mainwindowform.h"
+#include "gui/miniview.h"
+#include "gui/preferenceswidget.h"
+#include "gui/sharpnesswidget.h"
+#include "gui/viewcontrolpanel.h"
+#include "logging.h"
+
+#include <QAction>
+
+void MainWindow::connectCurveDenoiseGroup()
+{
+    Engine *engine = Engine::instance();
+    auto *page = qobject_cast<CompositionWidget *>(toolPanel(PanelRow::Composition));
+    if (colorCorrectionWidget)
+        if (SharpnessWidget *sharpness = colorCorrectionWidget->sharpnessWidget())
+            engine->setCanvasTool(CanvasSlot::SharpnessMagnifier, sharpness->miniView()->canvasTool());
+
+    if (curveWidget && toolPanel(PanelRow::Curve) == curveWidget) {
+        engine->setCurveWidget(curveWidget);
+        connect(curveWidget, &ToolPanel::valueChanged, engine, &Engine::compute);
+        if (page)
+            connect(page, &CompositionWidget::curveButtonClicked, this, [this] { enterTool(4); });
+    }
+
+    if (denoiseWidget && toolPanel(PanelRow::Denoise) == denoiseWidget) {
+        engine->setDenoiseWidget(denoiseWidget);
+        engine->setCanvasTool(CanvasSlot::DenoiseMagnifier, denoiseWidget->miniView()->canvasTool());
+        // The panel's own completion replaces the generic one.
+        disconnect(denoiseWidget, &ToolPanel::completeButtonClicked, this, nullptr);
+        connect(denoiseWidget, &ToolPanel::completeButtonClicked, this, &MainWindow::completeDenoiseTool);
+        if (page) {
+            setChooserSignal(21, [page] { emit page->denoiseButtonClicked(); });
+            connect(page, &CompositionWidget::denoiseButtonClicked, this, &MainWindow::openDenoiseTool);
+        }
+    }
+}
+
+void MainWindow::releaseCurveDenoiseGroup()
+{
+    Engine *engine = Engine::instance();
+    if (curveWidget && engine->curveWidget() == curveWidget)
+        engine->setCurveWidget(nullptr);
+    if (denoiseWidget && engine->denoiseWidget() == denoiseWidget) {
+        engine->setDenoiseWidget(nullptr);
+        engine->setCanvasTool(CanvasSlot::DenoiseMagnifier, nullptr);
+    }
+    if (colorCorrectionWidget)
+        if (SharpnessWidget *sharpness = colorCorrectionWidget->sharpnessWidget())
+            if (engine->canvasTool(CanvasSlot::SharpnessMagnifier) == sharpness->miniView()->canvasTool())
+                engine->setCanvasTool(CanvasSlot::SharpnessMagnifier, nullptr);
+}
+
+void MainWindow::resetCurveBoxes()
+{
+    if (!curveWidget)
+        return;
+    curveWidget->resetPresetComboBox();
+    curveWidget->resetChannelBox();
+}
+
+void MainWindow::openDenoiseTool()
+{
+    Engine *engine = Engine::instance();
+    Document *doc = engine->currentDocument();
+    if (!doc || !denoiseWidget || engine->mode() == 21)
+        return;
+    // The saved state keeps the images from before the edits are flattened.
+    denoiseWidget->storeCurrentPreset();
+    denoiseGpuWasOn = AppPreferences::instance().useGpu;
+    if (denoiseGpuWasOn) {
+        switchGpuView(false);
+        ui->actionUse_GPU->setEnabled(false);
+        ui->actionPreferencese->setEnabled(false);
+        ui->viewControlPanel->setSplitViewChecked(false);
+    }
+    if (!engine->flattenEdits()) {
+        TLOG_ERROR << "denoise: the edits could not be flattened";
+        if (denoiseGpuWasOn) {
+            denoiseGpuWasOn = false;
+            ui->actionUse_GPU->setEnabled(true);
+            ui->actionPreferencese->setEnabled(true);
+            switchGpuView(true);
+        }
+        return;
+    }
+    emit engine->setPreset(doc->preset);
+    showPage(denoiseWidget);
+    engine->setMode(21, true);
+    engine->moved(true);
+}
+
+void MainWindow::completeDenoiseTool()
+{
+    Engine *engine = Engine::instance();
+    Document *doc = engine->currentDocument();
+    if (doc && !denoiseWidget->lastExitCancelled()) {
+        doc->preset.denoiseUsed = true;
+        doc->preset.denoisePreset = doc->basePreset.denoisePreset;
+        denoiseWidget->setPreset(doc->preset);
+    }
+    completeTool(21);
+    if (denoiseGpuWasOn) {
+        denoiseGpuWasOn = false;
+        ui->actionUse_GPU->setEnabled(true);
+        ui->actionPreferencese->setEnabled(true);
+        switchGpuView(true);
+        if (glWidget && doc)
+            glWidget->setImage(doc->preset.mainImg);
+    }
+    engine->moved(true);
+}
