@@ -50,10 +50,6 @@
 
 namespace {
 
-// The geometry corrections, owned by the engine and registered as its canvas
-// tool of mode 2 (the slot may be taken over, the object stays).
-Geometry *g_geometry = nullptr;
-Geometry *geometryOf(const Engine *) { return g_geometry; }
 
 // Size of the picture the main view shows: the working image, in the GPU view
 // after the geometry correction, which that view makes itself.
@@ -214,8 +210,8 @@ Engine::Engine()
     FgExtract::install(this);
     m_crop = new Crop(this);
     setCanvasTool(CanvasSlot::Crop, m_crop);
-    g_geometry = new Geometry;
-    setCanvasTool(CanvasSlot::Geometry, g_geometry);
+    m_geometry = new Geometry;
+    setCanvasTool(CanvasSlot::Geometry, m_geometry);
     createTextureLoaders();
     createLabelTools();
     if (QCoreApplication *app = QCoreApplication::instance())
@@ -234,13 +230,15 @@ Engine::~Engine()
     releaseDocument();
     delete faceRecognize;
     delete sunrays;
-    delete g_geometry;
-    g_geometry = nullptr;
+    delete m_geometry;
+    m_geometry = nullptr;
 }
+
+FgExtract *Engine::fgExtractTool() const { return static_cast<FgExtract *>(canvasTool(CanvasSlot::FgExtract)); }
 
 Geometry *Geometry::ofEngine()
 {
-    return geometryOf(Engine::instance());
+    return Engine::instance()->geometry();
 }
 
 void Engine::stopThreads()
@@ -300,7 +298,7 @@ void Engine::setMode(int mode, bool)
         m_crop->restore();
     if (mode == 2 && !useGpu() && doc) {
         waitRenderer();
-        geometryOf(this)->compute(doc);
+        m_geometry->compute(doc);
     }
     emit checkHistoryButtons();
 }
@@ -715,7 +713,7 @@ void Engine::fitInViewUpd(float mul, bool needUpdate)
     if (m_mode == 1)
         mul = m_crop->fitFactor;
     else if (m_mode == 2)
-        mul = geometryOf(this)->fitScale;
+        mul = m_geometry->fitScale;
     else if (m_mode == 20)
         mul = ToolFitMultiplier;
     if (!(mul > 0))
@@ -926,12 +924,12 @@ void Engine::compute()
     if (refitOnCompute || m_mode == 2) {
         if (!useGpu()) {
             waitRenderer();
-            geometryOf(this)->compute(doc);
-            fitInViewUpd(geometryOf(this)->fitScale, false);
+            m_geometry->compute(doc);
+            fitInViewUpd(m_geometry->fitScale, false);
             refitOnCompute = false;
         }
         if (m_mode == 2 && useGpu())
-            fitInViewUpd(geometryOf(this)->fitScale, false);
+            fitInViewUpd(m_geometry->fitScale, false);
     }
     if (m_mode != 2)
         if (HistogramWidget *panel = histogram())
@@ -981,7 +979,7 @@ void Engine::computeSync()
     const bool corrected = useGpu() && m_mode != 1 && Geometry::corrects(p.geometryPreset);
     if (corrected) {
         waitRenderer();
-        geometryOf(this)->compute(doc);
+        m_geometry->compute(doc);
     }
     if (m_cpuRenderer) {
         m_cpuRenderer->setParamAndRender(true);
@@ -1012,7 +1010,7 @@ void Engine::precompute(bool read)
             m_crop->crop(true);
         // The CPU view shows the corrected image; the tool's own image comes from its source.
         if (!useGpu() && m_mode != 1 && (Geometry::corrects(p.geometryPreset) || m_mode == 2))
-            geometryOf(this)->compute(doc);
+            m_geometry->compute(doc);
     }
     if (useGpu() && m_glWidget) {
         m_glWidget->setImage(doc->preset.mainImg);

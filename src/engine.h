@@ -47,6 +47,8 @@ class GlamourLoader;
 class FacePlasticWidget;
 class CropWidget;
 class Crop;
+class FgExtract;
+class Geometry;
 class GeometryWidget;
 class EffectsWidget;
 class ToneWidget;
@@ -235,6 +237,10 @@ public:
 public:
     // The crop tool, created with the engine (its canvas tool of mode 1).
     Crop *crop() const { return m_crop; }
+    // The geometry corrections (mode 2), owned by the engine; the canvas slot may be taken over.
+    Geometry *geometry() const { return m_geometry; }
+    // The background-removal tool (mode 20).
+    FgExtract *fgExtractTool() const;
     // Attaches the crop panel to the crop tool: its angle drives the rotation,
     // its reset resets the frame.
     void setCropWidget(CropWidget *widget);
@@ -242,6 +248,7 @@ public:
 
 private:
     Crop *m_crop = nullptr;
+    Geometry *m_geometry = nullptr;
     CropWidget *m_cropWidget = nullptr;
 
 public:
