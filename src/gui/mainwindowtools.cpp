@@ -19,6 +19,7 @@
 #include "gui/glamourwidget.h"
 #include "gui/labelwidget.h"
 #include "gui/lutwidget.h"
+#include "gui/sunrayswidget.h"
 
 #include "cpurenderer.h"
 #include "document.h"
@@ -181,7 +182,7 @@ void MainWindow::initWidgets()
     createPanel(PanelRow::Denoise);
     createPanel(PanelRow::Coloring);
     createPanel(PanelRow::Clipart);
-    createPanel(PanelRow::Sunrays);
+    makePanel<SunraysWidget>(PanelRow::Sunrays);
     // The engine registrations of the composition, curve, clipart, sun-ray and
     // colouring panels follow here, each with its class.
     retouchWidget = makePanel<RetouchWidget>(PanelRow::Retouch);

@@ -1,9 +1,16 @@
 #include "tools/sunrays.h"
 
 #include "algorithms/blur.h"
+#include "cpuviewport.h"
 #include "document.h"
+#include "engine.h"
+#include "glwidget.h"
+#include "gui/histogramwidget.h"
+#include "platform/screenscale.h"
 
 #include <QDebug>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
@@ -86,9 +93,140 @@ float bilinear(float x, float y, At at)
            + dy * ((1.0f - dx) * at(x0, y0 + 1) + dx * at(x0 + 1, y0 + 1));
 }
 
+// trunc(size × fraction); a sun placed absurdly far away (or not a number) stays
+// far outside without overflowing.
+int sunCoordinate(int size, double fraction)
+{
+    constexpr float Far = 1e8f;
+    const float v = float(size) * float(fraction);
+    if (!(v > -Far))
+        return -int(Far);
+    return v < Far ? int(v) : int(Far);
+}
+
 bool isRgb888(const QImage &image) { return image.format() == QImage::Format_RGB888; }
 
+// The histogram follows the render again once the drag is over.
+void setHistogramUpdates(bool on)
+{
+    if (HistogramWidget *histogram = Engine::instance()->histogram())
+        histogram->enabled = on;
+}
+
 } // namespace
+
+Sunrays::Sunrays()
+    : marker(QStringLiteral("://resources/sunraysMarker.png"))
+{
+    connect(&delayTimer, &QTimer::timeout, this, &Sunrays::delayTimeout);
+    connect(&fadeTimer, &QTimer::timeout, this, &Sunrays::fadeTimeout);
+}
+
+// ---- the canvas tool ----
+
+QPointF Sunrays::sunPosition(const QPointF &widgetPos, const Document *doc)
+{
+    const float s = screenScaleFactor();
+    const QPointF view(std::round(float(std::round(widgetPos.x())) * s), std::round(float(std::round(widgetPos.y())) * s));
+    const QPointF image = doc->transform.inverted().map(view);
+    const QSize size = doc->preset.mainImg.size();
+    if (size.isEmpty())
+        return QPointF(0, 0);
+    return QPointF(image.x() / size.width(), image.y() / size.height());
+}
+
+void Sunrays::mousePressEvent(QMouseEvent *event, Document *document)
+{
+    if (!event || !document)
+        return;
+    setHistogramUpdates(false);
+    pressed = true;
+    fastMode = true;
+    document->preset.sunraysPreset.pos = sunPosition(event->localPos(), document);
+    Engine::instance()->compute();
+    showMarker();
+}
+
+void Sunrays::mouseMoveEvent(QMouseEvent *event, Document *document)
+{
+    if (!pressed || !event || !document)
+        return;
+    document->preset.sunraysPreset.pos = sunPosition(event->localPos(), document);
+    Engine::instance()->compute();
+    showMarker();
+}
+
+void Sunrays::mouseReleaseEvent(QMouseEvent *, Document *)
+{
+    setHistogramUpdates(true);
+    fastMode = false;
+    Engine::instance()->compute();
+    pressed = false;
+    showMarker();
+}
+
+void Sunrays::showMarker()
+{
+    fadeTimer.stop();
+    delayTimer.start(MarkerDelay);
+    markerOpacity = 1.0f;
+}
+
+void Sunrays::delayTimeout()
+{
+    delayTimer.stop();
+    fadeTimer.start(FadeInterval);
+}
+
+void Sunrays::fadeTimeout()
+{
+    if (markerOpacity <= 0.0f) {
+        fadeTimer.stop();
+        return;
+    }
+    markerOpacity -= FadeStep;
+    // The active view repaints its overlay.
+    Engine *engine = Engine::instance();
+    QWidget *view = nullptr;
+    if (Engine::useGpu())
+        view = engine->glWidget();
+    else if (engine->cpuRenderer())
+        view = engine->cpuRenderer()->viewWidget();
+    if (!view)
+        return;
+    if (engine->canvasRepaint)
+        engine->canvasRepaint(view);
+    else
+        view->update();
+}
+
+void Sunrays::drawOverlay(QPainter &painter, QWidget *, Document *doc)
+{
+    if (markerOpacity <= 0.0f) {
+        fadeTimer.stop();
+        return;
+    }
+    if (!doc || marker.isNull())
+        return;
+    const QSize size = doc->preset.mainImg.size();
+    const QPointF sun(doc->preset.sunraysPreset.pos.x() * size.width(), doc->preset.sunraysPreset.pos.y() * size.height());
+    // Shown only while the sun lies outside the photo (edges count as inside).
+    const double x = std::round(sun.x()), y = std::round(sun.y());
+    if (x >= 0 && y >= 0 && x <= size.width() && y <= size.height())
+        return;
+    const QPointF target = doc->transform.map(sun) - QPointF(marker.width() / 2, marker.height() / 2);
+    // Far off the view: nothing to draw (and no coordinates a painter cannot take).
+    if (!(std::abs(target.x()) < 1e6 && std::abs(target.y()) < 1e6))
+        return;
+    const double s = screenScaleFactor();
+    painter.save();
+    painter.scale(1.0 / s, 1.0 / s);
+    painter.setOpacity(double(markerOpacity));
+    painter.drawImage(target, marker);
+    painter.restore();
+}
+
+// ---- rendering ----
 
 void Sunrays::setSourceImage(const QImage &image)
 {
@@ -101,7 +239,7 @@ QImage Sunrays::cropAroundSun(const QPointF &pos, float factor, const QImage &so
     const int side = int(float((w + h) / 2) * factor);
     if (side <= 0)
         return QImage();
-    const int cx = int(float(w) * float(pos.x())), cy = int(float(h) * float(pos.y()));
+    const int cx = sunCoordinate(w, pos.x()), cy = sunCoordinate(h, pos.y());
     // copy() fills the part outside the source with zeros: black.
     return source.copy(cx - side / 2, cy - side / 2, side, side).convertToFormat(QImage::Format_Grayscale8);
 }
@@ -257,7 +395,7 @@ void Sunrays::fromPolar(const QImage &polarRays, QImage &layer, const QPointF &p
     const int wp = polarRays.width(), hp = polarRays.height();
     if (w <= 0 || h <= 0 || wp <= 0 || hp <= 0)
         return;
-    const int cx = int(float(w) * float(pos.x())), cy = int(float(h) * float(pos.y()));
+    const int cx = sunCoordinate(w, pos.x()), cy = sunCoordinate(h, pos.y());
     const float half = float(w + h) * 0.5f;
     const float radialScale = (2.0f * float(wp) / half) / factor;
     const float lengthCut = float(100 - length) / 10.0f;
@@ -281,7 +419,8 @@ void Sunrays::fromPolar(const QImage &polarRays, QImage &layer, const QPointF &p
         for (int x = 0; x < w; ++x) {
             const float dx = float(x - cx);
             const float r = std::sqrt(dx * dx + dy * dy);
-            const float column = r * radialScale;
+            // Beyond the last column every sample takes the row's last pixel.
+            const float column = std::min(r * radialScale, float(wp + 1));
             const float d = dx == 0.0f ? 1.0f : dx;
             float a = std::atan(dy / d);
             if (d > 0.0f && dy < 0.0f)
