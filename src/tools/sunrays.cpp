@@ -404,14 +404,25 @@ void Sunrays::fromPolar(const QImage &polarRays, QImage &layer, const QPointF &p
     const qsizetype srcStride = polarRays.bytesPerLine();
     uchar *dstBits = layer.bits();
     const qsizetype dstStride = layer.bytesPerLine();
-    auto channel = [&](int c) {
-        return [=](int x, int y) {
-            if (y < 0 || y >= hp)
-                return 0.0f;
-            return float(src[y * srcStride + std::clamp(x, 0, wp - 1) * 3 + c]);
-        };
+    // Both channels from one set of four neighbours; a row outside the polar image reads 0.
+    auto sample = [&](float x, float y, float &red, float &green) {
+        const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+        const float fx = x - float(x0), fy = y - float(y0);
+        const int left = std::clamp(x0, 0, wp - 1) * 3, right = std::clamp(x0 + 1, 0, wp - 1) * 3;
+        float r[4] = {0.0f, 0.0f, 0.0f, 0.0f}, g[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        for (int k = 0; k < 2; ++k) {
+            const int yy = y0 + k;
+            if (yy < 0 || yy >= hp)
+                continue;
+            const uchar *line = src + yy * srcStride;
+            r[2 * k] = float(line[left]);
+            g[2 * k] = float(line[left + 1]);
+            r[2 * k + 1] = float(line[right]);
+            g[2 * k + 1] = float(line[right + 1]);
+        }
+        red = (1.0f - fy) * ((1.0f - fx) * r[0] + fx * r[1]) + fy * ((1.0f - fx) * r[2] + fx * r[3]);
+        green = (1.0f - fy) * ((1.0f - fx) * g[0] + fx * g[1]) + fy * ((1.0f - fx) * g[2] + fx * g[3]);
     };
-    const auto red = channel(0), green = channel(1);
 #pragma omp parallel for schedule(static)
     for (int y = 0; y < h; ++y) {
         uchar *out = dstBits + y * dstStride;
@@ -430,8 +441,10 @@ void Sunrays::fromPolar(const QImage &polarRays, QImage &layer, const QPointF &p
             const float row = a / TwoPi * float(hp - 1);
             const float aR = std::max(0.0f, 1.0f - lengthCut * (r / half));
             const float aG = std::max(0.0f, 1.0f - glowCut * (r / half));
-            out[x * 3] = uchar(std::clamp(int(bilinear(column, row, red) * aR), 0, 255));
-            out[x * 3 + 1] = uchar(std::clamp(int(bilinear(column, row, green) * aG), 0, 255));
+            float red, green;
+            sample(column, row, red, green);
+            out[x * 3] = uchar(std::clamp(int(red * aR), 0, 255));
+            out[x * 3 + 1] = uchar(std::clamp(int(green * aG), 0, 255));
             out[x * 3 + 2] = 0; // unused: cleared so that equal layers compare equal
         }
     }
@@ -492,8 +505,9 @@ void Sunrays::prepareRays(const QImage &photo, const SunraysPreset &p, Document 
         shown.fill(0);
         return;
     }
-    shown = layer.copy(cut)
-                .scaled(viewSize, Qt::IgnoreAspectRatio, fastMode ? Qt::FastTransformation : Qt::SmoothTransformation)
+    // The whole layer in view needs no copy before the scaling.
+    const QImage part = cut == layer.rect() ? layer : layer.copy(cut);
+    shown = part.scaled(viewSize, Qt::IgnoreAspectRatio, fastMode ? Qt::FastTransformation : Qt::SmoothTransformation)
                 .convertToFormat(QImage::Format_RGB888);
 }
 
