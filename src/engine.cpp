@@ -194,6 +194,7 @@ Engine::Engine()
     historyTimer.setSingleShot(true);
     faceRecognize = new FaceRecognize;
     sunrays = new Sunrays;
+    setCanvasTool(CanvasSlot::Sunrays, sunrays);
     if (!plugins().blendRays)
         plugins().blendRays = [](QImage &photo, const QImage &rays, const SunraysPreset &p) {
             QImage layer = rays;
@@ -247,6 +248,8 @@ void Engine::stopThreads()
     faceMaskAbort = true;
     faceRecognize->stopThreads();
     historyTimer.stop();
+    sunrays->delayTimer.stop();
+    sunrays->fadeTimer.stop();
     imageReader.wait();
 }
 
@@ -921,6 +924,8 @@ void Engine::compute()
         m_label->updateSelectedLabel(doc);
     if (SpotRemoval *tool = SpotRemoval::forMode(m_mode))
         tool->applyPreset(doc);
+    if (m_mode == 25)
+        sunrays->prepareRays(doc->preset.mainImg, doc->preset.sunraysPreset, doc, false);
     if (refitOnCompute || m_mode == 2) {
         if (!useGpu()) {
             waitRenderer();

@@ -2,6 +2,7 @@
 // the unedited image, the document reset, retouch painting and manual colouring.
 #include "engine.h"
 #include "tools/sunrays.h"
+#include "gui/sunrayswidget.h"
 
 #include "algorithms/correctionpasses.h"
 #include "cpurendererthread.h"
@@ -159,7 +160,8 @@ void Engine::bakeSunrays()
     p.sunraysPreset = doc->basePreset.sunraysPreset;
     doc->images[7] = QImage();
     p.rasterized = true;
-    // The sun-ray panel re-reads its controls from the Preset when it exists.
+    if (m_sunraysWidget)
+        m_sunraysWidget->setPreset(doc->basePreset);
     if (useGpu() && m_glWidget)
         m_glWidget->setImage(p.originImg);
     // The faces are found again on the reshaped photo.

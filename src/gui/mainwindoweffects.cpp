@@ -15,6 +15,7 @@
 #include "gui/mainwindowform.h"
 #include "gui/modepanel.h"
 #include "gui/panelheaders.h"
+#include "gui/sunraysgroup.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -38,6 +39,7 @@ void rewindHistory(Document *doc, int start)
 void MainWindow::connectEffectsGroup()
 {
     connectToneGroup();
+    SunraysGroup::connect(this);
     EffectsWidget *panel = effectsWidget;
     if (!panel)
         return;

@@ -24,6 +24,7 @@
 #include "gui/fgextractwidget.h"
 #include "gui/curvewidget.h"
 #include "gui/denoisewidget.h"
+#include "gui/sunrayswidget.h"
 
 #include "cpurenderer.h"
 #include "document.h"
@@ -186,7 +187,7 @@ void MainWindow::initWidgets()
     denoiseWidget = makePanel<DenoiseWidget>(PanelRow::Denoise);
     createPanel(PanelRow::Coloring);
     createPanel(PanelRow::Clipart);
-    createPanel(PanelRow::Sunrays);
+    makePanel<SunraysWidget>(PanelRow::Sunrays);
     // The engine registrations of the composition, curve, clipart, sun-ray and
     // colouring panels follow here, each with its class.
     retouchWidget = makePanel<RetouchWidget>(PanelRow::Retouch);

@@ -1,9 +1,16 @@
 #include "tools/sunrays.h"
 
 #include "algorithms/blur.h"
+#include "cpuviewport.h"
 #include "document.h"
+#include "engine.h"
+#include "glwidget.h"
+#include "gui/histogramwidget.h"
+#include "platform/screenscale.h"
 
 #include <QDebug>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
@@ -86,9 +93,140 @@ float bilinear(float x, float y, At at)
            + dy * ((1.0f - dx) * at(x0, y0 + 1) + dx * at(x0 + 1, y0 + 1));
 }
 
+// trunc(size × fraction); a sun placed absurdly far away (or not a number) stays
+// far outside without overflowing.
+int sunCoordinate(int size, double fraction)
+{
+    constexpr float Far = 1e8f;
+    const float v = float(size) * float(fraction);
+    if (!(v > -Far))
+        return -int(Far);
+    return v < Far ? int(v) : int(Far);
+}
+
 bool isRgb888(const QImage &image) { return image.format() == QImage::Format_RGB888; }
 
+// The histogram follows the render again once the drag is over.
+void setHistogramUpdates(bool on)
+{
+    if (HistogramWidget *histogram = Engine::instance()->histogram())
+        histogram->enabled = on;
+}
+
 } // namespace
+
+Sunrays::Sunrays()
+    : marker(QStringLiteral("://resources/sunraysMarker.png"))
+{
+    connect(&delayTimer, &QTimer::timeout, this, &Sunrays::delayTimeout);
+    connect(&fadeTimer, &QTimer::timeout, this, &Sunrays::fadeTimeout);
+}
+
+// ---- the canvas tool ----
+
+QPointF Sunrays::sunPosition(const QPointF &widgetPos, const Document *doc)
+{
+    const float s = screenScaleFactor();
+    const QPointF view(std::round(float(std::round(widgetPos.x())) * s), std::round(float(std::round(widgetPos.y())) * s));
+    const QPointF image = doc->transform.inverted().map(view);
+    const QSize size = doc->preset.mainImg.size();
+    if (size.isEmpty())
+        return QPointF(0, 0);
+    return QPointF(image.x() / size.width(), image.y() / size.height());
+}
+
+void Sunrays::mousePressEvent(QMouseEvent *event, Document *document)
+{
+    if (!event || !document)
+        return;
+    setHistogramUpdates(false);
+    pressed = true;
+    fastMode = true;
+    document->preset.sunraysPreset.pos = sunPosition(event->localPos(), document);
+    Engine::instance()->compute();
+    showMarker();
+}
+
+void Sunrays::mouseMoveEvent(QMouseEvent *event, Document *document)
+{
+    if (!pressed || !event || !document)
+        return;
+    document->preset.sunraysPreset.pos = sunPosition(event->localPos(), document);
+    Engine::instance()->compute();
+    showMarker();
+}
+
+void Sunrays::mouseReleaseEvent(QMouseEvent *, Document *)
+{
+    setHistogramUpdates(true);
+    fastMode = false;
+    Engine::instance()->compute();
+    pressed = false;
+    showMarker();
+}
+
+void Sunrays::showMarker()
+{
+    fadeTimer.stop();
+    delayTimer.start(MarkerDelay);
+    markerOpacity = 1.0f;
+}
+
+void Sunrays::delayTimeout()
+{
+    delayTimer.stop();
+    fadeTimer.start(FadeInterval);
+}
+
+void Sunrays::fadeTimeout()
+{
+    if (markerOpacity <= 0.0f) {
+        fadeTimer.stop();
+        return;
+    }
+    markerOpacity -= FadeStep;
+    // The active view repaints its overlay.
+    Engine *engine = Engine::instance();
+    QWidget *view = nullptr;
+    if (Engine::useGpu())
+        view = engine->glWidget();
+    else if (engine->cpuRenderer())
+        view = engine->cpuRenderer()->viewWidget();
+    if (!view)
+        return;
+    if (engine->canvasRepaint)
+        engine->canvasRepaint(view);
+    else
+        view->update();
+}
+
+void Sunrays::drawOverlay(QPainter &painter, QWidget *, Document *doc)
+{
+    if (markerOpacity <= 0.0f) {
+        fadeTimer.stop();
+        return;
+    }
+    if (!doc || marker.isNull())
+        return;
+    const QSize size = doc->preset.mainImg.size();
+    const QPointF sun(doc->preset.sunraysPreset.pos.x() * size.width(), doc->preset.sunraysPreset.pos.y() * size.height());
+    // Shown only while the sun lies outside the photo (edges count as inside).
+    const double x = std::round(sun.x()), y = std::round(sun.y());
+    if (x >= 0 && y >= 0 && x <= size.width() && y <= size.height())
+        return;
+    const QPointF target = doc->transform.map(sun) - QPointF(marker.width() / 2, marker.height() / 2);
+    // Far off the view: nothing to draw (and no coordinates a painter cannot take).
+    if (!(std::abs(target.x()) < 1e6 && std::abs(target.y()) < 1e6))
+        return;
+    const double s = screenScaleFactor();
+    painter.save();
+    painter.scale(1.0 / s, 1.0 / s);
+    painter.setOpacity(double(markerOpacity));
+    painter.drawImage(target, marker);
+    painter.restore();
+}
+
+// ---- rendering ----
 
 void Sunrays::setSourceImage(const QImage &image)
 {
@@ -101,7 +239,7 @@ QImage Sunrays::cropAroundSun(const QPointF &pos, float factor, const QImage &so
     const int side = int(float((w + h) / 2) * factor);
     if (side <= 0)
         return QImage();
-    const int cx = int(float(w) * float(pos.x())), cy = int(float(h) * float(pos.y()));
+    const int cx = sunCoordinate(w, pos.x()), cy = sunCoordinate(h, pos.y());
     // copy() fills the part outside the source with zeros: black.
     return source.copy(cx - side / 2, cy - side / 2, side, side).convertToFormat(QImage::Format_Grayscale8);
 }
@@ -257,7 +395,7 @@ void Sunrays::fromPolar(const QImage &polarRays, QImage &layer, const QPointF &p
     const int wp = polarRays.width(), hp = polarRays.height();
     if (w <= 0 || h <= 0 || wp <= 0 || hp <= 0)
         return;
-    const int cx = int(float(w) * float(pos.x())), cy = int(float(h) * float(pos.y()));
+    const int cx = sunCoordinate(w, pos.x()), cy = sunCoordinate(h, pos.y());
     const float half = float(w + h) * 0.5f;
     const float radialScale = (2.0f * float(wp) / half) / factor;
     const float lengthCut = float(100 - length) / 10.0f;
@@ -266,14 +404,25 @@ void Sunrays::fromPolar(const QImage &polarRays, QImage &layer, const QPointF &p
     const qsizetype srcStride = polarRays.bytesPerLine();
     uchar *dstBits = layer.bits();
     const qsizetype dstStride = layer.bytesPerLine();
-    auto channel = [&](int c) {
-        return [=](int x, int y) {
-            if (y < 0 || y >= hp)
-                return 0.0f;
-            return float(src[y * srcStride + std::clamp(x, 0, wp - 1) * 3 + c]);
-        };
+    // Both channels from one set of four neighbours; a row outside the polar image reads 0.
+    auto sample = [&](float x, float y, float &red, float &green) {
+        const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+        const float fx = x - float(x0), fy = y - float(y0);
+        const int left = std::clamp(x0, 0, wp - 1) * 3, right = std::clamp(x0 + 1, 0, wp - 1) * 3;
+        float r[4] = {0.0f, 0.0f, 0.0f, 0.0f}, g[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        for (int k = 0; k < 2; ++k) {
+            const int yy = y0 + k;
+            if (yy < 0 || yy >= hp)
+                continue;
+            const uchar *line = src + yy * srcStride;
+            r[2 * k] = float(line[left]);
+            g[2 * k] = float(line[left + 1]);
+            r[2 * k + 1] = float(line[right]);
+            g[2 * k + 1] = float(line[right + 1]);
+        }
+        red = (1.0f - fy) * ((1.0f - fx) * r[0] + fx * r[1]) + fy * ((1.0f - fx) * r[2] + fx * r[3]);
+        green = (1.0f - fy) * ((1.0f - fx) * g[0] + fx * g[1]) + fy * ((1.0f - fx) * g[2] + fx * g[3]);
     };
-    const auto red = channel(0), green = channel(1);
 #pragma omp parallel for schedule(static)
     for (int y = 0; y < h; ++y) {
         uchar *out = dstBits + y * dstStride;
@@ -281,7 +430,8 @@ void Sunrays::fromPolar(const QImage &polarRays, QImage &layer, const QPointF &p
         for (int x = 0; x < w; ++x) {
             const float dx = float(x - cx);
             const float r = std::sqrt(dx * dx + dy * dy);
-            const float column = r * radialScale;
+            // Beyond the last column every sample takes the row's last pixel.
+            const float column = std::min(r * radialScale, float(wp + 1));
             const float d = dx == 0.0f ? 1.0f : dx;
             float a = std::atan(dy / d);
             if (d > 0.0f && dy < 0.0f)
@@ -291,8 +441,10 @@ void Sunrays::fromPolar(const QImage &polarRays, QImage &layer, const QPointF &p
             const float row = a / TwoPi * float(hp - 1);
             const float aR = std::max(0.0f, 1.0f - lengthCut * (r / half));
             const float aG = std::max(0.0f, 1.0f - glowCut * (r / half));
-            out[x * 3] = uchar(std::clamp(int(bilinear(column, row, red) * aR), 0, 255));
-            out[x * 3 + 1] = uchar(std::clamp(int(bilinear(column, row, green) * aG), 0, 255));
+            float red, green;
+            sample(column, row, red, green);
+            out[x * 3] = uchar(std::clamp(int(red * aR), 0, 255));
+            out[x * 3 + 1] = uchar(std::clamp(int(green * aG), 0, 255));
             out[x * 3 + 2] = 0; // unused: cleared so that equal layers compare equal
         }
     }
@@ -353,8 +505,9 @@ void Sunrays::prepareRays(const QImage &photo, const SunraysPreset &p, Document 
         shown.fill(0);
         return;
     }
-    shown = layer.copy(cut)
-                .scaled(viewSize, Qt::IgnoreAspectRatio, fastMode ? Qt::FastTransformation : Qt::SmoothTransformation)
+    // The whole layer in view needs no copy before the scaling.
+    const QImage part = cut == layer.rect() ? layer : layer.copy(cut);
+    shown = part.scaled(viewSize, Qt::IgnoreAspectRatio, fastMode ? Qt::FastTransformation : Qt::SmoothTransformation)
                 .convertToFormat(QImage::Format_RGB888);
 }
 

@@ -1,16 +1,53 @@
 #pragma once
 // Sun rays: a ray, glow and sun-disc layer computed in polar coordinates around
-// the sun, mapped back onto the photo and blended into it.
+// the sun, mapped back onto the photo and blended into it. In mode 25 the same
+// object is the canvas tool that drags the sun and shows its marker while the sun
+// lies outside the photo.
+#include "canvastool.h"
 #include "presets/sunrayspreset.h"
 
 #include <QImage>
+#include <QObject>
 #include <QPointF>
 #include <QSize>
+#include <QTimer>
 
 struct Document;
 
-class Sunrays
+class Sunrays : public QObject, public CanvasTool
 {
+    Q_OBJECT
+public:
+    // The marker stays this long at full opacity after the last interaction, then
+    // fades by FadeStep every FadeInterval.
+    static constexpr int MarkerDelay = 3000;
+    static constexpr int FadeInterval = 20;
+    static constexpr float FadeStep = 0.013333334f;
+
+    Sunrays();
+
+    bool isPressed() const { return pressed; }
+    bool isDragging() const override { return pressed; }
+    void drawOverlay(QPainter &painter, QWidget *view, Document *doc) override;
+    // Full opacity again and the 3 s wait restarted.
+    void showMarker();
+    // The sun's position for a view event: widget pixels times the display scale,
+    // through the inverse view transform, as fractions of the working image.
+    static QPointF sunPosition(const QPointF &widgetPos, const Document *doc);
+
+    bool pressed = false;
+    QImage marker;
+    QTimer delayTimer;
+    QTimer fadeTimer;
+    float markerOpacity = 0.0f;
+
+public slots:
+    void mousePressEvent(QMouseEvent *event, Document *document) override;
+    void mouseMoveEvent(QMouseEvent *event, Document *document) override;
+    void mouseReleaseEvent(QMouseEvent *event, Document *document) override;
+    void delayTimeout();
+    void fadeTimeout();
+
 public:
     // Below this the crop around the sun has no room for a polar layer.
     static constexpr int MinCropSide = 4;

@@ -23,7 +23,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using ToolFrameHarness::drag;
 using ToolFrameHarness::Frame;
+using ToolFrameHarness::widgetPoint;
 
 namespace {
 // The part of the difference of two pictures of one size: its bounding box.
@@ -52,24 +54,6 @@ class TestLabelEndToEnd : public QObject
     void shoot(QWidget *window, const QString &name)
     {
         QVERIFY(window->grab().save(m_shots.filePath(name + QStringLiteral(".png"))));
-    }
-    static QPoint widgetPoint(const Document *doc, const QPointF &image, const QWidget *view)
-    {
-        const QPointF device = doc->transform.map(image);
-        const double s = double(view->devicePixelRatioF());
-        return QPoint(qRound(device.x() / s), qRound(device.y() / s));
-    }
-    static void drag(QWidget *view, const QPoint &from, const QPoint &to)
-    {
-        QTest::mouseMove(view, from);
-        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
-        for (int i = 1; i <= 4; ++i) {
-            const QPoint p = from + (to - from) * i / 4;
-            QMouseEvent move(QEvent::MouseMove, p, view->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(view, &move);
-        }
-        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
-        QTest::qWait(400); // the history takes the step once the mouse rests
     }
 
 private slots:

@@ -64,17 +64,9 @@ private slots:
         const int entry = doc->historyPos;
 
         // The function search finds toning by colour.
-        SearchWidget *search = window->searchWidget;
-        QApplication::setActiveWindow(window);
-        search->lineEdit()->setFocus();
-        QTRY_VERIFY(search->lineEdit()->hasFocus());
-        QTest::keyClicks(search->lineEdit(), QStringLiteral("Tone with a c"));
-        QAbstractItemView *popup = search->completer()->popup();
-        QTRY_VERIFY(popup->isVisible());
-        QVERIFY(popup->model()->index(0, 0).data().toString().startsWith(QStringLiteral("Tone with a color")));
-        QTest::keyClick(popup, Qt::Key_Down);
-        QTest::keyClick(popup, Qt::Key_Return);
-        QCoreApplication::processEvents();
+        ToolFrameHarness::chooseBySearch(window, QStringLiteral("Tone with a c"), QStringLiteral("Tone with a color"));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(engine->mode(), 9);
         QCOMPARE(window->controlLayout->currentWidget(), panel);
         QVERIFY(panel->form().colorButton->isChecked() && panel->form().toneColor->isVisible());

@@ -5,9 +5,14 @@
 #include "engine.h"
 #include "gpu/gpublacklist.h"
 #include "gui/preferenceswidget.h"
+#include "gui/searchwidget.h"
 #include "gui/yesnodialog.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QFileInfo>
 #include <QPainter>
 #include <QSettings>
@@ -197,6 +202,43 @@ void Frame::connectCompute(PanelRow row)
 {
     if (RecordingPanel *recording = panel(row))
         QObject::connect(recording, &ToolPanel::valueChanged, Engine::instance(), &Engine::compute);
+}
+
+QPoint widgetPoint(const Document *doc, const QPointF &image, const QWidget *view)
+{
+    const QPointF device = doc->transform.map(image);
+    const double s = double(view->devicePixelRatioF());
+    return QPoint(qRound(device.x() / s), qRound(device.y() / s));
+}
+
+void drag(QWidget *view, const QPoint &from, const QPoint &to)
+{
+    QTest::mouseMove(view, from);
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
+    for (int i = 1; i <= 4; ++i) {
+        const QPoint p = from + (to - from) * i / 4;
+        QMouseEvent move(QEvent::MouseMove, p, view->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+    }
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+    QTest::qWait(400); // the history takes the step once the mouse rests
+}
+
+void chooseBySearch(MainWindow *window, const QString &typed, const QString &entry)
+{
+    SearchWidget *search = window->searchWidget;
+    QVERIFY(search);
+    QApplication::setActiveWindow(window);
+    search->lineEdit()->setFocus();
+    QTRY_VERIFY(search->lineEdit()->hasFocus());
+    QTest::keyClicks(search->lineEdit(), typed);
+    QAbstractItemView *popup = search->completer()->popup();
+    QTRY_VERIFY(popup->isVisible());
+    QVERIFY2(popup->model()->index(0, 0).data().toString().startsWith(entry),
+             qPrintable(popup->model()->index(0, 0).data().toString()));
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+    QCoreApplication::processEvents();
 }
 
 } // namespace ToolFrameHarness

@@ -71,6 +71,16 @@ QList<PanelRow> allRows();
 // Mean absolute difference of two pictures of one size, per channel (1e9 for other sizes).
 double difference(const QImage &a, const QImage &b);
 
+// The widget point over image point of doc's working image in view.
+QPoint widgetPoint(const Document *doc, const QPointF &image, const QWidget *view);
+// A left-button drag on view from from to to in four moves, then the rest after
+// which the history takes the step.
+void drag(QWidget *view, const QPoint &from, const QPoint &to);
+
+// Types typed into the window's function search and takes the first suggestion,
+// which must begin with entry (a failed check fails the running test).
+void chooseBySearch(MainWindow *window, const QString &typed, const QString &entry);
+
 // The GPU view on, with the software rasteriser of the test display standing in
 // for a GPU and the GPU question already answered.
 void forceGpuView();

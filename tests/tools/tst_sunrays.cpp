@@ -248,6 +248,41 @@ private slots:
         QCOMPARE(small.doc.images[7].pixelColor(2, 1), QColor(Qt::black));
     }
 
+    // A 1 x 1 photo and a sun absurdly far away (or not a number) read nothing
+    // outside the buffers; the far sun gives rays without glow.
+    void degeneratePhotosAndPositions_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPointF>("pos");
+        QTest::newRow("1x1") << QSize(1, 1) << QPointF(0.5, 0.5);
+        QTest::newRow("far right") << QSize(300, 200) << QPointF(1e12, 0.5);
+        QTest::newRow("far up-left") << QSize(300, 200) << QPointF(-1e30, -1e30);
+        QTest::newRow("nan") << QSize(300, 200) << QPointF(std::nan(""), 0.5);
+    }
+    void degeneratePhotosAndPositions()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QPointF, pos);
+        const QImage photo = spotPicture(size.width(), size.height(), size.width() / 2, size.height() / 2);
+        LooseDocument loose(photo);
+        loose.doc.images[2] = QImage(QSize(10, 10), QImage::Format_RGB888);
+        Sunrays rays;
+        rays.prepareRays(photo, raysAt(pos.x(), pos.y()), &loose.doc, false);
+        const QImage &layer = loose.doc.images[7];
+        QVERIFY(!layer.isNull());
+        int glow = 0;
+        for (int y = 0; y < layer.height(); ++y)
+            for (int x = 0; x < layer.width(); ++x)
+                glow = std::max(glow, qGreen(layer.pixel(x, y)));
+        // (A 1 x 1 photo is fitted into 1024² like any other and lit all over.)
+        if (size.width() > 1)
+            QCOMPARE(glow, 0);
+        QCOMPARE(loose.doc.images[8].size(), QSize(10, 10));
+        QImage blended = photo;
+        Sunrays::blendRays(blended, loose.doc.images[7], raysAt(pos.x(), pos.y()));
+        QCOMPARE(blended.size(), photo.size());
+    }
+
     // Amount 0 leaves the document's layers untouched.
     void amountZeroChangesNothing()
     {
