@@ -750,7 +750,8 @@ void PluginWidget::addPurchaseTile(QListWidget *list, const QImage &icon, const 
         frame->setStyleSheet(frameStyle);
     }
     auto *frameLayout = new QHBoxLayout(frame);
-    frameLayout->setContentsMargins(0, 0, 0, 0);
+    // The card is opaque: below the title, or it would cover it.
+    frameLayout->setContentsMargins(0, isNew ? 14 : 0, 0, 0);
     frameLayout->addWidget(card);
 
     auto *row = new QListWidgetItem(list);
