@@ -84,17 +84,20 @@ QByteArray fetch(QNetworkAccessManager &manager, const QString &address, qint64 
 {
     QNetworkReply *reply = get(manager, address);
     bool tooLarge = false;
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&tooLarge, reply, maxBytes](qint64 received, qint64) {
+    const auto limit = [&tooLarge, reply, maxBytes](qint64 received, qint64) {
         if (received > maxBytes && !tooLarge) {
             tooLarge = true;
             reply->abort();
         }
-    });
+    };
+    const QMetaObject::Connection progress = QObject::connect(reply, &QNetworkReply::downloadProgress, reply, limit);
     if (!reply->isFinished()) {
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         loop.exec();
     }
+    // The flag lives on this stack only.
+    QObject::disconnect(progress);
     if (lastModified)
         *lastModified = reply->header(QNetworkRequest::LastModifiedHeader).toDateTime();
     // A stopped thread leaves the loop before the reply ends.
