@@ -4,6 +4,7 @@
 #include "services/appservices.h"
 
 #include <QBuffer>
+#include <QEventLoop>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -65,16 +66,47 @@ QString decodeUtf16(const QByteArray &bytes)
     return text;
 }
 
-QImage decodePng(const QByteArray &bytes)
+QImage decodePng(const QByteArray &bytes, int maxSide)
 {
+    if (bytes.isEmpty())
+        return QImage();
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "png");
     const QSize size = reader.size();
-    if (!size.isValid() || size.width() > MaxPictureSide || size.height() > MaxPictureSide)
+    if (!size.isValid() || size.width() > maxSide || size.height() > maxSide)
         return QImage();
     return reader.read();
+}
+
+QByteArray fetch(QNetworkAccessManager &manager, const QString &address, qint64 maxBytes, QDateTime *lastModified)
+{
+    QNetworkReply *reply = get(manager, address);
+    bool tooLarge = false;
+    const auto limit = [&tooLarge, reply, maxBytes](qint64 received, qint64) {
+        if (received > maxBytes && !tooLarge) {
+            tooLarge = true;
+            reply->abort();
+        }
+    };
+    const QMetaObject::Connection progress = QObject::connect(reply, &QNetworkReply::downloadProgress, reply, limit);
+    if (!reply->isFinished()) {
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    // The flag lives on this stack only.
+    QObject::disconnect(progress);
+    if (lastModified)
+        *lastModified = reply->header(QNetworkRequest::LastModifiedHeader).toDateTime();
+    // A stopped thread leaves the loop before the reply ends.
+    if (!reply->isFinished() || tooLarge || reply->bytesAvailable() > maxBytes) {
+        reply->abort();
+        reply->deleteLater();
+        return QByteArray();
+    }
+    return body(reply);
 }
 
 QDateTime now() { return AppServices::currentDateTime(); }

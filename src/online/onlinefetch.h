@@ -27,8 +27,14 @@ QByteArray body(QNetworkReply *reply);
 // UTF-16 text: a byte-order mark picks the byte order and is dropped; little-endian
 // without one; an odd last byte is ignored.
 QString decodeUtf16(const QByteArray &bytes);
-// A PNG of at most MaxPictureSide pixels a side; a null image otherwise.
-QImage decodePng(const QByteArray &bytes);
+// A PNG of at most maxSide pixels a side; a null image otherwise.
+QImage decodePng(const QByteArray &bytes, int maxSide = MaxPictureSide);
+// For worker threads: GET and wait on a local event loop for a body of at most
+// maxBytes (larger transfers are aborted). The body of a reply that ended
+// without error and with status 200, else empty; lastModified, when given,
+// gets the reply's Last-Modified header (invalid without one).
+QByteArray fetch(QNetworkAccessManager &manager, const QString &address, qint64 maxBytes,
+                 QDateTime *lastModified = nullptr);
 // The services' clock (a test can set it through AppServices::setClock).
 QDateTime now();
 
