@@ -278,8 +278,6 @@ void Engine::fgExtractImagesSet()
     backgroundsDone = true;
 }
 
-void Engine::clipartsSet() { waitLoader(LoaderSlot::Cliparts); }
-
 void Engine::lutsSet()
 {
     waitLoader(LoaderSlot::Lut);

@@ -1,5 +1,6 @@
 #include "gui/mainwindow.h"
 #include "gui/retouchgroup.h"
+#include "gui/clipartwidget.h"
 #include "gui/rawpresetwidget.h"
 
 #include "cpurenderer.h"
@@ -100,6 +101,7 @@ MainWindow::MainWindow(QWidget *parent)
     RetouchGroup::connect(this);
     connectEffectsGroup();
     connectLabelGroup();
+    ClipartWidget::connectToWindow(this);
 
     // Saving.
     connect(ui->actionSave, &QAction::triggered, this, &MainWindow::quickSaveAction);

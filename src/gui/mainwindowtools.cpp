@@ -19,6 +19,8 @@
 #include "gui/glamourwidget.h"
 #include "gui/labelwidget.h"
 #include "gui/lutwidget.h"
+#include "gui/clipartwidget.h"
+#include "gui/decorwidget.h"
 
 #include "cpurenderer.h"
 #include "document.h"
@@ -39,6 +41,7 @@
 #include "gui/toolpanel.h"
 #include "gui/tutorialwidget.h"
 #include "gui/viewcontrolpanel.h"
+#include "platform/apppaths.h"
 #include "platform/wallpaper.h"
 
 #include <QAction>
@@ -180,7 +183,7 @@ void MainWindow::initWidgets()
     createPanel(PanelRow::FgExtract);
     createPanel(PanelRow::Denoise);
     createPanel(PanelRow::Coloring);
-    createPanel(PanelRow::Clipart);
+    makePanel<ClipartWidget>(PanelRow::Clipart);
     createPanel(PanelRow::Sunrays);
     // The engine registrations of the composition, curve, clipart, sun-ray and
     // colouring panels follow here, each with its class.
@@ -219,7 +222,7 @@ void MainWindow::initWidgets()
     createImprovementsPage();
     Engine::instance()->setRawPresetWidget(created(new (std::nothrow) RawPresetWidget(this), "rawPresetWidget"));
     effectsMenuWidget = makePanel<EffectsMenuWidget>(PanelRow::EffectsMenu);
-    createPanel(PanelRow::Decor);
+    makePanel<DecorWidget>(PanelRow::Decor);
     effectsWidget = makePanel<EffectsWidget>(PanelRow::Effects);
     toneWidget = makePanel<ToneWidget>(PanelRow::Tone);
     Engine::instance()->setLabelWidget(makePanel<LabelWidget>(PanelRow::Label));
@@ -492,8 +495,12 @@ void MainWindow::modeClipartActivate()
     ToolPanel *panel = panelForMode(24);
     if (!panel)
         return;
-    // The clipart panel prepares its list and help link here with its class.
-    panel->storeCurrentPreset();
+    if (auto *clipart = qobject_cast<ClipartWidget *>(panel)) {
+        clipart->prepareMode();
+        emit clipart->setQuestionLink(AppPaths::siteAddress() + tr("/insert-picture"));
+    } else {
+        panel->storeCurrentPreset();
+    }
     Engine::instance()->setMode(24);
     showPage(panel);
 }
