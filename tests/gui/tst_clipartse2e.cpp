@@ -53,7 +53,7 @@ class TestClipartsEndToEnd : public QObject
     {
         QVERIFY(window->grab().save(m_shots.filePath(name + QStringLiteral(".png"))));
     }
-    static QPoint widgetPoint(const Document *doc, const QPointF &view, const QWidget *widget)
+    static QPoint widgetPoint(const QPointF &view, const QWidget *widget)
     {
         const double s = double(widget->devicePixelRatioF());
         return QPoint(qRound(view.x() / s), qRound(view.y() / s));
@@ -76,7 +76,7 @@ class TestClipartsEndToEnd : public QObject
         Clipart *tool = Clipart::of(Engine::instance());
         QTransform turn;
         turn.rotate(layer.angle);
-        return widgetPoint(doc, tool->centreOf(layer, doc) + turn.map(local), view);
+        return widgetPoint(tool->centreOf(layer, doc) + turn.map(local), view);
     }
     static void search(MainWindow *window, const QString &text)
     {
