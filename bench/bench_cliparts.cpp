@@ -46,6 +46,11 @@ void clipartPass(benchmark::State &state, const QSize &image, const QSize &targe
     Clipart clipart;
     const QTransform transform = QTransform::fromScale(scale, scale);
     const double memcpySec = Bench::memcpySeconds(size_t(out.sizeInBytes()));
+    {
+        // Warm-up: the pictures are decoded once and cached.
+        QPainter painter(&out);
+        clipart.draw(painter, scene.layers, transform, image, QPointF(), QRectF(), toDisplay);
+    }
     int frame = 0;
     for (auto _ : state) {
         // A drag moves the first layer a little every frame.

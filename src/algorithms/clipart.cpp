@@ -209,6 +209,26 @@ void Clipart::drawLayer(QPainter &painter, const ClipartPreset &clipart, const Q
         shadowAt = P - QPointF(R, R) + o;
     }
 
+    // Fully opaque layers go straight onto the target: the same result without the
+    // intermediate picture.
+    if (clipart.opacity >= 100) {
+        painter.save();
+        if (clip.width() > 0 && clip.height() > 0)
+            painter.setClipRect(clip);
+        if (toDisplay)
+            painter.scale(1.0 / ds, 1.0 / ds);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setTransform(place, true);
+        if (!shadow.isNull()) {
+            painter.setOpacity(clipart.shadowOpacity * 0.01);
+            painter.drawImage(shadowAt, shadow);
+            painter.setOpacity(1.0);
+        }
+        painter.drawImage(P, pic);
+        painter.restore();
+        return;
+    }
     // The layer image covers only the layer and its shadow, cut to the painter's window
     // (in view pixels when drawn to the display) and to the clip.
     QRectF bounds = place.mapRect(QRectF(P, QSizeF(pic.size())));
