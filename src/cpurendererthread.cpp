@@ -1,5 +1,6 @@
 #include "cpurendererthread.h"
 #include "tools/sunrays.h"
+#include "algorithms/clipart.h"
 #include "algorithms/label.h"
 
 #include "algorithms/blur.h"
@@ -284,15 +285,21 @@ void CpuRendererThread::blendSunRays()
 
 void CpuRendererThread::paintDecor()
 {
-    // Cliparts plug in here, before the labels.
-    if (preset->labelPresets.isEmpty())
+    if (preset->labelPresets.isEmpty() && preset->clipartPresets.isEmpty())
         return;
     QImage &target = output ? *output : working();
     if (target.isNull())
         return;
+    QPainter painter(&target);
+    // Cliparts first, the labels over them.
+    if (!preset->clipartPresets.isEmpty()) {
+        if (!decorClipart)
+            decorClipart = std::make_unique<Clipart>();
+        QVector<ClipartPreset> layers = preset->clipartPresets;
+        decorClipart->draw(painter, layers, viewTransform, preset->mainImg.size(), QPointF(), QRectF(), false);
+    }
     if (!decorLabel)
         decorLabel = std::make_unique<Label>();
-    QPainter painter(&target);
     decorLabel->draw(painter, preset, viewTransform, QPointF(), QRectF(), false);
     painter.end();
 }

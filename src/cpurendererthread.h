@@ -15,6 +15,7 @@
 
 #include <memory>
 
+class Clipart;
 class Label;
 
 class FxThread;
@@ -161,4 +162,6 @@ private:
     int fgMaskOpacity = 50;
     // This thread's own painter of text labels and stickers (and its sticker cache).
     std::unique_ptr<Label> decorLabel;
+    // This thread's own painter of cliparts (and its picture cache).
+    std::unique_ptr<Clipart> decorClipart;
 };

@@ -4,6 +4,7 @@
 #include "tools/faceselector.h"
 #include "tools/crop.h"
 #include "algorithms/geometry.h"
+#include "algorithms/clipart.h"
 #include "algorithms/label.h"
 #include "tools/graduated.h"
 #include "tools/patch.h"
@@ -15,6 +16,7 @@
 #include "algorithms/facerecognize.h"
 #include "cpuviewport.h"
 #include "glwidget.h"
+#include "gui/clipartwidget.h"
 #include "gui/histogramwidget.h"
 #include "gui/preview.h"
 #include "logging.h"
@@ -215,6 +217,7 @@ Engine::Engine()
     setCanvasTool(CanvasSlot::Geometry, m_geometry);
     createTextureLoaders();
     createLabelTools();
+    Clipart::install(this);
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &Engine::stopThreads);
     // G'MIC's command library is unpacked now rather than at the first command.
@@ -553,7 +556,10 @@ void Engine::pasteImageFromClipboard()
     if (path.isEmpty())
         return;
     emit modeClipartActivate();
-    // The clipart panel takes the stored file as a new layer once it is registered and mode 24 is on.
+    // The clipart panel takes the stored file as a new layer once mode 24 is on.
+    if (m_mode == 24)
+        if (ClipartWidget *panel = clipartWidget())
+            panel->addImage(path);
 }
 
 void Engine::openImageFromClipboard()

@@ -2,6 +2,7 @@
 // canvas tool of the current mode.
 #include "engine.h"
 #include "gui/lutwidget.h"
+#include "gui/clipartwidget.h"
 
 #include "cpuviewport.h"
 #include "glwidget.h"
@@ -161,6 +162,8 @@ void Engine::mouseDoubleClickEvent(QWidget *, QMouseEvent *event)
     CanvasTool *clipart = canvasTool(CanvasSlot::Clipart);
     if (clipart && clipart->objectAt(p, doc)) {
         emit modeClipartActivate();
+        if (ClipartWidget *panel = clipartWidget())
+            panel->settingsMode();
         clipart->mousePressEvent(event, doc);
     }
 }

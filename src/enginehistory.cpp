@@ -237,6 +237,9 @@ void Engine::restoreFromHistory(Preset preset)
         m_label->resetSelection();
         emit m_label->setEnableControl(false);
     }
+    if (m_mode == 24)
+        if (CanvasTool *clipart = canvasTool(CanvasSlot::Clipart))
+            clipart->resetSelection();
     historyEnabled = false;
     const Preset &current = doc->preset;
     if (preset.mode != m_mode) {

@@ -2,6 +2,7 @@
 // view's labels, the text-style loader and the two sticker loaders.
 #include "engine.h"
 
+#include "algorithms/clipart.h"
 #include "algorithms/label.h"
 #include "gui/labelwidget.h"
 #include "labelpresetloader.h"
@@ -38,6 +39,7 @@ void Engine::drawDecorations(QPainter &painter, QWidget *, const Preset &state)
     const float s = screenScaleFactor();
     const QRectF visible = doc->viewRect;
     const QRectF clip(visible.x() / s, visible.y() / s, visible.width() / s, visible.height() / s);
+    Clipart::drawOverView(painter, state, clip);
     m_decorLabel->draw(painter, &state, doc->transform, visible.topLeft(), clip, true);
 }
 

@@ -286,8 +286,6 @@ void Engine::fgExtractImagesSet()
     backgroundsLoader->textures.clear();
 }
 
-void Engine::clipartsSet() { waitLoader(LoaderSlot::Cliparts); }
-
 void Engine::lutsSet()
 {
     waitLoader(LoaderSlot::Lut);

@@ -1,6 +1,7 @@
 #include "gui/mainwindow.h"
 #include "gui/retouchgroup.h"
 #include "gui/geometrygroup.h"
+#include "gui/clipartwidget.h"
 #include "gui/rawpresetwidget.h"
 
 #include "cpurenderer.h"
@@ -104,6 +105,7 @@ MainWindow::MainWindow(QWidget *parent)
     RetouchGroup::connect(this);
     connectEffectsGroup();
     connectLabelGroup();
+    ClipartWidget::connectToWindow(this);
 
     // Saving.
     connect(ui->actionSave, &QAction::triggered, this, &MainWindow::quickSaveAction);

@@ -25,6 +25,8 @@
 #include "gui/curvewidget.h"
 #include "gui/denoisewidget.h"
 #include "gui/sunrayswidget.h"
+#include "gui/clipartwidget.h"
+#include "gui/decorwidget.h"
 
 #include "cpurenderer.h"
 #include "document.h"
@@ -45,6 +47,7 @@
 #include "gui/toolpanel.h"
 #include "gui/tutorialwidget.h"
 #include "gui/viewcontrolpanel.h"
+#include "platform/apppaths.h"
 #include "platform/wallpaper.h"
 
 #include <QAction>
@@ -186,7 +189,7 @@ void MainWindow::initWidgets()
     Engine::instance()->setFgExtractWidget(makePanel<FgExtractWidget>(PanelRow::FgExtract));
     denoiseWidget = makePanel<DenoiseWidget>(PanelRow::Denoise);
     createPanel(PanelRow::Coloring);
-    createPanel(PanelRow::Clipart);
+    makePanel<ClipartWidget>(PanelRow::Clipart);
     makePanel<SunraysWidget>(PanelRow::Sunrays);
     // The engine registrations of the composition, curve, clipart, sun-ray and
     // colouring panels follow here, each with its class.
@@ -225,7 +228,7 @@ void MainWindow::initWidgets()
     createImprovementsPage();
     Engine::instance()->setRawPresetWidget(created(new (std::nothrow) RawPresetWidget(this), "rawPresetWidget"));
     effectsMenuWidget = makePanel<EffectsMenuWidget>(PanelRow::EffectsMenu);
-    createPanel(PanelRow::Decor);
+    makePanel<DecorWidget>(PanelRow::Decor);
     effectsWidget = makePanel<EffectsWidget>(PanelRow::Effects);
     toneWidget = makePanel<ToneWidget>(PanelRow::Tone);
     Engine::instance()->setLabelWidget(makePanel<LabelWidget>(PanelRow::Label));
@@ -498,8 +501,12 @@ void MainWindow::modeClipartActivate()
     ToolPanel *panel = panelForMode(24);
     if (!panel)
         return;
-    // The clipart panel prepares its list and help link here with its class.
-    panel->storeCurrentPreset();
+    if (auto *clipart = qobject_cast<ClipartWidget *>(panel)) {
+        clipart->prepareMode();
+        emit clipart->setQuestionLink(AppPaths::siteAddress() + tr("/insert-picture"));
+    } else {
+        panel->storeCurrentPreset();
+    }
     Engine::instance()->setMode(24);
     showPage(panel);
 }

@@ -1,0 +1,63 @@
+// The engine's side of the clipart tool: its canvas tool, the painter of the GPU
+// view's cliparts and the catalogue loader.
+#include "engine.h"
+
+#include "algorithms/clipart.h"
+#include "document.h"
+#include "gui/clipartwidget.h"
+#include "tonetexturesloader.h"
+
+#include <QPainter>
+#include <QPointer>
+
+namespace {
+// The GPU view's own painter of cliparts (GUI thread), with its own picture cache.
+QPointer<Clipart> g_viewClipart;
+}
+
+void Clipart::install(Engine *engine)
+{
+    auto *tool = new Clipart(engine);
+    tool->setObjectName(QStringLiteral("clipart"));
+    engine->setCanvasTool(CanvasSlot::Clipart, tool);
+    g_viewClipart = new Clipart(engine);
+    if (engine->clipartsLoader)
+        QObject::connect(engine->clipartsLoader, &QThread::finished, engine, &Engine::clipartsSet);
+}
+
+Clipart *Clipart::of(Engine *engine)
+{
+    return engine ? static_cast<Clipart *>(engine->canvasTool(CanvasSlot::Clipart)) : nullptr;
+}
+
+void Clipart::drawOverView(QPainter &painter, const Preset &state, const QRectF &clip)
+{
+    Document *doc = Engine::instance()->currentDocument();
+    if (!doc || !g_viewClipart || state.clipartPresets.isEmpty())
+        return;
+    QVector<ClipartPreset> layers = state.clipartPresets;
+    g_viewClipart->draw(painter, layers, doc->transform, doc->preset.mainImg.size(), doc->viewRect.topLeft(), clip,
+                        true);
+}
+
+void Clipart::prepareLoader(Engine *engine)
+{
+    ToneTexturesLoader *loader = engine->clipartsLoader;
+    if (!engine->clipartWidget() || !loader || loader->isRunning())
+        return;
+    loader->folder = QStringLiteral("cliparts/");
+    loader->previewWidth = 144;
+    loader->keepAspect = true;
+    loader->start(QThread::InheritPriority);
+}
+
+void Engine::clipartsSet()
+{
+    waitLoader(LoaderSlot::Cliparts);
+    if (!clipartsLoader)
+        return;
+    if (ClipartWidget *panel = clipartWidget())
+        for (const Effect &entry : qAsConst(clipartsLoader->textures))
+            panel->addPreview(entry.preview, entry.path, entry.category);
+    clipartsLoader->textures.clear();
+}

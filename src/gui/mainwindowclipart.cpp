@@ -1,0 +1,32 @@
+// The clipart tool in the main window: the panel's connections with the canvas tool
+// and the engine, the catalogue loader, and the view's cursor after the tool.
+#include "gui/clipartwidget.h"
+
+#include "algorithms/clipart.h"
+#include "cpurenderer.h"
+#include "engine.h"
+#include "glwidget.h"
+#include "gui/decorwidget.h"
+#include "gui/mainwindow.h"
+
+void ClipartWidget::connectToWindow(MainWindow *window)
+{
+    Engine *engine = Engine::instance();
+    if (auto *decor = qobject_cast<DecorWidget *>(window->toolPanel(PanelRow::Decor)))
+        connect(decor, &DecorWidget::labelButtonClicked, window, &MainWindow::modeLabelActivate);
+    auto *panel = qobject_cast<ClipartWidget *>(window->toolPanel(PanelRow::Clipart));
+    Clipart *tool = Clipart::of(engine);
+    if (!panel || !tool)
+        return;
+    engine->setClipartWidget(panel);
+    connect(tool, &Clipart::setUi, panel, &ClipartWidget::setSinglePreset);
+    connect(tool, &Clipart::checkUiEnable, panel, &ClipartWidget::checkUiEnable);
+    connect(panel, &ToolPanel::valueChanged, engine, &Engine::compute);
+    connect(panel, &ToolPanel::completeButtonClicked, window, [window] {
+        for (QWidget *view : {static_cast<QWidget *>(window->glWidget), static_cast<QWidget *>(window->cpuRenderer)})
+            if (view)
+                view->setCursor(Qt::ArrowCursor);
+    });
+    panel->setDefault(Preset());
+    Clipart::prepareLoader(engine);
+}
