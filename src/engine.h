@@ -47,6 +47,7 @@ class GlamourLoader;
 class FacePlasticWidget;
 class CropWidget;
 class Crop;
+class Clipart;
 class FgExtract;
 class Geometry;
 class GeometryWidget;
@@ -241,6 +242,10 @@ public:
     Geometry *geometry() const { return m_geometry; }
     // The background-removal tool (mode 20).
     FgExtract *fgExtractTool() const;
+    // The picture-layer tool (mode 24), or null.
+    Clipart *clipart() const;
+    // Once a clipart panel is registered: the catalogue loader reads "cliparts/".
+    void prepareClipartsLoader();
     // Attaches the crop panel to the crop tool: its angle drives the rotation,
     // its reset resets the frame.
     void setCropWidget(CropWidget *widget);

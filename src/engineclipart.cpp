@@ -25,10 +25,7 @@ void Clipart::install(Engine *engine)
         QObject::connect(engine->clipartsLoader, &QThread::finished, engine, &Engine::clipartsSet);
 }
 
-Clipart *Clipart::of(Engine *engine)
-{
-    return engine ? static_cast<Clipart *>(engine->canvasTool(CanvasSlot::Clipart)) : nullptr;
-}
+Clipart *Engine::clipart() const { return static_cast<Clipart *>(canvasTool(CanvasSlot::Clipart)); }
 
 void Clipart::drawOverView(QPainter &painter, const Preset &state, const QRectF &clip)
 {
@@ -40,10 +37,10 @@ void Clipart::drawOverView(QPainter &painter, const Preset &state, const QRectF 
                         true);
 }
 
-void Clipart::prepareLoader(Engine *engine)
+void Engine::prepareClipartsLoader()
 {
-    ToneTexturesLoader *loader = engine->clipartsLoader;
-    if (!engine->clipartWidget() || !loader || loader->isRunning())
+    ToneTexturesLoader *loader = clipartsLoader;
+    if (!clipartWidget() || !loader || loader->isRunning())
         return;
     loader->folder = QStringLiteral("cliparts/");
     loader->previewWidth = 144;

@@ -33,12 +33,8 @@ public:
     // The engine's tool (the canvas tool of mode 24), the GPU view's painter, and the
     // loader of the catalogue hooked to the engine's hand-over slot.
     static void install(Engine *engine);
-    // The engine's tool, or null.
-    static Clipart *of(Engine *engine);
     // Paints the cliparts of state over the GPU view (its own picture cache).
     static void drawOverView(QPainter &painter, const Preset &state, const QRectF &clip);
-    // Once a clipart panel is registered: the catalogue loader reads "cliparts/".
-    static void prepareLoader(Engine *engine);
 
     // ---- painting ----
     // Rebuilds the picture cache for cliparts and gives unsized layers their default

@@ -457,7 +457,7 @@ void ClipartWidget::prepareMode()
     ui->previewWidget->clearSelection();
     on_categoryBox_currentIndexChanged(ui->categoryBox->currentText());
     storeCurrentPreset();
-    if (Clipart *tool = Clipart::of(Engine::instance()))
+    if (Clipart *tool = Engine::instance()->clipart())
         tool->resetSelection();
     checkUiEnable();
     clipartMode();
@@ -465,7 +465,7 @@ void ClipartWidget::prepareMode()
 
 void ClipartWidget::afterLayerChange(Document *doc)
 {
-    if (Clipart *tool = Clipart::of(Engine::instance()))
+    if (Clipart *tool = Engine::instance()->clipart())
         tool->updateDocumentCliparts(doc, doc->preset.clipartPresets);
     checkUiEnable();
     emit valueChanged();
@@ -475,7 +475,7 @@ void ClipartWidget::addImage(const QString &path)
 {
     Engine *engine = Engine::instance();
     Document *doc = engine->currentDocument();
-    Clipart *tool = Clipart::of(engine);
+    Clipart *tool = engine->clipart();
     if (!doc || !tool)
         return;
     ClipartPreset layer;
@@ -491,7 +491,7 @@ void ClipartWidget::on_previewWidget_itemClicked(QListWidgetItem *item)
 {
     Engine *engine = Engine::instance();
     Document *doc = engine->currentDocument();
-    Clipart *tool = Clipart::of(engine);
+    Clipart *tool = engine->clipart();
     if (!doc || !tool)
         return;
     if (!m_paths.contains(item)) {
@@ -517,7 +517,7 @@ void ClipartWidget::on_previewWidget_itemClicked(QListWidgetItem *item)
 void ClipartWidget::on_addButton_clicked()
 {
     if (m_firstCatalogueItem) {
-        if (Clipart *tool = Clipart::of(Engine::instance()))
+        if (Clipart *tool = Engine::instance()->clipart())
             tool->resetSelection();
         on_previewWidget_itemClicked(m_firstCatalogueItem);
     }
@@ -553,7 +553,7 @@ void ClipartWidget::on_deleteButton_clicked()
 {
     Engine *engine = Engine::instance();
     Document *doc = engine->currentDocument();
-    Clipart *tool = Clipart::of(engine);
+    Clipart *tool = engine->clipart();
     if (!doc || !tool)
         return;
     QVector<ClipartPreset> &layers = doc->preset.clipartPresets;
@@ -581,7 +581,7 @@ void ClipartWidget::setSinglePreset(ClipartPreset clipart)
 
 void ClipartWidget::readPreset(Preset &preset)
 {
-    Clipart *tool = Clipart::of(Engine::instance());
+    Clipart *tool = Engine::instance()->clipart();
     const int selected = tool ? tool->selection() : -1;
     if (selected < 0 || selected >= preset.clipartPresets.size())
         return;
@@ -595,7 +595,7 @@ void ClipartWidget::readPreset(Preset &preset)
 
 void ClipartWidget::setPreset(const Preset &preset)
 {
-    Clipart *tool = Clipart::of(Engine::instance());
+    Clipart *tool = Engine::instance()->clipart();
     const int selected = tool ? tool->selection() : -1;
     if (selected >= 0 && selected < preset.clipartPresets.size())
         setSinglePreset(preset.clipartPresets[selected]);
@@ -603,7 +603,7 @@ void ClipartWidget::setPreset(const Preset &preset)
 
 void ClipartWidget::setDefault(const Preset &preset)
 {
-    Clipart *tool = Clipart::of(Engine::instance());
+    Clipart *tool = Engine::instance()->clipart();
     const int selected = tool ? tool->selection() : -1;
     ClipartPreset layer;
     if (selected >= 0 && selected < preset.clipartPresets.size())
@@ -617,7 +617,7 @@ void ClipartWidget::setDefault(const Preset &preset)
 
 void ClipartWidget::checkUiEnable()
 {
-    Clipart *tool = Clipart::of(Engine::instance());
+    Clipart *tool = Engine::instance()->clipart();
     ui->contentWidget->setEnabled(tool && tool->selection() >= 0);
 }
 
@@ -656,7 +656,7 @@ void ClipartWidget::apply()
     Engine *engine = Engine::instance();
     Document *doc = engine->currentDocument();
     if (doc) {
-        if (Clipart *tool = Clipart::of(engine))
+        if (Clipart *tool = engine->clipart())
             tool->resetSelection();
         // The steps taken in the tool make one history entry.
         if (m_historyStart >= 0 && m_historyStart < doc->history.size()) {
@@ -678,7 +678,7 @@ void ClipartWidget::cancel()
     Document *doc = engine->currentDocument();
     if (!doc)
         return;
-    if (Clipart *tool = Clipart::of(engine))
+    if (Clipart *tool = engine->clipart())
         tool->resetSelection();
     doc->preset.clipartPresets = m_savedPreset.clipartPresets;
     if (m_historyStart >= 0 && m_historyStart < doc->history.size()) {
@@ -697,7 +697,7 @@ void ClipartWidget::reset()
 {
     Engine *engine = Engine::instance();
     Document *doc = engine->currentDocument();
-    Clipart *tool = Clipart::of(engine);
+    Clipart *tool = engine->clipart();
     if (!doc || !tool)
         return;
     setPreset(doc->basePreset);
@@ -713,7 +713,7 @@ void ClipartWidget::on_clipartButton_clicked()
     ui->contentWidget->hide();
     ui->previewWidget->show();
     ui->categoryBox->show();
-    if (Clipart *tool = Clipart::of(Engine::instance()))
+    if (Clipart *tool = Engine::instance()->clipart())
         tool->resetSelection();
     checkUiEnable();
 }

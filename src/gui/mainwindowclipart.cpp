@@ -15,7 +15,7 @@ void ClipartWidget::connectToWindow(MainWindow *window)
     if (auto *decor = qobject_cast<DecorWidget *>(window->toolPanel(PanelRow::Decor)))
         connect(decor, &DecorWidget::labelButtonClicked, window, &MainWindow::modeLabelActivate);
     auto *panel = qobject_cast<ClipartWidget *>(window->toolPanel(PanelRow::Clipart));
-    Clipart *tool = Clipart::of(engine);
+    Clipart *tool = engine->clipart();
     if (!panel || !tool)
         return;
     engine->setClipartWidget(panel);
@@ -28,5 +28,5 @@ void ClipartWidget::connectToWindow(MainWindow *window)
                 view->setCursor(Qt::ArrowCursor);
     });
     panel->setDefault(Preset());
-    Clipart::prepareLoader(engine);
+    engine->prepareClipartsLoader();
 }

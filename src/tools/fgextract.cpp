@@ -110,7 +110,7 @@ void FgExtract::install(Engine *engine)
 
 FgExtract *FgExtract::instance()
 {
-    return static_cast<FgExtract *>(Engine::instance()->canvasTool(CanvasSlot::FgExtract));
+    return Engine::instance()->fgExtractTool();
 }
 
 void FgExtract::setGmicRunner(GmicRunner runner) { g_gmicRunner = std::move(runner); }

@@ -137,7 +137,7 @@ private slots:
         engine->setCpuRenderer(&cpuView);
         QVERIFY(openFlatDocument(dir.path(), QSize(400, 300)));
         doc = engine->currentDocument();
-        tool = Clipart::of(engine);
+        tool = engine->clipart();
         QVERIFY(tool);
         setScreenScaleFactor(1);
         view.resize(300, 200);

@@ -73,7 +73,7 @@ class TestClipartsEndToEnd : public QObject
     // A point of a layer, given in its own unrotated frame, in widget pixels.
     static QPoint layerPoint(Document *doc, const ClipartPreset &layer, const QPointF &local, const QWidget *view)
     {
-        Clipart *tool = Clipart::of(Engine::instance());
+        Clipart *tool = Engine::instance()->clipart();
         QTransform turn;
         turn.rotate(layer.angle);
         return widgetPoint(tool->centreOf(layer, doc) + turn.map(local), view);
@@ -107,7 +107,7 @@ private slots:
             window->setGpuPreference(false);
         auto *panel = qobject_cast<ClipartWidget *>(window->toolPanel(PanelRow::Clipart));
         QVERIFY(panel);
-        Clipart *tool = Clipart::of(engine);
+        Clipart *tool = engine->clipart();
         // Tools > Insert Picture and the tools page's button stay hidden.
         QVERIFY(!form->actionInsert_Picture->isVisible());
         QVERIFY(frame.openPhoto(QSize(640, 480)));
