@@ -20,6 +20,9 @@ tessaly_require(PKG_CONFIG_FOUND "pkg-config" "pkg-config")
 pkg_check_modules(LIBRAW QUIET IMPORTED_TARGET libraw_r)
 tessaly_require(LIBRAW_FOUND "libraw-dev" "LibRaw (libraw_r)")
 
+find_package(JPEG QUIET)
+tessaly_require(JPEG_FOUND "libjpeg-dev" "libjpeg")
+
 find_path(FREEIMAGE_INCLUDE_DIR FreeImage.h)
 find_library(FREEIMAGE_LIBRARY freeimage)
 if(FREEIMAGE_INCLUDE_DIR AND FREEIMAGE_LIBRARY)

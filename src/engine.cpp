@@ -19,6 +19,7 @@
 #include "gui/clipartwidget.h"
 #include "gui/histogramwidget.h"
 #include "gui/preview.h"
+#include "jpegdecode.h"
 #include "logging.h"
 #include "openlimits.h"
 #include "platform/apppaths.h"
@@ -409,7 +410,9 @@ Engine::OpenError Engine::open(const QString &path)
         reader.setAutoTransform(false);
         why = OpenLimits::checkBeforeDecode(reader, imageFormats());
         if (why.isEmpty()) {
-            origin = reader.read();
+            // JPEG rows go straight into RGB888; anything that path refuses takes the general reader.
+            if (reader.format() != "jpeg" || !JpegDecode::read(path, origin, OpenLimits::MaxPixels))
+                origin = reader.read();
             if (origin.isNull())
                 why = reader.errorString();
         }

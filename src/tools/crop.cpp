@@ -808,15 +808,19 @@ void Crop::crop(bool recrop)
         p.cropPreset.rect = QRectF(x, y, w, h);
     }
     // At least one pixel: a sub-pixel frame would leave no working image.
-    QImage out(std::max(1, int(std::lround(w))), std::max(1, int(std::lround(h))), QImage::Format_RGB888);
-    out.fill(Background);
-    {
+    const QSize cut(std::max(1, int(std::lround(w))), std::max(1, int(std::lround(h))));
+    const QImage source = p.mainImg.format() == QImage::Format_RGB888 ? p.mainImg
+                                                                       : p.mainImg.convertToFormat(QImage::Format_RGB888);
+    const QPoint at(int(std::lround(x)), int(std::lround(y)));
+    QImage out;
+    if (at.isNull() && cut == source.size()) {
+        out = source; // the whole image: shared, not copied
+    } else {
         // The working image at (-x, -y), rows copied where it covers the cut.
-        const QImage source = p.mainImg.format() == QImage::Format_RGB888
-                                  ? p.mainImg
-                                  : p.mainImg.convertToFormat(QImage::Format_RGB888);
-        const QPoint at(int(std::lround(x)), int(std::lround(y)));
+        out = QImage(cut, QImage::Format_RGB888);
         const QRect covered = QRect(at, out.size()).intersected(source.rect());
+        if (covered.size() != out.size())
+            out.fill(Background);
         for (int row = covered.top(); row <= covered.bottom(); ++row)
             std::memcpy(out.scanLine(row - at.y()) + (covered.left() - at.x()) * 3,
                         source.constScanLine(row) + covered.left() * 3, size_t(covered.width()) * 3);

@@ -3,6 +3,7 @@
 #include "cpuviewport.h"
 #include "engine.h"
 #include "hostilefiles.h"
+#include "jpegdecode.h"
 #include "openlimits.h"
 #include "platform/screenscale.h"
 #include "platform/showinfolder.h"
@@ -11,6 +12,7 @@
 #include "testsupport.h"
 
 #include <QClipboard>
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -23,6 +25,12 @@
 #include <QWidget>
 #include <QtConcurrent>
 #include <QtTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <jpeglib.h>
 
 namespace {
 
@@ -79,6 +87,44 @@ QImage storedFor(const QImage &up, int n)
 bool near(QRgb a, QRgb b)
 {
     return qAbs(qRed(a) - qRed(b)) < 40 && qAbs(qGreen(a) - qGreen(b)) < 40 && qAbs(qBlue(a) - qBlue(b)) < 40;
+}
+
+// A CMYK JPEG of an RGB picture (inverted channels, as Adobe writes them).
+bool writeCmykJpeg(const QString &path, const QImage &rgb)
+{
+    std::FILE *file = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!file)
+        return false;
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file);
+    info.image_width = JDIMENSION(rgb.width());
+    info.image_height = JDIMENSION(rgb.height());
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(size_t(rgb.width()) * 4);
+    while (info.next_scanline < info.image_height) {
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QRgb c = rgb.pixel(x, int(info.next_scanline));
+            const int k = 255 - std::max({qRed(c), qGreen(c), qBlue(c)});
+            // Inverted CMYK: 255 means no ink.
+            row[size_t(x) * 4 + 0] = JSAMPLE(255 - (k == 255 ? 0 : (255 - qRed(c) - k) * 255 / (255 - k)));
+            row[size_t(x) * 4 + 1] = JSAMPLE(255 - (k == 255 ? 0 : (255 - qGreen(c) - k) * 255 / (255 - k)));
+            row[size_t(x) * 4 + 2] = JSAMPLE(255 - (k == 255 ? 0 : (255 - qBlue(c) - k) * 255 / (255 - k)));
+            row[size_t(x) * 4 + 3] = JSAMPLE(255 - k);
+        }
+        JSAMPROW p = row.data();
+        jpeg_write_scanlines(&info, &p, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::fclose(file);
+    return true;
 }
 
 } // namespace
@@ -364,6 +410,56 @@ private slots:
         QVERIFY(!engine->lastOpenError().isEmpty());
         if (!error.isEmpty())
             QVERIFY2(engine->lastOpenError().contains(error), qPrintable(engine->lastOpenError()));
+    }
+
+    // JPEG kinds through the open path: decoded straight to RGB888 where libjpeg can, CMYK by
+    // the general reader, a cut-short file still opening as far as its data goes.
+    void jpegKindsOpen_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("colour, with its profile") << "colour";
+        QTest::newRow("grey") << "grey";
+        QTest::newRow("CMYK") << "cmyk";
+        QTest::newRow("cut short") << "cut";
+    }
+    void jpegKindsOpen()
+    {
+        QFETCH(QString, kind);
+        const QImage up = quadrants(64, 32);
+        const QString path = dir.filePath(kind + QStringLiteral(".jpg"));
+        if (kind == QLatin1String("cmyk")) {
+            QVERIFY(writeCmykJpeg(path, up));
+        } else {
+            QImage stored = kind == QLatin1String("grey") ? up.convertToFormat(QImage::Format_Grayscale8) : up;
+            if (kind == QLatin1String("colour"))
+                stored.setColorSpace(QColorSpace::SRgbLinear);
+            QVERIFY(stored.save(path, "JPEG", 95));
+            if (kind == QLatin1String("cut")) {
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                QVERIFY(f.resize(f.size() * 2 / 3));
+            }
+        }
+        QImage direct;
+        QCOMPARE(JpegDecode::read(path, direct, OpenLimits::MaxPixels), kind != QLatin1String("cmyk"));
+        QCOMPARE(int(engine->open(path)), int(Engine::Opened));
+        const QImage opened = engine->currentDocument()->images[0];
+        QCOMPARE(opened.format(), QImage::Format_RGB888);
+        QCOMPARE(opened.size(), up.size());
+        const QImage reference = QImage(path).convertToFormat(QImage::Format_RGB888);
+        if (kind != QLatin1String("cmyk")) {
+            // The same decoder as the general reader's: the same bytes.
+            QCOMPARE(direct, reference);
+            QCOMPARE(opened.convertToFormat(QImage::Format_RGB888), reference);
+        }
+        if (kind == QLatin1String("colour"))
+            QCOMPARE(direct.colorSpace(), QColorSpace(QColorSpace::SRgbLinear));
+        const QImage expected = kind == QLatin1String("grey") ? up.convertToFormat(QImage::Format_Grayscale8) : up;
+        for (QPoint p : {QPoint(16, 8), QPoint(48, 8)})
+            QVERIFY2(near(opened.pixel(p), expected.pixel(p)), qPrintable(QStringLiteral("at %1,%2").arg(p.x()).arg(p.y())));
+        // Over the pixel bound the direct path declines and the general reader's checks decide.
+        QVERIFY(!JpegDecode::read(path, direct, 64 * 32 - 1));
+        QVERIFY(direct.isNull());
     }
 
     // The byte bound counts depth: a small 16-bit picture opens, the size after decoding is checked too.
