@@ -1,4 +1,5 @@
 #include "gui/mainwindow.h"
+#include "gui/colorizegroup.h"
 #include "gui/retouchgroup.h"
 #include "gui/rawpresetwidget.h"
 
@@ -100,6 +101,7 @@ MainWindow::MainWindow(QWidget *parent)
     RetouchGroup::connect(this);
     connectEffectsGroup();
     connectLabelGroup();
+    ColorizeGroup::connect(this);
 
     // Saving.
     connect(ui->actionSave, &QAction::triggered, this, &MainWindow::quickSaveAction);

@@ -19,6 +19,8 @@
 #include "gui/glamourwidget.h"
 #include "gui/labelwidget.h"
 #include "gui/lutwidget.h"
+#include "gui/coloringwidget.h"
+#include "gui/qualitycolorizewidget.h"
 
 #include "cpurenderer.h"
 #include "document.h"
@@ -179,7 +181,7 @@ void MainWindow::initWidgets()
     lutWidget = makePanel<LutWidget>(PanelRow::Lut);
     createPanel(PanelRow::FgExtract);
     createPanel(PanelRow::Denoise);
-    createPanel(PanelRow::Coloring);
+    makePanel<ColoringWidget>(PanelRow::Coloring);
     createPanel(PanelRow::Clipart);
     createPanel(PanelRow::Sunrays);
     // The engine registrations of the composition, curve, clipart, sun-ray and
@@ -215,7 +217,7 @@ void MainWindow::initWidgets()
         graduatedFilterWidget->removeColorTab();
         graduatedFilterWidget->setTitle(tr("Graduated filter"));
     }
-    createPanel(PanelRow::QualityColorize);
+    makePanel<QualityColorizeWidget>(PanelRow::QualityColorize);
     createImprovementsPage();
     Engine::instance()->setRawPresetWidget(created(new (std::nothrow) RawPresetWidget(this), "rawPresetWidget"));
     effectsMenuWidget = makePanel<EffectsMenuWidget>(PanelRow::EffectsMenu);
