@@ -29,6 +29,7 @@
 #include <QLibrary>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -296,8 +297,11 @@ void enterManualColoring(MainWindow *window)
     window->setPreset(doc->preset);
     engine->setMode(29, true);
     showColorMode(window, doc->preset);
-    // The flattened photo is the step the painting starts from.
-    engine->addToHistory();
+    // The flattened photo is the entry the painting starts from.
+    doc->history.resize(std::max(0, doc->historyPos + 1));
+    doc->history.append(doc->preset);
+    doc->historyPos = int(doc->history.size()) - 1;
+    emit engine->checkHistoryButtons();
     coloring->markPaintingStart();
     coloring->gpuViewWasOn = AppPreferences::instance().useGpu;
     if (coloring->gpuViewWasOn)

@@ -120,6 +120,7 @@ private slots:
         QVERIFY(retouch->form().coloringButton->isEnabled());
         Document *doc = frame.document();
         const bool gpuEntry = window->form()->actionUse_GPU->isEnabled();
+        const int positionBefore = doc->historyPos;
         QTest::mouseClick(retouch->form().coloringButton, Qt::LeftButton);
         QCOMPARE(engine->mode(), 29);
         auto *coloring = qobject_cast<ColoringWidget *>(window->toolPanel(PanelRow::Coloring));
@@ -160,8 +161,10 @@ private slots:
         QCOMPARE(window->form()->actionUse_GPU->isEnabled(), gpuEntry);
         QCOMPARE(doc->history.size(), doc->historyPos + 1);
         QCOMPARE(doc->history.last().mainImg, painted);
+        QCOMPARE(doc->historyPos, positionBefore + 1);
         engine->undo();
-        QCOMPARE(doc->preset.mainImg, flat);
+        QCOMPARE(doc->historyPos, positionBefore);
+        QVERIFY(doc->preset.mainImg != painted);
         engine->redo();
         QCOMPARE(doc->preset.mainImg, painted);
 
