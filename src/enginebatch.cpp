@@ -4,6 +4,7 @@
 
 #include "engineplugins.h"
 #include "gui/mainwindow.h"
+#include "gui/modalrun.h"
 #include "gui/shellhooks.h"
 #include "logging.h"
 
@@ -26,7 +27,7 @@ void Engine::batchProcess()
     QWidget *window = MainWindow::instance();
     if (!window)
         window = mainWindowWidget();
-    auto run = [&hooks](QDialog *dialog) { return hooks.runDialog ? hooks.runDialog(dialog) : dialog->exec(); };
+    auto run = [&hooks](QDialog *dialog) { return hooks.runDialog ? hooks.runDialog(dialog) : runModalDialog(dialog); };
 
     bool colorize = false;
     bool restore = false;

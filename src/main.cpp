@@ -1,5 +1,6 @@
 #include "algorithms/autocorrection.h"
 #include "algorithms/colorize/colorize.h"
+#include "gui/batchdialogs.h"
 #include "algorithms/facerecognize.h"
 #include "engine.h"
 #include "engineplugins.h"
@@ -38,6 +39,7 @@ int main(int argc, char *argv[])
 
     Startup::registerMetaTypes();
     Colorize::registerBackends();
+    BatchRun::registerDialogs();
 
     Engine *engine = Engine::instance();
     registerAutoCorrection(Engine::plugins().autoCorrection);

@@ -1,4 +1,5 @@
 #include "gui/mainwindow.h"
+#include "gui/colorizegroup.h"
 #include "gui/retouchgroup.h"
 #include "gui/geometrygroup.h"
 #include "gui/clipartwidget.h"
@@ -106,6 +107,7 @@ MainWindow::MainWindow(QWidget *parent)
     connectEffectsGroup();
     connectLabelGroup();
     ClipartWidget::connectToWindow(this);
+    ColorizeGroup::connect(this);
 
     // Saving.
     connect(ui->actionSave, &QAction::triggered, this, &MainWindow::quickSaveAction);

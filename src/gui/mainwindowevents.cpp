@@ -3,6 +3,7 @@
 // the hand mode of the brush tools, panning, wheel zoom and brush size, the
 // context menu; and the view scroll bars.
 #include "gui/mainwindow.h"
+#include "gui/coloringwidget.h"
 
 #include "cpurenderer.h"
 #include "document.h"
@@ -310,6 +311,22 @@ bool MainWindow::filterKey(QObject *watched, QEvent *event, int mode)
 
     // The colouring tool's Alt picking keeps the focus and key flags as they are.
     const bool altPicking = key->key() == Qt::Key_Alt && (!press || mode == 29);
+    if (key->key() == Qt::Key_Alt && !key->isAutoRepeat())
+        if (auto *coloring = qobject_cast<ColoringWidget *>(toolPanel(PanelRow::Coloring))) {
+            if (press && mode == 29 && !coloring->altPicking && watched == this) {
+                coloring->startColorPicking();
+                coloring->altPicking = true;
+                if (view) {
+                    view->setCursor(Qt::CrossCursor);
+                    view->update();
+                }
+            } else if (!press && coloring->isPicking()) {
+                coloring->cancelColorPicking();
+                coloring->altPicking = false;
+                if (view)
+                    view->update();
+            }
+        }
     if (!altPicking) {
         spaceHeld = press && key->key() == Qt::Key_Space;
         shiftHeld = press && key->key() == Qt::Key_Shift;

@@ -39,11 +39,8 @@ void MainWindow::releaseImprovementsPage()
 
 void MainWindow::holdImprovementsCommands()
 {
-    // The colourisation and restoration commands connect these buttons.
-    if (colorCorrectionWidget) {
-        colorCorrectionWidget->colorizeButton()->setEnabled(false);
-        colorCorrectionWidget->restoreButton()->setEnabled(false);
-    }
+    // Nothing left to hold: restoration and colourisation connect their buttons
+    // (ColorizeGroup::connect).
 }
 
 void MainWindow::selectImprovementsTab(int index)

@@ -257,6 +257,10 @@ void connect(MainWindow *window)
     } others[] = {{form.coloringButton, &RetouchWidget::coloringButtonClicked, 29}};
     for (const auto &other : others) {
         other.button->setEnabled(window->toolAvailable(other.mode));
+        // The colouring tool has its own entry (connectColorizeGroup).
+        if (other.mode == 29 && window->toolPanel(PanelRow::Coloring)
+            && window->toolPanel(PanelRow::Coloring)->inherits("ColoringWidget"))
+            continue;
         const int mode = other.mode;
         QObject::connect(retouch, other.clicked, window, [window, mode] { window->enterTool(mode); });
     }

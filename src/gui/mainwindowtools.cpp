@@ -27,6 +27,8 @@
 #include "gui/sunrayswidget.h"
 #include "gui/clipartwidget.h"
 #include "gui/decorwidget.h"
+#include "gui/coloringwidget.h"
+#include "gui/qualitycolorizewidget.h"
 
 #include "cpurenderer.h"
 #include "document.h"
@@ -188,7 +190,7 @@ void MainWindow::initWidgets()
     lutWidget = makePanel<LutWidget>(PanelRow::Lut);
     Engine::instance()->setFgExtractWidget(makePanel<FgExtractWidget>(PanelRow::FgExtract));
     denoiseWidget = makePanel<DenoiseWidget>(PanelRow::Denoise);
-    createPanel(PanelRow::Coloring);
+    makePanel<ColoringWidget>(PanelRow::Coloring);
     makePanel<ClipartWidget>(PanelRow::Clipart);
     makePanel<SunraysWidget>(PanelRow::Sunrays);
     // The engine registrations of the composition, curve, clipart, sun-ray and
@@ -224,7 +226,7 @@ void MainWindow::initWidgets()
         graduatedFilterWidget->removeColorTab();
         graduatedFilterWidget->setTitle(tr("Graduated filter"));
     }
-    createPanel(PanelRow::QualityColorize);
+    makePanel<QualityColorizeWidget>(PanelRow::QualityColorize);
     createImprovementsPage();
     Engine::instance()->setRawPresetWidget(created(new (std::nothrow) RawPresetWidget(this), "rawPresetWidget"));
     effectsMenuWidget = makePanel<EffectsMenuWidget>(PanelRow::EffectsMenu);

@@ -107,9 +107,9 @@ private slots:
         QVERIFY(engine->autoWidget());
         QCOMPARE(engine->autoWidget()->parentWidget(), static_cast<QWidget *>(frame->window()));
         QVERIFY(engine->autoWidget()->isHidden());
-        // The commands stay disabled until colourisation and restoration connect them.
-        QVERIFY(!page->colorizeButton()->isEnabled());
-        QVERIFY(!page->restoreButton()->isEnabled());
+        // The colourisation and restoration commands are connected and enabled.
+        QVERIFY(page->colorizeButton()->isEnabled());
+        QVERIFY(page->restoreButton()->isEnabled());
         QVERIFY(!page->colorizeButton()->icon().isNull());
         QVERIFY(!page->restoreButton()->icon().isNull());
     }

@@ -385,9 +385,10 @@ private slots:
         MainWindowForm *form = window->form();
         QVERIFY(form->actionVignetting->isEnabled());
         QVERIFY(form->actionAdd_text->isEnabled() && form->actionAdd_sticker->isEnabled());
-        for (QAction *action : {form->actionColoring, form->actionFilm_grain})
+        for (QAction *action : {form->actionFilm_grain})
             QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
         QVERIFY(form->actionCrop_and_rotate->isEnabled()); // its real panel exists
+        QVERIFY(form->actionColoring->isEnabled());
         ModePanel *bar = form->modePanel;
         QVERIFY(bar->findChild<QWidget *>("compositionButton")->isEnabled());
         QVERIFY(bar->findChild<QWidget *>("decorButton")->isEnabled());
