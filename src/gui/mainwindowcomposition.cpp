@@ -2,12 +2,16 @@
 // and the vignetting tool opens from it with the preferences held closed.
 #include "gui/mainwindow.h"
 
+#include <QThread>
+
 #include "document.h"
 #include "engine.h"
 #include "labelpresetloader.h"
 #include "gui/buttons.h"
+#include "gui/clipartwidget.h"
 #include "gui/compositionwidget.h"
 #include "gui/cropwidget.h"
+#include "gui/fgextractwidget.h"
 #include "gui/grainwidget.h"
 #include "gui/labelwidget.h"
 #include "gui/lutwidget.h"
@@ -15,6 +19,7 @@
 #include "gui/vignettingwidget.h"
 
 #include <QAction>
+#include <QThread>
 #include <QMenu>
 
 #include <memory>
@@ -120,5 +125,15 @@ void MainWindow::releasePanelRegistrations()
             loader->wait();
         }
         engine->setLabelWidget(nullptr);
+    }
+    // The picture catalogues' previews are painted for this window's panels.
+    if (engine->clipartWidget() && static_cast<QWidget *>(engine->clipartWidget()) == toolPanel(PanelRow::Clipart)) {
+        engine->waitClipartsLoader();
+        engine->setClipartWidget(nullptr);
+    }
+    if (engine->fgExtractWidget() && static_cast<QWidget *>(engine->fgExtractWidget()) == toolPanel(PanelRow::FgExtract)) {
+        if (QThread *loader = engine->loader(Engine::LoaderSlot::Backgrounds))
+            loader->wait();
+        engine->setFgExtractWidget(nullptr);
     }
 }

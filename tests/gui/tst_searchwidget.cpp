@@ -170,8 +170,9 @@ private slots:
 
     void onlyToolsThatExist()
     {
-        // The vignetting and noise-reduction panels fail to be created: their phrases are not offered.
-        Frame frame({PanelRow::Crop}, {PanelRow::Vignetting, PanelRow::Denoise});
+        // The vignetting, geometry and noise-reduction panels fail to be created: their phrases are
+        // not offered.
+        Frame frame({PanelRow::Crop}, {PanelRow::Vignetting, PanelRow::Geometry, PanelRow::Denoise});
         QStringList phrases;
         for (const QListWidgetItem *item : frame.window()->searchWidget->entryItems())
             phrases << item->text();
