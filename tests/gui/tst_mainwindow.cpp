@@ -175,6 +175,8 @@ private slots:
             window.show();
             window.openImageAction(photo);
             QVERIFY(engine->currentDocument());
+            // The panels' read-back after an open comes first; the edit below is the last word.
+            QTest::qWait(300);
             engine->currentDocument()->preset.grainPreset.value = 12;
             QVERIFY(window.close());
         }
