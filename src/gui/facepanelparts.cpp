@@ -16,12 +16,10 @@
 
 namespace FacePanelParts {
 
-namespace {
 int selectedFace()
 {
     FaceSelector *s = Engine::instance()->faceSelector();
     return s ? s->selectedFace() : -1;
-}
 }
 
 QFrame *sunkenLine(QWidget *parent)

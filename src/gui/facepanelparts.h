@@ -14,6 +14,9 @@ class Slider;
 struct Preset;
 
 namespace FacePanelParts {
+
+// The face the face selection has chosen, or -1.
+int selectedFace();
 // A sunken horizontal line of a group heading.
 QFrame *sunkenLine(QWidget *parent);
 // Range, steps of 5, 0, 28 pixels high; the spin box without frame or arrows,

@@ -98,11 +98,7 @@ QString trForm(const char *text) { return QCoreApplication::translate("facePlast
 
 FaceSelector *selector() { return Engine::instance()->faceSelector(); }
 
-int selectedFace()
-{
-    FaceSelector *s = selector();
-    return s ? s->selectedFace() : -1;
-}
+using FacePanelParts::selectedFace;
 
 } // namespace
 

@@ -103,11 +103,7 @@ void copyRetouchValues(const GlamourPreset &from, GlamourPreset &to)
 
 FaceSelector *selector() { return Engine::instance()->faceSelector(); }
 
-int selectedFace()
-{
-    FaceSelector *s = selector();
-    return s ? s->selectedFace() : -1;
-}
+using FacePanelParts::selectedFace;
 
 } // namespace
 
