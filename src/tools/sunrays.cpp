@@ -6,7 +6,9 @@
 #include "engine.h"
 #include "glwidget.h"
 #include "gui/histogramwidget.h"
+#include "platform/largeimage.h"
 #include "platform/screenscale.h"
+#include "threadpool.h"
 
 #include <QDebug>
 #include <QMouseEvent>
@@ -105,6 +107,164 @@ int sunCoordinate(int size, double fraction)
 }
 
 bool isRgb888(const QImage &image) { return image.format() == QImage::Format_RGB888; }
+
+// atan(t) to within a few float steps, in plain arithmetic the compiler can put
+// into vector code: t folded into [0, 1], then below tan(pi / 12) by the addition
+// theorem, then a short series (its remainder is below 1e-7).
+inline float atanSeries(float t)
+{
+    const float a = std::abs(t);
+    const bool inverted = a > 1.0f;
+    float x = inverted ? 1.0f / a : a;
+    const bool shifted = x > 0.26794919f;
+    constexpr float Tan30 = 0.57735027f;
+    x = shifted ? (x - Tan30) / (1.0f + Tan30 * x) : x;
+    const float x2 = x * x;
+    float r = x * (1.0f + x2 * (-1.0f / 3.0f + x2 * (1.0f / 5.0f + x2 * (-1.0f / 7.0f + x2 * (1.0f / 9.0f)))));
+    r = shifted ? r + 0.52359878f : r;
+    r = inverted ? 1.57079633f - r : r;
+    return t < 0.0f ? -r : r;
+}
+
+// toPolar of the grey square cropAroundSun would cut from source (RGB888), read
+// straight from source: the same grey levels (qGray) at the same positions.
+void polarFromSource(const QImage &source, const QPoint &topLeft, int side, QImage &polar)
+{
+    const int wp = polar.width(), hp = polar.height();
+    const int cx = int(float(side) * 0.5f), cy = int(float(side) * 0.5f);
+    const float radialStep = (float(side - 2) * 0.5f) / float(wp);
+    const float angleStep = TwoPi / float(hp);
+    std::vector<float> cosTab(static_cast<size_t>(hp)), sinTab(static_cast<size_t>(hp));
+    for (int i = 0; i < hp; ++i) {
+        cosTab[size_t(i)] = std::cos(float(i) * angleStep) * radialStep;
+        sinTab[size_t(i)] = std::sin(float(i) * angleStep) * radialStep;
+    }
+    const int w = source.width(), h = source.height();
+    const uchar *src = source.constBits();
+    const qsizetype srcStride = source.bytesPerLine();
+    uchar *dst = polar.bits();
+    const qsizetype dstStride = polar.bytesPerLine();
+    // A crop pixel (clamped to the crop) is the grey of its source pixel, black outside.
+    auto at = [&](int x, int y) {
+        const int sx = topLeft.x() + std::clamp(x, 0, side - 1), sy = topLeft.y() + std::clamp(y, 0, side - 1);
+        if (sx < 0 || sy < 0 || sx >= w || sy >= h)
+            return 0.0f;
+        const uchar *p = src + sy * srcStride + sx * 3;
+        return float(qGray(p[0], p[1], p[2]));
+    };
+    RowWorkers::run(hp, RowChunk, [&](int first, int last) {
+        for (int i = first; i < last; ++i) {
+            uchar *row = dst + i * dstStride;
+            for (int j = 0; j < wp; ++j) {
+                const float x = float(j) * cosTab[size_t(i)] + float(cx);
+                const float y = float(j) * sinTab[size_t(i)] + float(cy);
+                row[j] = uchar(std::clamp(int(bilinear(x, y, at)), 0, 255));
+            }
+        }
+    });
+}
+
+// Per layer row of fromPolar: the polar position and the fall-offs of every pixel.
+struct PolarRow {
+    std::vector<float> column, row, fadeRed, fadeGreen;
+    explicit PolarRow(int width)
+        : column(size_t(width)), row(size_t(width)), fadeRed(size_t(width)), fadeGreen(size_t(width))
+    {
+    }
+};
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define PIXEL_KERNEL __attribute__((target_clones("avx2", "default")))
+#else
+#define PIXEL_KERNEL
+#endif
+
+PIXEL_KERNEL void polarPositions(PolarRow &out, int width, float dy, int cx, float radialScale, float lastColumn,
+                                 float rows, float half, float lengthCut, float glowCut)
+{
+    float *__restrict column = out.column.data();
+    float *__restrict row = out.row.data();
+    float *__restrict fadeRed = out.fadeRed.data();
+    float *__restrict fadeGreen = out.fadeGreen.data();
+    for (int x = 0; x < width; ++x) {
+        const float dx = float(x - cx);
+        const float r = std::sqrt(dx * dx + dy * dy);
+        // Beyond the last column every sample takes the row's last pixel.
+        column[x] = std::min(r * radialScale, lastColumn);
+        const float d = dx == 0.0f ? 1.0f : dx;
+        float a = atanSeries(dy / d);
+        a = d > 0.0f && dy < 0.0f ? a + TwoPi : (d < 0.0f ? a + Pi : a);
+        row[x] = a / TwoPi * rows;
+        fadeRed[x] = std::max(0.0f, 1.0f - lengthCut * (r / half));
+        fadeGreen[x] = std::max(0.0f, 1.0f - glowCut * (r / half));
+    }
+}
+
+// The mean of the source area each pixel of dst covers, over the rectangle cut of
+// src (RGB888; zero outside it), for a cut at least as large as dst both ways.
+void areaScaled(const QImage &src, const QRect &cut, QImage &dst)
+{
+    const int dw = dst.width(), dh = dst.height(), sw = src.width(), sh = src.height();
+    // Each destination column or row: the first source index and the weights of
+    // the source pixels it covers, those outside src weighing 0.
+    struct Span {
+        int first = 0;
+        std::vector<float> weights;
+    };
+    const auto spans = [](int count, int start, int length, int limit) {
+        std::vector<Span> out(static_cast<size_t>(count));
+        const double step = double(length) / double(count);
+        for (int i = 0; i < count; ++i) {
+            const double from = start + i * step, to = from + step;
+            Span &s = out[size_t(i)];
+            s.first = int(std::floor(from));
+            for (int k = s.first; double(k) < to; ++k) {
+                const double cover = std::min(to, double(k + 1)) - std::max(from, double(k));
+                s.weights.push_back(k >= 0 && k < limit ? float(cover / step) : 0.0f);
+            }
+        }
+        return out;
+    };
+    const std::vector<Span> columns = spans(dw, cut.x(), cut.width(), sw);
+    const std::vector<Span> rows = spans(dh, cut.y(), cut.height(), sh);
+    const uchar *srcBits = src.constBits();
+    const qsizetype srcStride = src.bytesPerLine();
+    uchar *dstBits = dst.bits();
+    const qsizetype dstStride = dst.bytesPerLine();
+    RowWorkers::run(dh, RowChunk, [&](int first, int last) {
+        std::vector<float> sum(size_t(dw) * 3);
+        for (int y = first; y < last; ++y) {
+            std::fill(sum.begin(), sum.end(), 0.0f);
+            const Span &rs = rows[size_t(y)];
+            for (size_t k = 0; k < rs.weights.size(); ++k) {
+                const int sy = rs.first + int(k);
+                const float wy = rs.weights[k];
+                if (wy == 0.0f)
+                    continue;
+                const uchar *line = srcBits + sy * srcStride;
+                for (int x = 0; x < dw; ++x) {
+                    const Span &cs = columns[size_t(x)];
+                    float r = 0.0f, g = 0.0f, b = 0.0f;
+                    for (size_t m = 0; m < cs.weights.size(); ++m) {
+                        const float wx = cs.weights[m];
+                        if (wx == 0.0f)
+                            continue;
+                        const uchar *p = line + (cs.first + int(m)) * 3;
+                        r += wx * p[0];
+                        g += wx * p[1];
+                        b += wx * p[2];
+                    }
+                    sum[size_t(x) * 3] += wy * r;
+                    sum[size_t(x) * 3 + 1] += wy * g;
+                    sum[size_t(x) * 3 + 2] += wy * b;
+                }
+            }
+            uchar *out = dstBits + y * dstStride;
+            for (int i = 0; i < dw * 3; ++i)
+                out[i] = uchar(std::clamp(int(sum[size_t(i)] + 0.5f), 0, 255));
+        }
+    });
+}
 
 // The histogram follows the render again once the drag is over.
 void setHistogramUpdates(bool on)
@@ -400,54 +560,47 @@ void Sunrays::fromPolar(const QImage &polarRays, QImage &layer, const QPointF &p
     const float radialScale = (2.0f * float(wp) / half) / factor;
     const float lengthCut = float(100 - length) / 10.0f;
     const float glowCut = float(100 - glowRadius) / 10.0f;
-    const uchar *src = polarRays.constBits();
+    const uchar *const src = polarRays.constBits();
     const qsizetype srcStride = polarRays.bytesPerLine();
-    uchar *dstBits = layer.bits();
+    uchar *const dstBits = layer.bits();
     const qsizetype dstStride = layer.bytesPerLine();
-    // Both channels from one set of four neighbours; a row outside the polar image reads 0.
-    auto sample = [&](float x, float y, float &red, float &green) {
-        const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
-        const float fx = x - float(x0), fy = y - float(y0);
-        const int left = std::clamp(x0, 0, wp - 1) * 3, right = std::clamp(x0 + 1, 0, wp - 1) * 3;
-        float r[4] = {0.0f, 0.0f, 0.0f, 0.0f}, g[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        for (int k = 0; k < 2; ++k) {
-            const int yy = y0 + k;
-            if (yy < 0 || yy >= hp)
-                continue;
-            const uchar *line = src + yy * srcStride;
-            r[2 * k] = float(line[left]);
-            g[2 * k] = float(line[left + 1]);
-            r[2 * k + 1] = float(line[right]);
-            g[2 * k + 1] = float(line[right + 1]);
+    RowWorkers::run(h, RowChunk, [&](int first, int last) {
+        PolarRow at(w);
+        const float *const columns = at.column.data(), *const rows = at.row.data();
+        const float *const fadeRed = at.fadeRed.data(), *const fadeGreen = at.fadeGreen.data();
+        for (int y = first; y < last; ++y) {
+            polarPositions(at, w, float(y - cy), cx, radialScale, float(wp + 1), float(hp - 1), half, lengthCut,
+                           glowCut);
+            uchar *__restrict out = dstBits + y * dstStride;
+            for (int x = 0; x < w; ++x, out += 3) {
+                // Both channels from one set of four neighbours; a row outside the polar image reads 0.
+                const float column = columns[x], row = rows[x];
+                const int x0 = int(std::floor(column)), y0 = int(std::floor(row));
+                const float fx = column - float(x0), fy = row - float(y0);
+                const int left = std::clamp(x0, 0, wp - 1) * 3, right = std::clamp(x0 + 1, 0, wp - 1) * 3;
+                float r0 = 0.0f, r1 = 0.0f, r2 = 0.0f, r3 = 0.0f, g0 = 0.0f, g1 = 0.0f, g2 = 0.0f, g3 = 0.0f;
+                if (y0 >= 0 && y0 < hp) {
+                    const uchar *line = src + y0 * srcStride;
+                    r0 = float(line[left]);
+                    g0 = float(line[left + 1]);
+                    r1 = float(line[right]);
+                    g1 = float(line[right + 1]);
+                }
+                if (y0 + 1 >= 0 && y0 + 1 < hp) {
+                    const uchar *line = src + (y0 + 1) * srcStride;
+                    r2 = float(line[left]);
+                    g2 = float(line[left + 1]);
+                    r3 = float(line[right]);
+                    g3 = float(line[right + 1]);
+                }
+                const float red = (1.0f - fy) * ((1.0f - fx) * r0 + fx * r1) + fy * ((1.0f - fx) * r2 + fx * r3);
+                const float green = (1.0f - fy) * ((1.0f - fx) * g0 + fx * g1) + fy * ((1.0f - fx) * g2 + fx * g3);
+                out[0] = uchar(std::clamp(int(red * fadeRed[x]), 0, 255));
+                out[1] = uchar(std::clamp(int(green * fadeGreen[x]), 0, 255));
+                out[2] = 0; // unused: cleared so that equal layers compare equal
+            }
         }
-        red = (1.0f - fy) * ((1.0f - fx) * r[0] + fx * r[1]) + fy * ((1.0f - fx) * r[2] + fx * r[3]);
-        green = (1.0f - fy) * ((1.0f - fx) * g[0] + fx * g[1]) + fy * ((1.0f - fx) * g[2] + fx * g[3]);
-    };
-#pragma omp parallel for schedule(static)
-    for (int y = 0; y < h; ++y) {
-        uchar *out = dstBits + y * dstStride;
-        const float dy = float(y - cy);
-        for (int x = 0; x < w; ++x) {
-            const float dx = float(x - cx);
-            const float r = std::sqrt(dx * dx + dy * dy);
-            // Beyond the last column every sample takes the row's last pixel.
-            const float column = std::min(r * radialScale, float(wp + 1));
-            const float d = dx == 0.0f ? 1.0f : dx;
-            float a = std::atan(dy / d);
-            if (d > 0.0f && dy < 0.0f)
-                a += TwoPi;
-            else if (d < 0.0f)
-                a += Pi;
-            const float row = a / TwoPi * float(hp - 1);
-            const float aR = std::max(0.0f, 1.0f - lengthCut * (r / half));
-            const float aG = std::max(0.0f, 1.0f - glowCut * (r / half));
-            float red, green;
-            sample(column, row, red, green);
-            out[x * 3] = uchar(std::clamp(int(red * aR), 0, 255));
-            out[x * 3 + 1] = uchar(std::clamp(int(green * aG), 0, 255));
-            out[x * 3 + 2] = 0; // unused: cleared so that equal layers compare equal
-        }
-    }
+    });
 }
 
 void Sunrays::prepareRays(const QImage &photo, const SunraysPreset &p, Document *document, bool fullResolution)
@@ -470,7 +623,6 @@ void Sunrays::prepareRays(const QImage &photo, const SunraysPreset &p, Document 
             sourceCache = photo.scaled(sourceSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
 
-    const QImage crop = cropAroundSun(p.pos, CropFactor, sourceCache);
     if (polarSource.size() != raySize || polarSource.format() != QImage::Format_Grayscale8)
         polarSource = QImage(raySize, QImage::Format_Grayscale8);
     for (QImage *image : {&angleNoise, &glowStripes, &polarRays})
@@ -478,13 +630,22 @@ void Sunrays::prepareRays(const QImage &photo, const SunraysPreset &p, Document 
             *image = QImage(raySize, QImage::Format_RGB888);
 
     QImage &layer = document->images[7];
-    if (layer.size() != sourceCache.size() || !isRgb888(layer))
-        layer = QImage(sourceCache.size(), QImage::Format_RGB888);
-    if (crop.width() < MinCropSide) {
+    if (layer.size() != sourceCache.size() || !isRgb888(layer) || !layer.isDetached()) {
+        layer = QImage();
+        layer = newLargeImage(sourceCache.size(), QImage::Format_RGB888);
+    }
+    const int W = sourceCache.width(), H = sourceCache.height();
+    const int side = int(float((W + H) / 2) * CropFactor);
+    if (side < MinCropSide) {
         // No room around the sun (a photo of a few pixels): a layer without rays.
         layer.fill(0);
     } else {
-        toPolar(crop, polarSource);
+        if (isRgb888(sourceCache)) {
+            const QPoint centre(sunCoordinate(W, p.pos.x()), sunCoordinate(H, p.pos.y()));
+            polarFromSource(sourceCache, centre - QPoint(side / 2, side / 2), side, polarSource);
+        } else {
+            toPolar(cropAroundSun(p.pos, CropFactor, sourceCache), polarSource);
+        }
         drawRays(p.number, p.random, p.penetration, p.radius, p.glowAmount, p.smooth);
         fromPolar(polarRays, layer, p.pos, CropFactor, p.length, p.glowRadius);
     }
@@ -503,6 +664,13 @@ void Sunrays::prepareRays(const QImage &photo, const SunraysPreset &p, Document 
     if (cut.isEmpty() || viewSize.isEmpty()) {
         shown = QImage(viewSize.isEmpty() ? QSize(1, 1) : viewSize, QImage::Format_RGB888);
         shown.fill(0);
+        return;
+    }
+    if (!fastMode && cut.width() >= viewSize.width() && cut.height() >= viewSize.height()) {
+        // Smooth reduction: each view pixel the mean of the layer area it covers.
+        if (shown.size() != viewSize || !isRgb888(shown) || !shown.isDetached())
+            shown = QImage(viewSize, QImage::Format_RGB888);
+        areaScaled(layer, cut, shown);
         return;
     }
     // The whole layer in view needs no copy before the scaling.
