@@ -114,44 +114,34 @@ bool isRgb888(const QImage &image) { return image.format() == QImage::Format_RGB
 inline float atanSeries(float t)
 {
     const float a = std::abs(t);
-    const bool inverted = a > 1.0f;
-    float x = inverted ? 1.0f / a : a;
-    const bool shifted = x > 0.26794919f;
-    constexpr float Tan30 = 0.57735027f;
-    x = shifted ? (x - Tan30) / (1.0f + Tan30 * x) : x;
+    const float folded = std::min(a, 1.0f / a);
+    constexpr float Tan30 = 0.57735027f, Tan15 = 0.26794919f;
+    const float moved = (folded - Tan30) / (1.0f + Tan30 * folded);
+    const float x = folded > Tan15 ? moved : folded;
     const float x2 = x * x;
     float r = x * (1.0f + x2 * (-1.0f / 3.0f + x2 * (1.0f / 5.0f + x2 * (-1.0f / 7.0f + x2 * (1.0f / 9.0f)))));
-    r = shifted ? r + 0.52359878f : r;
-    r = inverted ? 1.57079633f - r : r;
-    return t < 0.0f ? -r : r;
+    r = folded > Tan15 ? r + 0.52359878f : r;
+    r = a > 1.0f ? 1.57079633f - r : r;
+    return std::copysign(r, t);
 }
 
-// toPolar of the grey square cropAroundSun would cut from source (RGB888), read
-// straight from source: the same grey levels (qGray) at the same positions.
-void polarFromSource(const QImage &source, const QPoint &topLeft, int side, QImage &polar)
+// The polar resampling of a w x h grey picture whose pixels at(x, y) gives (x and y
+// may lie one pixel beyond its edges): row i of polar looks in direction i, column j
+// at distance j steps from the centre.
+template <class At>
+void samplePolar(int w, int h, At at, QImage &polar)
 {
     const int wp = polar.width(), hp = polar.height();
-    const int cx = int(float(side) * 0.5f), cy = int(float(side) * 0.5f);
-    const float radialStep = (float(side - 2) * 0.5f) / float(wp);
+    const int cx = int(float(w) * 0.5f), cy = int(float(h) * 0.5f);
+    const float radialStep = (float(w - 2) * 0.5f) / float(wp);
     const float angleStep = TwoPi / float(hp);
     std::vector<float> cosTab(static_cast<size_t>(hp)), sinTab(static_cast<size_t>(hp));
     for (int i = 0; i < hp; ++i) {
         cosTab[size_t(i)] = std::cos(float(i) * angleStep) * radialStep;
         sinTab[size_t(i)] = std::sin(float(i) * angleStep) * radialStep;
     }
-    const int w = source.width(), h = source.height();
-    const uchar *src = source.constBits();
-    const qsizetype srcStride = source.bytesPerLine();
     uchar *dst = polar.bits();
     const qsizetype dstStride = polar.bytesPerLine();
-    // A crop pixel (clamped to the crop) is the grey of its source pixel, black outside.
-    auto at = [&](int x, int y) {
-        const int sx = topLeft.x() + std::clamp(x, 0, side - 1), sy = topLeft.y() + std::clamp(y, 0, side - 1);
-        if (sx < 0 || sy < 0 || sx >= w || sy >= h)
-            return 0.0f;
-        const uchar *p = src + sy * srcStride + sx * 3;
-        return float(qGray(p[0], p[1], p[2]));
-    };
     RowWorkers::run(hp, RowChunk, [&](int first, int last) {
         for (int i = first; i < last; ++i) {
             uchar *row = dst + i * dstStride;
@@ -162,6 +152,24 @@ void polarFromSource(const QImage &source, const QPoint &topLeft, int side, QIma
             }
         }
     });
+}
+
+// toPolar of the grey square cropAroundSun would cut from source (RGB888), read
+// straight from source: the same grey levels (qGray) at the same positions.
+void polarFromSource(const QImage &source, const QPoint &topLeft, int side, QImage &polar)
+{
+    const int w = source.width(), h = source.height();
+    const uchar *src = source.constBits();
+    const qsizetype srcStride = source.bytesPerLine();
+    // A crop pixel (clamped to the crop) is the grey of its source pixel, black outside.
+    const auto at = [&](int x, int y) {
+        const int sx = topLeft.x() + std::clamp(x, 0, side - 1), sy = topLeft.y() + std::clamp(y, 0, side - 1);
+        if (sx < 0 || sy < 0 || sx >= w || sy >= h)
+            return 0.0f;
+        const uchar *p = src + sy * srcStride + sx * 3;
+        return float(qGray(p[0], p[1], p[2]));
+    };
+    samplePolar(side, side, at, polar);
 }
 
 // Per layer row of fromPolar: the polar position and the fall-offs of every pixel.
@@ -179,13 +187,10 @@ struct PolarRow {
 #define PIXEL_KERNEL
 #endif
 
-PIXEL_KERNEL void polarPositions(PolarRow &out, int width, float dy, int cx, float radialScale, float lastColumn,
-                                 float rows, float half, float lengthCut, float glowCut)
+PIXEL_KERNEL void polarPositions(float *__restrict column, float *__restrict row, float *__restrict fadeRed,
+                                 float *__restrict fadeGreen, int width, float dy, int cx, float radialScale,
+                                 float lastColumn, float rows, float half, float lengthCut, float glowCut)
 {
-    float *__restrict column = out.column.data();
-    float *__restrict row = out.row.data();
-    float *__restrict fadeRed = out.fadeRed.data();
-    float *__restrict fadeGreen = out.fadeGreen.data();
     for (int x = 0; x < width; ++x) {
         const float dx = float(x - cx);
         const float r = std::sqrt(dx * dx + dy * dy);
@@ -193,10 +198,63 @@ PIXEL_KERNEL void polarPositions(PolarRow &out, int width, float dy, int cx, flo
         column[x] = std::min(r * radialScale, lastColumn);
         const float d = dx == 0.0f ? 1.0f : dx;
         float a = atanSeries(dy / d);
-        a = d > 0.0f && dy < 0.0f ? a + TwoPi : (d < 0.0f ? a + Pi : a);
+        a += d < 0.0f ? Pi : (dy < 0.0f ? TwoPi : 0.0f);
         row[x] = a / TwoPi * rows;
         fadeRed[x] = std::max(0.0f, 1.0f - lengthCut * (r / half));
         fadeGreen[x] = std::max(0.0f, 1.0f - glowCut * (r / half));
+    }
+}
+
+// Rows of fromPolar's layer.
+struct PolarLayer {
+    const uchar *src;
+    qsizetype srcStride;
+    uchar *dst;
+    qsizetype dstStride;
+    int w, wp, hp, cx, cy;
+    float radialScale, half, lengthCut, glowCut;
+};
+
+PIXEL_KERNEL void polarLayerRows(const PolarLayer &j, int first, int last)
+{
+    const int w = j.w, wp = j.wp, hp = j.hp;
+    const uchar *const src = j.src;
+    const qsizetype srcStride = j.srcStride;
+    PolarRow at(w);
+    const float *const columns = at.column.data(), *const rows = at.row.data();
+    const float *const fadeRed = at.fadeRed.data(), *const fadeGreen = at.fadeGreen.data();
+    for (int y = first; y < last; ++y) {
+        polarPositions(at.column.data(), at.row.data(), at.fadeRed.data(), at.fadeGreen.data(), w, float(y - j.cy), j.cx,
+                       j.radialScale, float(wp + 1), float(hp - 1), j.half, j.lengthCut, j.glowCut);
+        uchar *__restrict out = j.dst + y * j.dstStride;
+        for (int x = 0; x < w; ++x, out += 3) {
+            // Both channels from one set of four neighbours; a row outside the polar
+            // image reads 0. Column and row are never negative: int() is floor.
+            const float column = columns[x], row = rows[x];
+            const int x0 = int(column), y0 = int(row);
+            const float fx = column - float(x0), fy = row - float(y0);
+            const int left = std::min(x0, wp - 1) * 3, right = std::min(x0 + 1, wp - 1) * 3;
+            float r0 = 0.0f, r1 = 0.0f, r2 = 0.0f, r3 = 0.0f, g0 = 0.0f, g1 = 0.0f, g2 = 0.0f, g3 = 0.0f;
+            if (y0 < hp) {
+                const uchar *line = src + y0 * srcStride;
+                r0 = float(line[left]);
+                g0 = float(line[left + 1]);
+                r1 = float(line[right]);
+                g1 = float(line[right + 1]);
+            }
+            if (y0 + 1 < hp) {
+                const uchar *line = src + (y0 + 1) * srcStride;
+                r2 = float(line[left]);
+                g2 = float(line[left + 1]);
+                r3 = float(line[right]);
+                g3 = float(line[right + 1]);
+            }
+            const float red = (1.0f - fy) * ((1.0f - fx) * r0 + fx * r1) + fy * ((1.0f - fx) * r2 + fx * r3);
+            const float green = (1.0f - fy) * ((1.0f - fx) * g0 + fx * g1) + fy * ((1.0f - fx) * g2 + fx * g3);
+            out[0] = uchar(std::clamp(int(red * fadeRed[x]), 0, 255));
+            out[1] = uchar(std::clamp(int(green * fadeGreen[x]), 0, 255));
+            out[2] = 0; // unused: cleared so that equal layers compare equal
+        }
     }
 }
 
@@ -414,31 +472,13 @@ void Sunrays::toPolar(const QImage &crop, QImage &polar)
         polar.fill(0);
         return;
     }
-    const int cx = int(float(w) * 0.5f), cy = int(float(h) * 0.5f);
-    const float radialStep = (float(w - 2) * 0.5f) / float(wp);
-    const float angleStep = TwoPi / float(hp);
-    std::vector<float> cosTab(static_cast<size_t>(hp)), sinTab(static_cast<size_t>(hp));
-    for (int i = 0; i < hp; ++i) {
-        cosTab[size_t(i)] = std::cos(float(i) * angleStep) * radialStep;
-        sinTab[size_t(i)] = std::sin(float(i) * angleStep) * radialStep;
-    }
     const uchar *src = crop.constBits();
     const qsizetype srcStride = crop.bytesPerLine();
-    uchar *dst = polar.bits();
-    const qsizetype dstStride = polar.bytesPerLine();
     // Every sample lies inside the crop; the clamp only guards rounding at its rim.
-    auto at = [&](int x, int y) {
+    const auto at = [&](int x, int y) {
         return float(src[std::clamp(y, 0, h - 1) * srcStride + std::clamp(x, 0, w - 1)]);
     };
-#pragma omp parallel for schedule(static)
-    for (int i = 0; i < hp; ++i) {
-        uchar *row = dst + i * dstStride;
-        for (int j = 0; j < wp; ++j) {
-            const float x = float(j) * cosTab[size_t(i)] + float(cx);
-            const float y = float(j) * sinTab[size_t(i)] + float(cy);
-            row[j] = uchar(std::clamp(int(bilinear(x, y, at)), 0, 255));
-        }
-    }
+    samplePolar(w, h, at, polar);
 }
 
 void Sunrays::drawRays(int number, int random, int penetration, int radius, int glowAmount, int smooth)
@@ -560,47 +600,9 @@ void Sunrays::fromPolar(const QImage &polarRays, QImage &layer, const QPointF &p
     const float radialScale = (2.0f * float(wp) / half) / factor;
     const float lengthCut = float(100 - length) / 10.0f;
     const float glowCut = float(100 - glowRadius) / 10.0f;
-    const uchar *const src = polarRays.constBits();
-    const qsizetype srcStride = polarRays.bytesPerLine();
-    uchar *const dstBits = layer.bits();
-    const qsizetype dstStride = layer.bytesPerLine();
-    RowWorkers::run(h, RowChunk, [&](int first, int last) {
-        PolarRow at(w);
-        const float *const columns = at.column.data(), *const rows = at.row.data();
-        const float *const fadeRed = at.fadeRed.data(), *const fadeGreen = at.fadeGreen.data();
-        for (int y = first; y < last; ++y) {
-            polarPositions(at, w, float(y - cy), cx, radialScale, float(wp + 1), float(hp - 1), half, lengthCut,
-                           glowCut);
-            uchar *__restrict out = dstBits + y * dstStride;
-            for (int x = 0; x < w; ++x, out += 3) {
-                // Both channels from one set of four neighbours; a row outside the polar image reads 0.
-                const float column = columns[x], row = rows[x];
-                const int x0 = int(std::floor(column)), y0 = int(std::floor(row));
-                const float fx = column - float(x0), fy = row - float(y0);
-                const int left = std::clamp(x0, 0, wp - 1) * 3, right = std::clamp(x0 + 1, 0, wp - 1) * 3;
-                float r0 = 0.0f, r1 = 0.0f, r2 = 0.0f, r3 = 0.0f, g0 = 0.0f, g1 = 0.0f, g2 = 0.0f, g3 = 0.0f;
-                if (y0 >= 0 && y0 < hp) {
-                    const uchar *line = src + y0 * srcStride;
-                    r0 = float(line[left]);
-                    g0 = float(line[left + 1]);
-                    r1 = float(line[right]);
-                    g1 = float(line[right + 1]);
-                }
-                if (y0 + 1 >= 0 && y0 + 1 < hp) {
-                    const uchar *line = src + (y0 + 1) * srcStride;
-                    r2 = float(line[left]);
-                    g2 = float(line[left + 1]);
-                    r3 = float(line[right]);
-                    g3 = float(line[right + 1]);
-                }
-                const float red = (1.0f - fy) * ((1.0f - fx) * r0 + fx * r1) + fy * ((1.0f - fx) * r2 + fx * r3);
-                const float green = (1.0f - fy) * ((1.0f - fx) * g0 + fx * g1) + fy * ((1.0f - fx) * g2 + fx * g3);
-                out[0] = uchar(std::clamp(int(red * fadeRed[x]), 0, 255));
-                out[1] = uchar(std::clamp(int(green * fadeGreen[x]), 0, 255));
-                out[2] = 0; // unused: cleared so that equal layers compare equal
-            }
-        }
-    });
+    const PolarLayer job{polarRays.constBits(), polarRays.bytesPerLine(), layer.bits(), layer.bytesPerLine(), w, wp, hp,
+                         cx, cy, radialScale, half, lengthCut, glowCut};
+    RowWorkers::run(h, RowChunk, [&job](int first, int last) { polarLayerRows(job, first, last); });
 }
 
 void Sunrays::prepareRays(const QImage &photo, const SunraysPreset &p, Document *document, bool fullResolution)
