@@ -177,26 +177,36 @@ struct LensRows {
 
 constexpr float LensSteps = 8.0f;
 
+// The source position of every pixel of an output row.
+PIXEL_KERNEL void lensPositions(float *__restrict xs, float *__restrict ys, const float *__restrict table, int width,
+                                int left, float dy, float cx, float cy)
+{
+    for (int ox = 0; ox < width; ++ox) {
+        const float dx = float(ox + left) - cx;
+        const float t = std::sqrt(dx * dx + dy * dy) * LensSteps;
+        const int i = int(t);
+        const float f = table[i] + (table[i + 1] - table[i]) * (t - float(i));
+        xs[ox] = cx + dx * f;
+        ys[ox] = cy + dy * f;
+    }
+}
+
 PIXEL_KERNEL void lensRows(const LensRows &j, int first, int last)
 {
     const float cx = j.cx, cy = j.cy, fw = float(j.w), fh = float(j.h);
-    const int W = j.w, H = j.h, width = j.width, left = j.left;
-    const float *const tab = j.table;
+    const int W = j.w, H = j.h, width = j.width;
     const uchar *const src = j.src;
     const qsizetype stride = j.srcStride;
     const auto pixel = [src, stride, W, H](int x, int y, int c) -> float {
         return (x >= 0 && x < W && y >= 0 && y < H) ? float(src[y * stride + x * 3 + c]) : float(Fill);
     };
+    std::vector<float> positions(size_t(width) * 2);
+    float *const xs = positions.data(), *const ys = xs + width;
     for (int oy = first; oy < last; ++oy) {
         uchar *__restrict o = j.out + qsizetype(oy) * j.outStride;
-        const float dy = float(oy + j.top) - cy;
+        lensPositions(xs, ys, j.table, width, j.left, float(oy + j.top) - cy, cx, cy);
         for (int ox = 0; ox < width; ++ox, o += 3) {
-            const float dx = float(ox + left) - cx;
-            const float t = std::sqrt(dx * dx + dy * dy) * LensSteps;
-            const int i = int(t);
-            const float f = tab[i] + (tab[i + 1] - tab[i]) * (t - float(i));
-            const float sx = cx + dx * f;
-            const float sy = cy + dy * f;
+            const float sx = xs[ox], sy = ys[ox];
             if (!(sx > -1.0f && sx < fw && sy > -1.0f && sy < fh)) {
                 o[0] = o[1] = o[2] = Fill;
                 continue;
