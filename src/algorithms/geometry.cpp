@@ -302,6 +302,39 @@ struct KeystoneRows {
     int w, h, width, left, top;
 };
 
+// Projective positions of a row's pixels in 1/65536 pixel; a position that is not
+// a number goes to the edge.
+PIXEL_KERNEL void projectivePositions(int *__restrict xs, int *__restrict ys, int width, double fx, double fy,
+                                      double fw, double m11, double m12, double m13, double maxX, double maxY)
+{
+    for (int ox = 0; ox < width; ++ox) {
+        const double step = double(ox);
+        const double w = fw + m13 * step;
+        const double iw = w == 0.0 ? 16384.0 : 1.0 / w;
+        double px = (fx + m11 * step) * iw - 0.5, py = (fy + m12 * step) * iw - 0.5;
+        px = px > -2.0 ? (px < maxX ? px : maxX) : -2.0;
+        py = py > -2.0 ? (py < maxY ? py : maxY) : -2.0;
+        xs[ox] = int(std::floor(px * 65536.0));
+        ys[ox] = int(std::floor(py * 65536.0));
+    }
+}
+
+// The part of each pixel of a row the mapped picture covers, 0..255, from the
+// distances of the pixel centres to its four edges.
+PIXEL_KERNEL void rowCoverage(uchar *__restrict cover, int width, double b0, double b1, double b2, double b3, double a0,
+                              double a1, double a2, double a3)
+{
+    for (int ox = 0; ox < width; ++ox) {
+        const double step = double(ox);
+        const double d0 = b0 + a0 * step, d1 = b1 + a1 * step, d2 = b2 + a2 * step, d3 = b3 + a3 * step;
+        const double inside = std::min(std::min(d0, d1), std::min(d2, d3));
+        const double share = std::clamp(0.5 + d0, 0.0, 1.0) * std::clamp(0.5 + d1, 0.0, 1.0)
+                             * std::clamp(0.5 + d2, 0.0, 1.0) * std::clamp(0.5 + d3, 0.0, 1.0);
+        const int part = int(share * 255.0 + 0.5);
+        cover[ox] = uchar(inside >= 0.5 ? 255 : (inside <= -0.5 ? 0 : part));
+    }
+}
+
 PIXEL_KERNEL void keystoneRows(const KeystoneRows &j, int first, int last)
 {
     constexpr int RunChunk = 2048;
@@ -312,61 +345,59 @@ PIXEL_KERNEL void keystoneRows(const KeystoneRows &j, int first, int last)
     const bool isAffine = j.affine;
     const uchar *const src = j.src;
     const qsizetype stride = j.srcStride;
-    const double maxX = double(W) + 1.0, maxY = double(H) + 1.0;
     const int stepX = int(m11 * 65536.0), stepY = int(m12 * 65536.0);
+    std::vector<int> positions(size_t(width) * 2);
+    int *const xs = positions.data(), *const ys = xs + width;
+    std::vector<uchar> covers(static_cast<size_t>(width));
+    uchar *const cover = covers.data();
     for (int oy = first; oy < last; ++oy) {
         uchar *__restrict o = j.out + qsizetype(oy) * j.outStride;
         const double cx = left + 0.5, cy = oy + j.top + 0.5;
-        double fx = m21 * cy + m11 * cx + mdx;
-        double fy = m22 * cy + m12 * cx + mdy;
-        double fw = m23 * cy + m13 * cx + m33;
-        double d0 = e0.a * cx + e0.b * cy + e0.c, d1 = e1.a * cx + e1.b * cy + e1.c;
-        double d2 = e2.a * cx + e2.b * cy + e2.c, d3 = e3.a * cx + e3.b * cy + e3.c;
-        // The painter's affine path steps through the row's fully covered run in
-        // 1/65536 pixel from the run's start, starting afresh every RunChunk
-        // pixels; a partly covered pixel is a run of its own.
-        double runStart = 0.0, runEnd = double(W);
-        for (const EdgeLine &e : {e0, e1, e2, e3}) {
-            const double need = 0.5 * (std::abs(e.a) + std::abs(e.b)) - e.b * cy - e.c;
-            if (e.a > 1e-12)
-                runStart = std::max(runStart, std::ceil(need / e.a - 0.5));
-            else if (e.a < -1e-12)
-                runEnd = std::min(runEnd, std::floor(need / e.a - 0.5) + 1.0);
-            else if (need > 0.0)
-                runEnd = runStart;
+        rowCoverage(cover, width, e0.a * cx + e0.b * cy + e0.c, e1.a * cx + e1.b * cy + e1.c, e2.a * cx + e2.b * cy + e2.c,
+                    e3.a * cx + e3.b * cy + e3.c, e0.a, e1.a, e2.a, e3.a);
+        if (!isAffine) {
+            projectivePositions(xs, ys, width, m21 * cy + m11 * cx + mdx, m22 * cy + m12 * cx + mdy,
+                                m23 * cy + m13 * cx + m33, m11, m12, m13, double(W) + 1.0, double(H) + 1.0);
+        } else {
+            // The painter's affine path steps through the row's fully covered run in
+            // 1/65536 pixel from the run's start, starting afresh every RunChunk
+            // pixels; a partly covered pixel is a run of its own.
+            double runStart = 0.0, runEnd = double(W);
+            for (const EdgeLine &e : {e0, e1, e2, e3}) {
+                const double need = 0.5 * (std::abs(e.a) + std::abs(e.b)) - e.b * cy - e.c;
+                if (e.a > 1e-12)
+                    runStart = std::max(runStart, std::ceil(need / e.a - 0.5));
+                else if (e.a < -1e-12)
+                    runEnd = std::min(runEnd, std::floor(need / e.a - 0.5) + 1.0);
+                else if (need > 0.0)
+                    runEnd = runStart;
+            }
+            const int run0 = int(std::clamp(runStart, 0.0, double(W))), run1 = int(std::clamp(runEnd, 0.0, double(W)));
+            const auto fixedAt = [cy](int X, double a, double b, double c) {
+                return int(std::clamp((b * cy + a * (X + 0.5) + c) * 65536.0, -1e9, 1e9)) - 32768;
+            };
+            for (int ox = 0; ox < width; ++ox) {
+                const int X = ox + left;
+                int sx, sy;
+                if (X >= run0 && X < run1) {
+                    const int from = run0 + (X - run0) / RunChunk * RunChunk;
+                    sx = fixedAt(from, m11, m21, mdx) + (X - from) * stepX;
+                    sy = fixedAt(from, m12, m22, mdy) + (X - from) * stepY;
+                } else {
+                    sx = fixedAt(X, m11, m21, mdx);
+                    sy = fixedAt(X, m12, m22, mdy);
+                }
+                xs[ox] = std::clamp(sx, -2 * 65536, (W + 1) * 65536);
+                ys[ox] = std::clamp(sy, -2 * 65536, (H + 1) * 65536);
+            }
         }
-        const int run0 = int(std::clamp(runStart, 0.0, double(W))), run1 = int(std::clamp(runEnd, 0.0, double(W)));
-        const auto fixedAt = [cy](int X, double a, double b, double c) {
-            return int(std::clamp((b * cy + a * (X + 0.5) + c) * 65536.0, -1e9, 1e9)) - 32768;
-        };
-        for (int ox = 0; ox < width; ++ox, o += 3, fx += m11, fy += m12, fw += m13, d0 += e0.a, d1 += e1.a,
-                 d2 += e2.a, d3 += e3.a) {
-            const double inside = std::min(std::min(d0, d1), std::min(d2, d3));
-            if (inside <= -0.5) {
+        for (int ox = 0; ox < width; ++ox, o += 3) {
+            const int share = cover[ox];
+            if (share == 0) {
                 o[0] = o[1] = o[2] = Fill;
                 continue;
             }
-            // Positions in 1/65536 pixel.
-            int sx, sy;
-            const int X = ox + left;
-            if (!isAffine) {
-                const double iw = fw == 0.0 ? 16384.0 : 1.0 / fw;
-                // A position that is not a number goes to the edge.
-                double px = fx * iw - 0.5, py = fy * iw - 0.5;
-                px = px > -2.0 ? (px < maxX ? px : maxX) : -2.0;
-                py = py > -2.0 ? (py < maxY ? py : maxY) : -2.0;
-                sx = int(std::floor(px * 65536.0));
-                sy = int(std::floor(py * 65536.0));
-            } else if (X >= run0 && X < run1) {
-                const int from = run0 + (X - run0) / RunChunk * RunChunk;
-                sx = fixedAt(from, m11, m21, mdx) + (X - from) * stepX;
-                sy = fixedAt(from, m12, m22, mdy) + (X - from) * stepY;
-            } else {
-                sx = fixedAt(X, m11, m21, mdx);
-                sy = fixedAt(X, m12, m22, mdy);
-            }
-            sx = std::clamp(sx, -2 * 65536, (W + 1) * 65536);
-            sy = std::clamp(sy, -2 * 65536, (H + 1) * 65536);
+            const int sx = xs[ox], sy = ys[ox];
             const int x1 = sx >> 16, y1 = sy >> 16;
             const bool interior = x1 >= 0 && y1 >= 0 && x1 < W - 1 && y1 < H - 1;
             const int xa = std::clamp(x1, 0, W - 1) * 3, xb = std::clamp(x1 + 1, 0, W - 1) * 3;
@@ -389,16 +420,13 @@ PIXEL_KERNEL void keystoneRows(const KeystoneRows &j, int first, int last)
                     v[c] = (l * (256 - dx) + r * dx) >> 8;
                 }
             }
-            if (inside >= 0.5) {
+            if (share == 255) {
                 o[0] = uchar(v[0]);
                 o[1] = uchar(v[1]);
                 o[2] = uchar(v[2]);
             } else {
-                const double share = std::clamp(0.5 + d0, 0.0, 1.0) * std::clamp(0.5 + d1, 0.0, 1.0)
-                                     * std::clamp(0.5 + d2, 0.0, 1.0) * std::clamp(0.5 + d3, 0.0, 1.0);
-                const int cover = int(share * 255.0 + 0.5);
                 for (int c = 0; c < 3; ++c)
-                    o[c] = uchar((v[c] * cover + 255 * (255 - cover) + 127) / 255);
+                    o[c] = uchar((v[c] * share + 255 * (255 - share) + 127) / 255);
             }
         }
     }
