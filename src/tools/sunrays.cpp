@@ -258,63 +258,73 @@ PIXEL_KERNEL void polarLayerRows(const PolarLayer &j, int first, int last)
     }
 }
 
+// The weights of a reduction: destination pixel i is the sum over k < taps of
+// weight[i * taps + k] times source pixel first[i] + k; sources outside 0..limit-1 weigh 0
+// (and are read as the nearest inside, which the zero weight cancels).
+struct Taps {
+    int taps = 1;
+    std::vector<int> first;
+    std::vector<float> weight;
+
+    Taps(int count, int start, int length, int limit)
+        : first(size_t(count))
+    {
+        const double step = double(length) / double(count);
+        taps = int(std::ceil(step)) + 1;
+        weight.assign(size_t(count) * size_t(taps), 0.0f);
+        for (int i = 0; i < count; ++i) {
+            const double from = start + i * step, to = from + step;
+            const int f = int(std::floor(from));
+            first[size_t(i)] = f;
+            for (int k = 0; k < taps && double(f + k) < to; ++k) {
+                const double cover = std::min(to, double(f + k + 1)) - std::max(from, double(f + k));
+                if (f + k >= 0 && f + k < limit && cover > 0.0)
+                    weight[size_t(i) * size_t(taps) + size_t(k)] = float(cover / step);
+            }
+        }
+    }
+};
+
 // The mean of the source area each pixel of dst covers, over the rectangle cut of
 // src (RGB888; zero outside it), for a cut at least as large as dst both ways.
 void areaScaled(const QImage &src, const QRect &cut, QImage &dst)
 {
     const int dw = dst.width(), dh = dst.height(), sw = src.width(), sh = src.height();
-    // Each destination column or row: the first source index and the weights of
-    // the source pixels it covers, those outside src weighing 0.
-    struct Span {
-        int first = 0;
-        std::vector<float> weights;
-    };
-    const auto spans = [](int count, int start, int length, int limit) {
-        std::vector<Span> out(static_cast<size_t>(count));
-        const double step = double(length) / double(count);
-        for (int i = 0; i < count; ++i) {
-            const double from = start + i * step, to = from + step;
-            Span &s = out[size_t(i)];
-            s.first = int(std::floor(from));
-            for (int k = s.first; double(k) < to; ++k) {
-                const double cover = std::min(to, double(k + 1)) - std::max(from, double(k));
-                s.weights.push_back(k >= 0 && k < limit ? float(cover / step) : 0.0f);
-            }
-        }
-        return out;
-    };
-    const std::vector<Span> columns = spans(dw, cut.x(), cut.width(), sw);
-    const std::vector<Span> rows = spans(dh, cut.y(), cut.height(), sh);
+    const Taps columns(dw, cut.x(), cut.width(), sw), rows(dh, cut.y(), cut.height(), sh);
+    // Source columns as byte offsets, kept inside the row.
+    std::vector<int> offsets(size_t(dw) * size_t(columns.taps));
+    for (int x = 0; x < dw; ++x)
+        for (int k = 0; k < columns.taps; ++k)
+            offsets[size_t(x) * size_t(columns.taps) + size_t(k)] = std::clamp(columns.first[size_t(x)] + k, 0, sw - 1) * 3;
     const uchar *srcBits = src.constBits();
     const qsizetype srcStride = src.bytesPerLine();
     uchar *dstBits = dst.bits();
     const qsizetype dstStride = dst.bytesPerLine();
     RowWorkers::run(dh, RowChunk, [&](int first, int last) {
+        const int taps = columns.taps;
+        const float *const wx = columns.weight.data();
+        const int *const at = offsets.data();
         std::vector<float> sum(size_t(dw) * 3);
         for (int y = first; y < last; ++y) {
             std::fill(sum.begin(), sum.end(), 0.0f);
-            const Span &rs = rows[size_t(y)];
-            for (size_t k = 0; k < rs.weights.size(); ++k) {
-                const int sy = rs.first + int(k);
-                const float wy = rs.weights[k];
+            for (int k = 0; k < rows.taps; ++k) {
+                const float wy = rows.weight[size_t(y) * size_t(rows.taps) + size_t(k)];
                 if (wy == 0.0f)
                     continue;
-                const uchar *line = srcBits + sy * srcStride;
-                for (int x = 0; x < dw; ++x) {
-                    const Span &cs = columns[size_t(x)];
+                const uchar *line = srcBits + (rows.first[size_t(y)] + k) * srcStride;
+                float *acc = sum.data();
+                for (int x = 0; x < dw; ++x, acc += 3) {
                     float r = 0.0f, g = 0.0f, b = 0.0f;
-                    for (size_t m = 0; m < cs.weights.size(); ++m) {
-                        const float wx = cs.weights[m];
-                        if (wx == 0.0f)
-                            continue;
-                        const uchar *p = line + (cs.first + int(m)) * 3;
-                        r += wx * p[0];
-                        g += wx * p[1];
-                        b += wx * p[2];
+                    for (int m = 0; m < taps; ++m) {
+                        const float w = wx[x * taps + m];
+                        const uchar *p = line + at[x * taps + m];
+                        r += w * p[0];
+                        g += w * p[1];
+                        b += w * p[2];
                     }
-                    sum[size_t(x) * 3] += wy * r;
-                    sum[size_t(x) * 3 + 1] += wy * g;
-                    sum[size_t(x) * 3 + 2] += wy * b;
+                    acc[0] += wy * r;
+                    acc[1] += wy * g;
+                    acc[2] += wy * b;
                 }
             }
             uchar *out = dstBits + y * dstStride;
