@@ -205,10 +205,11 @@ PIXEL_KERNEL void polarPositions(float *__restrict column, float *__restrict row
     }
 }
 
-// Rows of fromPolar's layer.
+// Rows of fromPolar's layer. pairs holds, per polar pixel, its red and green and
+// those of its right neighbour (the last pixel repeats), one byte each, with two
+// rows of zeros below the last row.
 struct PolarLayer {
-    const uchar *src;
-    qsizetype srcStride;
+    const uint32_t *pairs;
     uchar *dst;
     qsizetype dstStride;
     int w, wp, hp, cx, cy;
@@ -218,8 +219,7 @@ struct PolarLayer {
 PIXEL_KERNEL void polarLayerRows(const PolarLayer &j, int first, int last)
 {
     const int w = j.w, wp = j.wp, hp = j.hp;
-    const uchar *const src = j.src;
-    const qsizetype srcStride = j.srcStride;
+    const uint32_t *const pairs = j.pairs;
     PolarRow at(w);
     const float *const columns = at.column.data(), *const rows = at.row.data();
     const float *const fadeRed = at.fadeRed.data(), *const fadeGreen = at.fadeGreen.data();
@@ -233,22 +233,12 @@ PIXEL_KERNEL void polarLayerRows(const PolarLayer &j, int first, int last)
             const float column = columns[x], row = rows[x];
             const int x0 = int(column), y0 = int(row);
             const float fx = column - float(x0), fy = row - float(y0);
-            const int left = std::min(x0, wp - 1) * 3, right = std::min(x0 + 1, wp - 1) * 3;
-            float r0 = 0.0f, r1 = 0.0f, r2 = 0.0f, r3 = 0.0f, g0 = 0.0f, g1 = 0.0f, g2 = 0.0f, g3 = 0.0f;
-            if (y0 < hp) {
-                const uchar *line = src + y0 * srcStride;
-                r0 = float(line[left]);
-                g0 = float(line[left + 1]);
-                r1 = float(line[right]);
-                g1 = float(line[right + 1]);
-            }
-            if (y0 + 1 < hp) {
-                const uchar *line = src + (y0 + 1) * srcStride;
-                r2 = float(line[left]);
-                g2 = float(line[left + 1]);
-                r3 = float(line[right]);
-                g3 = float(line[right + 1]);
-            }
+            const uint32_t *p = pairs + std::min(y0, hp) * wp + std::min(x0, wp - 1);
+            const uint32_t top = p[0], bottom = p[wp];
+            const float r0 = float(top & 255u), g0 = float((top >> 8) & 255u);
+            const float r1 = float((top >> 16) & 255u), g1 = float(top >> 24);
+            const float r2 = float(bottom & 255u), g2 = float((bottom >> 8) & 255u);
+            const float r3 = float((bottom >> 16) & 255u), g3 = float(bottom >> 24);
             const float red = (1.0f - fy) * ((1.0f - fx) * r0 + fx * r1) + fy * ((1.0f - fx) * r2 + fx * r3);
             const float green = (1.0f - fy) * ((1.0f - fx) * g0 + fx * g1) + fy * ((1.0f - fx) * g2 + fx * g3);
             out[0] = uchar(std::clamp(int(red * fadeRed[x]), 0, 255));
@@ -610,8 +600,17 @@ void Sunrays::fromPolar(const QImage &polarRays, QImage &layer, const QPointF &p
     const float radialScale = (2.0f * float(wp) / half) / factor;
     const float lengthCut = float(100 - length) / 10.0f;
     const float glowCut = float(100 - glowRadius) / 10.0f;
-    const PolarLayer job{polarRays.constBits(), polarRays.bytesPerLine(), layer.bits(), layer.bytesPerLine(), w, wp, hp,
-                         cx, cy, radialScale, half, lengthCut, glowCut};
+    std::vector<uint32_t> pairs(size_t(hp + 2) * size_t(wp), 0u);
+    for (int y = 0; y < hp; ++y) {
+        const uchar *line = polarRays.constScanLine(y);
+        for (int x = 0; x < wp; ++x) {
+            const uchar *l = line + x * 3, *r = line + std::min(x + 1, wp - 1) * 3;
+            pairs[size_t(y) * size_t(wp) + size_t(x)] = uint32_t(l[0]) | uint32_t(l[1]) << 8 | uint32_t(r[0]) << 16
+                                                        | uint32_t(r[1]) << 24;
+        }
+    }
+    const PolarLayer job{pairs.data(), layer.bits(), layer.bytesPerLine(), w, wp, hp, cx, cy, radialScale, half,
+                         lengthCut, glowCut};
     RowWorkers::run(h, RowChunk, [&job](int first, int last) { polarLayerRows(job, first, last); });
 }
 
