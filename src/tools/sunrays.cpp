@@ -216,35 +216,39 @@ struct PolarLayer {
     float radialScale, half, lengthCut, glowCut;
 };
 
-PIXEL_KERNEL void polarLayerRows(const PolarLayer &j, int first, int last)
+// One layer row from the positions and fall-offs of its pixels: both channels
+// from one set of four neighbours; a row outside the polar image reads 0. Column
+// and row are never negative, so int() is their floor.
+PIXEL_KERNEL void polarSamples(uchar *__restrict out, const float *__restrict columns, const float *__restrict rows,
+                               const float *__restrict fadeRed, const float *__restrict fadeGreen,
+                               const uint32_t *__restrict pairs, int w, int wp, int hp)
 {
-    const int w = j.w, wp = j.wp, hp = j.hp;
-    const uint32_t *const pairs = j.pairs;
-    PolarRow at(w);
-    const float *const columns = at.column.data(), *const rows = at.row.data();
-    const float *const fadeRed = at.fadeRed.data(), *const fadeGreen = at.fadeGreen.data();
+    for (int x = 0; x < w; ++x) {
+        const float column = columns[x], row = rows[x];
+        const int x0 = int(column), y0 = int(row);
+        const float fx = column - float(x0), fy = row - float(y0);
+        const int at = std::min(y0, hp) * wp + std::min(x0, wp - 1);
+        const uint32_t top = pairs[at], bottom = pairs[at + wp];
+        const float r0 = float(top & 255u), g0 = float((top >> 8) & 255u);
+        const float r1 = float((top >> 16) & 255u), g1 = float(top >> 24);
+        const float r2 = float(bottom & 255u), g2 = float((bottom >> 8) & 255u);
+        const float r3 = float((bottom >> 16) & 255u), g3 = float(bottom >> 24);
+        const float red = (1.0f - fy) * ((1.0f - fx) * r0 + fx * r1) + fy * ((1.0f - fx) * r2 + fx * r3);
+        const float green = (1.0f - fy) * ((1.0f - fx) * g0 + fx * g1) + fy * ((1.0f - fx) * g2 + fx * g3);
+        out[x * 3] = uchar(std::clamp(int(red * fadeRed[x]), 0, 255));
+        out[x * 3 + 1] = uchar(std::clamp(int(green * fadeGreen[x]), 0, 255));
+        out[x * 3 + 2] = 0; // unused: cleared so that equal layers compare equal
+    }
+}
+
+void polarLayerRows(const PolarLayer &j, int first, int last)
+{
+    PolarRow at(j.w);
     for (int y = first; y < last; ++y) {
-        polarPositions(at.column.data(), at.row.data(), at.fadeRed.data(), at.fadeGreen.data(), w, float(y - j.cy), j.cx,
-                       j.radialScale, float(wp + 1), float(hp - 1), j.half, j.lengthCut, j.glowCut);
-        uchar *__restrict out = j.dst + y * j.dstStride;
-        for (int x = 0; x < w; ++x, out += 3) {
-            // Both channels from one set of four neighbours; a row outside the polar
-            // image reads 0. Column and row are never negative: int() is floor.
-            const float column = columns[x], row = rows[x];
-            const int x0 = int(column), y0 = int(row);
-            const float fx = column - float(x0), fy = row - float(y0);
-            const uint32_t *p = pairs + std::min(y0, hp) * wp + std::min(x0, wp - 1);
-            const uint32_t top = p[0], bottom = p[wp];
-            const float r0 = float(top & 255u), g0 = float((top >> 8) & 255u);
-            const float r1 = float((top >> 16) & 255u), g1 = float(top >> 24);
-            const float r2 = float(bottom & 255u), g2 = float((bottom >> 8) & 255u);
-            const float r3 = float((bottom >> 16) & 255u), g3 = float(bottom >> 24);
-            const float red = (1.0f - fy) * ((1.0f - fx) * r0 + fx * r1) + fy * ((1.0f - fx) * r2 + fx * r3);
-            const float green = (1.0f - fy) * ((1.0f - fx) * g0 + fx * g1) + fy * ((1.0f - fx) * g2 + fx * g3);
-            out[0] = uchar(std::clamp(int(red * fadeRed[x]), 0, 255));
-            out[1] = uchar(std::clamp(int(green * fadeGreen[x]), 0, 255));
-            out[2] = 0; // unused: cleared so that equal layers compare equal
-        }
+        polarPositions(at.column.data(), at.row.data(), at.fadeRed.data(), at.fadeGreen.data(), j.w, float(y - j.cy),
+                       j.cx, j.radialScale, float(j.wp + 1), float(j.hp - 1), j.half, j.lengthCut, j.glowCut);
+        polarSamples(j.dst + y * j.dstStride, at.column.data(), at.row.data(), at.fadeRed.data(), at.fadeGreen.data(),
+                     j.pairs, j.w, j.wp, j.hp);
     }
 }
 
