@@ -252,6 +252,13 @@ void polarLayerRows(const PolarLayer &j, int first, int last)
     }
 }
 
+// sum[i] += weight * line[i] for n bytes.
+PIXEL_KERNEL void accumulateRow(float *__restrict sum, const uchar *__restrict line, int n, float weight)
+{
+    for (int i = 0; i < n; ++i)
+        sum[i] += weight * float(line[i]);
+}
+
 // The weights of a reduction: destination pixel i is the sum over k < taps of
 // weight[i * taps + k] times source pixel first[i] + k; sources outside 0..limit-1 weigh 0
 // (and are read as the nearest inside, which the zero weight cancels).
@@ -298,32 +305,30 @@ void areaScaled(const QImage &src, const QRect &cut, QImage &dst)
         const int taps = columns.taps;
         const float *const wx = columns.weight.data();
         const int *const at = offsets.data();
-        std::vector<float> sum(size_t(dw) * 3);
+        // The source rows of a destination row summed down first, then across.
+        std::vector<float> column(size_t(sw) * 3);
         for (int y = first; y < last; ++y) {
-            std::fill(sum.begin(), sum.end(), 0.0f);
+            std::fill(column.begin(), column.end(), 0.0f);
             for (int k = 0; k < rows.taps; ++k) {
                 const float wy = rows.weight[size_t(y) * size_t(rows.taps) + size_t(k)];
-                if (wy == 0.0f)
-                    continue;
-                const uchar *line = srcBits + (rows.first[size_t(y)] + k) * srcStride;
-                float *acc = sum.data();
-                for (int x = 0; x < dw; ++x, acc += 3) {
-                    float r = 0.0f, g = 0.0f, b = 0.0f;
-                    for (int m = 0; m < taps; ++m) {
-                        const float w = wx[x * taps + m];
-                        const uchar *p = line + at[x * taps + m];
-                        r += w * p[0];
-                        g += w * p[1];
-                        b += w * p[2];
-                    }
-                    acc[0] += wy * r;
-                    acc[1] += wy * g;
-                    acc[2] += wy * b;
-                }
+                if (wy != 0.0f)
+                    accumulateRow(column.data(), srcBits + (rows.first[size_t(y)] + k) * srcStride, sw * 3, wy);
             }
+            const float *sum = column.data();
             uchar *out = dstBits + y * dstStride;
-            for (int i = 0; i < dw * 3; ++i)
-                out[i] = uchar(std::clamp(int(sum[size_t(i)] + 0.5f), 0, 255));
+            for (int x = 0; x < dw; ++x, out += 3) {
+                float r = 0.0f, g = 0.0f, b = 0.0f;
+                for (int m = 0; m < taps; ++m) {
+                    const float w = wx[x * taps + m];
+                    const float *p = sum + at[x * taps + m];
+                    r += w * p[0];
+                    g += w * p[1];
+                    b += w * p[2];
+                }
+                out[0] = uchar(std::clamp(int(r + 0.5f), 0, 255));
+                out[1] = uchar(std::clamp(int(g + 0.5f), 0, 255));
+                out[2] = uchar(std::clamp(int(b + 0.5f), 0, 255));
+            }
         }
     });
 }
