@@ -2,7 +2,9 @@
 
 #include "document.h"
 #include "logging.h"
+#include "platform/largeimage.h"
 #include "platform/screenscale.h"
+#include "threadpool.h"
 #include "tools/cropguides.h"
 
 #include <QPainter>
@@ -15,10 +17,17 @@
 #include <utility>
 #include <vector>
 
+// Row kernels are built for AVX2 and for any x86-64; neither uses fused
+// multiply-add, so both give the same bytes.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define PIXEL_KERNEL __attribute__((target_clones("avx2", "default")))
+#else
+#define PIXEL_KERNEL
+#endif
+
 namespace {
 
 constexpr uchar Fill = 255; // uncovered areas are opaque white
-constexpr int StripeRows = 64;
 
 // The lens model: a destination point samples the source at
 // c + (p - c) * f(|p - c| / k) * n.
@@ -111,22 +120,21 @@ void narrow(Geometry::Edges &e, const QTransform &t, const GeometryPreset &g)
 
 bool usable(const Geometry::Edges &e) { return e.right > e.left && e.bottom > e.top; }
 
-// Makes image an RGB888 or RGB32 image of size with memory of its own, reusing
-// its memory when it already is one.
-void reuse(QImage &image, const QSize &size, QImage::Format format)
+// Makes image an RGB888 image of size with memory of its own, keeping its memory
+// when it already is one; false when memory is short.
+bool prepareWork(QImage &image, const QSize &size)
 {
-    if (image.size() != size || image.format() != format || !image.isDetached())
-        image = QImage(size, format);
+    if (image.size() != size || image.format() != QImage::Format_RGB888 || !image.isDetached()) {
+        image = QImage();
+        image = newLargeImage(size, QImage::Format_RGB888);
+    }
+    return !image.isNull();
 }
 
-// Nearest-neighbour scaling of an RGB888 image into out, parallel over rows
-// on the same threads as the passes.
-QImage scaledFast(const QImage &image, const QSize &size, QImage &out)
+// Nearest-neighbour scaling of an RGB888 image to the size of out (RGB888).
+void scaleNearest(const QImage &image, QImage &out)
 {
-    reuse(out, size, QImage::Format_RGB888);
-    if (out.isNull() || image.isNull())
-        return out;
-    const int sw = image.width(), sh = image.height(), dw = size.width(), dh = size.height();
+    const int sw = image.width(), sh = image.height(), dw = out.width(), dh = out.height();
     std::vector<int> columns(static_cast<size_t>(dw));
     for (int x = 0; x < dw; ++x)
         columns[size_t(x)] = std::min(sw - 1, int(qint64(x) * sw / dw)) * 3;
@@ -134,17 +142,14 @@ QImage scaledFast(const QImage &image, const QSize &size, QImage &out)
     uchar *const bits = out.bits();
     const qsizetype stride = out.bytesPerLine();
     const size_t rowBytes = size_t(dw) * 3;
-#pragma omp parallel
-    {
-        // A row that samples the same source row as this thread's last one is copied from it.
+    RowWorkers::run(dh, RowChunk, [&](int first, int last) {
+        // A row that samples the same source row as the one above is copied from it.
         int lastSource = -1;
-        const uchar *lastRow = nullptr;
-#pragma omp for schedule(static)
-        for (int y = 0; y < dh; ++y) {
+        for (int y = first; y < last; ++y) {
             const int sy = std::min(sh - 1, int(qint64(y) * sh / dh));
             uchar *o = bits + qsizetype(y) * stride;
             if (sy == lastSource) {
-                std::memcpy(o, lastRow, rowBytes);
+                std::memcpy(o, o - stride, rowBytes);
                 continue;
             }
             const uchar *in = image.constScanLine(sy);
@@ -155,50 +160,54 @@ QImage scaledFast(const QImage &image, const QSize &size, QImage &out)
                 o[x * 3 + 2] = p[2];
             }
             lastSource = sy;
-            lastRow = o;
         }
-    }
-    return out;
+    });
 }
 
-// The lens correction of front into back; every output pixel is sampled
-// bilinearly, neighbours outside the image count as the fill colour.
-void distort(const QImage &front, QImage &back, int distortion)
+// One pass of the lens correction over rows of its output.
+struct LensRows {
+    const float *table;
+    const uchar *src;
+    qsizetype srcStride;
+    uchar *out;
+    qsizetype outStride;
+    int w, h, width, left, top;
+    float cx, cy;
+};
+
+constexpr float LensSteps = 8.0f;
+
+// The source position of every pixel of an output row.
+PIXEL_KERNEL void lensPositions(float *__restrict xs, float *__restrict ys, const float *__restrict table, int width,
+                                int left, float dy, float cx, float cy)
 {
-    const int w = front.width(), h = front.height();
-    const Lens lens(w, h, distortion);
-    // The factor by distance from the centre, in steps of 1/8 pixel, read with
-    // linear interpolation (the shape is smooth: the error is far below a pixel).
-    constexpr float Steps = 8.0f;
-    const float farthest = std::sqrt(std::max(lens.cx, float(w) - lens.cx) * std::max(lens.cx, float(w) - lens.cx)
-                                     + std::max(lens.cy, float(h) - lens.cy) * std::max(lens.cy, float(h) - lens.cy));
-    std::vector<float> factors(static_cast<size_t>(farthest * Steps) + 3);
-    for (size_t i = 0; i < factors.size(); ++i) {
-        const float d = float(i) / Steps;
-        factors[i] = lens.factor(d * d);
+    for (int ox = 0; ox < width; ++ox) {
+        const float dx = float(ox + left) - cx;
+        const float t = std::sqrt(dx * dx + dy * dy) * LensSteps;
+        const int i = int(t);
+        const float f = table[i] + (table[i + 1] - table[i]) * (t - float(i));
+        xs[ox] = cx + dx * f;
+        ys[ox] = cy + dy * f;
     }
-    const float *const table = factors.data();
-    std::vector<const uchar *> rows(static_cast<size_t>(h));
-    for (int y = 0; y < h; ++y)
-        rows[size_t(y)] = front.constScanLine(y);
-    uchar *const outBits = back.bits();
-    const qsizetype outStride = back.bytesPerLine();
-    const auto pixel = [&rows, w, h](int x, int y, int c) -> float {
-        return (x >= 0 && x < w && y >= 0 && y < h) ? float(rows[size_t(y)][x * 3 + c]) : float(Fill);
+}
+
+PIXEL_KERNEL void lensRows(const LensRows &j, int first, int last)
+{
+    const float cx = j.cx, cy = j.cy, fw = float(j.w), fh = float(j.h);
+    const int W = j.w, H = j.h, width = j.width;
+    const uchar *const src = j.src;
+    const qsizetype stride = j.srcStride;
+    const auto pixel = [src, stride, W, H](int x, int y, int c) -> float {
+        return (x >= 0 && x < W && y >= 0 && y < H) ? float(src[y * stride + x * 3 + c]) : float(Fill);
     };
-#pragma omp parallel for schedule(dynamic, 8)
-    for (int y = 0; y < h; ++y) {
-        uchar *out = outBits + qsizetype(y) * outStride;
-        const float dy = float(y) - lens.cy;
-        for (int x = 0; x < w; ++x) {
-            const float dx = float(x) - lens.cx;
-            const float t = std::sqrt(dx * dx + dy * dy) * Steps;
-            const int i = int(t);
-            const float f = table[i] + (table[i + 1] - table[i]) * (t - float(i));
-            const float sx = lens.cx + dx * f;
-            const float sy = lens.cy + dy * f;
-            uchar *o = out + x * 3;
-            if (!(sx > -1.0f && sx < float(w) && sy > -1.0f && sy < float(h))) {
+    std::vector<float> positions(size_t(width) * 2);
+    float *const xs = positions.data(), *const ys = xs + width;
+    for (int oy = first; oy < last; ++oy) {
+        uchar *__restrict o = j.out + qsizetype(oy) * j.outStride;
+        lensPositions(xs, ys, j.table, width, j.left, float(oy + j.top) - cy, cx, cy);
+        for (int ox = 0; ox < width; ++ox, o += 3) {
+            const float sx = xs[ox], sy = ys[ox];
+            if (!(sx > -1.0f && sx < fw && sy > -1.0f && sy < fh)) {
                 o[0] = o[1] = o[2] = Fill;
                 continue;
             }
@@ -207,9 +216,9 @@ void distort(const QImage &front, QImage &back, int distortion)
             const float fx = sx - fx0, fy = sy - fy0;
             const float w00 = (1.0f - fx) * (1.0f - fy), w10 = fx * (1.0f - fy);
             const float w11 = fx * fy, w01 = (1.0f - fx) * fy;
-            if (x0 >= 0 && y0 >= 0 && x0 + 1 < w && y0 + 1 < h) {
-                const uchar *p0 = rows[size_t(y0)] + x0 * 3;
-                const uchar *p1 = rows[size_t(y0 + 1)] + x0 * 3;
+            if (x0 >= 0 && y0 >= 0 && x0 + 1 < W && y0 + 1 < H) {
+                const uchar *p0 = src + y0 * stride + x0 * 3;
+                const uchar *p1 = p0 + stride;
                 for (int c = 0; c < 3; ++c) {
                     const float v = w00 * p0[c] + w10 * p0[c + 3] + w11 * p1[c + 3] + w01 * p1[c];
                     o[c] = uchar(std::clamp(int(v), 0, 255));
@@ -225,57 +234,220 @@ void distort(const QImage &front, QImage &back, int distortion)
     }
 }
 
-// front drawn through t into back over white, in stripes of fixed height so the
-// bytes do not depend on the number of threads. The painter works on 32-bit
-// pixels, its fast format; rows are converted on the way in and out.
-void drawTransformed(const QImage &front, QImage &back, const QTransform &t, QImage &source)
+// The lens correction of front into out, whose pixel (x, y) is the corrected pixel
+// (x, y) + origin. Every pixel is sampled bilinearly; neighbours outside the image
+// count as the fill colour.
+void distort(const QImage &front, QImage &out, int distortion, const QPoint &origin)
 {
-    const int w = back.width(), h = back.height();
-    const int fw = front.width(), fh = front.height();
-    reuse(source, front.size(), QImage::Format_RGB32);
-    if (source.isNull()) {
-        qCritical() << "can't create imgFront";
-        back.fill(Qt::white);
-        return;
+    const int w = front.width(), h = front.height();
+    const Lens lens(w, h, distortion);
+    // The factor by distance from the centre, in steps of 1/8 pixel, read with
+    // linear interpolation (the shape is smooth: the error is far below a pixel).
+    const float farthest = std::sqrt(std::max(lens.cx, float(w) - lens.cx) * std::max(lens.cx, float(w) - lens.cx)
+                                     + std::max(lens.cy, float(h) - lens.cy) * std::max(lens.cy, float(h) - lens.cy));
+    std::vector<float> factors(static_cast<size_t>(farthest * LensSteps) + 3);
+    for (size_t i = 0; i < factors.size(); ++i) {
+        const float d = float(i) / LensSteps;
+        factors[i] = lens.factor(d * d);
     }
-    uchar *const sourceBits = source.bits();
-    const qsizetype sourceStride = source.bytesPerLine();
-#pragma omp parallel for schedule(static)
-    for (int y = 0; y < fh; ++y) {
-        const uchar *in = front.constScanLine(y);
-        auto *out = reinterpret_cast<QRgb *>(sourceBits + qsizetype(y) * sourceStride);
-        for (int x = 0; x < fw; ++x)
-            out[x] = qRgb(in[x * 3], in[x * 3 + 1], in[x * 3 + 2]);
+    const LensRows job{factors.data(), front.constBits(), front.bytesPerLine(), out.bits(), out.bytesPerLine(),
+                       w, h, out.width(), origin.x(), origin.y(), lens.cx, lens.cy};
+    RowWorkers::run(out.height(), RowChunk, [&job](int first, int last) { lensRows(job, first, last); });
+}
+
+// An edge of the mapped picture: a x + b y + c is the signed distance in output
+// pixels, positive inside.
+struct EdgeLine {
+    double a = 0.0, b = 0.0, c = 1e9;
+};
+
+// The four edges of the w x h picture mapped by t, or false when they enclose no area.
+bool pictureEdges(const QTransform &t, int w, int h, EdgeLine (&edges)[4])
+{
+    const QPointF q[4] = {t.map(QPointF(0, 0)), t.map(QPointF(w, 0)), t.map(QPointF(w, h)), t.map(QPointF(0, h))};
+    QPointF centre(0, 0);
+    for (const QPointF &p : q) {
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+            return false;
+        centre += p / 4.0;
     }
-    uchar *const bits = back.bits();
-    const qsizetype stride = back.bytesPerLine();
-    const int stripes = (h + StripeRows - 1) / StripeRows;
-#pragma omp parallel
-    {
-        QImage part(w, StripeRows, QImage::Format_RGB32);
-#pragma omp for schedule(dynamic, 1)
-        for (int i = 0; i < stripes; ++i) {
-            const int top = i * StripeRows;
-            const int rows = std::min(StripeRows, h - top);
-            part.fill(Qt::white);
-            {
-                QPainter painter(&part);
-                painter.setRenderHint(QPainter::Antialiasing);
-                painter.setRenderHint(QPainter::SmoothPixmapTransform);
-                painter.setTransform(t * QTransform::fromTranslate(0, -top));
-                painter.drawImage(0, 0, source);
+    double area = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        const QPointF &p = q[i], &n = q[(i + 1) % 4];
+        area += p.x() * n.y() - n.x() * p.y();
+        const double dx = n.x() - p.x(), dy = n.y() - p.y(), length = std::hypot(dx, dy);
+        if (!(length > 1e-9))
+            continue;
+        EdgeLine e{-dy / length, dx / length, 0.0};
+        e.c = -(e.a * p.x() + e.b * p.y());
+        if (e.a * centre.x() + e.b * centre.y() + e.c < 0) {
+            e.a = -e.a;
+            e.b = -e.b;
+            e.c = -e.c;
+        }
+        edges[i] = e;
+    }
+    return std::abs(area) > 1e-9;
+}
+
+// One pass of the keystone stage over rows of its output.
+struct KeystoneRows {
+    QTransform inv;
+    EdgeLine edges[4];
+    bool affine;
+    const uchar *src;
+    qsizetype srcStride;
+    uchar *out;
+    qsizetype outStride;
+    int w, h, width, left, top;
+};
+
+// Projective positions of a row's pixels in 1/65536 pixel; a position that is not
+// a number goes to the edge.
+PIXEL_KERNEL void projectivePositions(int *__restrict xs, int *__restrict ys, int width, double fx, double fy,
+                                      double fw, double m11, double m12, double m13, double maxX, double maxY)
+{
+    for (int ox = 0; ox < width; ++ox) {
+        const double step = double(ox);
+        const double w = fw + m13 * step;
+        const double iw = w == 0.0 ? 16384.0 : 1.0 / w;
+        double px = (fx + m11 * step) * iw - 0.5, py = (fy + m12 * step) * iw - 0.5;
+        px = px > -2.0 ? (px < maxX ? px : maxX) : -2.0;
+        py = py > -2.0 ? (py < maxY ? py : maxY) : -2.0;
+        xs[ox] = int(std::floor(px * 65536.0));
+        ys[ox] = int(std::floor(py * 65536.0));
+    }
+}
+
+// The part of each pixel of a row the mapped picture covers, 0..255, from the
+// distances of the pixel centres to its four edges.
+PIXEL_KERNEL void rowCoverage(uchar *__restrict cover, int width, double b0, double b1, double b2, double b3, double a0,
+                              double a1, double a2, double a3)
+{
+    for (int ox = 0; ox < width; ++ox) {
+        const double step = double(ox);
+        const double d0 = b0 + a0 * step, d1 = b1 + a1 * step, d2 = b2 + a2 * step, d3 = b3 + a3 * step;
+        const double inside = std::min(std::min(d0, d1), std::min(d2, d3));
+        const double share = std::clamp(0.5 + d0, 0.0, 1.0) * std::clamp(0.5 + d1, 0.0, 1.0)
+                             * std::clamp(0.5 + d2, 0.0, 1.0) * std::clamp(0.5 + d3, 0.0, 1.0);
+        const int part = int(share * 255.0 + 0.5);
+        cover[ox] = uchar(inside >= 0.5 ? 255 : (inside <= -0.5 ? 0 : part));
+    }
+}
+
+PIXEL_KERNEL void keystoneRows(const KeystoneRows &j, int first, int last)
+{
+    constexpr int RunChunk = 2048;
+    const double m11 = j.inv.m11(), m12 = j.inv.m12(), m13 = j.inv.m13(), m21 = j.inv.m21(), m22 = j.inv.m22();
+    const double m23 = j.inv.m23(), m33 = j.inv.m33(), mdx = j.inv.dx(), mdy = j.inv.dy();
+    const EdgeLine e0 = j.edges[0], e1 = j.edges[1], e2 = j.edges[2], e3 = j.edges[3];
+    const int W = j.w, H = j.h, width = j.width, left = j.left;
+    const bool isAffine = j.affine;
+    const uchar *const src = j.src;
+    const qsizetype stride = j.srcStride;
+    const int stepX = int(m11 * 65536.0), stepY = int(m12 * 65536.0);
+    std::vector<int> positions(size_t(width) * 2);
+    int *const xs = positions.data(), *const ys = xs + width;
+    std::vector<uchar> covers(static_cast<size_t>(width));
+    uchar *const cover = covers.data();
+    for (int oy = first; oy < last; ++oy) {
+        uchar *__restrict o = j.out + qsizetype(oy) * j.outStride;
+        const double cx = left + 0.5, cy = oy + j.top + 0.5;
+        rowCoverage(cover, width, e0.a * cx + e0.b * cy + e0.c, e1.a * cx + e1.b * cy + e1.c, e2.a * cx + e2.b * cy + e2.c,
+                    e3.a * cx + e3.b * cy + e3.c, e0.a, e1.a, e2.a, e3.a);
+        if (!isAffine) {
+            projectivePositions(xs, ys, width, m21 * cy + m11 * cx + mdx, m22 * cy + m12 * cx + mdy,
+                                m23 * cy + m13 * cx + m33, m11, m12, m13, double(W) + 1.0, double(H) + 1.0);
+        } else {
+            // The painter's affine path steps through the row's fully covered run in
+            // 1/65536 pixel from the run's start, starting afresh every RunChunk
+            // pixels; a partly covered pixel is a run of its own.
+            double runStart = 0.0, runEnd = double(W);
+            for (const EdgeLine &e : {e0, e1, e2, e3}) {
+                const double need = 0.5 * (std::abs(e.a) + std::abs(e.b)) - e.b * cy - e.c;
+                if (e.a > 1e-12)
+                    runStart = std::max(runStart, std::ceil(need / e.a - 0.5));
+                else if (e.a < -1e-12)
+                    runEnd = std::min(runEnd, std::floor(need / e.a - 0.5) + 1.0);
+                else if (need > 0.0)
+                    runEnd = runStart;
             }
-            for (int y = 0; y < rows; ++y) {
-                const auto *in = reinterpret_cast<const QRgb *>(part.constScanLine(y));
-                uchar *out = bits + qsizetype(top + y) * stride;
-                for (int x = 0; x < w; ++x) {
-                    out[x * 3] = uchar(qRed(in[x]));
-                    out[x * 3 + 1] = uchar(qGreen(in[x]));
-                    out[x * 3 + 2] = uchar(qBlue(in[x]));
+            const int run0 = int(std::clamp(runStart, 0.0, double(W))), run1 = int(std::clamp(runEnd, 0.0, double(W)));
+            const auto fixedAt = [cy](int X, double a, double b, double c) {
+                return int(std::clamp((b * cy + a * (X + 0.5) + c) * 65536.0, -1e9, 1e9)) - 32768;
+            };
+            for (int ox = 0; ox < width; ++ox) {
+                const int X = ox + left;
+                int sx, sy;
+                if (X >= run0 && X < run1) {
+                    const int from = run0 + (X - run0) / RunChunk * RunChunk;
+                    sx = fixedAt(from, m11, m21, mdx) + (X - from) * stepX;
+                    sy = fixedAt(from, m12, m22, mdy) + (X - from) * stepY;
+                } else {
+                    sx = fixedAt(X, m11, m21, mdx);
+                    sy = fixedAt(X, m12, m22, mdy);
                 }
+                xs[ox] = std::clamp(sx, -2 * 65536, (W + 1) * 65536);
+                ys[ox] = std::clamp(sy, -2 * 65536, (H + 1) * 65536);
+            }
+        }
+        for (int ox = 0; ox < width; ++ox, o += 3) {
+            const int share = cover[ox];
+            if (share == 0) {
+                o[0] = o[1] = o[2] = Fill;
+                continue;
+            }
+            const int sx = xs[ox], sy = ys[ox];
+            const int x1 = sx >> 16, y1 = sy >> 16;
+            const bool interior = x1 >= 0 && y1 >= 0 && x1 < W - 1 && y1 < H - 1;
+            const int xa = std::clamp(x1, 0, W - 1) * 3, xb = std::clamp(x1 + 1, 0, W - 1) * 3;
+            const uchar *r1 = src + std::clamp(y1, 0, H - 1) * stride;
+            const uchar *r2 = src + std::clamp(y1 + 1, 0, H - 1) * stride;
+            int v[3];
+            if (isAffine && interior) {
+                // The painter's affine path weighs in sixteenths, at once.
+                const int dx = ((sx & 0xffff) + 0x800) >> 12, dy = ((sy & 0xffff) + 0x800) >> 12;
+                const int wxy = dx * dy;
+                const int wtl = 256 - 16 * dx - 16 * dy + wxy, wtr = 16 * dx - wxy, wbl = 16 * dy - wxy;
+                for (int c = 0; c < 3; ++c)
+                    v[c] = (r1[xa + c] * wtl + r1[xb + c] * wtr + r2[xa + c] * wbl + r2[xb + c] * wxy) >> 8;
+            } else {
+                // Otherwise in 1/256, rows first, each step truncated.
+                const int dx = (sx & 0xffff) >> 8, dy = (sy & 0xffff) >> 8;
+                for (int c = 0; c < 3; ++c) {
+                    const int l = (r1[xa + c] * (256 - dy) + r2[xa + c] * dy) >> 8;
+                    const int r = (r1[xb + c] * (256 - dy) + r2[xb + c] * dy) >> 8;
+                    v[c] = (l * (256 - dx) + r * dx) >> 8;
+                }
+            }
+            if (share == 255) {
+                o[0] = uchar(v[0]);
+                o[1] = uchar(v[1]);
+                o[2] = uchar(v[2]);
+            } else {
+                for (int c = 0; c < 3; ++c)
+                    o[c] = uchar((v[c] * share + 255 * (255 - share) + 127) / 255);
             }
         }
     }
+}
+
+// front drawn through t over white into out, whose pixel (x, y) is the output pixel
+// (x, y) + origin, as a smooth, antialiased painter draws it: each pixel centre is
+// mapped back into front and sampled bilinearly (positions clamped to the picture),
+// then laid over white by the part of the pixel the mapped picture covers.
+void keystone(const QImage &front, QImage &out, const QTransform &t, const QPoint &origin)
+{
+    const int w = front.width(), h = front.height();
+    bool invertible = false;
+    KeystoneRows job{t.inverted(&invertible), {}, false, front.constBits(), front.bytesPerLine(), out.bits(),
+                     out.bytesPerLine(), w, h, out.width(), origin.x(), origin.y()};
+    if (!invertible || !pictureEdges(t, w, h, job.edges)) {
+        out.fill(Qt::white);
+        return;
+    }
+    job.affine = job.inv.m13() == 0.0 && job.inv.m23() == 0.0 && job.inv.m33() == 1.0;
+    RowWorkers::run(out.height(), RowChunk, [&job](int first, int last) { keystoneRows(job, first, last); });
 }
 
 } // namespace
@@ -347,6 +519,11 @@ void Geometry::computeTransform(QRectF &rect, const GeometryPreset &g, QTransfor
         rect = QRectF(e.left, e.top, e.right - e.left, e.bottom - e.top);
 }
 
+QTransform Geometry::pixelTransform(int w, int h, const GeometryPreset &g)
+{
+    return buildTransform(QPoint(0, 0), QPoint(w - 1, 0), QPoint(w - 1, h - 1), QPoint(0, h - 1), w, h, g);
+}
+
 void Geometry::computeOne(const QImage &src, QImage &dst, const Document *doc)
 {
     if (doc)
@@ -361,43 +538,44 @@ void Geometry::computeOne(const QImage &src, QImage &dst, const GeometryPreset &
         dst = src;
         return;
     }
-    *imgFront = src.format() == QImage::Format_RGB888 ? src : src.convertToFormat(QImage::Format_RGB888);
-    const int w = src.width(), h = src.height();
-    // The back image is written: it gets its own memory of the right size.
-    const auto prepareBack = [this, &src]() {
-        if (imgBack->size() != src.size() || imgBack->format() != QImage::Format_RGB888 || !imgBack->isDetached())
-            *imgBack = QImage(src.size(), QImage::Format_RGB888);
-        if (imgBack->isNull()) {
-            qCritical() << "can't create imgBack";
-            return false;
-        }
-        return true;
-    };
+    const QImage input = src.format() == QImage::Format_RGB888 ? src : src.convertToFormat(QImage::Format_RGB888);
+    const int w = input.width(), h = input.height();
+    const bool lens = g.distortion != 0, transformed = hasTransform(g);
+    if (!lens && !transformed) {
+        dst = input;
+        return;
+    }
     Edges e{0, 0, w, h};
-    if (g.distortion != 0) {
-        if (!prepareBack()) {
-            dst = *imgFront;
-            return;
-        }
-        distort(*imgFront, *imgBack, g.distortion);
-        std::swap(imgFront, imgBack);
+    if (lens)
         e = distortionEdges(w, h, g.distortion);
-    }
-    if (hasTransform(g)) {
-        if (!prepareBack()) {
-            dst = *imgFront;
-            return;
-        }
-        const QTransform t = buildTransform(QPoint(0, 0), QPoint(w - 1, 0), QPoint(w - 1, h - 1), QPoint(0, h - 1),
-                                            w, h, g);
+    QTransform t;
+    if (transformed) {
+        t = pixelTransform(w, h, g);
         narrow(e, t, g);
-        drawTransformed(*imgFront, *imgBack, t, imgPaint);
-        std::swap(imgFront, imgBack);
     }
-    if (g.constrainCrop && usable(e) && (e.left != 0 || e.top != 0 || e.right != w || e.bottom != h))
-        dst = imgFront->copy(e.left, e.top, e.right - e.left, e.bottom - e.top);
-    else
-        dst = *imgFront;
+    // Only the part that is kept is rendered.
+    const QRect kept = g.constrainCrop && usable(e) ? QRect(e.left, e.top, e.right - e.left, e.bottom - e.top)
+                                                    : QRect(0, 0, w, h);
+    if (lens && transformed && !prepareWork(*imgBack, input.size())) {
+        qCritical() << "can't create imgBack";
+        dst = input;
+        return;
+    }
+    QImage result = results.take(kept.width(), kept.height());
+    if (result.isNull()) {
+        qCritical() << "can't create imgFront";
+        dst = input;
+        return;
+    }
+    if (lens && transformed) {
+        distort(input, *imgBack, g.distortion, QPoint(0, 0));
+        keystone(*imgBack, result, t, kept.topLeft());
+    } else if (lens) {
+        distort(input, result, g.distortion, kept.topLeft());
+    } else {
+        keystone(input, result, t, kept.topLeft());
+    }
+    dst = result;
 }
 
 void Geometry::compute(Document *doc)
@@ -407,24 +585,38 @@ void Geometry::compute(Document *doc)
     Preset &p = doc->preset;
     const GeometryPreset g = p.geometryPreset;
     const float zoom = doc->scale;
+    // The last result is let go first, so that its buffer can take the new one.
+    p.mainFileImg = QImage();
     if (zoom < 1.0f && (source.width() > 1500 || source.height() > 1000)) {
         const QImage from = source.convertToFormat(QImage::Format_RGB888);
         const QSize reduced(std::max(1, int(std::lround(from.width() * zoom))),
                             std::max(1, int(std::lround(from.height() * zoom))));
+        if (!prepareWork(*imgFront, reduced)) {
+            qCritical() << "can't create imgFront";
+            p.mainImg = from;
+            p.mainFileImg = p.mainImg;
+            return;
+        }
+        scaleNearest(from, *imgFront);
         QImage work;
-        scaledFast(from, reduced, work);
-        computeOne(work, work, g);
+        computeOne(*imgFront, work, g);
         const QSize full(std::max(1, int(std::lround(work.width() / zoom))),
                          std::max(1, int(std::lround(work.height() / zoom))));
-        // The last result is let go first, so its memory takes the new one.
         p.mainImg = QImage();
-        p.mainFileImg = QImage();
-        p.mainImg = scaledFast(work, full, imgFull);
+        QImage out = results.take(full.width(), full.height());
+        if (out.isNull()) {
+            qCritical() << "can't create imgFront";
+            out = work.copy();
+        } else {
+            scaleNearest(work, out);
+        }
+        p.mainImg = out;
     } else {
         if (!source.isNull())
             p.mainImg = source;
-        p.mainImg = p.mainImg.convertToFormat(QImage::Format_RGB888);
-        computeOne(p.mainImg, p.mainImg, g);
+        const QImage input = p.mainImg.convertToFormat(QImage::Format_RGB888);
+        p.mainImg = QImage();
+        computeOne(input, p.mainImg, g);
     }
     p.mainImg = p.mainImg.convertToFormat(QImage::Format_RGB888);
     p.mainFileImg = p.mainImg;
@@ -441,8 +633,9 @@ void Geometry::recomputeFromSource(Document *doc)
     source = QImage();
     compute(doc);
     // The tool is left: its reusable buffers go.
-    imgFull = QImage();
-    imgPaint = QImage();
+    *imgFront = QImage();
+    *imgBack = QImage();
+    results.clear();
 }
 
 void Geometry::setSource(Document *doc)

@@ -5,6 +5,7 @@
 // the GPU view (a transform and the visible rectangle), the CPU path (the
 // corrected working image) and the view fitting. GUI thread only.
 #include "canvastool.h"
+#include "imagebufferpool.h"
 
 #include <QImage>
 #include <QRectF>
@@ -49,6 +50,10 @@ public:
 
     void drawOverlay(QPainter &painter, QWidget *view, Document *doc) override { drawGrid(painter, view, doc); }
 
+    // The transform the CPU correction draws a w x h picture through (the keystone
+    // quad of its pixel rectangle, then rotation, aspect and mirroring).
+    static QTransform pixelTransform(int w, int h, const GeometryPreset &g);
+
     // Whether g changes any pixel (the two options aside).
     static bool corrects(const GeometryPreset &g);
 
@@ -60,9 +65,10 @@ public:
     static Edges distortionEdges(int w, int h, int distortion);
 
 private:
+    // Work images kept between calls: imgFront the reduced copy of the source,
+    // imgBack the lens stage's output when the keystone stage follows.
     QImage *imgFront = nullptr;
     QImage *imgBack = nullptr;
-    // Kept between calls: new pages of a large image cost more than the pass.
-    QImage imgFull;  // the full-size result of the reduced copy
-    QImage imgPaint; // 32-bit copy the keystone painter reads
+    // Buffers of the results handed to the document, reused once it lets them go.
+    ImageBufferPool results;
 };

@@ -7,8 +7,21 @@
 
 namespace {
 constexpr size_t HugePage = size_t(2) << 20;
-void freePixels(void *pixels) { std::free(pixels); }
 }
+
+uchar *allocateLargePixels(size_t bytes)
+{
+    if (bytes < 4 * HugePage)
+        return static_cast<uchar *>(std::malloc(std::max<size_t>(bytes, 1)));
+    void *pixels = nullptr;
+    const size_t rounded = (bytes + HugePage - 1) / HugePage * HugePage;
+    if (posix_memalign(&pixels, HugePage, rounded) != 0)
+        return nullptr;
+    madvise(pixels, rounded, MADV_HUGEPAGE); // advice only: ignored where unsupported
+    return static_cast<uchar *>(pixels);
+}
+
+void freeLargePixels(void *pixels) { std::free(pixels); }
 
 QImage newLargeImage(QSize size, QImage::Format format)
 {
@@ -19,11 +32,8 @@ QImage newLargeImage(QSize size, QImage::Format format)
     const qint64 bytes = lineBytes * size.height();
     if (bytes < qint64(4 * HugePage) || lineBytes > std::numeric_limits<int>::max())
         return QImage(size, format);
-    void *pixels = nullptr;
-    const size_t rounded = (size_t(bytes) + HugePage - 1) / HugePage * HugePage;
-    if (posix_memalign(&pixels, HugePage, rounded) != 0)
+    uchar *pixels = allocateLargePixels(size_t(bytes));
+    if (!pixels)
         return QImage();
-    madvise(pixels, rounded, MADV_HUGEPAGE); // advice only: ignored where unsupported
-    return QImage(static_cast<uchar *>(pixels), size.width(), size.height(), int(lineBytes), format, freePixels,
-                  pixels);
+    return QImage(pixels, size.width(), size.height(), int(lineBytes), format, freeLargePixels, pixels);
 }

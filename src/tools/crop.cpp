@@ -4,6 +4,7 @@
 #include "engine.h"
 #include "glwidget.h"
 #include "gui/cropwidget.h"
+#include "imagebufferpool.h"
 #include "platform/screenscale.h"
 #include "threadpool.h"
 #include "tools/cropguides.h"
@@ -33,56 +34,16 @@ int roundHalfUp(double v) { return int(std::floor(v + 0.5)); }
 
 const uchar BackgroundBytes[3] = {27, 29, 31};
 
-// Pixel buffers of the rotated images, kept for reuse while the frame is turned:
-// a fresh buffer of that size costs a page fault for every page on first touch.
-// A buffer is free again once no image refers to it. GUI thread only.
-class BufferPool
+// Buffers of the rotated images, kept while the frame is turned.
+ImageBufferPool &rotatedBuffers()
 {
-public:
-    QImage take(int w, int h)
-    {
-        const qsizetype bpl = ((qsizetype(w) * 3 + 3) / 4) * 4;
-        const size_t bytes = size_t(bpl) * size_t(h);
-        Ref chosen;
-        for (const Ref &b : buffers)
-            if (b.use_count() == 1 && b->size >= bytes && b->size <= bytes * 2) {
-                chosen = b;
-                break;
-            }
-        if (!chosen) {
-            // Free buffers that do not fit go; busy ones stay with their images.
-            buffers.erase(std::remove_if(buffers.begin(), buffers.end(), [](const Ref &b) { return b.use_count() == 1; }),
-                          buffers.end());
-            chosen = std::make_shared<Buffer>();
-            chosen->data.reset(new (std::nothrow) uchar[bytes]);
-            if (!chosen->data)
-                return QImage(w, h, QImage::Format_RGB888);
-            chosen->size = bytes;
-            buffers.push_back(chosen);
-        }
-        return QImage(chosen->data.get(), w, h, bpl, QImage::Format_RGB888, &BufferPool::release, new Ref(chosen));
-    }
-    void clear() { buffers.clear(); }
-
-private:
-    struct Buffer {
-        std::unique_ptr<uchar[]> data;
-        size_t size = 0;
-    };
-    using Ref = std::shared_ptr<Buffer>;
-    static void release(void *info) { delete static_cast<Ref *>(info); }
-    std::vector<Ref> buffers;
-};
-
-BufferPool &rotatedBuffers()
-{
-    static BufferPool pool;
+    static ImageBufferPool pool;
     return pool;
 }
 
-BufferPool &reducedBuffers()
+ImageBufferPool &reducedBuffers()
 {
-    static BufferPool pool;
+    static ImageBufferPool pool;
     return pool;
 }
 

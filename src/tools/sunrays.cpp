@@ -6,7 +6,9 @@
 #include "engine.h"
 #include "glwidget.h"
 #include "gui/histogramwidget.h"
+#include "platform/largeimage.h"
 #include "platform/screenscale.h"
+#include "threadpool.h"
 
 #include <QDebug>
 #include <QMouseEvent>
@@ -105,6 +107,231 @@ int sunCoordinate(int size, double fraction)
 }
 
 bool isRgb888(const QImage &image) { return image.format() == QImage::Format_RGB888; }
+
+// atan(t) to within a few float steps, in plain arithmetic the compiler can put
+// into vector code: t folded into [0, 1], then below tan(pi / 12) by the addition
+// theorem, then a short series (its remainder is below 1e-7).
+inline float atanSeries(float t)
+{
+    const float a = std::abs(t);
+    const float folded = std::min(a, 1.0f / a);
+    constexpr float Tan30 = 0.57735027f, Tan15 = 0.26794919f;
+    const float moved = (folded - Tan30) / (1.0f + Tan30 * folded);
+    const float x = folded > Tan15 ? moved : folded;
+    const float x2 = x * x;
+    float r = x * (1.0f + x2 * (-1.0f / 3.0f + x2 * (1.0f / 5.0f + x2 * (-1.0f / 7.0f + x2 * (1.0f / 9.0f)))));
+    r = folded > Tan15 ? r + 0.52359878f : r;
+    r = a > 1.0f ? 1.57079633f - r : r;
+    return std::copysign(r, t);
+}
+
+// The polar resampling of a w x h grey picture whose pixels at(x, y) gives (x and y
+// may lie one pixel beyond its edges): row i of polar looks in direction i, column j
+// at distance j steps from the centre.
+template <class At>
+void samplePolar(int w, int h, At at, QImage &polar)
+{
+    const int wp = polar.width(), hp = polar.height();
+    const int cx = int(float(w) * 0.5f), cy = int(float(h) * 0.5f);
+    const float radialStep = (float(w - 2) * 0.5f) / float(wp);
+    const float angleStep = TwoPi / float(hp);
+    std::vector<float> cosTab(static_cast<size_t>(hp)), sinTab(static_cast<size_t>(hp));
+    for (int i = 0; i < hp; ++i) {
+        cosTab[size_t(i)] = std::cos(float(i) * angleStep) * radialStep;
+        sinTab[size_t(i)] = std::sin(float(i) * angleStep) * radialStep;
+    }
+    uchar *dst = polar.bits();
+    const qsizetype dstStride = polar.bytesPerLine();
+    RowWorkers::run(hp, RowChunk, [&](int first, int last) {
+        for (int i = first; i < last; ++i) {
+            uchar *row = dst + i * dstStride;
+            for (int j = 0; j < wp; ++j) {
+                const float x = float(j) * cosTab[size_t(i)] + float(cx);
+                const float y = float(j) * sinTab[size_t(i)] + float(cy);
+                row[j] = uchar(std::clamp(int(bilinear(x, y, at)), 0, 255));
+            }
+        }
+    });
+}
+
+// toPolar of the grey square cropAroundSun would cut from source (RGB888), read
+// straight from source: the same grey levels (qGray) at the same positions.
+void polarFromSource(const QImage &source, const QPoint &topLeft, int side, QImage &polar)
+{
+    const int w = source.width(), h = source.height();
+    const uchar *src = source.constBits();
+    const qsizetype srcStride = source.bytesPerLine();
+    // A crop pixel (clamped to the crop) is the grey of its source pixel, black outside.
+    const auto at = [&](int x, int y) {
+        const int sx = topLeft.x() + std::clamp(x, 0, side - 1), sy = topLeft.y() + std::clamp(y, 0, side - 1);
+        if (sx < 0 || sy < 0 || sx >= w || sy >= h)
+            return 0.0f;
+        const uchar *p = src + sy * srcStride + sx * 3;
+        return float(qGray(p[0], p[1], p[2]));
+    };
+    samplePolar(side, side, at, polar);
+}
+
+// Per layer row of fromPolar: the polar position and the fall-offs of every pixel.
+struct PolarRow {
+    std::vector<float> column, row, fadeRed, fadeGreen;
+    explicit PolarRow(int width)
+        : column(size_t(width)), row(size_t(width)), fadeRed(size_t(width)), fadeGreen(size_t(width))
+    {
+    }
+};
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define PIXEL_KERNEL __attribute__((target_clones("avx2", "default")))
+#else
+#define PIXEL_KERNEL
+#endif
+
+PIXEL_KERNEL void polarPositions(float *__restrict column, float *__restrict row, float *__restrict fadeRed,
+                                 float *__restrict fadeGreen, int width, float dy, int cx, float radialScale,
+                                 float lastColumn, float rows, float half, float lengthCut, float glowCut)
+{
+    for (int x = 0; x < width; ++x) {
+        const float dx = float(x - cx);
+        const float r = std::sqrt(dx * dx + dy * dy);
+        // Beyond the last column every sample takes the row's last pixel.
+        column[x] = std::min(r * radialScale, lastColumn);
+        const float d = dx == 0.0f ? 1.0f : dx;
+        float a = atanSeries(dy / d);
+        a += d < 0.0f ? Pi : (dy < 0.0f ? TwoPi : 0.0f);
+        row[x] = a / TwoPi * rows;
+        fadeRed[x] = std::max(0.0f, 1.0f - lengthCut * (r / half));
+        fadeGreen[x] = std::max(0.0f, 1.0f - glowCut * (r / half));
+    }
+}
+
+// Rows of fromPolar's layer. pairs holds, per polar pixel, its red and green and
+// those of its right neighbour (the last pixel repeats), one byte each, with two
+// rows of zeros below the last row.
+struct PolarLayer {
+    const uint32_t *pairs;
+    uchar *dst;
+    qsizetype dstStride;
+    int w, wp, hp, cx, cy;
+    float radialScale, half, lengthCut, glowCut;
+};
+
+// One layer row from the positions and fall-offs of its pixels: both channels
+// from one set of four neighbours; a row outside the polar image reads 0. Column
+// and row are never negative, so int() is their floor.
+PIXEL_KERNEL void polarSamples(uchar *__restrict out, const float *__restrict columns, const float *__restrict rows,
+                               const float *__restrict fadeRed, const float *__restrict fadeGreen,
+                               const uint32_t *__restrict pairs, int w, int wp, int hp)
+{
+    for (int x = 0; x < w; ++x) {
+        const float column = columns[x], row = rows[x];
+        const int x0 = int(column), y0 = int(row);
+        const float fx = column - float(x0), fy = row - float(y0);
+        const int at = std::min(y0, hp) * wp + std::min(x0, wp - 1);
+        const uint32_t top = pairs[at], bottom = pairs[at + wp];
+        const float r0 = float(top & 255u), g0 = float((top >> 8) & 255u);
+        const float r1 = float((top >> 16) & 255u), g1 = float(top >> 24);
+        const float r2 = float(bottom & 255u), g2 = float((bottom >> 8) & 255u);
+        const float r3 = float((bottom >> 16) & 255u), g3 = float(bottom >> 24);
+        const float red = (1.0f - fy) * ((1.0f - fx) * r0 + fx * r1) + fy * ((1.0f - fx) * r2 + fx * r3);
+        const float green = (1.0f - fy) * ((1.0f - fx) * g0 + fx * g1) + fy * ((1.0f - fx) * g2 + fx * g3);
+        out[x * 3] = uchar(std::clamp(int(red * fadeRed[x]), 0, 255));
+        out[x * 3 + 1] = uchar(std::clamp(int(green * fadeGreen[x]), 0, 255));
+        out[x * 3 + 2] = 0; // unused: cleared so that equal layers compare equal
+    }
+}
+
+void polarLayerRows(const PolarLayer &j, int first, int last)
+{
+    PolarRow at(j.w);
+    for (int y = first; y < last; ++y) {
+        polarPositions(at.column.data(), at.row.data(), at.fadeRed.data(), at.fadeGreen.data(), j.w, float(y - j.cy),
+                       j.cx, j.radialScale, float(j.wp + 1), float(j.hp - 1), j.half, j.lengthCut, j.glowCut);
+        polarSamples(j.dst + y * j.dstStride, at.column.data(), at.row.data(), at.fadeRed.data(), at.fadeGreen.data(),
+                     j.pairs, j.w, j.wp, j.hp);
+    }
+}
+
+// sum[i] += weight * line[i] for n bytes.
+PIXEL_KERNEL void accumulateRow(float *__restrict sum, const uchar *__restrict line, int n, float weight)
+{
+    for (int i = 0; i < n; ++i)
+        sum[i] += weight * float(line[i]);
+}
+
+// The weights of a reduction: destination pixel i is the sum over k < taps of
+// weight[i * taps + k] times source pixel first[i] + k; sources outside 0..limit-1 weigh 0
+// (and are read as the nearest inside, which the zero weight cancels).
+struct Taps {
+    int taps = 1;
+    std::vector<int> first;
+    std::vector<float> weight;
+
+    Taps(int count, int start, int length, int limit)
+        : first(size_t(count))
+    {
+        const double step = double(length) / double(count);
+        taps = int(std::ceil(step)) + 1;
+        weight.assign(size_t(count) * size_t(taps), 0.0f);
+        for (int i = 0; i < count; ++i) {
+            const double from = start + i * step, to = from + step;
+            const int f = int(std::floor(from));
+            first[size_t(i)] = f;
+            for (int k = 0; k < taps && double(f + k) < to; ++k) {
+                const double cover = std::min(to, double(f + k + 1)) - std::max(from, double(f + k));
+                if (f + k >= 0 && f + k < limit && cover > 0.0)
+                    weight[size_t(i) * size_t(taps) + size_t(k)] = float(cover / step);
+            }
+        }
+    }
+};
+
+// The mean of the source area each pixel of dst covers, over the rectangle cut of
+// src (RGB888; zero outside it), for a cut at least as large as dst both ways.
+void areaScaled(const QImage &src, const QRect &cut, QImage &dst)
+{
+    const int dw = dst.width(), dh = dst.height(), sw = src.width(), sh = src.height();
+    const Taps columns(dw, cut.x(), cut.width(), sw), rows(dh, cut.y(), cut.height(), sh);
+    // Source columns as byte offsets, kept inside the row.
+    std::vector<int> offsets(size_t(dw) * size_t(columns.taps));
+    for (int x = 0; x < dw; ++x)
+        for (int k = 0; k < columns.taps; ++k)
+            offsets[size_t(x) * size_t(columns.taps) + size_t(k)] = std::clamp(columns.first[size_t(x)] + k, 0, sw - 1) * 3;
+    const uchar *srcBits = src.constBits();
+    const qsizetype srcStride = src.bytesPerLine();
+    uchar *dstBits = dst.bits();
+    const qsizetype dstStride = dst.bytesPerLine();
+    RowWorkers::run(dh, RowChunk, [&](int first, int last) {
+        const int taps = columns.taps;
+        const float *const wx = columns.weight.data();
+        const int *const at = offsets.data();
+        // The source rows of a destination row summed down first, then across.
+        std::vector<float> column(size_t(sw) * 3);
+        for (int y = first; y < last; ++y) {
+            std::fill(column.begin(), column.end(), 0.0f);
+            for (int k = 0; k < rows.taps; ++k) {
+                const float wy = rows.weight[size_t(y) * size_t(rows.taps) + size_t(k)];
+                if (wy != 0.0f)
+                    accumulateRow(column.data(), srcBits + (rows.first[size_t(y)] + k) * srcStride, sw * 3, wy);
+            }
+            const float *sum = column.data();
+            uchar *out = dstBits + y * dstStride;
+            for (int x = 0; x < dw; ++x, out += 3) {
+                float r = 0.0f, g = 0.0f, b = 0.0f;
+                for (int m = 0; m < taps; ++m) {
+                    const float w = wx[x * taps + m];
+                    const float *p = sum + at[x * taps + m];
+                    r += w * p[0];
+                    g += w * p[1];
+                    b += w * p[2];
+                }
+                out[0] = uchar(std::clamp(int(r + 0.5f), 0, 255));
+                out[1] = uchar(std::clamp(int(g + 0.5f), 0, 255));
+                out[2] = uchar(std::clamp(int(b + 0.5f), 0, 255));
+            }
+        }
+    });
+}
 
 // The histogram follows the render again once the drag is over.
 void setHistogramUpdates(bool on)
@@ -254,31 +481,13 @@ void Sunrays::toPolar(const QImage &crop, QImage &polar)
         polar.fill(0);
         return;
     }
-    const int cx = int(float(w) * 0.5f), cy = int(float(h) * 0.5f);
-    const float radialStep = (float(w - 2) * 0.5f) / float(wp);
-    const float angleStep = TwoPi / float(hp);
-    std::vector<float> cosTab(static_cast<size_t>(hp)), sinTab(static_cast<size_t>(hp));
-    for (int i = 0; i < hp; ++i) {
-        cosTab[size_t(i)] = std::cos(float(i) * angleStep) * radialStep;
-        sinTab[size_t(i)] = std::sin(float(i) * angleStep) * radialStep;
-    }
     const uchar *src = crop.constBits();
     const qsizetype srcStride = crop.bytesPerLine();
-    uchar *dst = polar.bits();
-    const qsizetype dstStride = polar.bytesPerLine();
     // Every sample lies inside the crop; the clamp only guards rounding at its rim.
-    auto at = [&](int x, int y) {
+    const auto at = [&](int x, int y) {
         return float(src[std::clamp(y, 0, h - 1) * srcStride + std::clamp(x, 0, w - 1)]);
     };
-#pragma omp parallel for schedule(static)
-    for (int i = 0; i < hp; ++i) {
-        uchar *row = dst + i * dstStride;
-        for (int j = 0; j < wp; ++j) {
-            const float x = float(j) * cosTab[size_t(i)] + float(cx);
-            const float y = float(j) * sinTab[size_t(i)] + float(cy);
-            row[j] = uchar(std::clamp(int(bilinear(x, y, at)), 0, 255));
-        }
-    }
+    samplePolar(w, h, at, polar);
 }
 
 void Sunrays::drawRays(int number, int random, int penetration, int radius, int glowAmount, int smooth)
@@ -400,54 +609,18 @@ void Sunrays::fromPolar(const QImage &polarRays, QImage &layer, const QPointF &p
     const float radialScale = (2.0f * float(wp) / half) / factor;
     const float lengthCut = float(100 - length) / 10.0f;
     const float glowCut = float(100 - glowRadius) / 10.0f;
-    const uchar *src = polarRays.constBits();
-    const qsizetype srcStride = polarRays.bytesPerLine();
-    uchar *dstBits = layer.bits();
-    const qsizetype dstStride = layer.bytesPerLine();
-    // Both channels from one set of four neighbours; a row outside the polar image reads 0.
-    auto sample = [&](float x, float y, float &red, float &green) {
-        const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
-        const float fx = x - float(x0), fy = y - float(y0);
-        const int left = std::clamp(x0, 0, wp - 1) * 3, right = std::clamp(x0 + 1, 0, wp - 1) * 3;
-        float r[4] = {0.0f, 0.0f, 0.0f, 0.0f}, g[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        for (int k = 0; k < 2; ++k) {
-            const int yy = y0 + k;
-            if (yy < 0 || yy >= hp)
-                continue;
-            const uchar *line = src + yy * srcStride;
-            r[2 * k] = float(line[left]);
-            g[2 * k] = float(line[left + 1]);
-            r[2 * k + 1] = float(line[right]);
-            g[2 * k + 1] = float(line[right + 1]);
-        }
-        red = (1.0f - fy) * ((1.0f - fx) * r[0] + fx * r[1]) + fy * ((1.0f - fx) * r[2] + fx * r[3]);
-        green = (1.0f - fy) * ((1.0f - fx) * g[0] + fx * g[1]) + fy * ((1.0f - fx) * g[2] + fx * g[3]);
-    };
-#pragma omp parallel for schedule(static)
-    for (int y = 0; y < h; ++y) {
-        uchar *out = dstBits + y * dstStride;
-        const float dy = float(y - cy);
-        for (int x = 0; x < w; ++x) {
-            const float dx = float(x - cx);
-            const float r = std::sqrt(dx * dx + dy * dy);
-            // Beyond the last column every sample takes the row's last pixel.
-            const float column = std::min(r * radialScale, float(wp + 1));
-            const float d = dx == 0.0f ? 1.0f : dx;
-            float a = std::atan(dy / d);
-            if (d > 0.0f && dy < 0.0f)
-                a += TwoPi;
-            else if (d < 0.0f)
-                a += Pi;
-            const float row = a / TwoPi * float(hp - 1);
-            const float aR = std::max(0.0f, 1.0f - lengthCut * (r / half));
-            const float aG = std::max(0.0f, 1.0f - glowCut * (r / half));
-            float red, green;
-            sample(column, row, red, green);
-            out[x * 3] = uchar(std::clamp(int(red * aR), 0, 255));
-            out[x * 3 + 1] = uchar(std::clamp(int(green * aG), 0, 255));
-            out[x * 3 + 2] = 0; // unused: cleared so that equal layers compare equal
+    std::vector<uint32_t> pairs(size_t(hp + 2) * size_t(wp), 0u);
+    for (int y = 0; y < hp; ++y) {
+        const uchar *line = polarRays.constScanLine(y);
+        for (int x = 0; x < wp; ++x) {
+            const uchar *l = line + x * 3, *r = line + std::min(x + 1, wp - 1) * 3;
+            pairs[size_t(y) * size_t(wp) + size_t(x)] = uint32_t(l[0]) | uint32_t(l[1]) << 8 | uint32_t(r[0]) << 16
+                                                        | uint32_t(r[1]) << 24;
         }
     }
+    const PolarLayer job{pairs.data(), layer.bits(), layer.bytesPerLine(), w, wp, hp, cx, cy, radialScale, half,
+                         lengthCut, glowCut};
+    RowWorkers::run(h, RowChunk, [&job](int first, int last) { polarLayerRows(job, first, last); });
 }
 
 void Sunrays::prepareRays(const QImage &photo, const SunraysPreset &p, Document *document, bool fullResolution)
@@ -470,7 +643,6 @@ void Sunrays::prepareRays(const QImage &photo, const SunraysPreset &p, Document 
             sourceCache = photo.scaled(sourceSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
 
-    const QImage crop = cropAroundSun(p.pos, CropFactor, sourceCache);
     if (polarSource.size() != raySize || polarSource.format() != QImage::Format_Grayscale8)
         polarSource = QImage(raySize, QImage::Format_Grayscale8);
     for (QImage *image : {&angleNoise, &glowStripes, &polarRays})
@@ -478,13 +650,22 @@ void Sunrays::prepareRays(const QImage &photo, const SunraysPreset &p, Document 
             *image = QImage(raySize, QImage::Format_RGB888);
 
     QImage &layer = document->images[7];
-    if (layer.size() != sourceCache.size() || !isRgb888(layer))
-        layer = QImage(sourceCache.size(), QImage::Format_RGB888);
-    if (crop.width() < MinCropSide) {
+    if (layer.size() != sourceCache.size() || !isRgb888(layer) || !layer.isDetached()) {
+        layer = QImage();
+        layer = newLargeImage(sourceCache.size(), QImage::Format_RGB888);
+    }
+    const int W = sourceCache.width(), H = sourceCache.height();
+    const int side = int(float((W + H) / 2) * CropFactor);
+    if (side < MinCropSide) {
         // No room around the sun (a photo of a few pixels): a layer without rays.
         layer.fill(0);
     } else {
-        toPolar(crop, polarSource);
+        if (isRgb888(sourceCache)) {
+            const QPoint centre(sunCoordinate(W, p.pos.x()), sunCoordinate(H, p.pos.y()));
+            polarFromSource(sourceCache, centre - QPoint(side / 2, side / 2), side, polarSource);
+        } else {
+            toPolar(cropAroundSun(p.pos, CropFactor, sourceCache), polarSource);
+        }
         drawRays(p.number, p.random, p.penetration, p.radius, p.glowAmount, p.smooth);
         fromPolar(polarRays, layer, p.pos, CropFactor, p.length, p.glowRadius);
     }
@@ -503,6 +684,13 @@ void Sunrays::prepareRays(const QImage &photo, const SunraysPreset &p, Document 
     if (cut.isEmpty() || viewSize.isEmpty()) {
         shown = QImage(viewSize.isEmpty() ? QSize(1, 1) : viewSize, QImage::Format_RGB888);
         shown.fill(0);
+        return;
+    }
+    if (!fastMode && cut.width() >= viewSize.width() && cut.height() >= viewSize.height()) {
+        // Smooth reduction: each view pixel the mean of the layer area it covers.
+        if (shown.size() != viewSize || !isRgb888(shown) || !shown.isDetached())
+            shown = QImage(viewSize, QImage::Format_RGB888);
+        areaScaled(layer, cut, shown);
         return;
     }
     // The whole layer in view needs no copy before the scaling.

@@ -43,6 +43,21 @@ GeometryPreset values(const std::function<void(GeometryPreset &)> &set)
     return g;
 }
 
+// The keystone stage as a smooth, antialiased QPainter draws it over white: the
+// reference the direct pass is held to.
+QImage paintedKeystone(const QImage &src, const GeometryPreset &g)
+{
+    QImage out(src.size(), QImage::Format_RGB32);
+    out.fill(Qt::white);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setTransform(Geometry::pixelTransform(src.width(), src.height(), g));
+    painter.drawImage(0, 0, src.convertToFormat(QImage::Format_RGB32));
+    painter.end();
+    return out.convertToFormat(QImage::Format_RGB888);
+}
+
 } // namespace
 
 using Setter = std::function<void(GeometryPreset &)>;
@@ -155,6 +170,68 @@ private slots:
         // Smooth sampling rounds by a level or two; a shift would differ by far more.
         const double mean = sum / (src.width() * src.height() * 3);
         QVERIFY2(worst <= 2 && mean < 1.0, qPrintable(QStringLiteral("%1 %2").arg(worst).arg(mean)));
+    }
+
+    void keystoneMatchesPainter_data()
+    {
+        QTest::addColumn<Setter>("set");
+        QTest::newRow("keystone") << Setter([](GeometryPreset &g) { g.vertical = 40; g.horizontal = -20; });
+        QTest::newRow("angle") << Setter([](GeometryPreset &g) { g.angle = 3.7f; });
+        QTest::newRow("all but the lens") << Setter([](GeometryPreset &g) {
+            g.vertical = -25;
+            g.horizontal = 60;
+            g.angle = -6.2f;
+            g.aspect = 70;
+            g.flipVertical = true;
+        });
+    }
+
+    // The direct keystone pass against a painter drawing the same transform: within a
+    // level inside the picture, a coverage blend of a few levels along its edges.
+    void keystoneMatchesPainter()
+    {
+        QFETCH(Setter, set);
+        GeometryPreset g = values(set);
+        g.constrainCrop = false;
+        QImage src(240, 160, QImage::Format_RGB888);
+        for (int y = 0; y < src.height(); ++y)
+            for (int x = 0; x < src.width(); ++x) {
+                uchar *p = src.scanLine(y) + x * 3;
+                p[0] = uchar(128 + 100 * std::sin(x * 0.11) * std::cos(y * 0.07));
+                p[1] = uchar(30 + (x * y) % 190);
+                p[2] = uchar((x / 9 + y / 9) % 2 ? 220 : 35);
+            }
+        const QImage expected = paintedKeystone(src, g);
+        Geometry geometry;
+        QImage out;
+        geometry.computeOne(src, out, g);
+        QCOMPARE(out.size(), expected.size());
+        int worst = 0, worstEdge = 0, apart = 0;
+        double sum = 0;
+        for (int y = 0; y < out.height(); ++y)
+            for (int x = 0; x < out.width(); ++x) {
+                // Pixels next to white ones lie on the picture's edge.
+                bool edge = false;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = std::clamp(x + dx, 0, out.width() - 1), ny = std::clamp(y + dy, 0, out.height() - 1);
+                        edge = edge || expected.pixel(nx, ny) == qRgb(255, 255, 255);
+                    }
+                for (int c = 0; c < 3; ++c) {
+                    const int d = std::abs(out.constScanLine(y)[x * 3 + c] - expected.constScanLine(y)[x * 3 + c]);
+                    sum += d;
+                    apart += d > 1;
+                    int &bound = edge ? worstEdge : worst;
+                    bound = std::max(bound, d);
+                }
+            }
+        const int values = out.width() * out.height() * 3;
+        // The painter places a row's pixels by adding a rounded step, so where a
+        // sixteenth-pixel weight is a tie it may take the neighbouring one: a few
+        // values on the sharpest steps differ by up to a sixteenth of the range.
+        QVERIFY2(apart * 100 < values && sum / values < 0.1 && worst <= 16,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(apart).arg(sum / values).arg(worst)));
+        QVERIFY2(worstEdge <= 24, qPrintable(QString::number(worstEdge)));
     }
 
     void aspectScalesAboutTheCentre()

@@ -62,6 +62,57 @@ int blended(int P, int ray, int glow, const SunraysPreset &p, int c)
     const float r = a * 255 * X + (1 - a) * P;
     return r > 255 ? 255 : r < 0 ? 0 : int(r);
 }
+// fromPolar as first written: the direction from the library's atan, per pixel.
+QImage referenceFromPolar(const QImage &polar, QSize size, const QPointF &pos, int length, int glowRadius)
+{
+    QImage layer(size, QImage::Format_RGB888);
+    const int w = size.width(), h = size.height(), wp = polar.width(), hp = polar.height();
+    const int cx = int(float(w) * float(pos.x())), cy = int(float(h) * float(pos.y()));
+    const float half = float(w + h) * 0.5f, radialScale = (2.0f * float(wp) / half) / 0.5f;
+    const float lengthCut = float(100 - length) / 10.0f, glowCut = float(100 - glowRadius) / 10.0f;
+    const auto at = [&](int x, int y, int c) -> float {
+        if (y < 0 || y >= hp)
+            return 0.0f;
+        return float(polar.constScanLine(y)[std::clamp(x, 0, wp - 1) * 3 + c]);
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float dx = float(x - cx), dy = float(y - cy);
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const float column = std::min(r * radialScale, float(wp + 1));
+            const float d = dx == 0.0f ? 1.0f : dx;
+            float a = std::atan(dy / d);
+            if (d > 0.0f && dy < 0.0f)
+                a += 6.283184f;
+            else if (d < 0.0f)
+                a += 3.141592f;
+            const float row = a / 6.283184f * float(hp - 1);
+            const int x0 = int(std::floor(column)), y0 = int(std::floor(row));
+            const float fx = column - float(x0), fy = row - float(y0);
+            const float fade[2] = {std::max(0.0f, 1.0f - lengthCut * (r / half)), std::max(0.0f, 1.0f - glowCut * (r / half))};
+            uchar *out = layer.scanLine(y) + x * 3;
+            for (int c = 0; c < 2; ++c) {
+                const float v = (1.0f - fy) * ((1.0f - fx) * at(x0, y0, c) + fx * at(x0 + 1, y0, c))
+                                + fy * ((1.0f - fx) * at(x0, y0 + 1, c) + fx * at(x0 + 1, y0 + 1, c));
+                out[c] = uchar(std::clamp(int(v * fade[c]), 0, 255));
+            }
+            out[2] = 0;
+        }
+    return layer;
+}
+
+// The largest difference of two RGB888 images of one size, and how many bytes differ.
+std::pair<int, int> difference(const QImage &a, const QImage &b)
+{
+    int worst = 0, count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int i = 0; i < a.width() * 3; ++i) {
+            const int d = std::abs(a.constScanLine(y)[i] - b.constScanLine(y)[i]);
+            worst = std::max(worst, d);
+            count += d != 0;
+        }
+    return {worst, count};
+}
 } // namespace
 
 class TestSunrays : public QObject
@@ -284,6 +335,34 @@ private slots:
     }
 
     // Amount 0 leaves the document's layers untouched.
+    // The polar source read straight from the photo equals the grey crop's; the
+    // layer's directions are within a level of the library's atan; the smooth view
+    // cut within a level of Qt's smooth scaling.
+    void stepsMatchTheirReferences()
+    {
+        const QImage photo = spotPicture(900, 600, 600, 200);
+        LooseDocument loose(photo);
+        Sunrays rays;
+        SunraysPreset p = raysAt(0.62, 0.31);
+        p.length = 70;
+        p.glowRadius = 40;
+        rays.prepareRays(photo, p, &loose.doc, true);
+
+        QImage polar(rays.raySize, QImage::Format_Grayscale8);
+        Sunrays::toPolar(Sunrays::cropAroundSun(p.pos, Sunrays::CropFactor, photo), polar);
+        QCOMPARE(rays.polarSource, polar);
+
+        const QImage &layer = loose.doc.images[7];
+        const auto [worst, count] = difference(layer, referenceFromPolar(rays.polarRays, layer.size(), p.pos, p.length,
+                                                                         p.glowRadius));
+        QVERIFY2(worst <= 1 && count * 1000 < layer.width() * layer.height() * 3,
+                 qPrintable(QStringLiteral("%1 %2").arg(worst).arg(count)));
+
+        const QImage qtScaled = layer.scaled(loose.doc.images[2].size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const auto [viewWorst, viewCount] = difference(loose.doc.images[8], qtScaled.convertToFormat(QImage::Format_RGB888));
+        QVERIFY2(viewWorst <= 1, qPrintable(QStringLiteral("%1 %2").arg(viewWorst).arg(viewCount)));
+    }
+
     void amountZeroChangesNothing()
     {
         const QImage photo = spotPicture(120, 80, 60, 40);
