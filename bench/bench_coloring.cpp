@@ -78,7 +78,7 @@ static void BM_ColoringDrag(benchmark::State &state)
     ColoringWidget panel;
     panel.loadDocumentState();
     panel.form().sizeSpinBox->setValue(35.0); // radius 175 on 6000 x 4000
-    if (int(doc->preset.regionSettings.brushPreset.size) != 175) {
+    if (int(doc->preset.coloringRegion.brushPreset.size) != 175) {
         state.SkipWithError("unexpected brush radius");
         return;
     }

@@ -127,8 +127,8 @@ static void BM_ApplyColorAtPoint(benchmark::State &state)
         return;
     }
     doc->transform = QTransform();
-    doc->preset.regionSettings.color = rgb8{200, 80, 40};
-    doc->preset.regionSettings.brushImage = softBrush(300);
+    doc->preset.coloringRegion.brushColor = rgb8{200, 80, 40};
+    doc->preset.coloringRegion.dabImage = softBrush(300);
     Engine *engine = Engine::instance();
     engine->applyColorAtPoint(QPoint(3000, 2000)); // warm-up: the first dab unshares the image
     for (auto _ : state)

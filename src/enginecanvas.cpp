@@ -197,7 +197,7 @@ void Engine::drawColoringCursor(QPainter &painter, QWidget *view, Document *doc)
     const float s = screenScaleFactor();
     const QPointF local = QPointF(view->mapFromGlobal(QCursor::pos())) * s;
     const QPointF p(std::round(local.x()), std::round(local.y()));
-    const BrushPreset &brush = doc->preset.regionSettings.brushPreset;
+    const BrushPreset &brush = doc->preset.coloringRegion.brushPreset;
     const float size = brush.size * doc->scale;
     coloringBrush.setParameters(size, float(brush.feather), float(brush.opacity), false);
     painter.save();

@@ -368,7 +368,7 @@ void Engine::applyColorAtPoint(QPoint viewPoint)
     if (!doc)
         return;
     Preset &p = doc->preset;
-    const QImage brush = p.regionSettings.brushImage.convertToFormat(QImage::Format_Grayscale8);
+    const QImage brush = p.coloringRegion.dabImage.convertToFormat(QImage::Format_Grayscale8);
     if (brush.isNull() || p.mainImg.isNull())
         return;
     waitRenderer();
@@ -381,7 +381,7 @@ void Engine::applyColorAtPoint(QPoint viewPoint)
         p.mainImg = p.mainImg.convertToFormat(QImage::Format_RGB888);
     // originImg becomes mainImg again below; released first, it does not make every dab copy the image.
     p.originImg = QImage();
-    recolorWindow(p.mainImg, brush, toQColor(p.regionSettings.color), a, std::max(0, -b.top()),
+    recolorWindow(p.mainImg, brush, toQColor(p.coloringRegion.brushColor), a, std::max(0, -b.top()),
                   std::max(0, -b.left()));
 
     // Only the brushed area of the view image changes.

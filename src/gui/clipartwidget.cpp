@@ -11,6 +11,7 @@
 #include "gui/panelheaders.h"
 #include "gui/slider.h"
 #include "gui/spinbox.h"
+#include "gui/toolhistory.h"
 #include "gui/views.h"
 #include "logging.h"
 #include "platform/apppaths.h"
@@ -659,15 +660,7 @@ void ClipartWidget::apply()
         if (Clipart *tool = engine->clipart())
             tool->resetSelection();
         // The steps taken in the tool make one history entry.
-        if (m_historyStart >= 0 && m_historyStart < doc->history.size()) {
-            engine->discardQueueHistory();
-            if (doc->historyPos > m_historyStart) {
-                doc->history.resize(m_historyStart + 1);
-                doc->historyPos = m_historyStart;
-            }
-            engine->addToHistory();
-            emit engine->checkHistoryButtons();
-        }
+        ToolHistory::fold(doc, m_historyStart);
     }
     ToolPanel::apply();
 }
@@ -681,12 +674,7 @@ void ClipartWidget::cancel()
     if (Clipart *tool = engine->clipart())
         tool->resetSelection();
     doc->preset.clipartPresets = m_savedPreset.clipartPresets;
-    if (m_historyStart >= 0 && m_historyStart < doc->history.size()) {
-        engine->discardQueueHistory();
-        doc->history.resize(m_historyStart + 1);
-        doc->historyPos = m_historyStart;
-        emit engine->checkHistoryButtons();
-    }
+    ToolHistory::rewind(doc, m_historyStart);
     UsageTracker::instance()->sendEvent(usageName(), isUnchanged(doc->preset) ? QStringLiteral("No_Changed")
                                                                                : QStringLiteral("Cancel"));
     afterLayerChange(doc);

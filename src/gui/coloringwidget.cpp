@@ -313,17 +313,18 @@ void ColoringWidget::innerValueChanged()
     Document *doc = Engine::instance()->currentDocument();
     if (!doc)
         return;
-    // The colouring brush lives in the region tools' settings while the tool is open;
-    // completion puts theirs back.
-    RegionPreset &region = doc->preset.regionSettings;
+    RegionPreset &region = doc->preset.coloringRegion;
     region.brushPreset.feather = ui.featherSlider->value();
     region.brushPreset.opacity = ui.opacitySlider->value();
-    region.color = currentColor;
+    const QColor hsv = toQColor(currentColor).toHsv();
+    region.hue.value = hsv.hsvHue();
+    region.saturation.value = hsv.hsvSaturation();
+    region.brushColor = currentColor;
     const float radius = brushRadius(doc->preset.mainImg.size(), ui.sizeSpinBox->value());
     region.brushPreset.size = radius;
     BrushDab dab(false);
     dab.setParameters(radius, float(ui.featherSlider->value()), dabOpacity(ui.opacitySlider->value()), false);
-    region.brushImage = dab.toImage();
+    region.dabImage = dab.toImage();
 }
 
 void ColoringWidget::on_sizeSpinBox_valueChanged(double value)
@@ -381,7 +382,6 @@ void ColoringWidget::apply()
     Engine *engine = Engine::instance();
     if (Document *doc = engine->currentDocument()) {
         sendUsage(QStringLiteral("Apply"));
-        doc->preset.regionSettings = m_savedPreset.regionSettings;
         // The strokes' entries give way to one entry of the whole painting.
         engine->discardQueueHistory();
         if (paintingStart >= 0)

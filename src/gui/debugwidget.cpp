@@ -6,6 +6,7 @@
 #include "algorithms/saturationhistogram.h"
 #include "engine.h"
 #include "gui/combobox.h"
+#include "gui/batchloadingdialog.h"
 #include "gui/debugsettingsfile.h"
 #include "gui/debugwidgetform.h"
 #include "gui/mainwindow.h"
@@ -488,6 +489,7 @@ void DebugWidget::on_spinBox_31_valueChanged(int) {}
 void DebugWidget::on_doubleSpinBox_valueChanged(double v)
 {
     TuningValues::update([v](TuningValues &t) { t.progressSpeed = v; });
+    simulatedProgressRate = v;
 }
 
 void DebugWidget::on_spinBox_32_valueChanged(int v)

@@ -13,6 +13,7 @@
 #include "gui/panelheaders.h"
 #include "gui/slider.h"
 #include "gui/spinbox.h"
+#include "gui/toolhistory.h"
 #include "gui/urlopener.h"
 #include "gui/views.h"
 #include "gui/yesnodialog.h"
@@ -238,35 +239,19 @@ void LabelWidget::setPreset(LabelPreset preset)
 
 void LabelWidget::apply()
 {
-    Engine *engine = Engine::instance();
-    Document *doc = engine->currentDocument();
-    if (doc && m_historyStart >= 0 && m_historyStart < doc->history.size()) {
-        engine->discardQueueHistory();
-        if (doc->historyPos > m_historyStart) {
-            doc->history.resize(m_historyStart + 1);
-            doc->historyPos = m_historyStart;
-        }
-        engine->addToHistory();
-        emit engine->checkHistoryButtons();
-    }
+    ToolHistory::fold(Engine::instance()->currentDocument(), m_historyStart);
     ToolPanel::apply();
 }
 
 void LabelWidget::cancel()
 {
-    Engine *engine = Engine::instance();
-    Document *doc = engine->currentDocument();
+    Document *doc = Engine::instance()->currentDocument();
     if (!doc)
         return;
     doc->preset.labelPresets = m_savedPreset.labelPresets;
     setPreset(m_savedPreset.labelSettings);
     // The history goes back to where it stood when the tool opened.
-    if (m_historyStart >= 0 && m_historyStart < doc->history.size()) {
-        engine->discardQueueHistory();
-        doc->history.resize(m_historyStart + 1);
-        doc->historyPos = m_historyStart;
-        emit engine->checkHistoryButtons();
-    }
+    ToolHistory::rewind(doc, m_historyStart);
     UsageTracker::instance()->sendEvent(usageName(), isUnchanged(doc->preset) ? QStringLiteral("No_Changed")
                                                                                : QStringLiteral("Cancel"));
     emit valueChanged();

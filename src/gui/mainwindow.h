@@ -405,6 +405,11 @@ public:
     int effectsHistoryStart = -1;
     // "Set as wallpaper".
     void setAsWallpaper();
+    // The clipart tool from the tools page's picture menu (not shown): a picture
+    // from a file as a new layer (false, with the mode as before, when none was
+    // added), or the clipart catalogue.
+    bool addClipartFromFile();
+    void addClipartFromCatalog();
 
 public slots:
     void readPreset(Preset &preset);

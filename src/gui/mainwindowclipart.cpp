@@ -30,3 +30,31 @@ void ClipartWidget::connectToWindow(MainWindow *window)
     panel->setDefault(Preset());
     engine->prepareClipartsLoader();
 }
+
+bool MainWindow::addClipartFromFile()
+{
+    Engine *engine = Engine::instance();
+    auto *panel = qobject_cast<ClipartWidget *>(toolPanel(PanelRow::Clipart));
+    if (!engine->currentDocument() || !panel)
+        return false;
+    panel->prepareMode();
+    const int previous = engine->mode();
+    engine->setMode(24, true);
+    if (!panel->openCustomImage()) {
+        engine->setMode(previous, true);
+        return false;
+    }
+    showPage(panel);
+    return true;
+}
+
+void MainWindow::addClipartFromCatalog()
+{
+    Engine *engine = Engine::instance();
+    auto *panel = qobject_cast<ClipartWidget *>(toolPanel(PanelRow::Clipart));
+    if (!engine->currentDocument() || !panel)
+        return;
+    panel->prepareMode();
+    engine->setMode(24, true);
+    showPage(panel);
+}

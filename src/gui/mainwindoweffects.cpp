@@ -16,25 +16,13 @@
 #include "gui/modepanel.h"
 #include "gui/panelheaders.h"
 #include "gui/sunraysgroup.h"
+#include "gui/toolhistory.h"
 
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
 
-namespace {
-// Drops the entries after start (a position recorded when a tool was opened).
-void rewindHistory(Document *doc, int start)
-{
-    if (start < 0 || start >= doc->history.size())
-        return;
-    Engine *engine = Engine::instance();
-    engine->discardQueueHistory();
-    doc->history.resize(start + 1);
-    doc->historyPos = start;
-    emit engine->checkHistoryButtons();
-}
-}
 
 void MainWindow::connectEffectsGroup()
 {
@@ -66,7 +54,7 @@ void MainWindow::connectEffectsGroup()
         engine->toneTextureUpdate(false);
         engine->moved(true);
         // The history returns to where it stood when the catalogue was opened.
-        rewindHistory(doc, effectsHistoryStart);
+        ToolHistory::rewind(doc, effectsHistoryStart);
         effectsWidget->hideStrengthSlider();
         engine->setMode(0);
         showPage(toolPanel(PanelRow::ColorCorrection));
@@ -135,7 +123,7 @@ void MainWindow::restoreToolEntry(const Preset &saved, int historyStart)
     engine->moved(true);
     engine->historyEnabled = true;
     // The history returns to where it stood when the tool was opened.
-    rewindHistory(doc, historyStart);
+    ToolHistory::rewind(doc, historyStart);
 }
 
 void MainWindow::effectsTab()

@@ -54,6 +54,7 @@ struct Preset {
     HistogramData histogram;
     int gpuSharpness = 30;       // tuning: zoomed-out smoothing footprint, percent
     RegionPreset regionSettings; // current settings of the region tools
+    RegionPreset coloringRegion; // brush of the colouring tool (not stored)
     LabelPreset labelSettings;   // current text and style of the text panel
     InpaintParams inpaintParams; // tuning
     bool rasterized = false;     // the edits have been rendered into originImg

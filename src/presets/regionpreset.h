@@ -51,8 +51,8 @@ struct RegionPreset {
     QPointF finishPoint;
     QRectF ellipse;         // radial region
     float rotate = 0.0f;    // ellipse rotation in degrees about its centre
-    rgb8 color;             // brush colour of the colouring tool
-    QImage brushImage;      // Grayscale8 brush of the colouring tool
+    rgb8 brushColor;        // brush colour of the colouring tool
+    QImage dabImage;        // Grayscale8 brush of the colouring tool
 
     // Largest mask updateMask makes, in pixels per side and in total.
     static constexpr int MaxMaskSide = 65536;

@@ -246,7 +246,7 @@ private slots:
         QCursor::setPos(view.mapToGlobal(QPoint(100, 100)));
         if (view.mapFromGlobal(QCursor::pos()) != QPoint(100, 100))
             QSKIP("the platform does not move the cursor");
-        engine->document()->preset.regionSettings.brushPreset.size = 40.0f / engine->document()->scale;
+        engine->document()->preset.coloringRegion.brushPreset.size = 40.0f / engine->document()->scale;
         auto paint = [&] {
             QImage canvas(200, 200, QImage::Format_ARGB32_Premultiplied);
             canvas.fill(Qt::transparent);

@@ -489,8 +489,8 @@ private slots:
         Document *doc = openPicture(filled(40, 30, QColor(100, 100, 100)));
         QVERIFY(doc);
         Preset &p = doc->preset;
-        p.regionSettings.color = rgb8{255, 0, 0};
-        p.regionSettings.brushImage = filled(11, 11, Qt::white, QImage::Format_Grayscale8);
+        p.coloringRegion.brushColor = rgb8{255, 0, 0};
+        p.coloringRegion.dabImage = filled(11, 11, Qt::white, QImage::Format_Grayscale8);
         doc->transform = QTransform();
         engine->applyColorAtPoint(QPoint(0, 29)); // brush from (-5, 24) to (5, 34)
         for (int y = 0; y < 30; ++y)
@@ -508,7 +508,7 @@ private slots:
         // Outside altogether and without a brush: nothing changes.
         const QImage before = p.mainImg;
         engine->applyColorAtPoint(QPoint(100, 100));
-        p.regionSettings.brushImage = QImage();
+        p.coloringRegion.dabImage = QImage();
         engine->applyColorAtPoint(QPoint(10, 10));
         QCOMPARE(p.mainImg, before);
     }

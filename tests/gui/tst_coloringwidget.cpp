@@ -65,17 +65,48 @@ private slots:
         QVERIFY(openPicture(filled(QSize(400, 300), QColor(120, 120, 120)), dir));
         ColoringWidget panel;
         panel.loadDocumentState();
-        const RegionPreset &region = Engine::instance()->currentDocument()->preset.regionSettings;
+        const RegionPreset &region = Engine::instance()->currentDocument()->preset.coloringRegion;
         QCOMPARE(region.brushPreset.size, 17.5f);
         QCOMPARE(region.brushPreset.opacity, 50);
         QCOMPARE(ColoringWidget::dabOpacity(50), 6.25f);
         QCOMPARE(ColoringWidget::dabOpacity(100), 100.0f);
-        const QImage dab = region.brushImage;
+        const QImage dab = region.dabImage;
         QCOMPARE(dab.size(), QSize(36, 36));
         QCOMPARE(int(dab.pixelColor(17, 17).red()), int(6.25f * 255.0f / 100.0f));
-        QCOMPARE(region.color, panel.brushColor());
+        QCOMPARE(region.brushColor, panel.brushColor());
         panel.form().opacitySlider->setValue(100);
-        QCOMPARE(int(region.brushImage.pixelColor(17, 17).red()), 255);
+        QCOMPARE(int(region.dabImage.pixelColor(17, 17).red()), 255);
+    }
+
+    // The brush colour goes into the colouring region as hue and saturation too; the
+    // region tools' own brush settings are left alone.
+    void brushColourFields_data()
+    {
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<int>("hue");
+        QTest::addColumn<int>("saturation");
+        QTest::newRow("red") << QColor(255, 0, 0) << 0 << 255;
+        QTest::newRow("blue-ish") << QColor(40, 120, 200) << 210 << 204;
+        QTest::newRow("grey") << QColor(128, 128, 128) << -1 << 0;
+    }
+    void brushColourFields()
+    {
+        QFETCH(QColor, colour);
+        QFETCH(int, hue);
+        QFETCH(int, saturation);
+        QTemporaryDir dir;
+        QVERIFY(openPicture(filled(QSize(80, 60), QColor(120, 120, 120)), dir));
+        Preset &preset = Engine::instance()->currentDocument()->preset;
+        preset.regionSettings.brushPreset.size = 12.0f;
+        ColoringWidget panel;
+        panel.loadDocumentState();
+        panel.form().toneColor->setColor(rgb8{uchar(colour.red()), uchar(colour.green()), uchar(colour.blue())});
+        const RegionPreset &region = preset.coloringRegion;
+        QCOMPARE(region.brushColor, (rgb8{uchar(colour.red()), uchar(colour.green()), uchar(colour.blue())}));
+        QCOMPARE(region.hue.value, hue);
+        QCOMPARE(region.saturation.value, saturation);
+        QCOMPARE(preset.regionSettings.brushPreset.size, 12.0f);
+        QVERIFY(preset.regionSettings.dabImage.isNull());
     }
 
     void sizePair()
@@ -176,7 +207,7 @@ private slots:
         const rgb8 expected = picked ? rgb8{10, 200, 30} : before;
         QCOMPARE(panel.brushColor(), expected);
         QCOMPARE(panel.form().toneColor->color(), expected);
-        QCOMPARE(Engine::instance()->currentDocument()->preset.regionSettings.color, expected);
+        QCOMPARE(Engine::instance()->currentDocument()->preset.coloringRegion.brushColor, expected);
         // Idle: keys and releases change nothing.
         QTest::keyClick(&panel, Qt::Key_Return);
         QTest::mouseRelease(&panel, Qt::LeftButton);

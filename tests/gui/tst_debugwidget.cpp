@@ -6,6 +6,7 @@
 #include "engine.h"
 #include "engineplugins.h"
 #include "../engine/enginetestview.h"
+#include "gui/batchloadingdialog.h"
 #include "gui/debugsettingsfile.h"
 #include "gui/debugwidget.h"
 #include "gui/debugwidgetform.h"
@@ -370,6 +371,10 @@ private slots:
         QCOMPARE(TuningValues::current().maxImageSize, 2000);
         f->doubleSpinBox->setValue(0.0123);
         QCOMPARE(TuningValues::current().progressSpeed, 0.0123);
+        // The progress dialog's rate follows the box.
+        QCOMPARE(simulatedProgressRate, 0.0123);
+        f->doubleSpinBox->setValue(0.0014);
+        QCOMPARE(simulatedProgressRate, 0.0014);
 
         f->aSkyColorSlider->setValue(33);
         f->facePlasticK[6]->setValue(0.55);
