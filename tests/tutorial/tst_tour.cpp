@@ -49,6 +49,20 @@ TutorialPanel *tourOf(const Frame &frame) { return qobject_cast<TutorialPanel *>
 
 QWidget *currentPage(MainWindow *window) { return window->viewLayout->currentWidget(); }
 
+// A tour started from the menu in a tutorial-edition window at the harness's size.
+struct StartedTour {
+    Edition edition{QStringLiteral("tutr"), 2};
+    Frame frame{QList<PanelRow>{}};
+    MainWindow *window = frame.window();
+    TutorialPanel *tour = nullptr;
+    StartedTour()
+    {
+        window->startTutorial(QStringLiteral("Late_Tutorial"));
+        tour = tourOf(frame);
+    }
+    ~StartedTour() { Engine::instance()->waitRenderer(); }
+};
+
 int exposure() { return Engine::instance()->currentDocument()->preset.exposure.value; }
 
 QPoint mappedTo(QWidget *window, QWidget *from, QPoint p) { return from->mapTo(window, p); }
@@ -133,10 +147,8 @@ private slots:
     {
         QFETCH(int, asked);
         QFETCH(int, step);
-        Edition edition(QStringLiteral("tutr"), 2);
-        Frame frame(QList<PanelRow>{});
-        frame.window()->startTutorial(QStringLiteral("Late_Tutorial"));
-        TutorialPanel *tour = tourOf(frame);
+        StartedTour started;
+        TutorialPanel *tour = started.tour;
         tour->showStep(asked);
         QCOMPARE(tour->currentStep(), step);
         QCOMPARE(tour->form().stepLabel_2->text(), QString::number(step));
@@ -145,15 +157,12 @@ private slots:
         QCOMPARE(tour->form().tFinalWidget->isVisible(), step == 9);
         if (step == 9)
             QCOMPARE(tour->form().tFinalWidget->geometry().center(), tour->rect().center());
-        Engine::instance()->waitRenderer();
     }
 
     void nextAndBack()
     {
-        Edition edition(QStringLiteral("tutr"), 2);
-        Frame frame(QList<PanelRow>{});
-        frame.window()->startTutorial(QStringLiteral("Late_Tutorial"));
-        TutorialPanel *tour = tourOf(frame);
+        StartedTour started;
+        TutorialPanel *tour = started.tour;
         for (int i = 2; i <= 9; ++i) {
             tour->form().tNextButton->click();
             QCOMPARE(tour->currentStep(), i);
@@ -164,16 +173,12 @@ private slots:
         tour->showStep(3);
         tour->form().tBackButton->click();
         QCOMPARE(tour->currentStep(), 2);
-        Engine::instance()->waitRenderer();
     }
 
     void exposureDemonstration()
     {
-        Edition edition(QStringLiteral("tutr"), 2);
-        Frame frame(QList<PanelRow>{});
-        MainWindow *window = frame.window();
-        window->startTutorial(QStringLiteral("Late_Tutorial"));
-        TutorialPanel *tour = tourOf(frame);
+        StartedTour started;
+        TutorialPanel *tour = started.tour;
         BasicCorrectionWidget *basic = Engine::instance()->basicCorrectionWidget();
         QVERIFY(basic);
         const QTimer &timer = tour->demonstrationTimer();
@@ -204,16 +209,13 @@ private slots:
         QVERIFY(!timer.isActive());
         QCOMPARE(basic->findChild<QSlider *>(QStringLiteral("exposureSlider"))->value(), 0);
         QVERIFY(!tour->isVisible());
-        Engine::instance()->waitRenderer();
     }
 
     void originalShownForAWhile()
     {
-        Edition edition(QStringLiteral("tutr"), 2);
-        Frame frame(QList<PanelRow>{});
-        MainWindow *window = frame.window();
-        window->startTutorial(QStringLiteral("Late_Tutorial"));
-        TutorialPanel *tour = tourOf(frame);
+        StartedTour started;
+        MainWindow *window = started.window;
+        TutorialPanel *tour = started.tour;
         tour->showStep(6);
         QVERIFY(Engine::instance()->normalView);
         QVERIFY(tour->originalTimer().isActive());
@@ -223,7 +225,6 @@ private slots:
         tour->releaseOriginal(); // what the timer calls
         QVERIFY(!Engine::instance()->normalView);
         QCOMPARE(currentPage(window), static_cast<QWidget *>(window->cpuRenderer));
-        Engine::instance()->waitRenderer();
     }
 
     void placement_data()
@@ -312,27 +313,22 @@ private slots:
 
     void bubbleNeverStartsLeftOfTheWindow()
     {
-        Edition edition(QStringLiteral("tutr"), 2);
-        Frame frame(QList<PanelRow>{});
-        MainWindow *window = frame.window();
-        window->startTutorial(QStringLiteral("Late_Tutorial"));
-        TutorialPanel *tour = tourOf(frame);
+        StartedTour started;
+        MainWindow *window = started.window;
+        TutorialPanel *tour = started.tour;
         // The search line sits near the left edge: step 5's rule gives a negative x.
         tour->showStep(5);
         const QPoint s = mappedTo(window, Engine::instance()->searchWidget(), QPoint(0, 0));
         const int ruleX = s.x() - 41 - tour->form().tTutorialPanel->width() / 2 - 30;
         QVERIFY2(ruleX < 0, qPrintable(QString::number(ruleX)));
         QCOMPARE(tour->form().tTutorialPanel->pos(), QPoint(15, s.y() + 60 + 58 + 10));
-        Engine::instance()->waitRenderer();
     }
 
     void veilAndCutOuts()
     {
-        Edition edition(QStringLiteral("tutr"), 2);
-        Frame frame(QList<PanelRow>{});
-        MainWindow *window = frame.window();
-        window->startTutorial(QStringLiteral("Late_Tutorial"));
-        TutorialPanel *tour = tourOf(frame);
+        StartedTour started;
+        MainWindow *window = started.window;
+        TutorialPanel *tour = started.tour;
         for (int step : {1, 3, 6, 9}) {
             tour->showStep(step);
             tour->form().tTutorialPanel->hide(); // the veil alone
@@ -361,7 +357,6 @@ private slots:
         const QRect expected(qRound(centre.x() - buttons.width() / 2.0 - 3.5),
                              qRound(centre.y() - buttons.height() / 2.0 - 3.5), buttons.width() + 7, buttons.height() + 7);
         QCOMPARE(tour->highlightFrames(), QList<QRect>{expected});
-        Engine::instance()->waitRenderer();
     }
 
     void followsTheWindowAndReportsItsEnd()
@@ -413,15 +408,13 @@ private slots:
 
     void endWithoutPhotoShowsStartPage()
     {
-        Edition edition(QStringLiteral("tutr"), 2);
-        Frame frame(QList<PanelRow>{});
-        MainWindow *window = frame.window();
-        window->startTutorial(QStringLiteral("Late_Tutorial"));
-        TutorialPanel *tour = tourOf(frame);
+        StartedTour started;
+        MainWindow *window = started.window;
+        TutorialPanel *tour = started.tour;
         QSignalSpy began(tour, &TutorialPanel::beginButtonClicked);
         tour->form().skipButton->clicked();
         QCOMPARE(began.count(), 1);
-        QVERIFY(!frame.document());
+        QVERIFY(!started.frame.document());
         QCOMPARE(currentPage(window), static_cast<QWidget *>(window->startupWidget));
         QVERIFY(!window->isTutorialActive());
         QVERIFY(!window->form()->actionSave->isEnabled());
@@ -429,16 +422,14 @@ private slots:
 
     void tipsStaySilentDuringTheTour()
     {
-        Edition edition(QStringLiteral("tutr"), 2);
         QSettings().remove(QStringLiteral("Tutorial"));
-        Frame frame(QList<PanelRow>{});
-        MainWindow *window = frame.window();
-        window->startTutorial(QStringLiteral("Late_Tutorial"));
+        StartedTour started;
+        MainWindow *window = started.window;
         const QString tip = QStringLiteral("A tip.");
         window->tutorialWidget->showTip(tip, QStringLiteral("https://127.0.0.1/x"));
         QVERIFY(!window->tutorialWidget->isVisible());
         QCOMPARE(TutorialWidget::tipCount(tip), 0);
-        tourOf(frame)->form().skipButton->clicked();
+        started.tour->form().skipButton->clicked();
         window->tutorialWidget->showTip(tip, QStringLiteral("https://127.0.0.1/x"));
         QVERIFY(window->tutorialWidget->isVisible());
         QCOMPARE(TutorialWidget::tipCount(tip), 1);
@@ -446,14 +437,10 @@ private slots:
 
     void closingTheWindowClosesTheTour()
     {
-        Edition edition(QStringLiteral("tutr"), 2);
-        Frame frame(QList<PanelRow>{});
-        MainWindow *window = frame.window();
-        window->startTutorial(QStringLiteral("Late_Tutorial"));
-        TutorialPanel *tour = tourOf(frame);
-        QVERIFY(tour->isVisible());
-        window->hide();
-        QVERIFY(!tour->isVisible());
+        StartedTour started;
+        QVERIFY(started.tour->isVisible());
+        started.window->hide();
+        QVERIFY(!started.tour->isVisible());
     }
 };
 
