@@ -22,6 +22,7 @@
 #include "toolframeharness.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QCompleter>
 #include <QLabel>
 #include <QListWidget>

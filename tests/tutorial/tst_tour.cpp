@@ -202,6 +202,12 @@ private slots:
         QVERIFY(!timer.isActive());
         QCOMPARE(basic->findChild<QSlider *>(QStringLiteral("exposureSlider"))->value(), 20);
 
+        // An exposure already past the target stops the demonstration at the next tick.
+        tour->showStep(2);
+        Engine::instance()->currentDocument()->preset.exposure.value = 30;
+        tour->demoTick();
+        QVERIFY(!timer.isActive());
+
         // Ending during the demonstration stops it; the slider shows 0.
         tour->showStep(2);
         tour->demoTick();
