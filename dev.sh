@@ -13,7 +13,8 @@ JOBS=$(nproc)
 
 build() {
   bash scripts/setup.sh
-  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTESSALY_EDITION="${TESSALY_EDITION:-norm}" "$@"
   cmake --build "$BUILD" -j "$JOBS"
 }
 

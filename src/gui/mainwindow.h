@@ -533,6 +533,8 @@ public:
 
     // The step tour's panel; only the tour edition of the editor has one.
     class TourPanel *tutorialPanel = nullptr;
+    // The first-run tour offer; only on the first run of the tour edition.
+    class StartupTutorialWidget *startupTutorialWidget = nullptr;
     // True while the tour panel is shown.
     bool isTutorialActive() const;
     // The tour's sample photo for a language: "tutorials/sample_<code>.jpg",
@@ -543,10 +545,16 @@ public slots:
     void scan();
     void print();
     void startTutorial(const QString &from);
+    // The tour ended: the sample is closed, the GPU choice put back, the start screen shown.
+    void beginTour();
+    // The first-run offer was declined: the ordinary start screen.
+    void skipTour();
 
 private:
     // Print and scan follow what is built of them.
     void applyCommandAvailability();
+    // The tour panel and the first-run offer of the tutorial edition.
+    void initTourObjects();
     // ---- end of scan, print, tour start ----
 
     // ---- keyboard and view events, context menu, rotation, before/after ----

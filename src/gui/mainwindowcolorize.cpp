@@ -15,7 +15,8 @@
 #include "gui/preferenceswidget.h"
 #include "gui/qualitycolorizewidget.h"
 #include "gui/retouchwidget.h"
-#include "gui/tutorialwidget.h"
+#include "tutorial/sitelinks.h"
+#include "tutorial/tutorialwidget.h"
 #include "gui/yesnodialog.h"
 #include "logging.h"
 #include "platform/apppaths.h"
@@ -309,9 +310,15 @@ void enterManualColoring(MainWindow *window)
     coloring->gpuEntryWasEnabled = window->form()->actionUse_GPU->isEnabled();
     window->form()->actionUse_GPU->setEnabled(false);
     setCpuViewCursor(Qt::BlankCursor);
-    const QString address = AppPaths::siteAddress() + tr("/colorize-photo.php") + QStringLiteral("?utm_source=tessaly")
-                            + QStringLiteral("&utm_medium=headers") + engine->utmCampaign() + QStringLiteral("#video");
-    emit coloring->setQuestionLink(address);
+    const QString page = tr("colorize-photo.php");
+    const QString fallback = QStringLiteral("colorize-photo.php");
+    const QString video = QStringLiteral("#video");
+    emit coloring->setQuestionLink(
+        SiteLinks::pageAddress(page, fallback, SiteLinks::utmQuery(QStringLiteral("headers")), video));
+    if (window->tutorialWidget)
+        window->tutorialWidget->showTip(
+            tr("How to manually adjust the coloring of black and white photos? Watch the video."),
+            SiteLinks::pageAddress(page, fallback, SiteLinks::utmQuery(QStringLiteral("panels")), video));
 }
 
 } // namespace ColorizeGroup

@@ -143,3 +143,17 @@ void MainWindow::startTutorial(const QString &from)
     tutorialPanel->setGeometry(geometry());
     openImageAction(tourSamplePath(Engine::languageCode()), false);
 }
+
+void MainWindow::beginTour()
+{
+    disableAll();
+    Engine::instance()->closeDocument();
+    if (preferencesWidget && tutorialPanel) {
+        preferencesWidget->setUseGpuChecked(tutorialPanel->savedCheckState);
+        preferencesWidget->saveSettings();
+    }
+    QCoreApplication::processEvents();
+    showStartupWidget();
+}
+
+void MainWindow::skipTour() { showStartupWidget(); }

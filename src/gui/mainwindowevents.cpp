@@ -14,7 +14,7 @@
 #include "gui/preferenceswidget.h"
 #include "gui/searchwidget.h"
 #include "gui/toolpanel.h"
-#include "gui/tutorialwidget.h"
+#include "tutorial/tutorialwidget.h"
 #include "platform/screenscale.h"
 #include "services/appservices.h"
 #include "services/usagetracker.h"

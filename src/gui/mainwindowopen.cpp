@@ -18,6 +18,8 @@
 #include "gui/rawpresetwidget.h"
 #include "gui/viewcontrolpanel.h"
 #include "gui/yesnodialog.h"
+#include "gui/colorcorrectionwidget.h"
+#include "tutorial/mediawidgetarrow.h"
 #include "logging.h"
 
 #include <QAction>
@@ -32,6 +34,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSettings>
 #include <QStackedLayout>
 #include <QStandardPaths>
@@ -327,6 +330,9 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
     ui->viewControlPanel->setFileButtonChecked(stripVisible);
     ui->previewWidget->setCurrentFile(path);
     updateFileButtons();
+    if (engine->mode() != 8 && mediaWidgetArrow && MediaWidgetArrow::wanted())
+        if (ColorCorrectionWidget *colors = engine->colorCorrectionWidget(); colors && colors->colorizeButton())
+            mediaWidgetArrow->showAt(colors->colorizeButton());
 }
 
 void MainWindow::chooseRawProfile()

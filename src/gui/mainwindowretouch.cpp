@@ -12,7 +12,7 @@
 #include "tools/faceselector.h"
 #include "gui/mainwindow.h"
 #include "gui/mainwindowform.h"
-#include "gui/tutorialwidget.h"
+#include "tutorial/tutorialwidget.h"
 #include "gui/hintpopups.h"
 #include "gui/patchwidget.h"
 #include "gui/redeyeswidget.h"

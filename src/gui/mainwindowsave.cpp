@@ -8,7 +8,7 @@
 #include "logging.h"
 #include "gui/resizedialog.h"
 #include "gui/savedialog.h"
-#include "gui/tutorialwidget.h"
+#include "tutorial/tutorialwidget.h"
 #include "gui/yesnodialog.h"
 
 #include <QCoreApplication>

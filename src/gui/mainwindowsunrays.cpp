@@ -11,7 +11,7 @@
 #include "gui/mainwindowform.h"
 #include "gui/preferenceswidget.h"
 #include "gui/sunrayswidget.h"
-#include "gui/tutorialwidget.h"
+#include "tutorial/tutorialwidget.h"
 #include "tools/sunrays.h"
 
 #include <QAction>

@@ -47,7 +47,8 @@
 #include "gui/splash.h"
 #include "gui/startupwidget.h"
 #include "gui/toolpanel.h"
-#include "gui/tutorialwidget.h"
+#include "tutorial/mediawidgetarrow.h"
+#include "tutorial/tutorialwidget.h"
 #include "gui/viewcontrolpanel.h"
 #include "platform/apppaths.h"
 #include "platform/wallpaper.h"
@@ -266,7 +267,9 @@ void MainWindow::initWidgets()
         categoryPopup->setText(tr("Select a category of effects."));
         categoryPopup->hide();
     }
-    // Row 40, the first-run hint arrow (mediaWidgetArrow), is created with its class.
+    mediaWidgetArrow = created(new (std::nothrow) MediaWidgetArrow(this), "mediaWidgetArrow");
+    if (mediaWidgetArrow)
+        mediaWidgetArrow->hide();
     tutorialWidget = created(new (std::nothrow) TutorialWidget(this), "tutorialWidget");
     if (tutorialWidget)
         tutorialWidget->hide();

@@ -12,6 +12,9 @@
 #include "gui/preferenceswidget.h"
 #include "gui/startupwidget.h"
 #include "gui/yesnodialog.h"
+#include "services/appservices.h"
+#include "tutorial/startuptutorialwidget.h"
+#include "tutorial/tutorialpanel.h"
 
 #include <QAction>
 #include <QDebug>
@@ -169,6 +172,8 @@ void MainWindow::initViewFunction()
     connect(startupWidget, &StartupWidget::recentButtonClicked, startupWidget,
             [this](const QPoint &position) { showRecentMenuAt(position); }, Qt::DirectConnection);
 
+    initTourObjects();
+
     engine->setCpuRenderer(cpuRenderer);
     engine->setCpuRendererOrigin(origin);
     engine->setHistogram(ui->histogram);
@@ -176,7 +181,29 @@ void MainWindow::initViewFunction()
     connect(engine, &Engine::zoomChanged, this, &MainWindow::zoomChanged);
 
     viewLayout->setCurrentWidget(startupWidget);
+    // The first run of the tutorial edition starts on the tour offer.
+    if (startupTutorialWidget)
+        viewLayout->setCurrentWidget(startupTutorialWidget);
     repaint();
+}
+
+void MainWindow::initTourObjects()
+{
+    AppServices *services = AppServices::instance();
+    if (services->buildVariant() != QLatin1String("tutr"))
+        return;
+    auto *panel = created(new (std::nothrow) TutorialPanel(this), "tutorialPanel");
+    tutorialPanel = panel;
+    connect(startupWidget, &StartupWidget::beginTutorialButtonClicked, this,
+            [this] { startTutorial(QStringLiteral("Late_Tutorial")); });
+    connect(panel, &TutorialPanel::beginButtonClicked, this, &MainWindow::beginTour);
+    if (services->runCount() != 1)
+        return;
+    startupTutorialWidget = created(new (std::nothrow) StartupTutorialWidget(ui->viewWidget), "startupTutorialWidget");
+    viewLayout->addWidget(startupTutorialWidget);
+    connect(startupTutorialWidget, &StartupTutorialWidget::beginButtonClicked, this,
+            [this] { startTutorial(QStringLiteral("Startup_Tutorial")); });
+    connect(startupTutorialWidget, &StartupTutorialWidget::skipButtonClicked, this, &MainWindow::skipTour);
 }
 
 void MainWindow::attachPreferences(PreferencesWidget *prefs)

@@ -126,7 +126,24 @@ void AppServices::setClock(Clock clock) { g_clock = std::move(clock); }
 
 QDateTime AppServices::currentDateTime() { return now(); }
 
-QString AppServices::buildVariant() const { return QStringLiteral("norm"); }
+#ifndef TESSALY_EDITION
+#define TESSALY_EDITION "norm"
+#endif
+
+namespace {
+QString &variantOverride()
+{
+    static QString variant;
+    return variant;
+}
+} // namespace
+
+void AppServices::setBuildVariant(const QString &variant) { variantOverride() = variant; }
+
+QString AppServices::buildVariant() const
+{
+    return variantOverride().isEmpty() ? QStringLiteral(TESSALY_EDITION) : variantOverride();
+}
 
 int AppServices::runCount() const
 {

@@ -24,8 +24,11 @@ class AppServices : public QObject
 public:
     static AppServices *instance();
 
-    // "norm" in this editor (the tour objects need "tutr").
+    // The edition: TESSALY_EDITION of the build, "norm" unless configured as "tutr"
+    // (the tutorial edition with the step tour).
     QString buildVariant() const;
+    // Seam for tests: a non-empty variant replaces the built one.
+    static void setBuildVariant(const QString &variant);
     // Settings value "CountRuns"; 1 when absent or not a number.
     int runCount() const;
     void incrementRunCount();

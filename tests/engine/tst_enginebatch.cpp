@@ -2,7 +2,7 @@
 #include "engineplugins.h"
 #include "gui/mainwindow.h"
 #include "gui/modepanel.h"
-#include "gui/tutorialwidget.h"
+#include "tutorial/tutorialwidget.h"
 #include "gui/shellhooks.h"
 #include "testsupport.h"
 

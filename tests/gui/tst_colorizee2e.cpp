@@ -23,7 +23,7 @@
 #include "gui/modepanel.h"
 #include "gui/qualitycolorizewidget.h"
 #include "gui/retouchwidget.h"
-#include "gui/tutorialwidget.h"
+#include "tutorial/tutorialwidget.h"
 #include "gui/yesnodialog.h"
 #include "platform/apppaths.h"
 #include "startup.h"

@@ -7,7 +7,7 @@
 #include "gui/resizedialog.h"
 #include "gui/savedialog.h"
 #include "gui/spinbox.h"
-#include "gui/tutorialwidget.h"
+#include "tutorial/tutorialwidget.h"
 #include "gui/yesnodialog.h"
 #include "testsupport.h"
 #include "onlineguard.h"

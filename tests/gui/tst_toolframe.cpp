@@ -11,7 +11,7 @@
 #include "gui/mainwindowform.h"
 #include "gui/modepanel.h"
 #include "gui/startupwidget.h"
-#include "gui/tutorialwidget.h"
+#include "tutorial/tutorialwidget.h"
 #include "gui/viewcontrolpanel.h"
 #include "gui/yesnodialog.h"
 #include "platform/wallpaper.h"
