@@ -398,7 +398,10 @@ Denoise::Outcome Denoise::denoiseTiles(QImage &image, int strength, const QList<
             const QRect core = cores[i / 3];
             const int channel = i % 3;
             const QRect area = tileArea(core, size);
-            list.assign(1);
+            // The tile's buffer stays from one job to the next (the list's length is
+            // only reassigned when it changed: reassigning drops its images).
+            if (list._width != 1)
+                list.assign(1);
             list[0].assign(unsigned(area.width()), unsigned(area.height()), 1, 1);
             float *plane = list[0]._data;
             for (int y = 0; y < area.height(); ++y) {
@@ -417,10 +420,10 @@ Denoise::Outcome Denoise::denoiseTiles(QImage &image, int strength, const QList<
             for (int y = reach.top(); y <= reach.bottom(); ++y) {
                 const int wy = featherWeight(y, core.top(), core.bottom(), size.height());
                 quint16 *sum = sums.get() + (size_t(y) * size_t(size.width())) * 3 + channel;
-                const float *src = plane + size_t(y - area.y()) * size_t(area.width()) - area.x();
+                const float *src = plane + size_t(y - area.y()) * size_t(area.width());
                 for (int x = reach.left(); x <= reach.right(); ++x) {
                     const int w = wy * featherWeight(x, core.left(), core.right(), size.width());
-                    const quint16 add = quint16(w * int(byteOf(src[x])));
+                    const quint16 add = quint16(w * int(byteOf(src[x - area.x()])));
                     if (w == 64)
                         sum[3 * x] = add; // inside the core, away from every edge: this tile's alone
                     else if (w > 0)

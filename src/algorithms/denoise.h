@@ -36,7 +36,7 @@ public:
     // the command does not pad), with at least TileMargin of context around the
     // pixels a tile writes on every inner side.
     static constexpr int TileSize = 1024;
-    static constexpr int TileMargin = 128;
+    static constexpr int TileMargin = 64;
     // The pixels each tile writes: they cover the image once.
     static QList<QRect> tileCores(const QSize &size);
     // The pixels a tile reads: its core and the context around it, within the image.

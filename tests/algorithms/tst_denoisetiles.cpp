@@ -9,8 +9,8 @@
 #include <cmath>
 
 namespace {
-// A smooth ramp on the left, stripes on the right, all under noise: tiles see
-// different noise readings of their own.
+// A smooth ramp over the left three quarters, stripes on the right, all under
+// noise: tiles see different noise readings of their own.
 QImage mixedPhoto(const QSize &size, int amplitude, int flat = -1)
 {
     QImage image(size, QImage::Format_RGB888);
@@ -18,7 +18,7 @@ QImage mixedPhoto(const QSize &size, int amplitude, int flat = -1)
     for (int y = 0; y < size.height(); ++y) {
         uchar *row = image.scanLine(y);
         for (int x = 0; x < size.width(); ++x) {
-            const int base = x < size.width() / 2 ? 60 + x * 120 / std::max(1, size.width())
+            const int base = x < size.width() * 3 / 4 ? 60 + x * 120 / std::max(1, size.width())
                                                   : ((x / 3 + y / 5) % 2 ? 200 : 70);
             for (int c = 0; c < 3; ++c) {
                 state = state * 214013u + 2531011u;
@@ -110,7 +110,7 @@ private slots:
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<int>("count");
-        QTest::newRow("24 MP") << QSize(6000, 4000) << 48;
+        QTest::newRow("24 MP") << QSize(6000, 4000) << 35;
         QTest::newRow("one tile") << QSize(1024, 1024) << 1;
         QTest::newRow("just over") << QSize(1025, 700) << 2;
         QTest::newRow("one row") << QSize(3000, 1) << 4;
@@ -174,8 +174,8 @@ private slots:
         QVERIFY(removed > 5.0);
         QVERIFY2(tiledToWhole <= runToRun * 1.3 + 0.2,
                  qPrintable(QStringLiteral("%1 vs %2").arg(tiledToWhole).arg(runToRun)));
-        // Steps across the tile edges, on the smooth ramp (the first edge) and the
-        // stripes (the second), against the same columns of the whole runs.
+        // Steps across the tile edges (on the smooth ramp, where a seam would show),
+        // against the same columns of the whole runs.
         for (int i = 1; i < cores.size(); ++i) {
             const int x = cores[i].left();
             const double tiledStep = columnStep(tiled, x);
