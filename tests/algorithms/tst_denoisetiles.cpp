@@ -9,7 +9,7 @@
 #include <cmath>
 
 namespace {
-// A smooth ramp over the left three quarters, stripes on the right, all under
+// A flat grey over the left three quarters, stripes on the right, all under
 // noise: tiles see different noise readings of their own.
 QImage mixedPhoto(const QSize &size, int amplitude, int flat = -1)
 {
@@ -18,7 +18,7 @@ QImage mixedPhoto(const QSize &size, int amplitude, int flat = -1)
     for (int y = 0; y < size.height(); ++y) {
         uchar *row = image.scanLine(y);
         for (int x = 0; x < size.width(); ++x) {
-            const int base = x < size.width() * 3 / 4 ? 60 + x * 120 / std::max(1, size.width())
+            const int base = x < size.width() * 3 / 4 ? 110
                                                   : ((x / 3 + y / 5) % 2 ? 200 : 70);
             for (int c = 0; c < 3; ++c) {
                 state = state * 214013u + 2531011u;
@@ -146,7 +146,7 @@ private slots:
     }
 
     // The Haar denoise is randomised: a tiled run may differ from a whole run no
-    // more than two whole runs differ, and a tile edge steps by under a level
+    // more than two whole runs differ, and a tile edge steps by under half a level
     // more than the whole run does there.
     void tiledRunMatchesAWholeRunWithoutSeams_data()
     {
@@ -174,14 +174,14 @@ private slots:
         QVERIFY(removed > 5.0);
         QVERIFY2(tiledToWhole <= runToRun * 1.3 + 0.2,
                  qPrintable(QStringLiteral("%1 vs %2").arg(tiledToWhole).arg(runToRun)));
-        // Steps across the tile edges (on the smooth ramp, where a seam would show),
+        // Steps across the tile edges (on the flat grey, where a seam would show),
         // against the same columns of the whole runs.
         for (int i = 1; i < cores.size(); ++i) {
             const int x = cores[i].left();
             const double tiledStep = columnStep(tiled, x);
             const double wholeStep = std::max(columnStep(whole, x), columnStep(again, x));
             qInfo() << "step at" << x << tiledStep << "whole" << wholeStep;
-            QVERIFY2(tiledStep <= wholeStep + 0.75, qPrintable(QStringLiteral("%1 vs %2").arg(tiledStep).arg(wholeStep)));
+            QVERIFY2(tiledStep <= wholeStep + 0.5, qPrintable(QStringLiteral("%1 vs %2").arg(tiledStep).arg(wholeStep)));
         }
     }
 
