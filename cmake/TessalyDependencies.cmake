@@ -23,6 +23,9 @@ tessaly_require(LIBRAW_FOUND "libraw-dev" "LibRaw (libraw_r)")
 find_package(JPEG QUIET)
 tessaly_require(JPEG_FOUND "libjpeg-dev" "libjpeg")
 
+find_package(ZLIB QUIET)
+tessaly_require(ZLIB_FOUND "zlib1g-dev" "zlib")
+
 find_path(FREEIMAGE_INCLUDE_DIR FreeImage.h)
 find_library(FREEIMAGE_LIBRARY freeimage)
 if(FREEIMAGE_INCLUDE_DIR AND FREEIMAGE_LIBRARY)

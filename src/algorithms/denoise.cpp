@@ -10,11 +10,15 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace {
 Denoise::Waiter g_waiter;
@@ -22,6 +26,8 @@ std::function<void(const QString &)> g_reporter;
 constexpr int RowChunk = 32;
 // Runs shorter than this finish without a dialog.
 constexpr int DialogDelayMs = 50;
+// Images up to this many pixels run G'MIC on one thread.
+constexpr size_t SmallImagePixels = size_t(512) * 512;
 
 inline float byteOf(float v) { return std::clamp(float(int(v)), 0.0f, 255.0f); }
 
@@ -87,6 +93,93 @@ bool defaultWait(const QList<GmicThread *> &threads)
     return accepted;
 }
 
+// Laplacian values of 8-bit pixels lie in [-1020, 1020].
+constexpr int LaplaceRange = 1020;
+
+// Histogram of the Laplacian (3 x 3, edges repeated) of one channel over rows
+// [first, last) of area; bin v + LaplaceRange counts the value v.
+void laplaceCounts(const QImage &image, int channel, const QRect &area, int first, int last, qint64 *counts)
+{
+    const int w = area.width(), h = area.height();
+    for (int y = first; y < last; ++y) {
+        const int yy = area.y() + y;
+        const uchar *row = image.constScanLine(yy) + channel;
+        const uchar *up = image.constScanLine(y > 0 ? yy - 1 : yy) + channel;
+        const uchar *down = image.constScanLine(y + 1 < h ? yy + 1 : yy) + channel;
+        for (int x = 0; x < w; ++x) {
+            const int xx = area.x() + x;
+            const int left = x > 0 ? xx - 1 : xx, right = x + 1 < w ? xx + 1 : xx;
+            const int c = row[3 * xx];
+            int v = 0;
+            if (h > 1)
+                v = row[3 * left] + row[3 * right] + up[3 * xx] + down[3 * xx] - 4 * c;
+            else if (w > 1)
+                v = row[3 * left] + row[3 * right] - 2 * c;
+            ++counts[v + LaplaceRange];
+        }
+    }
+}
+
+// 1.4826 x the median absolute deviation of the counted values from their median,
+// over sqrt(20). Medians as the library takes them: the middle value, or the mean
+// of the two middle ones.
+double noiseFromCounts(const std::vector<qint64> &counts)
+{
+    qint64 n = 0;
+    for (qint64 c : counts)
+        n += c;
+    if (n <= 0)
+        return 0.0;
+    const auto kth = [](const std::vector<qint64> &bins, qint64 k, auto value) {
+        qint64 seen = 0;
+        for (size_t i = 0; i < bins.size(); ++i) {
+            seen += bins[i];
+            if (seen > k)
+                return value(i);
+        }
+        return value(bins.size() - 1);
+    };
+    const auto median = [&](const std::vector<qint64> &bins, auto value) {
+        const float upper = kth(bins, n / 2, value);
+        if (n % 2)
+            return upper;
+        return (upper + kth(bins, n / 2 - 1, value)) / 2.0f;
+    };
+    const float middle = median(counts, [](size_t i) { return float(int(i) - LaplaceRange); });
+    // Deviations are whole or half numbers: bin j holds j / 4, so the mean of two
+    // middle ones stays exact.
+    std::vector<qint64> deviations(size_t(16 * LaplaceRange + 1), 0);
+    for (size_t i = 0; i < counts.size(); ++i)
+        if (counts[i])
+            deviations[size_t(std::lround(std::fabs(4.0f * (float(int(i) - LaplaceRange) - middle))))] += counts[i];
+    const float spread = median(deviations, [](size_t j) { return float(j) / 4.0f; });
+    return 1.4826 * double(spread) / std::sqrt(20.0);
+}
+
+// Half the width of the blend across a tile's inner edge.
+constexpr int Feather = 16;
+
+// Weight 0..8 of a tile whose core spans [first, last] along an axis of length
+// total at position v: 8 inside, falling across each inner edge so that the two
+// tiles that meet there add up to 8.
+int featherWeight(int v, int first, int last, int total)
+{
+    const auto rising = [](int v, int edge) { return std::clamp((v - (edge - Feather)) * 8 / (2 * Feather), 0, 8); };
+    int w = 8;
+    if (first > 0)
+        w = std::min(w, rising(v, first));
+    if (last < total - 1)
+        w = std::min(w, 8 - rising(v, last + 1));
+    return w;
+}
+
+// The pixels a tile adds to: its core and the blend beyond its inner edges.
+QRect featherReach(const QRect &core, const QSize &size)
+{
+    return core.adjusted(core.left() > 0 ? -Feather : 0, core.top() > 0 ? -Feather : 0,
+                         core.right() < size.width() - 1 ? Feather : 0, core.bottom() < size.height() - 1 ? Feather : 0);
+}
+
 void report(const QString &message)
 {
     if (g_reporter) {
@@ -131,6 +224,7 @@ bool Denoise::denoiseJoint(QImage &image, int strength, QString *failure)
     bool ok = true;
     GmicThread thread;
     thread.setCommand(command(strength), &list, &ok);
+    thread.setSingleThreaded(plane <= SmallImagePixels);
     thread.start(QThread::InheritPriority);
     thread.wait();
     if (!ok || list._width < 1 || int(list[0]._width) != image.width() || int(list[0]._height) != image.height()
@@ -145,6 +239,81 @@ bool Denoise::denoiseJoint(QImage &image, int strength, QString *failure)
     return true;
 }
 
+double Denoise::noiseLevel(const QImage &image, int channel, const QRect &area, bool parallel)
+{
+    std::vector<qint64> counts(2 * LaplaceRange + 1, 0);
+    if (image.format() != QImage::Format_RGB888 || channel < 0 || channel > 2 || area.isEmpty()
+        || !image.rect().contains(area))
+        return 0.0;
+    if (!parallel) {
+        laplaceCounts(image, channel, area, 0, area.height(), counts.data());
+        return noiseFromCounts(counts);
+    }
+    QMutex merge;
+    RowWorkers::run(area.height(), 64, [&](int first, int last) {
+        std::vector<qint64> local(counts.size(), 0);
+        laplaceCounts(image, channel, area, first, last, local.data());
+        QMutexLocker lock(&merge);
+        for (size_t i = 0; i < counts.size(); ++i)
+            counts[i] += local[i];
+    });
+    return noiseFromCounts(counts);
+}
+
+QList<QRect> Denoise::tileCores(const QSize &size)
+{
+    // Spans of one axis: one when it fits a tile, else equal spans short enough to
+    // leave TileMargin of context on both sides within a tile.
+    const auto spans = [](int length) {
+        QList<QPair<int, int>> out;
+        if (length <= TileSize) {
+            out << qMakePair(0, length);
+            return out;
+        }
+        const int inner = TileSize - 2 * TileMargin;
+        const int count = (length + inner - 1) / inner;
+        const int step = (length + count - 1) / count;
+        for (int start = 0; start < length; start += step)
+            out << qMakePair(start, std::min(step, length - start));
+        return out;
+    };
+    QList<QRect> cores;
+    for (const auto &ys : spans(size.height()))
+        for (const auto &xs : spans(size.width()))
+            cores << QRect(xs.first, ys.first, xs.second, ys.second);
+    return cores;
+}
+
+QRect Denoise::tileArea(const QRect &core, const QSize &size)
+{
+    // Along an axis longer than a tile the area is a whole tile around the core:
+    // the command then pads nothing, and no edge against its zero padding comes
+    // near the core.
+    const auto span = [](int start, int length, int total) {
+        if (total <= TileSize)
+            return qMakePair(0, total);
+        if (length >= TileSize)
+            return qMakePair(start, length);
+        const int from = std::clamp(start - (TileSize - length) / 2, 0, total - TileSize);
+        return qMakePair(from, TileSize);
+    };
+    const auto xs = span(core.x(), core.width(), size.width());
+    const auto ys = span(core.y(), core.height(), size.height());
+    return QRect(xs.first, ys.first, xs.second, ys.second);
+}
+
+QString Denoise::tileCommand(int strength, double imageNoise, double tileNoise)
+{
+    // The command takes its threshold as strength x the noise it measures on the
+    // tile: scaled so that every tile is thresholded at the photo's own noise level.
+    // A tile that measures no noise keeps the command's own reading.
+    const float sigma = std::max(float(strength) / 10.0f, 1.0f);
+    const double scaled = tileNoise > 0 ? double(sigma) * imageNoise / tileNoise : double(sigma);
+    const int cycles = std::max(strength / 15, 2);
+    return QStringLiteral("-denoise_haar ") + QString::number(scaled, 'g', 9) + QStringLiteral(",0,")
+           + QString::number(cycles);
+}
+
 Denoise::Outcome Denoise::denoiseChannels(QImage &image, int strength, const Waiter &wait, QString *failure)
 {
     if (image.isNull() || image.format() != QImage::Format_RGB888) {
@@ -152,6 +321,14 @@ Denoise::Outcome Denoise::denoiseChannels(QImage &image, int strength, const Wai
             *failure = QStringLiteral("not an RGB image");
         return Outcome::Failed;
     }
+    const QList<QRect> cores = tileCores(image.size());
+    if (cores.size() == 1)
+        return denoiseWhole(image, strength, wait, failure);
+    return denoiseTiles(image, strength, cores, wait, failure);
+}
+
+Denoise::Outcome Denoise::denoiseWhole(QImage &image, int strength, const Waiter &wait, QString *failure)
+{
     gmic_list<float> lists[3];
     try {
         for (gmic_list<float> &list : lists) {
@@ -172,6 +349,8 @@ Denoise::Outcome Denoise::denoiseChannels(QImage &image, int strength, const Wai
     const QString text = command(strength);
     for (int k = 0; k < 3; ++k) {
         threads[k].setCommand(text, &lists[k], &ok[k]);
+        // Three runs at once on a photo of one tile at most: one thread each.
+        threads[k].setSingleThreaded(true);
         threads[k].start(QThread::InheritPriority);
         running << &threads[k];
     }
@@ -193,6 +372,106 @@ Denoise::Outcome Denoise::denoiseChannels(QImage &image, int strength, const Wai
     }
     const float *const result[3] = {lists[0][0]._data, lists[1][0]._data, lists[2][0]._data};
     joinChannels(result, image);
+    return Outcome::Done;
+}
+
+Denoise::Outcome Denoise::denoiseTiles(QImage &image, int strength, const QList<QRect> &cores, const Waiter &wait,
+                                       QString *failure)
+{
+    const QSize size = image.size();
+    double noise[3];
+    for (int k = 0; k < 3; ++k)
+        noise[k] = noiseLevel(image, k, image.rect(), true);
+    // Tiles blend across their inner edges over 2 x Feather pixels: each pixel
+    // sums weight x byte, the weights (8 steps an axis, 64 in all) adding up to 64.
+    const size_t samples = size_t(size.width()) * size_t(size.height()) * 3;
+    std::unique_ptr<quint16[]> sums(new quint16[samples]());
+    const int jobs = int(cores.size()) * 3;
+    std::atomic<int> next{0};
+    // Each worker takes (tile, channel) jobs until none is left or it is cancelled;
+    // the tile keeps its context, only its own pixels are written.
+    const GmicThread::Job job = [&](GmicThread &thread) {
+        gmic_list<float> list;
+        for (int i = next++; i < jobs; i = next++) {
+            if (thread.isCancelled())
+                return false;
+            const QRect core = cores[i / 3];
+            const int channel = i % 3;
+            const QRect area = tileArea(core, size);
+            // The tile's buffer stays from one job to the next (the list's length is
+            // only reassigned when it changed: reassigning drops its images).
+            if (list._width != 1)
+                list.assign(1);
+            list[0].assign(unsigned(area.width()), unsigned(area.height()), 1, 1);
+            float *plane = list[0]._data;
+            for (int y = 0; y < area.height(); ++y) {
+                const uchar *row = image.constScanLine(area.y() + y) + 3 * area.x() + channel;
+                float *dst = plane + size_t(y) * size_t(area.width());
+                for (int x = 0; x < area.width(); ++x)
+                    dst[x] = row[3 * x];
+            }
+            const QString command = tileCommand(strength, noise[channel], noiseLevel(image, channel, area, false));
+            if (!thread.runCommand(command, list))
+                return false;
+            if (list._width < 1 || int(list[0]._width) != area.width() || int(list[0]._height) != area.height())
+                return false;
+            plane = list[0]._data;
+            const QRect reach = featherReach(core, size);
+            for (int y = reach.top(); y <= reach.bottom(); ++y) {
+                const int wy = featherWeight(y, core.top(), core.bottom(), size.height());
+                quint16 *sum = sums.get() + (size_t(y) * size_t(size.width())) * 3 + channel;
+                const float *src = plane + size_t(y - area.y()) * size_t(area.width());
+                for (int x = reach.left(); x <= reach.right(); ++x) {
+                    const int w = wy * featherWeight(x, core.left(), core.right(), size.width());
+                    const quint16 add = quint16(w * int(byteOf(src[x - area.x()])));
+                    if (w == 64)
+                        sum[3 * x] = add; // inside the core, away from every edge: this tile's alone
+                    else if (w > 0)
+                        __atomic_fetch_add(&sum[3 * x], add, __ATOMIC_RELAXED);
+                }
+            }
+        }
+        return true;
+    };
+    const int workers = std::max(1, std::min(QThread::idealThreadCount(), jobs));
+    std::vector<std::unique_ptr<GmicThread>> threads;
+    std::unique_ptr<bool[]> ok(new bool[size_t(workers)]);
+    std::fill(ok.get(), ok.get() + workers, true);
+    QList<GmicThread *> running;
+    for (int i = 0; i < workers; ++i) {
+        threads.push_back(std::make_unique<GmicThread>());
+        threads.back()->setJob(job, &ok[size_t(i)]);
+        // Parallel loops within G'MIC would compete with the other workers.
+        threads.back()->setSingleThreaded(true);
+        threads.back()->start(QThread::InheritPriority);
+        running << threads.back().get();
+    }
+    const bool finished = wait ? wait(running) : defaultWait(running);
+    if (!finished) {
+        for (auto &t : threads)
+            t->cancel();
+        return Outcome::Cancelled;
+    }
+    for (int i = 0; i < workers; ++i) {
+        threads[size_t(i)]->wait();
+        if (!ok[size_t(i)]) {
+            if (failure)
+                *failure = threads[size_t(i)]->failureMessage();
+            return Outcome::Failed;
+        }
+    }
+    QImage out(size, QImage::Format_RGB888);
+    uchar *outBits = out.bits();
+    const qsizetype outStride = out.bytesPerLine();
+    RowWorkers::run(size.height(), 32, [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            uchar *row = outBits + y * outStride;
+            const quint16 *sum = sums.get() + size_t(y) * size_t(size.width()) * 3;
+            for (int i = 0; i < size.width() * 3; ++i)
+                row[i] = uchar((sum[i] + 32) >> 6);
+        }
+    });
+    image = out;
     return Outcome::Done;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // Haar-wavelet noise reduction of the current document through G'MIC. The full
-// run splits the photo into its three channels and denoises them at once; the
+// run splits the photo into its three channels and denoises them at once; a photo
+// larger than a tile goes in overlapping tiles, one (tile, channel) at a time per
+// worker, so a Cancel stops within one tile and the working set stays small. The
 // magnifier runs the joint command on its small region.
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -29,6 +32,24 @@ public:
     // failure the image is untouched.
     static Outcome denoiseChannels(QImage &image, int strength, const Waiter &wait, QString *failure = nullptr);
 
+    // Tiles: TileSize pixels along an axis longer than that (a power of two, which
+    // the command does not pad), with at least TileMargin of context around the
+    // pixels a tile writes on every inner side.
+    static constexpr int TileSize = 1024;
+    static constexpr int TileMargin = 64;
+    // The pixels each tile writes: they cover the image once.
+    static QList<QRect> tileCores(const QSize &size);
+    // The pixels a tile reads: its core and the context around it, within the image.
+    static QRect tileArea(const QRect &core, const QSize &size);
+    // The command of one tile: the threshold the whole channel would get.
+    static QString tileCommand(int strength, double imageNoise, double tileNoise);
+    // The noise level G'MIC's std_noise reads from one channel (0..2) of an RGB888
+    // image inside area.
+    static double noiseLevel(const QImage &image, int channel, const QRect &area, bool parallel);
+    // The tiled run with the given tile cores (tests pass their own).
+    static Outcome denoiseTiles(QImage &image, int strength, const QList<QRect> &cores, const Waiter &wait,
+                                QString *failure = nullptr);
+
     // Recomputes the current document's mainImg from mainFileImg at its strength
     // (0 copies mainFileImg back). A failure is shown to the user.
     static Outcome denoiseScaled();
@@ -39,4 +60,7 @@ public:
     // Cancel) and the report of a failure (default: a warning box).
     static void setWaiter(Waiter wait);
     static void setFailureReporter(std::function<void(const QString &message)> report);
+
+private:
+    static Outcome denoiseWhole(QImage &image, int strength, const Waiter &wait, QString *failure);
 };

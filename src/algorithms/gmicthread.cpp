@@ -4,8 +4,12 @@
 
 #include <QMutex>
 
+#include <omp.h>
+
+#include <algorithm>
 #include <atomic>
 #include <new>
+#include <vector>
 
 namespace {
 // The library crashes when interpreters make their first run at the same time:
@@ -31,6 +35,42 @@ void warmUp()
     }
     g_warm.store(true);
 }
+
+// Idle interpreters, handed out to later runs. Only interpreters whose run ended
+// cleanly come back; the pool holds one per core at most. Never destroyed, so no
+// interpreter outlives the library at exit.
+class InterpreterPool
+{
+public:
+    std::unique_ptr<gmic> take()
+    {
+        {
+            QMutexLocker lock(&m_lock);
+            if (!m_idle.empty()) {
+                std::unique_ptr<gmic> interpreter = std::move(m_idle.back());
+                m_idle.pop_back();
+                return interpreter;
+            }
+        }
+        return std::make_unique<gmic>();
+    }
+    void give(std::unique_ptr<gmic> interpreter)
+    {
+        QMutexLocker lock(&m_lock);
+        if (int(m_idle.size()) < std::max(2, QThread::idealThreadCount()))
+            m_idle.push_back(std::move(interpreter));
+    }
+
+private:
+    QMutex m_lock;
+    std::vector<std::unique_ptr<gmic>> m_idle;
+};
+
+InterpreterPool &pool()
+{
+    static InterpreterPool *instance = new InterpreterPool;
+    return *instance;
+}
 } // namespace
 
 GmicThread::GmicThread()
@@ -47,10 +87,17 @@ void GmicThread::setCommand(const QString &command, gmic_list<float> *images, bo
 {
     m_command = command;
     m_images = images;
+    m_job = nullptr;
     m_ok = ok;
     m_abort = false;
     m_outOfMemory = false;
     m_error.clear();
+}
+
+void GmicThread::setJob(Job job, bool *ok)
+{
+    setCommand(QString(), nullptr, ok);
+    m_job = std::move(job);
 }
 
 void GmicThread::cancel()
@@ -66,25 +113,28 @@ QString GmicThread::failureMessage() const
     return tr("The operation could not be completed.");
 }
 
-void GmicThread::run()
+void GmicThread::fail(const QString &message, bool outOfMemory)
 {
-    auto fail = [this](const QString &message, bool outOfMemory) {
-        m_error = message;
-        m_outOfMemory = outOfMemory;
-        TLOG_ERROR << "ERROR:" << message;
-        if (m_ok)
-            *m_ok = false;
-    };
-    if (!m_images) {
-        fail(QStringLiteral("no image list"), false);
-        return;
+    m_failed = true;
+    m_error = message;
+    m_outOfMemory = outOfMemory;
+    TLOG_ERROR << "ERROR:" << message;
+    if (m_ok)
+        *m_ok = false;
+}
+
+bool GmicThread::runCommand(const QString &command, gmic_list<float> &images)
+{
+    if (m_failed)
+        return false;
+    if (!m_interpreter) {
+        fail(QStringLiteral("no interpreter"), false);
+        return false;
     }
-    const QByteArray command = m_command.toLatin1();
-    warmUp();
+    const QByteArray text = command.toLatin1();
     try {
         gmic_list<char> names;
-        gmic interpreter;
-        interpreter.run(command.constData(), *m_images, names, nullptr, const_cast<bool *>(&m_abort));
+        m_interpreter->run(text.constData(), images, names, nullptr, const_cast<bool *>(&m_abort));
         if (m_abort)
             fail(QStringLiteral("cancelled"), false);
     } catch (const gmic_exception &e) {
@@ -96,4 +146,42 @@ void GmicThread::run()
     } catch (...) {
         fail(QStringLiteral("unknown failure"), false);
     }
+    return !m_failed;
+}
+
+void GmicThread::run()
+{
+    m_failed = false;
+    if (!m_images && !m_job) {
+        fail(QStringLiteral("no image list"), false);
+        return;
+    }
+    warmUp();
+    if (m_singleThreaded)
+        omp_set_num_threads(1);
+    std::unique_ptr<gmic> interpreter;
+    try {
+        interpreter = pool().take();
+    } catch (const std::bad_alloc &) {
+        fail(QStringLiteral("out of memory"), true);
+        return;
+    } catch (...) {
+        fail(QStringLiteral("the interpreter could not be made"), false);
+        return;
+    }
+    m_interpreter = interpreter.get();
+    if (m_job) {
+        try {
+            if (!m_job(*this) && !m_failed)
+                fail(m_abort ? QStringLiteral("cancelled") : QStringLiteral("the job failed"), false);
+        } catch (const std::bad_alloc &) {
+            fail(QStringLiteral("out of memory"), true);
+        }
+    } else {
+        runCommand(m_command, *m_images);
+    }
+    m_interpreter = nullptr;
+    // An interpreter left by a failed or cancelled run may hold half-run state.
+    if (!m_failed)
+        pool().give(std::move(interpreter));
 }

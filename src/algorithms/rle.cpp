@@ -3,6 +3,10 @@
 #include "logging.h"
 
 #include <QtEndian>
+
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -23,23 +27,49 @@ QByteArray Rle::compress32(const QImage &image)
         return QByteArray();
     }
     try {
-        // Rows as stored, with their padding written as zeros: Qt leaves it uninitialised,
-        // and equal images must pack to equal bytes.
-        QByteArray payload(int(pixelBytes + 8), Qt::Uninitialized);
+        // The rows as stored, their padding written as zeros (Qt leaves it
+        // uninitialised, and equal images must pack to equal bytes), then width and
+        // height: streamed into one deflate run, the same bytes as compressing them
+        // from one buffer, without that buffer.
         const qsizetype stride = image.bytesPerLine();
         const qsizetype used = (qsizetype(image.width()) * image.depth() + 7) / 8;
-        char *out = payload.data();
-        for (int y = 0; y < image.height(); ++y, out += stride) {
-            std::memcpy(out, image.constScanLine(y), size_t(used));
-            std::memset(out + used, 0, size_t(stride - used));
-        }
-        qToLittleEndian<qint32>(image.width(), out);
-        qToLittleEndian<qint32>(image.height(), out + 4);
-        const QByteArray packed = qCompress(payload, 1);
-        if (packed.isEmpty()) {
-            TLOG_ERROR << "Rle: qCompress failed";
+        const uLong total = uLong(pixelBytes + 8);
+        QByteArray packed(int(4 + compressBound(total)), Qt::Uninitialized);
+        qToBigEndian<quint32>(quint32(total), packed.data());
+        z_stream stream{};
+        if (deflateInit(&stream, 1) != Z_OK) {
+            TLOG_ERROR << "Rle: deflate failed";
             return QByteArray();
         }
+        stream.next_out = reinterpret_cast<Bytef *>(packed.data() + 4);
+        stream.avail_out = uInt(packed.size() - 4);
+        bool ok = true;
+        const auto feed = [&](const uchar *bytes, qsizetype count, int flush) {
+            stream.next_in = const_cast<Bytef *>(bytes);
+            stream.avail_in = uInt(count);
+            const int result = deflate(&stream, flush);
+            ok = ok && (result == Z_OK || result == Z_STREAM_END) && stream.avail_in == 0;
+        };
+        const uchar zeros[8] = {};
+        for (int y = 0; y < image.height() && ok; ++y) {
+            feed(image.constScanLine(y), used, Z_NO_FLUSH);
+            for (qsizetype pad = stride - used; pad > 0 && ok; pad -= qsizetype(sizeof zeros))
+                feed(zeros, std::min(pad, qsizetype(sizeof zeros)), Z_NO_FLUSH);
+        }
+        uchar trailer[8];
+        qToLittleEndian<qint32>(image.width(), trailer);
+        qToLittleEndian<qint32>(image.height(), trailer + 4);
+        stream.next_in = trailer;
+        stream.avail_in = 8;
+        const int last = ok ? deflate(&stream, Z_FINISH) : Z_STREAM_ERROR;
+        const qsizetype written = qsizetype(stream.total_out);
+        deflateEnd(&stream);
+        if (last != Z_STREAM_END) {
+            TLOG_ERROR << "Rle: deflate failed";
+            return QByteArray();
+        }
+        packed.resize(int(4 + written));
+        packed.squeeze();
         return packed;
     } catch (const std::bad_alloc &) {
         TLOG_ERROR << "Rle: out of memory while packing";

@@ -91,6 +91,7 @@ void MainWindow::completeFgExtractTool()
         doc->preset.fgExtractUsed = true;
     }
     completeTool(20);
+    tool->releaseBuffers();
     engine->syncHistoryImages();
     if (tool->gpuWasOn)
         resumeGpuView(doc->preset.mainImg);

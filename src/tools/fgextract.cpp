@@ -8,18 +8,22 @@
 #include "gui/fgextractwidget.h"
 #include "logging.h"
 #include "platform/screenscale.h"
+#include "threadpool.h"
 #include "tools/spotremoval.h"
 
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QList>
 #include <QLineF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <new>
 
 int fgExtractPreviewOpacity = 50;
 
@@ -51,30 +55,67 @@ bool anyByte(const QImage &image)
     return false;
 }
 
-// One single-channel float image of the grey bytes.
-bool greyToList(const QImage &grey, gmic_list<float> &list)
+// f(y) for rows [0, count), in chunks on the row workers.
+template <class F>
+void eachRow(int count, F f)
+{
+    RowWorkers::run(count, RowChunk, [&](int first, int last) {
+        for (int y = first; y < last; ++y)
+            f(y);
+    });
+}
+
+// The list as one w x h image of the given channels; the buffers of an earlier
+// call of the same size are kept (fresh pages cost more than the pass itself).
+bool shapeList(gmic_list<float> &list, const QList<int> &channels, int w, int h)
 {
     try {
-        list.assign(1);
-        list._data[0].assign(unsigned(grey.width()), unsigned(grey.height()), 1, 1);
+        // Reassigning the list's length drops its images, even to the same length.
+        if (list._width != unsigned(channels.size()))
+            list.assign(unsigned(channels.size()));
+        for (int i = 0; i < channels.size(); ++i)
+            list._data[i].assign(unsigned(w), unsigned(h), 1, unsigned(channels[i]));
     } catch (gmic_exception &e) {
         TLOG_ERROR << "GMIC error" << QString::fromLocal8Bit(e.what() ? e.what() : "");
         list.assign(0);
         return false;
-    }
-    float *plane = list._data[0]._data;
-    const uchar *bits = grey.constBits();
-    const qsizetype stride = grey.bytesPerLine();
-    const int w = grey.width(), h = grey.height();
-#pragma omp parallel for schedule(static)
-    for (int y = 0; y < h; ++y) {
-        const uchar *row = bits + y * stride;
-        float *out = plane + size_t(y) * size_t(w);
-        for (int x = 0; x < w; ++x)
-            out[x] = row[x];
+    } catch (const std::bad_alloc &) {
+        TLOG_ERROR << "GMIC error" << "out of memory";
+        list.assign(0);
+        return false;
     }
     return true;
 }
+
+// One single-channel float image of the grey bytes inside area.
+bool greyToList(const QImage &grey, const QRect &area, gmic_list<float> &list)
+{
+    if (!shapeList(list, {1}, area.width(), area.height()))
+        return false;
+    float *plane = list._data[0]._data;
+    const int w = area.width(), x0 = area.x(), y0 = area.y();
+    eachRow(area.height(), [&](int y) {
+        const uchar *row = grey.constScanLine(y0 + y) + x0;
+        float *out = plane + size_t(y) * size_t(w);
+        for (int x = 0; x < w; ++x)
+            out[x] = row[x];
+    });
+    return true;
+}
+
+bool greyToList(const QImage &grey, gmic_list<float> &list) { return greyToList(grey, grey.rect(), list); }
+
+// Pixels of the largest image in the list.
+size_t listPixels(const gmic_list<float> &list)
+{
+    size_t most = 0;
+    for (unsigned i = 0; i < list._width; ++i)
+        most = std::max(most, size_t(list._data[i]._width) * list._data[i]._height * list._data[i]._depth);
+    return most;
+}
+
+// The working copy's size: at most 1024 x 1024.
+constexpr size_t WorkingCopyPixels = size_t(1024) * 1024;
 
 bool listMatches(const gmic_list<float> &list, unsigned index, const QSize &size)
 {
@@ -82,21 +123,42 @@ bool listMatches(const gmic_list<float> &list, unsigned index, const QSize &size
         && int(list._data[index]._height) == size.height();
 }
 
-// grey byte = 255 where plane 0 of list[index] exceeds level, else 0.
-void thresholdPlane(const gmic_list<float> &list, unsigned index, QImage &grey, float level)
+// grey byte = toByte(plane 0 of list[index]).
+template <class F>
+void planeToGrey(const gmic_list<float> &list, unsigned index, QImage &grey, F toByte)
 {
     const float *plane = list._data[index]._data;
     uchar *bits = grey.bits();
     const qsizetype stride = grey.bytesPerLine();
-    const int w = grey.width(), h = grey.height();
-#pragma omp parallel for schedule(static)
-    for (int y = 0; y < h; ++y) {
+    const int w = grey.width();
+    eachRow(grey.height(), [&](int y) {
         uchar *row = bits + y * stride;
         const float *in = plane + size_t(y) * size_t(w);
         for (int x = 0; x < w; ++x)
-            row[x] = in[x] > level ? 255 : 0;
-    }
+            row[x] = toByte(in[x]);
+    });
 }
+
+// grey byte = 255 where plane 0 of list[index] exceeds level, else 0.
+void thresholdPlane(const gmic_list<float> &list, unsigned index, QImage &grey, float level)
+{
+    planeToGrey(list, index, grey, [level](float v) { return uchar(v > level ? 255 : 0); });
+}
+
+// The same in place on the floats: 255 or 0.
+void thresholdFloats(gmic_list<float> &list, float level)
+{
+    float *plane = list._data[0]._data;
+    const int w = int(list._data[0]._width);
+    eachRow(int(list._data[0]._height), [&](int y) {
+        float *row = plane + size_t(y) * size_t(w);
+        for (int x = 0; x < w; ++x)
+            row[x] = row[x] > level ? 255.0f : 0.0f;
+    });
+}
+
+// grey byte = the float truncated toward zero, within 0..255.
+inline uchar truncByte(float v) { return uchar(std::clamp(int(v), 0, 255)); }
 } // namespace
 
 const QString FgExtract::WatershedCommand = QStringLiteral(
@@ -122,6 +184,8 @@ bool FgExtract::runGmic(const QString &command, gmic_list<float> &list)
     bool ok = true;
     GmicThread thread;
     thread.setCommand(command, &list, &ok);
+    // The working copy's passes are short: one thread does them faster than a team.
+    thread.setSingleThreaded(listPixels(list) <= WorkingCopyPixels);
     thread.start(QThread::InheritPriority);
     thread.wait();
     if (!ok) {
@@ -205,6 +269,7 @@ void FgExtract::init(Document *d)
     Engine::instance()->historyEnabled = true;
     FgExtractPreset &fg = d->preset.fgExtractPreset;
     const QImage &main = d->preset.mainImg;
+    releaseBuffers();
     lastBgPath.clear();
     workImage = main.scaled(1024, 1024, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                     .convertToFormat(QImage::Format_RGB888);
@@ -235,20 +300,13 @@ void FgExtract::extract(Document *d)
     }
     const int w = workImage.width(), h = workImage.height();
     const size_t plane = size_t(w) * size_t(h);
-    gmic_list<float> list;
-    try {
-        list.assign(2);
-        list._data[0].assign(unsigned(w), unsigned(h), 1, 3);
-        list._data[1].assign(unsigned(w), unsigned(h), 1, 3);
-    } catch (gmic_exception &e) {
-        TLOG_ERROR << "GMIC error" << QString::fromLocal8Bit(e.what() ? e.what() : "");
-        list.assign(0);
+    gmic_list<float> &list = colorScratch();
+    if (!shapeList(list, {3, 3}, w, h))
         return;
-    }
     float *image = list._data[0]._data;
     float *seeds = list._data[1]._data;
     const QImage lines = fg.lines.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < h; ++y) {
+    eachRow(h, [&](int y) {
         const uchar *rgb = workImage.constScanLine(y);
         const QRgb *line = reinterpret_cast<const QRgb *>(lines.constScanLine(y));
         const size_t o = size_t(y) * size_t(w);
@@ -259,7 +317,7 @@ void FgExtract::extract(Document *d)
             const float seed = qRed(line[x]) == 255 ? 127.0f : qAlpha(line[x]) == 255 ? 255.0f : 0.0f;
             seeds[o + x] = seeds[plane + o + x] = seeds[2 * plane + o + x] = seed;
         }
-    }
+    });
     if (!runGmic(WatershedCommand, list) || !listMatches(list, 2, workImage.size())) {
         list.assign(0);
         return;
@@ -269,7 +327,6 @@ void FgExtract::extract(Document *d)
     else
         fg.mask.detach();
     thresholdPlane(list, 2, fg.mask, 200.0f);
-    list.assign(0);
     fg.packMask();
     smooth(d);
 }
@@ -282,7 +339,7 @@ void FgExtract::smooth(Document *d)
     if (fg.mask.isNull())
         return;
     const QImage mask = toGrey(fg.mask);
-    gmic_list<float> list;
+    gmic_list<float> &list = greyScratch();
     if (!greyToList(mask, list))
         return;
     if (!runGmic(smoothCommand(fg.s1EdgeSmooth), list) || !listMatches(list, 0, mask.size())) {
@@ -350,46 +407,87 @@ void FgExtract::blurExtend(Document *d)
         return;
     const QRect objRect = objectRect(fg.rect, fg.maskPainted.size(), sourceImage.isNull() ? fg.maskPainted.rect()
                                                                                           : sourceImage.rect());
-    fg.maskObject = toGrey(fg.maskPainted.copy(objRect));
-    QImage work = fg.maskObject;
+    const QImage painted = toGrey(fg.maskPainted);
     const bool any = fg.s3Extend != 0 || fg.s3Blur != 0;
-    if (work.width() + work.height() > 7000 && any)
-        work = scaledGrey(work, QSize(nearest(work.width() / 2.0), nearest(work.height() / 2.0)));
-    if (fg.s3Extend != 0) {
-        gmic_list<float> list;
-        if (!greyToList(work, list) || !runGmic(extendCommand(fg.s3Extend), list)
-            || !listMatches(list, 0, work.size()))
+    const bool halve = objRect.width() + objRect.height() > 7000 && any;
+    // The passes work on floats from start to end; the plain cut is the mask only
+    // when there is no pass to run, or a pass fails.
+    const auto plainCut = [&] { fg.maskObject = painted.copy(objRect); };
+    QImage result;
+    if (!any) {
+        plainCut();
+        result = fg.maskObject;
+    } else {
+        gmic_list<float> &list = greyScratch();
+        QImage half;
+        if (halve) {
+            half = scaledGrey(painted.copy(objRect),
+                              QSize(nearest(objRect.width() / 2.0), nearest(objRect.height() / 2.0)));
+            if (!greyToList(half, list)) {
+                plainCut();
+                return;
+            }
+        } else if (!greyToList(painted, objRect, list)) {
+            plainCut();
             return;
-        work = QImage(work.size(), QImage::Format_Grayscale8);
-        thresholdPlane(list, 0, work, fg.s3Extend > 0 ? 1.0f : 254.0f);
-    }
-    if (fg.s3Blur != 0) {
-        gmic_list<float> list;
-        if (!greyToList(work, list) || !runGmic(blurCommand(fg.s3Blur), list) || !listMatches(list, 0, work.size()))
-            return;
-        work = QImage(work.size(), QImage::Format_Grayscale8);
-        const float *plane = list._data[0]._data;
-#pragma omp parallel for schedule(static)
-        for (int y = 0; y < work.height(); ++y) {
-            uchar *row = work.scanLine(y);
-            const float *in = plane + size_t(y) * size_t(work.width());
-            for (int x = 0; x < work.width(); ++x)
-                row[x] = uchar(std::clamp(int(in[x]), 0, 255));
         }
+        const QSize work = halve ? half.size() : objRect.size();
+        if (fg.s3Extend != 0) {
+            if (!runGmic(extendCommand(fg.s3Extend), list) || !listMatches(list, 0, work)) {
+                plainCut();
+                return;
+            }
+            thresholdFloats(list, fg.s3Extend > 0 ? 1.0f : 254.0f);
+        }
+        if (fg.s3Blur != 0 && (!runGmic(blurCommand(fg.s3Blur), list) || !listMatches(list, 0, work))) {
+            plainCut();
+            return;
+        }
+        // Written over the mask's own buffer when nothing else holds it.
+        if (!halve && fg.maskObject.size() == work && fg.maskObject.format() == QImage::Format_Grayscale8
+            && fg.maskObject.isDetached())
+            result = std::move(fg.maskObject);
+        else
+            result = QImage(work, QImage::Format_Grayscale8);
+        planeToGrey(list, 0, result, truncByte);
+        if (halve)
+            result = scaledGrey(result, objRect.size());
+        fg.maskObject = result;
     }
-    fg.maskObject = work.size() == fg.maskObject.size() ? work : scaledGrey(work, fg.maskObject.size());
-    if (fg.object.size() == fg.maskObject.size()) {
-        fg.object = fg.object.convertToFormat(QImage::Format_ARGB32);
-        fg.object.detach();
-#pragma omp parallel for schedule(static)
-        for (int y = 0; y < fg.object.height(); ++y) {
-            QRgb *row = reinterpret_cast<QRgb *>(fg.object.scanLine(y));
-            const uchar *alpha = fg.maskObject.constScanLine(y);
-            for (int x = 0; x < fg.object.width(); ++x)
+    if (fg.object.size() == result.size()) {
+        if (fg.object.format() != QImage::Format_ARGB32)
+            fg.object = fg.object.convertToFormat(QImage::Format_ARGB32);
+        const int w = fg.object.width();
+        uchar *bits = fg.object.bits();
+        const qsizetype stride = fg.object.bytesPerLine();
+        eachRow(fg.object.height(), [&](int y) {
+            QRgb *row = reinterpret_cast<QRgb *>(bits + y * stride);
+            const uchar *alpha = result.constScanLine(y);
+            for (int x = 0; x < w; ++x)
                 row[x] = (row[x] & 0x00ffffffu) | (QRgb(alpha[x]) << 24);
-        }
+        });
     }
     fg.packMaskObject();
+}
+
+gmic_list<float> &FgExtract::colorScratch()
+{
+    if (!m_colorScratch)
+        m_colorScratch = std::make_shared<gmic_list<float>>();
+    return *m_colorScratch;
+}
+
+gmic_list<float> &FgExtract::greyScratch()
+{
+    if (!m_greyScratch)
+        m_greyScratch = std::make_shared<gmic_list<float>>();
+    return *m_greyScratch;
+}
+
+void FgExtract::releaseBuffers()
+{
+    m_colorScratch.reset();
+    m_greyScratch.reset();
 }
 
 bool FgExtract::loadBackground(Document *d, bool keepPlacement)

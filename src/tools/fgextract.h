@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace cimg_library {
 template <typename T> struct CImgList;
@@ -64,6 +65,8 @@ public:
     // Apply (false): the composition becomes the document's image, null is returned.
     // Export (true): the composition on transparency.
     QImage resultImage(bool forExport);
+    // Frees the float buffers the passes keep from one call to the next.
+    void releaseBuffers();
 
     // Canvas side.
     void mousePressEvent(QMouseEvent *event, Document *doc) override;
@@ -100,6 +103,10 @@ public:
     static void setGmicRunner(GmicRunner runner);
 
 private:
+    cimg_library::CImgList<float> &colorScratch();
+    cimg_library::CImgList<float> &greyScratch();
+    std::shared_ptr<cimg_library::CImgList<float>> m_colorScratch;
+    std::shared_ptr<cimg_library::CImgList<float>> m_greyScratch;
     bool runGmic(const QString &command, cimg_library::CImgList<float> &list);
     void placeObject(Document *d, const QRect &objRect);
 };

@@ -97,6 +97,84 @@ private slots:
         QVERIFY(!flag);
         QVERIFY(log.contains(QStringLiteral("ERROR:")));
     }
+
+    // Runs after runs (each handing its interpreter on to the next, failed ones
+    // included) give the same bytes as the first.
+    void reusedInterpretersGiveTheSameResult()
+    {
+        const auto blurred = [](const QString &before) {
+            gmic_list<float> list;
+            grey(list, 24, 16, 0.f);
+            list._data[0](12, 8, 0, 0) = 255.f;
+            bool ok = true;
+            if (!before.isEmpty()) {
+                gmic_list<float> other;
+                grey(other, 8, 8, 1.f);
+                GmicThread first;
+                first.setCommand(before, &other, &ok);
+                first.start();
+                first.wait();
+                ok = true;
+            }
+            GmicThread thread;
+            thread.setCommand(QStringLiteral("-blur 1.5 -sharpen 20"), &list, &ok);
+            thread.start();
+            thread.wait();
+            return ok ? std::vector<float>(list._data[0]._data, list._data[0]._data + 24 * 16 * 3) : std::vector<float>();
+        };
+        TestSupport::LogCapture log;
+        const std::vector<float> reference = blurred(QString());
+        QVERIFY(!reference.empty());
+        QCOMPARE(blurred(QStringLiteral("-nosuchcommandxyz")), reference);
+        QCOMPARE(blurred(QStringLiteral("v=3 -add $v")), reference);
+        QCOMPARE(blurred(QString()), reference);
+    }
+
+    // A job runs several commands on one worker; a cancel ends it between them.
+    void jobRunsCommandsUntilCancelled()
+    {
+        gmic_list<float> list;
+        grey(list, 8, 8, 1.f);
+        bool ok = true;
+        int runs = 0;
+        GmicThread thread;
+        thread.setJob(
+            [&](GmicThread &self) {
+                for (int i = 0; i < 5; ++i) {
+                    if (!self.runCommand(QStringLiteral("-add 1"), list))
+                        return false;
+                    ++runs;
+                }
+                return true;
+            },
+            &ok);
+        thread.start();
+        QVERIFY(thread.wait());
+        QVERIFY(ok);
+        QCOMPARE(runs, 5);
+        QCOMPARE(list._data[0](0, 0, 0, 0), 6.f);
+
+        TestSupport::LogCapture log;
+        QAtomicInt started;
+        thread.setJob(
+            [&](GmicThread &self) {
+                for (;;) {
+                    started.storeRelease(1);
+                    if (self.isCancelled())
+                        return false;
+                    if (!self.runCommand(QStringLiteral("-blur 1"), list))
+                        return false;
+                }
+            },
+            &ok);
+        thread.start();
+        while (!started.loadAcquire())
+            QThread::msleep(1);
+        thread.cancel();
+        QVERIFY(thread.isFinished());
+        QVERIFY(!ok);
+        QVERIFY(log.contains(QStringLiteral("cancelled")));
+    }
 };
 
 QTEST_MAIN(TestGmicThread)

@@ -58,6 +58,44 @@ private slots:
         QCOMPARE(Rle::compress32(other), data);
     }
 
+    // Rows streamed one by one pack to the bytes of compressing the laid-out rows at
+    // once, over many deflate blocks and with row padding.
+    void streamedRowsPackLikeOneBuffer_data()
+    {
+        QTest::addColumn<QImage::Format>("format");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("grey, padded rows") << QImage::Format_Grayscale8 << QSize(1501, 733);
+        QTest::newRow("argb") << QImage::Format_ARGB32 << QSize(640, 480);
+    }
+    void streamedRowsPackLikeOneBuffer()
+    {
+        QFETCH(QImage::Format, format);
+        QFETCH(QSize, size);
+        QImage image(size, format);
+        quint32 state = 99;
+        for (int y = 0; y < size.height(); ++y) {
+            uchar *row = image.scanLine(y);
+            for (int x = 0; x < image.bytesPerLine(); ++x) {
+                state = state * 1103515245u + 12345u;
+                // Smooth areas, edges and noise: long matches and literals alike.
+                row[x] = uchar((x / 7 + y / 5) % 3 == 0 ? (state >> 24) : (x + y) / 9);
+            }
+        }
+        QByteArray payload;
+        const qsizetype used = (qsizetype(size.width()) * image.depth() + 7) / 8;
+        for (int y = 0; y < size.height(); ++y) {
+            payload.append(reinterpret_cast<const char *>(image.constScanLine(y)), int(used));
+            payload.append(QByteArray(int(image.bytesPerLine() - used), '\0'));
+        }
+        char trailer[8];
+        qToLittleEndian<qint32>(size.width(), trailer);
+        qToLittleEndian<qint32>(size.height(), trailer + 4);
+        payload.append(trailer, 8);
+        const QByteArray packed = Rle::compress32(image);
+        QCOMPARE(packed, qCompress(payload, 1));
+        QCOMPARE(Rle::decompress32(packed, format), image.convertToFormat(format));
+    }
+
     void roundTrip_data()
     {
         QTest::addColumn<QImage>("image");

@@ -14,7 +14,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 bool realGmic(const QString &command, gmic_list<float> &list)
@@ -164,6 +166,64 @@ private slots:
         const double iou = double(both) / either;
         QVERIFY2(iou >= 0.95, qPrintable(QString::number(iou)));
         QVERIFY(!fg().cMask.isEmpty());
+    }
+
+    // The edge passes give the bytes of running them one by one over whole images.
+    void edgePassesKeepTheirSteps_data()
+    {
+        QTest::addColumn<int>("extend");
+        QTest::addColumn<int>("blur");
+        QTest::newRow("extend and blur") << 60 << 40;
+        QTest::newRow("shrink and blur") << -60 << 40;
+        QTest::newRow("extend only") << 80 << 0;
+        QTest::newRow("blur only") << 0 << 100;
+    }
+    void edgePassesKeepTheirSteps()
+    {
+        QFETCH(int, extend);
+        QFETCH(int, blur);
+        tool->sourceImage = QImage(400, 300, QImage::Format_RGB888);
+        tool->sourceImage.fill(Qt::gray);
+        fg().maskPainted = greyImage(QSize(400, 300), 0);
+        {
+            QPainter painter(&fg().maskPainted);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Qt::white);
+            painter.drawEllipse(QRectF(120, 90, 150, 110));
+        }
+        fg().rect = FgExtract::paintedBounds(fg().maskPainted);
+        const QRect cut = FgExtract::objectRect(fg().rect, QSize(400, 300), QRect(0, 0, 400, 300));
+        fg().object = tool->sourceImage.copy(cut).convertToFormat(QImage::Format_ARGB32);
+        fg().s3Extend = extend;
+        fg().s3Blur = blur;
+        // Reference: bytes between the passes.
+        QImage expected = fg().maskPainted.copy(cut);
+        const auto pass = [&](const QString &command, auto toByte) {
+            gmic_list<float> list;
+            list.assign(1);
+            list._data[0].assign(unsigned(expected.width()), unsigned(expected.height()), 1, 1);
+            for (int y = 0; y < expected.height(); ++y)
+                for (int x = 0; x < expected.width(); ++x)
+                    list._data[0](unsigned(x), unsigned(y)) = expected.constScanLine(y)[x];
+            QVERIFY(realGmic(command, list));
+            for (int y = 0; y < expected.height(); ++y)
+                for (int x = 0; x < expected.width(); ++x)
+                    expected.scanLine(y)[x] = toByte(list._data[0](unsigned(x), unsigned(y)));
+        };
+        if (extend != 0)
+            pass(FgExtract::extendCommand(extend), [extend](float v) { return uchar(v > (extend > 0 ? 1.f : 254.f) ? 255 : 0); });
+        if (blur != 0)
+            pass(FgExtract::blurCommand(blur), [](float v) { return uchar(std::clamp(int(v), 0, 255)); });
+        FgExtract::setGmicRunner(realGmic);
+        tool->blurExtend(doc);
+        QCOMPARE(fg().maskObject, expected);
+        for (int y = 0; y < expected.height(); y += 7)
+            for (int x = 0; x < expected.width(); x += 5)
+                QCOMPARE(qAlpha(fg().object.pixel(x, y)), int(expected.constScanLine(y)[x]));
+        // A second run over the kept buffers gives the same bytes.
+        fg().object = tool->sourceImage.copy(cut).convertToFormat(QImage::Format_ARGB32);
+        tool->blurExtend(doc);
+        QCOMPARE(fg().maskObject, expected);
     }
 
     void noStrokeMakesEverythingObject()

@@ -1,0 +1,209 @@
+// The tiled noise reduction: the noise reading equals the library's, the tiles
+// cover the photo once, a tiled run matches a whole run without seams, and a
+// Cancel leaves the photo as it was.
+#include "algorithms/denoise.h"
+#include "algorithms/gmicthread.h"
+
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+// A flat grey over the left three quarters, stripes on the right, all under
+// noise: tiles see different noise readings of their own.
+QImage mixedPhoto(const QSize &size, int amplitude, int flat = -1)
+{
+    QImage image(size, QImage::Format_RGB888);
+    quint32 state = 777;
+    for (int y = 0; y < size.height(); ++y) {
+        uchar *row = image.scanLine(y);
+        for (int x = 0; x < size.width(); ++x) {
+            const int base = x < size.width() * 3 / 4 ? 110
+                                                  : ((x / 3 + y / 5) % 2 ? 200 : 70);
+            for (int c = 0; c < 3; ++c) {
+                state = state * 214013u + 2531011u;
+                const int n = int((state >> 16) & 0x7fff) % (2 * amplitude + 1) - amplitude;
+                row[3 * x + c] = flat >= 0 ? uchar(flat) : uchar(qBound(0, base + 10 * c + n, 255));
+            }
+        }
+    }
+    return image;
+}
+
+// The library's own reading of one channel.
+double libraryNoise(const QImage &image, int channel)
+{
+    gmic_list<float> list;
+    list.assign(1);
+    list[0].assign(unsigned(image.width()), unsigned(image.height()), 1, 1);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            list[0](unsigned(x), unsigned(y)) = image.constScanLine(y)[3 * x + channel];
+    bool ok = true;
+    GmicThread thread;
+    thread.setCommand(QStringLiteral("s=${-std_noise} rm ($s)"), &list, &ok);
+    thread.start();
+    thread.wait();
+    return ok && list._width == 1 ? double(list[0]._data[0]) : -1.0;
+}
+
+double meanAbsDiff(const QImage &a, const QImage &b, const QRect &area)
+{
+    double sum = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = 3 * area.left(); x < 3 * (area.right() + 1); ++x)
+            sum += std::abs(int(a.constScanLine(y)[x]) - int(b.constScanLine(y)[x]));
+    return sum / (3.0 * area.width() * area.height());
+}
+
+// Mean step between column x - 1 and column x over every row and channel.
+double columnStep(const QImage &image, int x)
+{
+    double sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int c = 0; c < 3; ++c)
+            sum += std::abs(int(image.constScanLine(y)[3 * x + c]) - int(image.constScanLine(y)[3 * (x - 1) + c]));
+    return sum / (3.0 * image.height());
+}
+
+bool waitAll(const QList<GmicThread *> &threads)
+{
+    for (GmicThread *t : threads)
+        t->wait();
+    return true;
+}
+} // namespace
+
+class TestDenoiseTiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void noiseReadingMatchesTheLibrary_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("amplitude");
+        QTest::addColumn<int>("flat");
+        QTest::newRow("odd count") << QSize(7, 5) << 20 << -1;
+        QTest::newRow("even count") << QSize(64, 40) << 12 << -1;
+        QTest::newRow("one row") << QSize(33, 1) << 30 << -1;
+        QTest::newRow("flat") << QSize(16, 16) << 0 << 90;
+        QTest::newRow("larger") << QSize(300, 211) << 6 << -1;
+    }
+    void noiseReadingMatchesTheLibrary()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, amplitude);
+        QFETCH(int, flat);
+        const QImage image = mixedPhoto(size, amplitude, flat);
+        for (int channel = 0; channel < 3; ++channel) {
+            const double expected = libraryNoise(image, channel);
+            QVERIFY(expected >= 0);
+            for (bool parallel : {false, true}) {
+                const double got = Denoise::noiseLevel(image, channel, image.rect(), parallel);
+                QVERIFY2(std::abs(got - expected) <= 1e-5 * std::max(1.0, expected),
+                         qPrintable(QStringLiteral("%1 vs %2").arg(got).arg(expected)));
+            }
+        }
+    }
+
+    void tilesCoverThePhotoOnce_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("count");
+        QTest::newRow("24 MP") << QSize(6000, 4000) << 35;
+        QTest::newRow("one tile") << QSize(1024, 1024) << 1;
+        QTest::newRow("just over") << QSize(1025, 700) << 2;
+        QTest::newRow("one row") << QSize(3000, 1) << 4;
+    }
+    void tilesCoverThePhotoOnce()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, count);
+        const QList<QRect> cores = Denoise::tileCores(size);
+        QCOMPARE(cores.size(), count);
+        qint64 covered = 0;
+        for (int i = 0; i < cores.size(); ++i) {
+            covered += qint64(cores[i].width()) * cores[i].height();
+            for (int j = i + 1; j < cores.size(); ++j)
+                QVERIFY(!cores[i].intersects(cores[j]));
+            const QRect area = Denoise::tileArea(cores[i], size);
+            QVERIFY(area.contains(cores[i]));
+            QVERIFY(QRect(QPoint(0, 0), size).contains(area));
+            // A whole tile along a long axis, the whole axis otherwise.
+            QCOMPARE(area.width(), std::min(size.width(), int(Denoise::TileSize)));
+            QCOMPARE(area.height(), std::min(size.height(), int(Denoise::TileSize)));
+            // Context on every inner side.
+            if (cores[i].left() > 0)
+                QVERIFY(cores[i].left() - area.left() >= Denoise::TileMargin);
+            if (cores[i].right() < size.width() - 1)
+                QVERIFY(area.right() - cores[i].right() >= Denoise::TileMargin);
+            if (cores[i].top() > 0)
+                QVERIFY(cores[i].top() - area.top() >= Denoise::TileMargin);
+            if (cores[i].bottom() < size.height() - 1)
+                QVERIFY(area.bottom() - cores[i].bottom() >= Denoise::TileMargin);
+        }
+        QCOMPARE(covered, qint64(size.width()) * size.height());
+    }
+
+    // The Haar denoise is randomised: a tiled run may differ from a whole run no
+    // more than two whole runs differ, and a tile edge steps by under half a level
+    // more than the whole run does there.
+    void tiledRunMatchesAWholeRunWithoutSeams_data()
+    {
+        QTest::addColumn<int>("strength");
+        QTest::newRow("30") << 30;
+        QTest::newRow("100") << 100;
+    }
+    void tiledRunMatchesAWholeRunWithoutSeams()
+    {
+        QFETCH(int, strength);
+        const QImage photo = mixedPhoto(QSize(2300, 160), 25);
+        QImage whole = photo, again = photo, tiled = photo;
+        QCOMPARE(Denoise::denoiseTiles(whole, strength, {photo.rect()}, waitAll), Denoise::Outcome::Done);
+        QCOMPARE(Denoise::denoiseTiles(again, strength, {photo.rect()}, waitAll), Denoise::Outcome::Done);
+        const QList<QRect> cores = Denoise::tileCores(photo.size());
+        QCOMPARE(cores.size(), 3);
+        QCOMPARE(Denoise::denoiseChannels(tiled, strength, waitAll), Denoise::Outcome::Done);
+        // The whole run darkens the photo's edges against the command's zero padding;
+        // the tiles along the long axis do not pad: compare inside.
+        const QRect inside = photo.rect().adjusted(24, 0, -24, 0);
+        const double runToRun = meanAbsDiff(whole, again, inside);
+        const double tiledToWhole = meanAbsDiff(tiled, whole, inside);
+        const double removed = meanAbsDiff(photo, whole, inside);
+        qInfo() << "run to run" << runToRun << "tiled to whole" << tiledToWhole << "removed" << removed;
+        QVERIFY(removed > 5.0);
+        QVERIFY2(tiledToWhole <= runToRun * 1.3 + 0.2,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(tiledToWhole).arg(runToRun)));
+        // Steps across the tile edges (on the flat grey, where a seam would show),
+        // against the same columns of the whole runs.
+        for (int i = 1; i < cores.size(); ++i) {
+            const int x = cores[i].left();
+            const double tiledStep = columnStep(tiled, x);
+            const double wholeStep = std::max(columnStep(whole, x), columnStep(again, x));
+            qInfo() << "step at" << x << tiledStep << "whole" << wholeStep;
+            QVERIFY2(tiledStep <= wholeStep + 0.5, qPrintable(QStringLiteral("%1 vs %2").arg(tiledStep).arg(wholeStep)));
+        }
+    }
+
+    // A photo of several tiles: a Cancel returns at once and keeps the photo.
+    void cancelKeepsThePhoto()
+    {
+        const QImage photo = mixedPhoto(QSize(2100, 300), 20);
+        QImage work = photo;
+        QElapsedTimer timer;
+        timer.start();
+        const auto cancelNow = [](const QList<GmicThread *> &threads) {
+            for (GmicThread *t : threads)
+                t->cancel();
+            return false;
+        };
+        QCOMPARE(Denoise::denoiseChannels(work, 100, cancelNow), Denoise::Outcome::Cancelled);
+        QCOMPARE(work, photo);
+        // A second run after the cancel works as before.
+        QCOMPARE(Denoise::denoiseChannels(work, 30, waitAll), Denoise::Outcome::Done);
+        QVERIFY(meanAbsDiff(work, photo, photo.rect()) > 1.0);
+    }
+};
+
+QTEST_MAIN(TestDenoiseTiles)
+#include "tst_denoisetiles.moc"
