@@ -2,7 +2,9 @@
 // edit plus retouching (10 brush regions, 3 gradients, 30 spots), against the
 // CPU renderer's render of the same size and state (all threads). Run
 // under xvfb-run with QT_QPA_PLATFORM=xcb; the GL view is forced on the
-// software rasteriser through its test switch.
+// software rasteriser through its test switch. The CPU column is the process's
+// CPU time (the rasteriser's and the row workers' threads included), a figure
+// that holds better than wall time on a loaded machine.
 #include "../tests/gl/fakeviewhost.h"
 #include "../tests/gl/tunedstate.h"
 #include "../tests/render/renderfixture.h"
@@ -146,10 +148,10 @@ void BM_CpuViewFrame(benchmark::State &state, Preset (*edit)())
 }
 } // namespace
 
-BENCHMARK_CAPTURE(BM_GlViewFrame, typical, typicalPreset)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK_CAPTURE(BM_CpuViewFrame, typical, typicalPreset)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK_CAPTURE(BM_GlViewFrame, retouched, retouchedPreset)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK_CAPTURE(BM_CpuViewFrame, retouched, retouchedPreset)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_GlViewFrame, typical, typicalPreset)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_CpuViewFrame, typical, typicalPreset)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_GlViewFrame, retouched, retouchedPreset)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_CpuViewFrame, retouched, retouchedPreset)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(2.0);
 
 int main(int argc, char **argv)
 {

@@ -33,8 +33,16 @@ inline float ramp(float a, float b, float v)
     return v < a ? 0.0f : v > b ? 1.0f : (v - a) / (b - a);
 }
 
+// The corner gradients of the noise cell each octave read last: neighbouring pixels
+// mostly fall in the same cell, and the gradients cost four sines a cell.
+struct GrainCells {
+    float fx[2] = {NAN, NAN};
+    float fy[2] = {NAN, NAN};
+    float g[2][4][2] = {};
+};
+
 // Film grain added to every channel of the pixel at x, y (-1..1) whose channels sum to sum.
-int grainAt(const GrainPreset &gp, float va, float x, float y, float sum)
+int grainAt(const GrainPreset &gp, float va, float x, float y, float sum, GrainCells &cells)
 {
     constexpr float One = 0.00390625f, OneHalf = 0.001953125f;
     const float p0x = (2.0f * x * gp.grainSize - 1.0f) * va;
@@ -48,19 +56,23 @@ int grainAt(const GrainPreset &gp, float va, float x, float y, float sum)
         gx = (fract(z) * 2.0f - 1.0f) * 4.0f - 1.0f;
         gy = (fract(1.2154f * z) * 2.0f - 1.0f) * 4.0f - 1.0f;
     };
-    auto pnoise = [&](float px, float py) {
+    auto pnoise = [&](int octave, float px, float py) {
         const float fx = std::floor(px), fy = std::floor(py);
-        const float ix = One * fx + OneHalf, iy = One * fy + OneHalf;
         const float dx = px - fx, dy = py - fy;
-        float gx, gy;
-        gradient(ix, iy, gx, gy);
-        const float e00 = gx * dx + gy * dy;
-        gradient(ix + One, iy, gx, gy);
-        const float e10 = gx * (dx - 1.0f) + gy * dy;
-        gradient(ix, iy + One, gx, gy);
-        const float e01 = gx * dx + gy * (dy - 1.0f);
-        gradient(ix + One, iy + One, gx, gy);
-        const float e11 = gx * (dx - 1.0f) + gy * (dy - 1.0f);
+        float(&g)[4][2] = cells.g[octave];
+        if (!(fx == cells.fx[octave] && fy == cells.fy[octave])) {
+            const float ix = One * fx + OneHalf, iy = One * fy + OneHalf;
+            gradient(ix, iy, g[0][0], g[0][1]);
+            gradient(ix + One, iy, g[1][0], g[1][1]);
+            gradient(ix, iy + One, g[2][0], g[2][1]);
+            gradient(ix + One, iy + One, g[3][0], g[3][1]);
+            cells.fx[octave] = fx;
+            cells.fy[octave] = fy;
+        }
+        const float e00 = g[0][0] * dx + g[0][1] * dy;
+        const float e10 = g[1][0] * (dx - 1.0f) + g[1][1] * dy;
+        const float e01 = g[2][0] * dx + g[2][1] * (dy - 1.0f);
+        const float e11 = g[3][0] * (dx - 1.0f) + g[3][1] * (dy - 1.0f);
         const float a = e00 * (1.0f - dx) + e10 * dx;
         const float b = e01 * (1.0f - dx) + e11 * dx;
         return a * (1.0f - dy) + b * dy;
@@ -68,7 +80,7 @@ int grainAt(const GrainPreset &gp, float va, float x, float y, float sum)
     float noise = 0.0f;
     float scale = 1.0f, weight = 1.0f;
     for (int octave = 0; octave < 2; ++octave) {
-        float n = pnoise(u * scale, w * scale);
+        float n = pnoise(octave, u * scale, w * scale);
         n = n < 0.0f ? -std::pow(-n, 1.5f) : std::pow(n, 1.5f);
         noise += (n + 0.05f) * weight;
         scale *= 2.0f;
@@ -359,6 +371,7 @@ void FxThread::processRow(const Run &r, const uint8_t *src, uint8_t *dst, const 
     ColorRows::Planes planes;
     float *R = planes.c[0], *G = planes.c[1], *B = planes.c[2];
     alignas(32) float xs[Block];
+    GrainCells cells;
 
     for (int x0 = 0; x0 < r.width; x0 += Block) {
         const int n = std::min(Block, r.width - x0);
@@ -392,7 +405,7 @@ void FxThread::processRow(const Run &r, const uint8_t *src, uint8_t *dst, const 
             r.shape.applyRow(R, G, B, xs, y, n);
         if (r.grain)
             for (int i = 0; i < n; ++i) {
-                const int add = grainAt(*r.grainPreset, r.aspect, xs[i], y, R[i] + G[i] + B[i]);
+                const int add = grainAt(*r.grainPreset, r.aspect, xs[i], y, R[i] + G[i] + B[i], cells);
                 R[i] = float(clampByte(int(R[i]) + add));
                 G[i] = float(clampByte(int(G[i]) + add));
                 B[i] = float(clampByte(int(B[i]) + add));

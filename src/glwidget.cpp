@@ -53,7 +53,7 @@ GLWidget::~GLWidget()
     delete scratchFbo;
     delete regionSharpFbo;
     releaseRetouch();
-    targetFbo = currentFbo = displayFbo = colorBlurFbo = scratchFbo = regionSharpFbo = nullptr;
+    targetFbo = currentFbo = displayFbo = colorBlurFbo = regionBlurFbo = scratchFbo = regionSharpFbo = nullptr;
     maskTexture = Texture();
     shadowMaskTexture = Texture();
     curvesTexture = Texture();
@@ -397,6 +397,7 @@ void GLWidget::render()
     swapFbos();
 
     if (!unedited) {
+        prepareRegionBlur();
         sunRaysPass();
         regionPasses();
         if (params.sharpenAmount > PassThreshold && params.sharpenRadius > PassThreshold) {

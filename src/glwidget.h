@@ -100,9 +100,17 @@ protected:
     void sunRaysPass();
     void skyPass();
     void prepareColorBlur();
+    // The blur every region's partial exposure reads: the frame before sun rays and regions.
+    void prepareRegionBlur();
     void colorCorrectionPass();
     void hdrPass();
-    void swapFbos() { std::swap(currentFbo, targetFbo); }
+    void swapFbos()
+    {
+        std::swap(currentFbo, targetFbo);
+        frameStale = QRect();
+    }
+    // Makes targetFbo equal currentFbo where frameStale says they may differ.
+    void refreshTarget();
 
     // Retouch layer: the image at full size (capped at the texture limit) with
     // face reshaping, healing, patches and spot removal, drawn into the frame.
@@ -152,10 +160,12 @@ protected:
     QOpenGLFramebufferObject *currentFbo = nullptr;
     QOpenGLFramebufferObject *displayFbo = nullptr; // blur-effect result, owned by a pass
     QOpenGLFramebufferObject *colorBlurFbo = nullptr; // blurred copy of one colour pass, owned by colorBlurPass
+    QOpenGLFramebufferObject *regionBlurFbo = nullptr; // the frame blurred before the regions, owned by colorBlurPass
     QOpenGLFramebufferObject *scratchFbo = nullptr;   // sky mask or corrected region, sized as targetFbo
     QOpenGLFramebufferObject *regionSharpFbo = nullptr; // sharpened copy of one region
     QOpenGLFramebufferObject *retouchFbo[2] = {};      // retouch layer: current, scratch
     QRect stampDirty; // layer pixels where scratch differs from current (null: everywhere)
+    QRect frameStale; // frame pixels where targetFbo may differ from currentFbo (null: everywhere)
 
     std::vector<Texture> imageTiles;
     QVector<QRect> imageTileRects;
@@ -222,10 +232,12 @@ private:
     void drawImageQuad(const QRectF &r);
     // Paints a gradient mask for the frame, halved while halve(w, h, scale) holds.
     template <class Halve, class Paint>
-    void paintGradientMask(Halve halve, Paint paint);
+    QRect paintGradientMask(Halve halve, Paint paint); // frame pixels the mask reaches
     QPointF frameOriginPoint() const { return QPointF(frameOrigin[0], frameOrigin[1]); }
     // The colour-correction program (or the region program) without the steps
     // whose bits are set in unused (built on first use); the full program when that fails.
+    // MaskedVariant: the region program mixing its result into frameTex through maskTex.
+    static constexpr int MaskedVariant = 1 << 12;
     QOpenGLShaderProgram *colorCorrectionProgram(int unused, bool region = false);
     std::map<int, std::unique_ptr<QOpenGLShaderProgram>> colorCorrectionVariants;
     // One quad over targetFbo with image coordinates (set 0) and crop-area coordinates (set 1).

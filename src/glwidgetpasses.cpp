@@ -191,6 +191,8 @@ QOpenGLShaderProgram *GLWidget::colorCorrectionProgram(int unused, bool region)
         for (int step = 0; step < int(std::size(OptionalSteps)); ++step)
             if (unused & (1 << step))
                 defines += QStringLiteral("#define %1\n").arg(QLatin1String(OptionalSteps[step]));
+        if (region && (unused & MaskedVariant))
+            defines += QStringLiteral("#define MASKED\n");
         auto program = std::make_unique<QOpenGLShaderProgram>();
         const QString name = region ? QStringLiteral("colorCorrectionRetouch") : QStringLiteral("colorCorrection");
         if (!ShaderSource::buildProgram(*program, name, ShaderSource::ResourceFolder, defines))

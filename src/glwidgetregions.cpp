@@ -8,13 +8,21 @@
 #include <QLineF>
 #include <QOpenGLFramebufferObject>
 #include <QPainter>
+#include <QVector2D>
 #include <QVector3D>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr float PassThreshold = 0.001f;
 constexpr int MaskFullSize = 256;
+
+bool anyPartExposure(const RegionPreset &region)
+{
+    return std::any_of(std::begin(region.partExp), std::end(region.partExp),
+                       [](const PartExpPreset &range) { return range.value != 0; });
+}
 
 QVector3D unitColour(const rgb8 &c)
 {
@@ -65,6 +73,17 @@ void GLWidget::drawMaskedStep(QOpenGLShaderProgram &program, int maskUnit)
     swapFbos();
 }
 
+void GLWidget::prepareRegionBlur()
+{
+    regionBlurFbo = nullptr;
+    for (const QVector<RegionPreset> *list : {&preset.spotAdjustmentPreset, &preset.graduatedPreset, &preset.radialPreset})
+        if (std::any_of(list->begin(), list->end(), anyPartExposure)) {
+            prepareColorBlur();
+            regionBlurFbo = colorBlurFbo;
+            return;
+        }
+}
+
 void GLWidget::regionPasses()
 {
     redEyePass();
@@ -72,6 +91,19 @@ void GLWidget::regionPasses()
     brushRegionsPass();
     graduatedRegionsPass();
     radialRegionsPass();
+}
+
+void GLWidget::refreshTarget()
+{
+    OpenGlFunc *f = glFuncs;
+    GlPass::setupOutput(f, targetFbo, targetFbo->width(), targetFbo->height());
+    drawtex.bind();
+    drawtex.setUniformValue("tex", 0);
+    drawtex.setUniformValue("ssSize", QVector2D(0.0f, 0.0f));
+    GlPass::sampleFramebuffer(f, 0, currentFbo);
+    limitDrawing(frameStale, targetFbo->height());
+    drawTexturedQuad(targetFbo->width(), targetFbo->height(), f);
+    limitDrawing(QRect(), targetFbo->height());
 }
 
 void GLWidget::brushRegionsPass()
@@ -96,8 +128,33 @@ void GLWidget::brushRegionsPass()
     }
 }
 
+namespace {
+// Bounding box of the non-zero pixels of a grey canvas (null when all are zero).
+QRect coverage(const QImage &canvas)
+{
+    int top = -1, bottom = -1, left = canvas.width(), right = -1;
+    for (int y = 0; y < canvas.height(); ++y) {
+        const uchar *row = canvas.constScanLine(y);
+        int first = 0;
+        while (first < canvas.width() && row[first] == 0)
+            ++first;
+        if (first == canvas.width())
+            continue;
+        int last = canvas.width() - 1;
+        while (row[last] == 0)
+            --last;
+        if (top < 0)
+            top = y;
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+}
+
 template <class Halve, class Paint>
-void GLWidget::paintGradientMask(Halve halve, Paint paint)
+QRect GLWidget::paintGradientMask(Halve halve, Paint paint)
 {
     int w = targetFbo->width(), h = targetFbo->height();
     QTransform t = QTransform::fromScale(params.viewScale, params.viewScale);
@@ -115,16 +172,23 @@ void GLWidget::paintGradientMask(Halve halve, Paint paint)
     canvas.fill(0);
     paint(canvas, t, o);
     uploadFrameMask(canvas, maskTexture);
+    const QRect reached = coverage(canvas);
+    if (reached.isNull())
+        return QRect(0, 0, 0, 0); // not null: nothing to mix
+    // Back to frame pixels, with a margin for the filtering of a reduced mask.
+    const int k = int(std::lround(1.0 / scale));
+    return QRect(reached.x() * k, reached.y() * k, reached.width() * k, reached.height() * k)
+        .adjusted(-2 * k, -2 * k, 2 * k, 2 * k);
 }
 
 void GLWidget::graduatedRegionsPass()
 {
     for (RegionPreset &region : preset.graduatedPreset) {
         const qreal length = QLineF(region.startPoint, region.finishPoint).length() * params.viewScale;
-        paintGradientMask(
+        const QRect reached = paintGradientMask(
             [&](int w, int h, qreal scale) { return w > MaskFullSize && length * scale > 16 && h > MaskFullSize; },
             [&](QImage &canvas, const QTransform &t, const QPointF &o) { renderLinearGradientMask(canvas, region, t, o); });
-        regionCorrection(region);
+        regionCorrection(region, reached);
     }
 }
 
@@ -133,18 +197,21 @@ void GLWidget::radialRegionsPass()
     for (RegionPreset &region : preset.radialPreset) {
         const qreal side = std::min(region.ellipse.width(), region.ellipse.height()) * params.viewScale;
         const qreal feather = region.feather;
-        paintGradientMask(
+        const QRect reached = paintGradientMask(
             [&](int w, int h, qreal scale) {
                 return w > MaskFullSize && h > MaskFullSize && side * scale > 50 && feather * scale > 20;
             },
             [&](QImage &canvas, const QTransform &t, const QPointF &o) { renderRadialGradientMask(canvas, region, t, o); });
-        regionCorrection(region);
+        regionCorrection(region, reached);
     }
 }
 
 void GLWidget::regionCorrection(RegionPreset &region, const QRect &bounds)
 {
     OpenGlFunc *f = glFuncs;
+    // A mask that reaches no pixel of the frame mixes nothing in.
+    if (!bounds.isNull() && !bounds.intersects(QRect(QPoint(0, 0), targetFbo->size())))
+        return;
     region.exposure.updateTable();
     if (!scratchFbo || scratchFbo->size() != targetFbo->size()) {
         delete scratchFbo;
@@ -167,11 +234,8 @@ void GLWidget::regionCorrection(RegionPreset &region, const QRect &bounds)
         }
     }
 
-    colorBlurFbo = nullptr;
-    const bool partExposure = std::any_of(std::begin(region.partExp), std::end(region.partExp),
-                                          [](const PartExpPreset &range) { return range.value != 0; });
-    if (partExposure)
-        prepareColorBlur();
+    const bool partExposure = anyPartExposure(region);
+    colorBlurFbo = partExposure ? regionBlurFbo : nullptr;
 
     uploadExposureTable(region.exposure.table);
     RenderParams values;
@@ -186,8 +250,22 @@ void GLWidget::regionCorrection(RegionPreset &region, const QRect &bounds)
     const bool toning = region.tonePreset.opacity > 0;
     const int unused = (partExposure ? 0 : 1 << 2) | (balance ? 0 : 1 << 3) | (hsl ? 0 : 1 << 6) | (toning ? 0 : 1 << 9);
 
-    GlPass::setupOutput(f, scratchFbo, scratchFbo->width(), scratchFbo->height());
-    QOpenGLShaderProgram &p = *colorCorrectionProgram(unused, true);
+    const float blurRadius = RenderParams::blurEffectRadius(region.blur.value, params.viewScale, workingSize);
+    const float blurBlend = float(region.blur.blend) / 100.0f;
+    const bool blurred = blurRadius > PassThreshold && blurBlend > PassThreshold;
+    const QRect frame(QPoint(0, 0), targetFbo->size());
+    const QRect box = bounds.isNull() ? frame : bounds.intersected(frame);
+    // Without a region blur the corrected pixels are mixed through the mask in the same
+    // pass; outside the mask's box the target is brought level with the frame instead.
+    const bool fused = !blurred;
+    const bool boxed = box != frame;
+    displayFbo = nullptr;
+    QOpenGLFramebufferObject *out = fused ? targetFbo : scratchFbo;
+    if (fused && boxed)
+        refreshTarget();
+
+    GlPass::setupOutput(f, out, out->width(), out->height());
+    QOpenGLShaderProgram &p = *colorCorrectionProgram(unused | (fused ? MaskedVariant : 0), true);
     p.bind();
     p.setUniformValue("tex", 2);
     p.setUniformValue("bluredTex", 1);
@@ -213,24 +291,28 @@ void GLWidget::regionCorrection(RegionPreset &region, const QRect &bounds)
     GlPass::sampleFramebuffer(f, 2, source);
     if (colorBlurFbo)
         GlPass::sampleFramebuffer(f, 1, colorBlurFbo);
-    const float blurRadius = RenderParams::blurEffectRadius(region.blur.value, params.viewScale, workingSize);
-    const float blurBlend = float(region.blur.blend) / 100.0f;
-    const bool blurred = blurRadius > PassThreshold && blurBlend > PassThreshold;
-    // Only the mask's extent is mixed in; the blur reads the whole corrected frame.
-    const QRect limit = blurred ? QRect() : bounds.intersected(QRect(QPoint(0, 0), scratchFbo->size()));
-    if (!bounds.isNull() && limit.isEmpty() && !blurred)
+    if (fused) {
+        p.setUniformValue("frameTex", 0);
+        p.setUniformValue("maskTex", 3);
+        maskTexture.bind(3);
+        GlPass::sampleFramebuffer(f, 0, currentFbo);
+    }
+    // The blur reads the whole corrected frame.
+    limitDrawing(blurred ? QRect() : box, out->height());
+    drawTexturedQuad(out->width(), out->height(), f);
+    limitDrawing(QRect(), out->height());
+    GLCALL(f, glActiveTexture(GL_TEXTURE0));
+    if (fused) {
+        swapFbos();
+        frameStale = box;
         return;
-    limitDrawing(limit, scratchFbo->height());
-    drawTexturedQuad(scratchFbo->width(), scratchFbo->height(), f);
-    limitDrawing(QRect(), scratchFbo->height());
-
-    displayFbo = nullptr;
-    if (blurred) {
-        QOpenGLFramebufferObject *copy = blurPass->run(scratchFbo, blurRadius);
-        if (copy)
-            displayFbo = blendPass->run(copy, scratchFbo, blurBlend, targetFbo->size());
     }
 
+    QOpenGLFramebufferObject *copy = blurPass->run(scratchFbo, blurRadius);
+    displayFbo = copy ? blendPass->run(copy, scratchFbo, blurBlend, targetFbo->size()) : nullptr;
+
+    if (boxed)
+        refreshTarget();
     GlPass::setupOutput(f, targetFbo, targetFbo->width(), targetFbo->height());
     maskShader.bind();
     maskShader.setUniformValue("tex1", 0);
@@ -239,9 +321,12 @@ void GLWidget::regionCorrection(RegionPreset &region, const QRect &bounds)
     maskTexture.bind(2);
     GlPass::sampleFramebuffer(f, 0, currentFbo);
     GlPass::sampleFramebuffer(f, 1, displayFbo ? displayFbo : scratchFbo);
+    limitDrawing(box, targetFbo->height());
     drawTexturedQuad(targetFbo->width(), targetFbo->height(), f);
+    limitDrawing(QRect(), targetFbo->height());
     GLCALL(f, glActiveTexture(GL_TEXTURE0));
     swapFbos();
+    frameStale = box;
 }
 
 void GLWidget::redEyePass()

@@ -14,6 +14,7 @@
 #include "gui/sunkenline.h"
 #include "services/usagetracker.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDebug>

@@ -168,6 +168,52 @@ private slots:
         QVERIFY2(d.worst() <= 3 && d.worstMean() <= 1.0, qPrintable(d.text()));
     }
 
+    // Several regions in one frame, each mixed only inside its mask's box: overlapping and
+    // separate brush strokes, a graduated filter with partial exposure and a blurred radial
+    // one still match the CPU render inside the masks and leave every other pixel alone.
+    void severalRegions()
+    {
+        Preset state = base;
+        std::vector<std::pair<Kind, RegionPreset>> regions;
+        auto add = [&](Kind kind, RegionPreset r, const char *row) {
+            for (const Row &each : rows())
+                if (QByteArray(each.name) == row)
+                    each.edit(r);
+            regions.emplace_back(kind, r);
+        };
+        const QPointF strokes[][2] = {{{30, 40}, {120, 60}}, {{100, 50}, {150, 150}}, {{200, 180}, {230, 200}}};
+        const char *const edits[] = {"temperature and tint", "contrast", "saturation -"};
+        for (int i = 0; i < 3; ++i) {
+            RegionPreset r = region(Brush, base);
+            const RegionPreset stroke = RenderFixture::brushRegion(strokes[i][0], strokes[i][1], 20);
+            r.path = stroke.path;
+            r.bound = stroke.bound;
+            r.mask = stroke.mask;
+            add(Brush, r, edits[i]);
+        }
+        add(Graduated, region(Graduated, base), "partial exposure");
+        RegionPreset radial = region(Radial, base);
+        radial.ellipse = QRectF(150, 20, 80, 70);
+        radial.feather = 10;
+        add(Radial, radial, "blur");
+
+        QImage any(picture.size(), QImage::Format_Grayscale8);
+        any.fill(0);
+        for (const auto &k : regions) {
+            addRegion(state, k.first, k.second);
+            const QImage m = fullMask(k.first, k.second, picture.size());
+            for (int y = 0; y < any.height(); ++y)
+                for (int x = 0; x < any.width(); ++x)
+                    any.scanLine(y)[x] = std::max(any.scanLine(y)[x], m.constScanLine(y)[x]);
+        }
+        state.updateTables();
+        const QImage gl = rig.render(state);
+        QCOMPARE(compareMasked(gl, rig.render(base), any, false).worst(), 0);
+        const Difference d = compareMasked(gl, cpuRender(state, picture), any, true);
+        qInfo().noquote() << "several regions:" << d.text();
+        QVERIFY2(d.worst() <= 3 && d.worstMean() <= 1.0, qPrintable(d.text()));
+    }
+
     // At default settings a region runs and changes nothing; blur 0 or blend 0
     // mixes the corrected copy without blurring it.
     void neutralRegionAndSkippedBlur()

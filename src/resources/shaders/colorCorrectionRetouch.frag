@@ -10,9 +10,14 @@ uniform vec3 toneColor;
 uniform int toneBlend;
 uniform float toneOpacity;
 varying vec2 texCoord;
+#ifdef MASKED
+uniform sampler2D frameTex;
+uniform sampler2D maskTex;
+#endif
 
 // A build may leave out steps the region does not use (NO_PARTIAL_EXPOSURE,
-// NO_WHITE_BALANCE, NO_HSL, NO_TONE), as the global program does.
+// NO_WHITE_BALANCE, NO_HSL, NO_TONE), as the global program does. MASKED mixes the
+// result into frameTex through maskTex, as the mask program would.
 void main()
 {
     vec3 c = texture2D(tex, texCoord).rgb;
@@ -46,6 +51,10 @@ void main()
 #endif
 #ifndef NO_TONE
     c = tone(c, toneColor, toneBlend, toneOpacity);
+#endif
+#ifdef MASKED
+    float m = texture2D(maskTex, texCoord).r;
+    c = mix(texture2D(frameTex, texCoord).rgb, clamp(c, 0.0, 1.0), m);
 #endif
     gl_FragColor = vec4(c, 1.0);
 }
