@@ -15,6 +15,7 @@
 #include "services/usagetracker.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFrame>
 #include <QGridLayout>

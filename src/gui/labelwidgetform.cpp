@@ -23,7 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QString trL(const char *text) { return QCoreApplication::translate("LabelWidget", text); }
 
 template <class W>
 W *make(QWidget *parent, const char *name)
@@ -474,27 +473,27 @@ void LabelWidget::Form::setupUi(QWidget *panel)
 
 void LabelWidget::Form::retranslateUi(QWidget *panel)
 {
-    panel->setWindowTitle(trL("Form"));
+    panel->setWindowTitle(LabelWidget::tr("Form"));
     const auto text = [panel](const char *name, const char *value) {
         if (auto *w = panel->findChild<QLabel *>(QLatin1String(name)))
-            w->setText(trL(value));
+            w->setText(LabelWidget::tr(value));
     };
-    addButton->setText(trL("Add text"));
-    addStickerButton->setText(trL("Stickers"));
-    deleteButton->setToolTip(trL("Delete layer"));
-    addSticker->setText(trL("Add your sticker"));
-    label->setText(trL("Ostrel text styles for your photos!"));
-    label_4->setText(trL("Over 30 retro style stickers!"));
-    getButton->setText(trL("Get"));
-    getButton_2->setText(trL("Get"));
-    plainTextEdit->setPlainText(trL("Text"));
-    presetButton->setText(trL("Choose preset"));
-    manualButton->setText(trL("Configure manually"));
+    addButton->setText(LabelWidget::tr("Add text"));
+    addStickerButton->setText(LabelWidget::tr("Stickers"));
+    deleteButton->setToolTip(LabelWidget::tr("Delete layer"));
+    addSticker->setText(LabelWidget::tr("Add your sticker"));
+    label->setText(LabelWidget::tr("Ostrel text styles for your photos!"));
+    label_4->setText(LabelWidget::tr("Over 30 retro style stickers!"));
+    getButton->setText(LabelWidget::tr("Get"));
+    getButton_2->setText(LabelWidget::tr("Get"));
+    plainTextEdit->setPlainText(LabelWidget::tr("Text"));
+    presetButton->setText(LabelWidget::tr("Choose preset"));
+    manualButton->setText(LabelWidget::tr("Configure manually"));
     addPresetButton->setText(QStringLiteral("+"));
-    manualLink->setText(trL("Manual text settings"));
-    opacityLabel_2->setText(trL("Opacity"));
-    localCheckBox->setText(trL("English only"));
-    localCheckBox->setToolTip(trL("Hide fonts that do not support English characters"));
+    manualLink->setText(LabelWidget::tr("Manual text settings"));
+    opacityLabel_2->setText(LabelWidget::tr("Opacity"));
+    localCheckBox->setText(LabelWidget::tr("English only"));
+    localCheckBox->setToolTip(LabelWidget::tr("Hide fonts that do not support English characters"));
     boldButton->setText(QStringLiteral("B"));
     italicButton->setText(QStringLiteral("I "));
     underlineButton->setText(QStringLiteral("U"));
@@ -502,11 +501,11 @@ void LabelWidget::Form::retranslateUi(QWidget *panel)
     for (LabelSpinBox *b : {opacityStickerSpinBox, opacitySpinBox, sizeSpinBoxOutline, opacitySpinBoxShadow,
                             softnessSpinBoxshadow, shiftSpinBoxShadow})
         b->setSuffix(QString());
-    angleSpinBox->setSuffix(trL("\302\260"));
-    angleSpinBoxShadow->setSuffix(trL("\302\260"));
-    resetButton->setText(trL("Reset all"));
-    completeButton->setText(trL("Apply"));
-    cancelButton->setText(trL("Cancel"));
+    angleSpinBox->setSuffix(LabelWidget::tr("\302\260"));
+    angleSpinBoxShadow->setSuffix(LabelWidget::tr("\302\260"));
+    resetButton->setText(LabelWidget::tr("Reset all"));
+    completeButton->setText(LabelWidget::tr("Apply"));
+    cancelButton->setText(LabelWidget::tr("Cancel"));
     text("label_2", "Font");
     text("label_6", "Style");
     text("label_3", "Color");

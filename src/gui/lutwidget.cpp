@@ -42,8 +42,6 @@ const QString AdsGroup = QStringLiteral("ExtensionAds");
 const QString AdsKey = QStringLiteral("enabledLutExtension");
 const QString LastPathKey = QStringLiteral("lutLastPath");
 
-QString trLut(const char *text) { return QCoreApplication::translate("LutWidget", text); }
-
 int halfUp(double v) { return int(std::floor(v + 0.5)); }
 
 QPushButton *formButton(const char *name, const char *icon, int iconSide, const char *text, QWidget *parent,
@@ -55,7 +53,7 @@ QPushButton *formButton(const char *name, const char *icon, int iconSide, const 
         b->setIcon(QIcon(QLatin1String(icon)));
         b->setIconSize(QSize(iconSide, iconSide));
     }
-    b->setText(trLut(text));
+    b->setText(LutWidget::tr(text));
     return b;
 }
 } // namespace
@@ -122,7 +120,7 @@ void LutWidget::Form::setupUi(QWidget *panel)
     resetButton->setObjectName(QStringLiteral("resetButton"));
     resetButton->setMinimumHeight(28);
     resetButton->setAlignment(Qt::AlignCenter);
-    resetButton->setText(trLut("Reset all"));
+    resetButton->setText(LutWidget::tr("Reset all"));
     resetRow->addWidget(resetButton, 0, 1);
     resetRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 2);
     gridLayout_3->addLayout(resetRow, 5, 0, 1, 2);
@@ -158,8 +156,9 @@ void LutWidget::Form::setupUi(QWidget *panel)
     widgetExtensions->setFixedHeight(60);
     widgetExtensions->setMaximumWidth(QWIDGETSIZE_MAX);
     promo->addWidget(widgetExtensions);
-    const PromotionRow row = buildPromotionRow(
-        widgetExtensions, trLut("Ready-made presets to correct color problems in old photos"), trLut("Get"));
+    const PromotionRow row =
+        buildPromotionRow(widgetExtensions, LutWidget::tr("Ready-made presets to correct color problems in old photos"),
+                          LutWidget::tr("Get"));
     label = row.label;
     getButton = row.getButton;
     extensionsCloseButton = row.closeButton;
@@ -174,7 +173,7 @@ void LutWidget::Form::setupUi(QWidget *panel)
     QWidget::setTabOrder(scrollArea, previewWidget);
     QWidget::setTabOrder(previewWidget, completeButton);
     QWidget::setTabOrder(completeButton, cancelButton);
-    panel->setWindowTitle(trLut("Form"));
+    panel->setWindowTitle(LutWidget::tr("Form"));
     QMetaObject::connectSlotsByName(panel);
 }
 

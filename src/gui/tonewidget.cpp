@@ -46,11 +46,9 @@ const char *const CategoryNames[] = {QT_TRANSLATE_NOOP("ToneWidget", "Colored"),
                                      QT_TRANSLATE_NOOP("ToneWidget", "Ostrel"),
                                      QT_TRANSLATE_NOOP("ToneWidget", "Other")};
 
-QString tr2(const char *text) { return QCoreApplication::translate("ToneWidget", text); }
-
 QLabel *label(const char *text, QWidget *parent, const char *name)
 {
-    auto *l = new QLabel(tr2(text), parent);
+    auto *l = new QLabel(ToneWidget::tr(text), parent);
     l->setObjectName(QLatin1String(name));
     l->setAlignment(Qt::AlignLeading | Qt::AlignLeft | Qt::AlignVCenter);
     return l;
@@ -60,7 +58,7 @@ QPushButton *modeButton(const char *text, const char *icon, QWidget *parent, con
 {
     auto *b = new OpaqButton(parent);
     b->setObjectName(QLatin1String(name));
-    b->setText(tr2(text));
+    b->setText(ToneWidget::tr(text));
     b->setIcon(QIcon(QLatin1String(icon)));
     b->setIconSize(QSize(18, 18));
     b->setMinimumHeight(34);
@@ -187,7 +185,7 @@ void ToneWidget::Form::setupUi(QWidget *panel)
     auto *resetRow = new QGridLayout;
     resetRow->setObjectName(QStringLiteral("gridLayout_5"));
     resetRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 0);
-    resetBatton = new ClickableLabel(tr2("Reset all"), panel);
+    resetBatton = new ClickableLabel(ToneWidget::tr("Reset all"), panel);
     resetBatton->setObjectName(QStringLiteral("resetBatton"));
     resetBatton->setMinimumHeight(28);
     resetBatton->setAlignment(Qt::AlignCenter);
@@ -196,13 +194,13 @@ void ToneWidget::Form::setupUi(QWidget *panel)
     bottom->addLayout(resetRow, 0, 0, 1, 2);
     completeButton = new AlterColorButton(panel);
     completeButton->setObjectName(QStringLiteral("completeButton"));
-    completeButton->setText(tr2("Apply"));
+    completeButton->setText(ToneWidget::tr("Apply"));
     completeButton->setIcon(QIcon(QStringLiteral(":/styles/dark/resources/styles/dark/Done.png")));
     completeButton->setIconSize(QSize(18, 18));
     completeButton->setMinimumHeight(37);
     bottom->addWidget(completeButton, 1, 0);
     cancelButton = new QPushButton(QIcon(QStringLiteral(":/styles/dark/resources/styles/dark/Cancel.png")),
-                                   tr2("Cancel"), panel);
+                                   ToneWidget::tr("Cancel"), panel);
     cancelButton->setObjectName(QStringLiteral("cancelButton"));
     cancelButton->setIconSize(QSize(18, 18));
     cancelButton->setMinimumHeight(37);
@@ -223,7 +221,7 @@ void ToneWidget::Form::setupUi(QWidget *panel)
     QObject::connect(toneOpacitySlider, &QSlider::valueChanged, toneOpacitySpinBox, &QSpinBox::setValue);
     QObject::connect(toneOpacitySpinBox, QOverload<int>::of(&QSpinBox::valueChanged), toneOpacitySlider,
                      &QSlider::setValue);
-    panel->setWindowTitle(tr2("Form"));
+    panel->setWindowTitle(ToneWidget::tr("Form"));
 }
 
 ToneWidget::ToneWidget(QWidget *parent)

@@ -5,6 +5,7 @@
 #include "online/onlinefetch.h"
 #include "platform/apppaths.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
