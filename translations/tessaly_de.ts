@@ -601,6 +601,26 @@
         <source>Open clipart</source>
         <translation>Clipart öffnen</translation>
     </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Deckkraft</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Stufe</translation>
+    </message>
+    <message>
+        <source>Softness</source>
+        <translation>Weichheit</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Winkel</translation>
+    </message>
+    <message>
+        <source>Shift</source>
+        <translation>Versatz</translation>
+    </message>
 </context>
 <context>
     <name>ColorBalanceWidget</name>
@@ -971,15 +991,15 @@
     </message>
     <message>
         <source>Free aspect ratio</source>
-        <translation>Freies Seitenverhältnis</translation>
+        <translation>Freies Format</translation>
     </message>
     <message>
         <source>Keep aspect ratio</source>
-        <translation>Seitenverhältnis beibehalten</translation>
+        <translation>Format beibehalten</translation>
     </message>
     <message>
         <source>Custom proportions</source>
-        <translation>Eigenes Seitenverhältnis</translation>
+        <translation>Eigenes Format</translation>
     </message>
     <message>
         <source>Classic photo 3:2</source>
@@ -987,7 +1007,7 @@
     </message>
     <message>
         <source>Compact camera 4:3</source>
-        <translation>Kompaktkamera 4:3</translation>
+        <translation>Kompakt 4:3</translation>
     </message>
     <message>
         <source>Widescreen 16:9</source>
@@ -1027,11 +1047,11 @@
     </message>
     <message>
         <source>Compact camera 3:4</source>
-        <translation>Kompaktkamera 3:4</translation>
+        <translation>Kompakt 3:4</translation>
     </message>
     <message>
         <source>Phone screen 9:16</source>
-        <translation>Handybildschirm 9:16</translation>
+        <translation>Handy 9:16</translation>
     </message>
     <message>
         <source>Screen 10:16</source>
@@ -1307,6 +1327,22 @@
     <message>
         <source>Grain and noise effects</source>
         <translation>Körnungs- und Rauscheffekte</translation>
+    </message>
+    <message>
+        <source>Effects</source>
+        <translation>Effekte</translation>
+    </message>
+    <message>
+        <source>Sunrays</source>
+        <translation>Sonnenstrahlen</translation>
+    </message>
+    <message>
+        <source>Tone mapping</source>
+        <translation>Tonwertanpassung</translation>
+    </message>
+    <message>
+        <source>Grain</source>
+        <translation>Körnung</translation>
     </message>
 </context>
 <context>
@@ -2420,6 +2456,50 @@
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
+    <message>
+        <source>Font</source>
+        <translation>Schrift</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <translation>Stil</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Farbe</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Winkel</translation>
+    </message>
+    <message>
+        <source>Outline</source>
+        <translation>Kontur</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Breite</translation>
+    </message>
+    <message>
+        <source>Shadow</source>
+        <translation>Schatten</translation>
+    </message>
+    <message>
+        <source>Amount</source>
+        <translation>Stärke</translation>
+    </message>
+    <message>
+        <source>Softness</source>
+        <translation>Weichheit</translation>
+    </message>
+    <message>
+        <source>Shift</source>
+        <translation>Versatz</translation>
+    </message>
 </context>
 <context>
     <name>LoadingDialog</name>
@@ -2477,6 +2557,22 @@
     <message>
         <source>/luts</source>
         <translation>/luts</translation>
+    </message>
+    <message>
+        <source>Convert luts</source>
+        <translation>LUTs umwandeln</translation>
+    </message>
+    <message>
+        <source>Open LUT...</source>
+        <translation>LUT öffnen...</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Anwenden</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>
@@ -3101,6 +3197,14 @@ Die übrigen Änderungen wurden wiederhergestellt.</translation>
     <message>
         <source>Not correct</source>
         <translation>Nein, fehlerhaft</translation>
+    </message>
+    <message>
+        <source>Press Space for navigating.</source>
+        <translation>Drücken Sie die Leertaste zum Navigieren.</translation>
+    </message>
+    <message>
+        <source>Select a fragment of the image for detailed viewing.</source>
+        <translation>Wählen Sie einen Bildausschnitt für die Detailansicht.</translation>
     </message>
 </context>
 <context>
@@ -4045,6 +4149,30 @@ bei gedrückter linker Maustaste</translation>
     <message>
         <source>Tone mapping</source>
         <translation>Tonwertanpassung</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Deckkraft</translation>
+    </message>
+    <message>
+        <source>Blend</source>
+        <translation>Mischen</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Art</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Farbe</translation>
+    </message>
+    <message>
+        <source>Texture</source>
+        <translation>Textur</translation>
+    </message>
+    <message>
+        <source>Category</source>
+        <translation>Kategorie</translation>
     </message>
 </context>
 <context>

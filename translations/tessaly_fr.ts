@@ -601,6 +601,26 @@
         <source>Open clipart</source>
         <translation>Ouvrir un clipart</translation>
     </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacité</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Niveau</translation>
+    </message>
+    <message>
+        <source>Softness</source>
+        <translation>Douceur</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>Shift</source>
+        <translation>Décalage</translation>
+    </message>
 </context>
 <context>
     <name>ColorBalanceWidget</name>
@@ -971,15 +991,15 @@
     </message>
     <message>
         <source>Free aspect ratio</source>
-        <translation>Proportions libres</translation>
+        <translation>Format libre</translation>
     </message>
     <message>
         <source>Keep aspect ratio</source>
-        <translation>Conserver les proportions</translation>
+        <translation>Format d&apos;origine</translation>
     </message>
     <message>
         <source>Custom proportions</source>
-        <translation>Proportions personnalisées</translation>
+        <translation>Format personnalisé</translation>
     </message>
     <message>
         <source>Classic photo 3:2</source>
@@ -987,7 +1007,7 @@
     </message>
     <message>
         <source>Compact camera 4:3</source>
-        <translation>Appareil compact 4:3</translation>
+        <translation>Compact 4:3</translation>
     </message>
     <message>
         <source>Widescreen 16:9</source>
@@ -1027,11 +1047,11 @@
     </message>
     <message>
         <source>Compact camera 3:4</source>
-        <translation>Appareil compact 3:4</translation>
+        <translation>Compact 3:4</translation>
     </message>
     <message>
         <source>Phone screen 9:16</source>
-        <translation>Écran de téléphone 9:16</translation>
+        <translation>Téléphone 9:16</translation>
     </message>
     <message>
         <source>Screen 10:16</source>
@@ -1307,6 +1327,22 @@
     <message>
         <source>Grain and noise effects</source>
         <translation>Effets de grain et de bruit</translation>
+    </message>
+    <message>
+        <source>Effects</source>
+        <translation>Effets</translation>
+    </message>
+    <message>
+        <source>Sunrays</source>
+        <translation>Rayons de soleil</translation>
+    </message>
+    <message>
+        <source>Tone mapping</source>
+        <translation>Mappage des tons</translation>
+    </message>
+    <message>
+        <source>Grain</source>
+        <translation>Grain</translation>
     </message>
 </context>
 <context>
@@ -2420,6 +2456,50 @@
         <source>Cancel</source>
         <translation>Annuler</translation>
     </message>
+    <message>
+        <source>Font</source>
+        <translation>Police</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <translation>Style</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Couleur</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Taille</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>Outline</source>
+        <translation>Contour</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Largeur</translation>
+    </message>
+    <message>
+        <source>Shadow</source>
+        <translation>Ombre</translation>
+    </message>
+    <message>
+        <source>Amount</source>
+        <translation>Intensité</translation>
+    </message>
+    <message>
+        <source>Softness</source>
+        <translation>Douceur</translation>
+    </message>
+    <message>
+        <source>Shift</source>
+        <translation>Décalage</translation>
+    </message>
 </context>
 <context>
     <name>LoadingDialog</name>
@@ -2477,6 +2557,22 @@
     <message>
         <source>/luts</source>
         <translation>/luts</translation>
+    </message>
+    <message>
+        <source>Convert luts</source>
+        <translation>Convertir les LUT</translation>
+    </message>
+    <message>
+        <source>Open LUT...</source>
+        <translation>Ouvrir une LUT...</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Appliquer</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
     </message>
 </context>
 <context>
@@ -3101,6 +3197,14 @@ Les autres retouches ont été restaurées.</translation>
     <message>
         <source>Not correct</source>
         <translation>Non, incorrectement</translation>
+    </message>
+    <message>
+        <source>Press Space for navigating.</source>
+        <translation>Appuyez sur Espace pour naviguer.</translation>
+    </message>
+    <message>
+        <source>Select a fragment of the image for detailed viewing.</source>
+        <translation>Sélectionnez une partie de l&apos;image pour la voir en détail.</translation>
     </message>
 </context>
 <context>
@@ -4045,6 +4149,30 @@ en maintenant le bouton gauche de la souris</translation>
     <message>
         <source>Tone mapping</source>
         <translation>Mappage des tons</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacité</translation>
+    </message>
+    <message>
+        <source>Blend</source>
+        <translation>Fusion</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Couleur</translation>
+    </message>
+    <message>
+        <source>Texture</source>
+        <translation>Texture</translation>
+    </message>
+    <message>
+        <source>Category</source>
+        <translation>Catégorie</translation>
     </message>
 </context>
 <context>

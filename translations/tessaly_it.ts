@@ -601,6 +601,26 @@
         <source>Open clipart</source>
         <translation>Apri clipart</translation>
     </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacità</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Livello</translation>
+    </message>
+    <message>
+        <source>Softness</source>
+        <translation>Morbidezza</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Angolo</translation>
+    </message>
+    <message>
+        <source>Shift</source>
+        <translation>Spostamento</translation>
+    </message>
 </context>
 <context>
     <name>ColorBalanceWidget</name>
@@ -971,15 +991,15 @@
     </message>
     <message>
         <source>Free aspect ratio</source>
-        <translation>Proporzioni libere</translation>
+        <translation>Formato libero</translation>
     </message>
     <message>
         <source>Keep aspect ratio</source>
-        <translation>Mantieni le proporzioni</translation>
+        <translation>Formato originale</translation>
     </message>
     <message>
         <source>Custom proportions</source>
-        <translation>Proporzioni personalizzate</translation>
+        <translation>Formato personalizzato</translation>
     </message>
     <message>
         <source>Classic photo 3:2</source>
@@ -987,7 +1007,7 @@
     </message>
     <message>
         <source>Compact camera 4:3</source>
-        <translation>Fotocamera compatta 4:3</translation>
+        <translation>Compatta 4:3</translation>
     </message>
     <message>
         <source>Widescreen 16:9</source>
@@ -1027,11 +1047,11 @@
     </message>
     <message>
         <source>Compact camera 3:4</source>
-        <translation>Fotocamera compatta 3:4</translation>
+        <translation>Compatta 3:4</translation>
     </message>
     <message>
         <source>Phone screen 9:16</source>
-        <translation>Schermo del telefono 9:16</translation>
+        <translation>Telefono 9:16</translation>
     </message>
     <message>
         <source>Screen 10:16</source>
@@ -1307,6 +1327,22 @@
     <message>
         <source>Grain and noise effects</source>
         <translation>Effetti grana e rumore</translation>
+    </message>
+    <message>
+        <source>Effects</source>
+        <translation>Effetti</translation>
+    </message>
+    <message>
+        <source>Sunrays</source>
+        <translation>Raggi di sole</translation>
+    </message>
+    <message>
+        <source>Tone mapping</source>
+        <translation>Mappatura dei toni</translation>
+    </message>
+    <message>
+        <source>Grain</source>
+        <translation>Grana</translation>
     </message>
 </context>
 <context>
@@ -2420,6 +2456,50 @@
         <source>Cancel</source>
         <translation>Annulla</translation>
     </message>
+    <message>
+        <source>Font</source>
+        <translation>Carattere</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <translation>Stile</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Colore</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Dimensione</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Angolo</translation>
+    </message>
+    <message>
+        <source>Outline</source>
+        <translation>Contorno</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Larghezza</translation>
+    </message>
+    <message>
+        <source>Shadow</source>
+        <translation>Ombra</translation>
+    </message>
+    <message>
+        <source>Amount</source>
+        <translation>Intensità</translation>
+    </message>
+    <message>
+        <source>Softness</source>
+        <translation>Morbidezza</translation>
+    </message>
+    <message>
+        <source>Shift</source>
+        <translation>Spostamento</translation>
+    </message>
 </context>
 <context>
     <name>LoadingDialog</name>
@@ -2477,6 +2557,22 @@
     <message>
         <source>/luts</source>
         <translation>/luts</translation>
+    </message>
+    <message>
+        <source>Convert luts</source>
+        <translation>Converti le LUT</translation>
+    </message>
+    <message>
+        <source>Open LUT...</source>
+        <translation>Apri LUT...</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Applica</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
     </message>
 </context>
 <context>
@@ -3101,6 +3197,14 @@ Le altre modifiche sono state ripristinate.</translation>
     <message>
         <source>Not correct</source>
         <translation>No, non correttamente</translation>
+    </message>
+    <message>
+        <source>Press Space for navigating.</source>
+        <translation>Premi Spazio per spostarti.</translation>
+    </message>
+    <message>
+        <source>Select a fragment of the image for detailed viewing.</source>
+        <translation>Seleziona una parte dell&apos;immagine per vederla nel dettaglio.</translation>
     </message>
 </context>
 <context>
@@ -4045,6 +4149,30 @@ tenendo premuto il tasto sinistro del mouse</translation>
     <message>
         <source>Tone mapping</source>
         <translation>Mappatura dei toni</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacità</translation>
+    </message>
+    <message>
+        <source>Blend</source>
+        <translation>Fusione</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Tipo</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Colore</translation>
+    </message>
+    <message>
+        <source>Texture</source>
+        <translation>Texture</translation>
+    </message>
+    <message>
+        <source>Category</source>
+        <translation>Categoria</translation>
     </message>
 </context>
 <context>

@@ -203,7 +203,7 @@ void ClipartWidget::Form::setupUi(QWidget *panel)
     gridLayout_6->setVerticalSpacing(2);
     gridLayout_6->setContentsMargins(9, 9, 9, 9);
     QWidget *c = contentWidget;
-    opacityLabel = caption("Opacity", c, "opacityLabel");
+    opacityLabel = caption(QT_TRANSLATE_NOOP("ClipartWidget", "Opacity"), c, "opacityLabel");
     opacitySlider = slider<SubSlider>(c, "opacitySlider", 0, 100, 100);
     opacitySpinBox = intBox(c, "opacitySpinBox", 100);
     gridLayout_6->addWidget(opacityLabel, 0, 0);
@@ -227,13 +227,13 @@ void ClipartWidget::Form::setupUi(QWidget *panel)
     title->addWidget(label_17, 0, 1);
     gridLayout_6->addLayout(title, 1, 0, 1, 3);
 
-    opacityLabel_2 = caption("Level", c, "opacityLabel_2");
+    opacityLabel_2 = caption(QT_TRANSLATE_NOOP("ClipartWidget", "Level"), c, "opacityLabel_2");
     sOpacitySlider = slider<SubSlider>(c, "sOpacitySlider", 0, 100, 0);
     sOpacitySpinBox = intBox(c, "sOpacitySpinBox", 0);
-    opacityLabel_3 = caption("Softness", c, "opacityLabel_3");
+    opacityLabel_3 = caption(QT_TRANSLATE_NOOP("ClipartWidget", "Softness"), c, "opacityLabel_3");
     sSoftessSlider = slider<SubSlider>(c, "sSoftessSlider", 0, 100, 30);
     sSoftessSpinBox = intBox(c, "sSoftessSpinBox", 30);
-    opacityLabel_4 = caption("Angle", c, "opacityLabel_4");
+    opacityLabel_4 = caption(QT_TRANSLATE_NOOP("ClipartWidget", "Angle"), c, "opacityLabel_4");
     sAngleSlider = slider<SubCenterSlider>(c, "sAngleSlider", -1800, 1800, 1350);
     sAngleSpinBox = spinBox<LabelDoubleSpinBox>(c, "sAngleSpinBox");
     sAngleSpinBox->setFixedHeight(28);
@@ -242,7 +242,7 @@ void ClipartWidget::Form::setupUi(QWidget *panel)
     sAngleSpinBox->setSingleStep(5);
     sAngleSpinBox->setValue(135);
     sAngleSpinBox->setSuffix(QStringLiteral("\u00b0"));
-    opacityLabel_5 = caption("Shift", c, "opacityLabel_5");
+    opacityLabel_5 = caption(QT_TRANSLATE_NOOP("ClipartWidget", "Shift"), c, "opacityLabel_5");
     sShiftSlider = slider<SubSlider>(c, "sShiftSlider", 0, 100, 30);
     sShiftSpinBox = intBox(c, "sShiftSpinBox", 30);
     QWidget *const rows[][3] = {{opacityLabel_2, sOpacitySlider, sOpacitySpinBox},

@@ -106,9 +106,10 @@ void LutWidget::Form::setupUi(QWidget *panel)
     previewWidget->setSelectionRectVisible(true);
     gridLayout_3->addWidget(previewWidget, 2, 0, 1, 2);
 
-    convertButton = formButton("convertButton", nullptr, 0, "Convert luts", c);
+    convertButton = formButton("convertButton", nullptr, 0, QT_TRANSLATE_NOOP("LutWidget", "Convert luts"), c);
     gridLayout_3->addWidget(convertButton, 3, 0, 1, 2);
-    openButton = formButton("openButton", ":/resources/icons/24/lut24_open.png", 24, "Open LUT...", c);
+    openButton = formButton("openButton", ":/resources/icons/24/lut24_open.png", 24,
+                            QT_TRANSLATE_NOOP("LutWidget", "Open LUT..."), c);
     openButton->setMinimumHeight(37);
     openButton->setMaximumHeight(34);
     gridLayout_3->addWidget(openButton, 4, 0, 1, 2);
@@ -129,12 +130,14 @@ void LutWidget::Form::setupUi(QWidget *panel)
     buttons->setObjectName(QStringLiteral("gridLayout_2"));
     buttons->setHorizontalSpacing(0);
     completeButton = new AlterColorButton(c);
-    formButton("completeButton", ":/styles/dark/resources/styles/dark/Done.png", 18, "Apply", c, completeButton);
+    formButton("completeButton", ":/styles/dark/resources/styles/dark/Done.png", 18,
+               QT_TRANSLATE_NOOP("LutWidget", "Apply"), c, completeButton);
     completeButton->setFixedHeight(37);
     completeButton->setMaximumWidth(QWIDGETSIZE_MAX);
     buttons->addWidget(completeButton, 0, 0);
     buttons->addItem(new QSpacerItem(6, 20, QSizePolicy::Fixed, QSizePolicy::Minimum), 0, 1);
-    cancelButton = formButton("cancelButton", ":/styles/dark/resources/styles/dark/Cancel.png", 18, "Cancel", c);
+    cancelButton = formButton("cancelButton", ":/styles/dark/resources/styles/dark/Cancel.png", 18,
+                              QT_TRANSLATE_NOOP("LutWidget", "Cancel"), c);
     cancelButton->setFixedHeight(37);
     cancelButton->setMaximumWidth(QWIDGETSIZE_MAX);
     buttons->addWidget(cancelButton, 0, 2);

@@ -98,7 +98,7 @@ void ToneWidget::Form::setupUi(QWidget *panel)
     gridLayout_3->setContentsMargins(margins);
     QWidget *c = scrollAreaWidgetContents;
 
-    label_7 = label("Opacity", c, "label_7");
+    label_7 = label(QT_TRANSLATE_NOOP("ToneWidget", "Opacity"), c, "label_7");
     label_7->setMinimumWidth(55);
     gridLayout_3->addWidget(label_7, 1, 0);
     toneOpacitySlider = new SubSlider(c);
@@ -123,21 +123,22 @@ void ToneWidget::Form::setupUi(QWidget *panel)
     toneOpacitySpinBox->setSingleStep(1);
     gridLayout_3->addWidget(toneOpacitySpinBox, 1, 2);
 
-    blendLabel = label("Blend", c, "blendLabel");
+    blendLabel = label(QT_TRANSLATE_NOOP("ToneWidget", "Blend"), c, "blendLabel");
     gridLayout_3->addWidget(blendLabel, 2, 0);
     toneBlendComboBox = new ComboBox(c);
     toneBlendComboBox->setObjectName(QStringLiteral("toneBlendComboBox"));
     toneBlendComboBox->setMinimumHeight(34);
     gridLayout_3->addWidget(toneBlendComboBox, 2, 1, 1, 2);
 
-    typeLabel = label("Type", c, "typeLabel");
+    typeLabel = label(QT_TRANSLATE_NOOP("ToneWidget", "Type"), c, "typeLabel");
     gridLayout_3->addWidget(typeLabel, 3, 0);
     auto *modes = new QGridLayout;
     modes->setObjectName(QStringLiteral("gridLayout_2"));
     modes->setHorizontalSpacing(7);
-    colorButton = modeButton("Color", ":/resources/icons/18/ic_color_lens_white_18dp.png", c, "colorButton", true);
-    textureButton =
-        modeButton("Texture", ":/resources/icons/18/ic_texture_white_18dp.png", c, "textureButton", false);
+    colorButton = modeButton(QT_TRANSLATE_NOOP("ToneWidget", "Color"),
+                             ":/resources/icons/18/ic_color_lens_white_18dp.png", c, "colorButton", true);
+    textureButton = modeButton(QT_TRANSLATE_NOOP("ToneWidget", "Texture"),
+                               ":/resources/icons/18/ic_texture_white_18dp.png", c, "textureButton", false);
     modes->addWidget(colorButton, 0, 0);
     modes->addWidget(textureButton, 0, 1);
     gridLayout_3->addLayout(modes, 3, 1, 1, 2);
@@ -147,7 +148,7 @@ void ToneWidget::Form::setupUi(QWidget *panel)
     toneColor->setMinimumHeight(290);
     gridLayout_3->addWidget(toneColor, 4, 0, 1, 3);
 
-    categoryLabel = label("Category", c, "categoryLabel");
+    categoryLabel = label(QT_TRANSLATE_NOOP("ToneWidget", "Category"), c, "categoryLabel");
     gridLayout_3->addWidget(categoryLabel, 5, 0);
     categoryComboBox = new ComboBox(c);
     categoryComboBox->setObjectName(QStringLiteral("categoryComboBox"));

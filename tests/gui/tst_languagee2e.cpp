@@ -1,14 +1,15 @@
 // The interface language as a user meets it: with "lang" set to fr, it or de the start-up's
-// translators make the real main window's menus, the Composition page and the crop panel
-// speak that language (no text of theirs is left in English), and Qt's own dialog buttons
-// too; with "en" or no "lang" everything stays English. Screenshots of each language are
-// written to the build folder's l10n-screens.
+// translators make the real main window speak that language (its menus, the Composition page,
+// the crop panel, and no text of any page or tool panel left in English), and Qt's own dialog
+// buttons too; with "en" or no "lang" everything stays English. Screenshots of each language
+// are written to the build folder's l10n-screens.
 // test-labels: gl
 // test-sources: ../support/toolframeharness.cpp ../support/widgettexts.cpp
 #include "engine.h"
 #include "gui/buttons.h"
 #include "gui/compositionwidget.h"
 #include "gui/cropwidget.h"
+#include "gui/debugwidget.h"
 #include "gui/mainwindowform.h"
 #include "gui/modepanel.h"
 #include "testsupport.h"
@@ -22,6 +23,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QXmlStreamReader>
@@ -31,10 +33,9 @@ using ToolFrameHarness::Frame;
 
 namespace {
 
-// English texts of a translation file that its translations change, and every translation.
+// Every translation of a translation file.
 struct Catalogue
 {
-    QSet<QString> changedSources;
     QSet<QString> translations;
 };
 
@@ -45,33 +46,46 @@ Catalogue readCatalogue(const QString &code)
     if (!file.open(QIODevice::ReadOnly))
         return c;
     QXmlStreamReader xml(&file);
-    QString source;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
-        if (xml.name() == QLatin1String("source")) {
-            source = xml.readElementText();
-        } else if (xml.name() == QLatin1String("translation")) {
-            const QString translation = xml.readElementText();
-            c.translations.insert(translation);
-            if (translation != source)
-                c.changedSources.insert(source);
+        if (xml.name() == QLatin1String("translation")) {
+            c.translations.insert(xml.readElementText());
         }
     }
     return c;
 }
 
-// Texts shown in English although the language has another text for them.
-QStringList leftInEnglish(const QStringList &shown, const Catalogue &c)
+// The texts of each widget of the window by its place in the tree; file names, font names and
+// the developer's tuning panel left out.
+QMap<QString, QStringList> textsByWidget(const QWidget *window)
 {
-    QStringList left;
-    for (const QString &text : shown) {
-        const QString plain = QString(text).remove(QLatin1Char('&'));
-        if ((c.changedSources.contains(text) || c.changedSources.contains(plain)) && !c.translations.contains(text))
-            left << text;
+    QMap<QString, QStringList> texts;
+    for (const QWidget *w : window->findChildren<QWidget *>()) {
+        QString path;
+        bool skip = false;
+        for (const QObject *o = w; o; o = o->parent()) {
+            const QString name = o->objectName();
+            skip = skip || qobject_cast<const DebugWidget *>(o) || name == QLatin1String("fontComboBox")
+                   || name == QLatin1String("menuOpen_recent");
+            path += QLatin1String(o->metaObject()->className()) + QLatin1Char(':') + name + QLatin1Char('/');
+        }
+        if (skip)
+            continue;
+        QStringList own = TestSupport::widgetTexts(w);
+        for (const QWidget *child : w->findChildren<QWidget *>())
+            for (const QString &text : TestSupport::widgetTexts(child))
+                own.removeOne(text);
+        if (!own.isEmpty())
+            texts[path] += own;
     }
-    left.removeDuplicates();
-    return left;
+    return texts;
+}
+
+QMap<QString, QStringList> &english()
+{
+    static QMap<QString, QStringList> texts;
+    return texts;
 }
 
 QString screenFolder()
@@ -93,12 +107,14 @@ private slots:
         QTest::addColumn<QString>("stored"); // "-" leaves "lang" absent
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("crop");
+        QTest::addColumn<QString>("cropTitle");
         QTest::addColumn<QString>("yes");
-        QTest::newRow("de") << "de" << "Datei" << "Zuschneiden" << "&Ja";
-        QTest::newRow("fr") << "fr" << "Fichier" << "Recadrer" << "&Oui";
-        QTest::newRow("it") << "it" << "File" << "Ritaglia" << "&Sì";
-        QTest::newRow("en") << "en" << "File" << "Crop" << "&Yes";
-        QTest::newRow("absent") << "-" << "File" << "Crop" << "&Yes";
+        // English first: the other languages are compared with it.
+        QTest::newRow("en") << "en" << "File" << "Crop" << "Crop and rotate" << "&Yes";
+        QTest::newRow("de") << "de" << "Datei" << "Zuschneiden" << "Zuschneiden und drehen" << "&Ja";
+        QTest::newRow("fr") << "fr" << "Fichier" << "Recadrer" << "Recadrer et pivoter" << "&Oui";
+        QTest::newRow("it") << "it" << "File" << "Ritaglia" << "Ritaglia e ruota" << "&Sì";
+        QTest::newRow("absent") << "-" << "File" << "Crop" << "Crop and rotate" << "&Yes";
     }
 
     void interfaceFollowsLanguage()
@@ -106,6 +122,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QString, file);
         QFETCH(QString, crop);
+        QFETCH(QString, cropTitle);
         QFETCH(QString, yes);
         QSettings settings;
         if (stored == QLatin1String("-")) {
@@ -132,7 +149,6 @@ private slots:
         auto *page = qobject_cast<CompositionWidget *>(window->toolPanel(PanelRow::Composition));
         auto *panel = qobject_cast<CropWidget *>(window->toolPanel(PanelRow::Crop));
         QVERIFY(page && panel);
-        const QStringList pageTexts = TestSupport::widgetTexts(page);
         QTest::mouseClick(page->cropButton, Qt::LeftButton);
         QCOMPARE(Engine::instance()->mode(), 1);
         QTest::qWait(200);
@@ -146,11 +162,24 @@ private slots:
         QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(prefix + QStringLiteral("-menu.png")));
         form->menuFile->hide();
 
-        QStringList shown = TestSupport::widgetTexts(window->menuBar()) + pageTexts + TestSupport::widgetTexts(panel);
         QVERIFY2(TestSupport::widgetTexts(panel).contains(crop), qPrintable(TestSupport::widgetTexts(panel).join('|')));
-        if (code == QLatin1String("fr") || code == QLatin1String("it") || code == QLatin1String("de")) {
-            const QStringList left = leftInEnglish(shown, readCatalogue(code));
-            QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("left in English: ") + left.join(QStringLiteral(" | "))));
+        QVERIFY2(TestSupport::widgetTexts(page).contains(cropTitle), qPrintable(TestSupport::widgetTexts(page).join(QLatin1Char('|'))));
+
+        // Every text of the window (menus, pages and every tool panel) that shows the same words
+        // as in English must be its language's own text too; the tuning panel is the developer's.
+        const QMap<QString, QStringList> texts = textsByWidget(window);
+        if (stored == QLatin1String("en")) {
+            english() = texts;
+        } else if (code != QLatin1String("en")) {
+            QVERIFY(!english().isEmpty());
+            const Catalogue catalogue = readCatalogue(code);
+            QStringList left;
+            for (auto it = texts.begin(); it != texts.end(); ++it)
+                for (const QString &text : it.value())
+                    if (english().value(it.key()).contains(text) && text.contains(QRegularExpression("[A-Za-z]{3}"))
+                        && !catalogue.translations.contains(text))
+                        left << it.key() + QStringLiteral(": ") + text;
+            QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("left in English:\n") + left.join(QLatin1Char('\n'))));
         }
         QTest::mouseClick(panel->form().cancelButton, Qt::LeftButton);
     }
