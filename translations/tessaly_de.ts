@@ -487,6 +487,10 @@
         <source>Batch processing</source>
         <translation>Stapelverarbeitung</translation>
     </message>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
 </context>
 <context>
     <name>BatchOpenDialog</name>
@@ -517,6 +521,10 @@
     <message>
         <source>batch-processing.php</source>
         <translation>batch-processing.php</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,20 @@
 // test-labels: gl
 // test-sources: ../support/toolframeharness.cpp ../support/widgettexts.cpp
 #include "engine.h"
+#include "gui/aboutdialog.h"
+#include "gui/addtextpresetdialog.h"
+#include "gui/batchopendialog.h"
+#include "gui/colordialog.h"
+#include "gui/enterproportiondialog.h"
+#include "gui/enterstrdialog.h"
+#include "gui/preferenceswidget.h"
+#include "gui/qualitycolorizewidget.h"
+#include "gui/rawpresetwidget.h"
+#include "gui/resizedialog.h"
+#include "gui/savedialog.h"
+#include "gui/yesnodialog.h"
+#include "online/feedbackdialog.h"
+#include "online/socialdialog.h"
 #include "gui/buttons.h"
 #include "gui/compositionwidget.h"
 #include "gui/cropwidget.h"
@@ -165,8 +179,18 @@ private slots:
         QVERIFY2(TestSupport::widgetTexts(panel).contains(crop), qPrintable(TestSupport::widgetTexts(panel).join('|')));
         QVERIFY2(TestSupport::widgetTexts(page).contains(cropTitle), qPrintable(TestSupport::widgetTexts(page).join(QLatin1Char('|'))));
 
-        // Every text of the window (menus, pages and every tool panel) that shows the same words
-        // as in English must be its language's own text too; the tuning panel is the developer's.
+        // The editor's dialogs, made as their commands make them.
+        for (QWidget *dialog : std::initializer_list<QWidget *>{
+                 new AboutDialog(window), new ResizeDialog(window), new SaveDialog(window), new ColorDialog(window),
+                 new PreferencesWidget(window), new YesNoDialog(window), new BatchOpenDialog(window),
+                 new EnterStrDialog(window), new AddTextPresetDialog(window), new EnterProportionDialog(window),
+                 new QualityColorizeWidget(window), new RawPresetWidget(window), new FeedbackDialog(window),
+                 new SocialDialog(window)})
+            dialog->hide();
+
+        // Every text of the window (menus, pages, every tool panel and dialog) that shows the same words
+        // as in English must be its language's own text too (a number may follow it); the tuning panel
+        // is the developer's.
         const QMap<QString, QStringList> texts = textsByWidget(window);
         if (stored == QLatin1String("en")) {
             english() = texts;
@@ -177,7 +201,8 @@ private slots:
             for (auto it = texts.begin(); it != texts.end(); ++it)
                 for (const QString &text : it.value())
                     if (english().value(it.key()).contains(text) && text.contains(QRegularExpression("[A-Za-z]{3}"))
-                        && !catalogue.translations.contains(text))
+                        && !catalogue.translations.contains(text)
+                        && !catalogue.translations.contains(text.left(text.indexOf(QRegularExpression("\\d")))))
                         left << it.key() + QStringLiteral(": ") + text;
             QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("left in English:\n") + left.join(QLatin1Char('\n'))));
         }
