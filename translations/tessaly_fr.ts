@@ -99,7 +99,7 @@
     </message>
     <message>
         <source>Screen</source>
-        <translation>Superposition claire</translation>
+        <translation>Superposition</translation>
     </message>
     <message>
         <source>Overlay</source>
@@ -4080,7 +4080,7 @@ en maintenant le bouton gauche de la souris</translation>
     </message>
     <message>
         <source>Screen</source>
-        <translation>Superposition claire</translation>
+        <translation>Superposition</translation>
     </message>
     <message>
         <source>Overlay</source>

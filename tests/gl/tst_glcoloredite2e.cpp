@@ -14,6 +14,7 @@
 #include "gui/yesnodialog.h"
 #include "toolframeharness.h"
 
+#include <QAction>
 #include <QDir>
 #include <QImageReader>
 #include <QStackedLayout>

@@ -1,9 +1,11 @@
 // The translation files cover every text of the sources, keep the placeholders of each text, and
-// the compiled files (with Qt's own) load through the paths the Engine uses.
+// the compiled files (with Qt's own) load through the paths the Engine uses; each language has
+// its pictures.
 #include "engine.h"
 #include "testsupport.h"
 
 #include <QDialogButtonBox>
+#include <QImage>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -161,6 +163,8 @@ private slots:
     void compiledFilesLoad_data();
     void compiledFilesLoad();
     void englishNeedsNoFile();
+    void localisedPictures_data();
+    void localisedPictures();
 };
 
 void TestTranslations::completeForSources_data()
@@ -324,6 +328,33 @@ void TestTranslations::englishNeedsNoFile()
     QVERIFY(!app.load(files.at(0)));
     QDialogButtonBox box(QDialogButtonBox::Cancel);
     QCOMPARE(box.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Cancel"));
+}
+
+void TestTranslations::localisedPictures_data()
+{
+    completeForSources_data();
+}
+
+// Each language has its own resource folder, and that folder holds every picture of the common
+// one (the about box and the update notices load theirs from it too); the splash logo has its own.
+void TestTranslations::localisedPictures()
+{
+    QFETCH(QString, code);
+    QSettings().setValue(QStringLiteral("lang"), code);
+    const QString folder = Engine::localeResourcePath();
+    QSettings().remove(QStringLiteral("lang"));
+    QCOMPARE(folder, QStringLiteral("://resources/locale/%1/").arg(code));
+    const QStringList common = QDir(QStringLiteral("://resources/locale/")).entryList(QDir::Files);
+    QVERIFY(common.contains(QStringLiteral("startup.png")));
+    for (const QString &name : common) {
+        const QImage own(folder + name);
+        QVERIFY2(!own.isNull(), qPrintable(folder + name));
+        QCOMPARE(own.size(), QImage(QStringLiteral("://resources/locale/") + name).size());
+    }
+    // The start picture's text is the language's own.
+    QVERIFY(QImage(folder + QStringLiteral("startup.png")) != QImage(QStringLiteral("://resources/locale/startup.png")));
+    const QString logo = QDir(TestSupport::dataDir()).filePath(QStringLiteral("splash/%1/splashLogo.png").arg(code));
+    QCOMPARE(QImage(logo).size(), QImage(QDir(TestSupport::dataDir()).filePath(QStringLiteral("splash/splashLogo.png"))).size());
 }
 
 QTEST_MAIN(TestTranslations)
