@@ -349,7 +349,8 @@ void TestTranslations::localisedPictures()
     for (const QString &name : common) {
         const QImage own(folder + name);
         QVERIFY2(!own.isNull(), qPrintable(folder + name));
-        QCOMPARE(own.size(), QImage(QStringLiteral("://resources/locale/") + name).size());
+        // The link pictures are as wide as their text.
+        QCOMPARE(own.height(), QImage(QStringLiteral("://resources/locale/") + name).height());
     }
     // The start picture's text is the language's own.
     QVERIFY(QImage(folder + QStringLiteral("startup.png")) != QImage(QStringLiteral("://resources/locale/startup.png")));
