@@ -23,8 +23,6 @@ namespace {
 
 constexpr qint64 MaxTexturePixels = qint64(64) * 1000 * 1000;
 
-QString trEffects(const char *text) { return QCoreApplication::translate("EffectsLoader", text); }
-
 // The "*.json" entries of a folder by name, then (numeric) in natural order.
 QStringList jsonFiles(const QString &folder, bool numeric)
 {
@@ -42,19 +40,21 @@ bool readEffectFile(const QString &path, QJsonObject &json)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > MaxEffectFileBytes) {
         const QString reason = file.isOpen() ? QStringLiteral("larger than 1 MiB") : file.errorString();
-        qDebug().noquote() << LogTag::Error << trEffects("Can't open:") << path << reason << LogTag::Plain;
+        qDebug().noquote() << LogTag::Error << QCoreApplication::translate("EffectsLoader", "Can't open:") << path
+                           << reason << LogTag::Plain;
         return false;
     }
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(file.read(MaxEffectFileBytes), &error);
     if (document.isNull()) {
-        qDebug().noquote() << LogTag::Error << trEffects("Json is empty:") << path << error.errorString()
-                           << LogTag::Plain;
+        qDebug().noquote() << LogTag::Error << QCoreApplication::translate("EffectsLoader", "Json is empty:") << path
+                           << error.errorString() << LogTag::Plain;
         return false;
     }
     json = document.object();
     if (!json.contains(QStringLiteral("name"))) {
-        qDebug().noquote() << LogTag::Error << trEffects("Json: missed name:") << path << LogTag::Plain;
+        qDebug().noquote() << LogTag::Error << QCoreApplication::translate("EffectsLoader", "Json: missed name:")
+                           << path << LogTag::Plain;
         return false;
     }
     return true;

@@ -8,7 +8,6 @@
 namespace OpenLimits {
 
 namespace {
-QString tr(const char *text) { return QCoreApplication::translate("Engine", text); }
 
 // Qt's format of a file by the signature of the formats the editor opens; empty for any other.
 // Asking Qt's plugins instead lets each sniff the file, and some take seconds over a few bytes.
@@ -43,7 +42,9 @@ qint64 leastFileBytes(const QByteArray &format, qint64 pixels)
 
 QString tooLarge(const QSize &size)
 {
-    return tr("The picture is too large (%1 x %2 pixels).").arg(size.width()).arg(size.height());
+    return QCoreApplication::translate("Engine", "The picture is too large (%1 x %2 pixels).")
+        .arg(size.width())
+        .arg(size.height());
 }
 } // namespace
 
@@ -61,22 +62,23 @@ qint64 decodedBytes(const QSize &size, QImage::Format format)
 QString checkBeforeDecode(QImageReader &reader, const QStringList &formats)
 {
     if (!QFileInfo(reader.fileName()).isFile())
-        return tr("The file does not exist or is not a file.");
+        return QCoreApplication::translate("Engine", "The file does not exist or is not a file.");
     const QByteArray format = signatureFormat(reader.fileName());
     if (format.isEmpty() || !(formats.contains(QString::fromLatin1(format)) || (format == "jpeg" && formats.contains("jpg"))
                               || (format == "tiff" && formats.contains("tif"))))
-        return tr("The picture's format cannot be opened.");
+        return QCoreApplication::translate("Engine", "The picture's format cannot be opened.");
     reader.setFormat(format);
     reader.setAutoDetectImageFormat(false);
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty())
-        return tr("The picture's size cannot be read.");
+        return QCoreApplication::translate("Engine", "The picture's size cannot be read.");
     if (qint64(size.width()) * size.height() > MaxPixels || decodedBytes(size, reader.imageFormat()) > MaxDecodedBytes)
         return tooLarge(size);
     // A large picture declared by a file too short to hold it: refused before its buffer is taken.
     if (decodedBytes(size, reader.imageFormat()) > ContentCheckBytes
         && QFileInfo(reader.fileName()).size() < leastFileBytes(format, qint64(size.width()) * size.height()))
-        return tr("The file is too short for the picture it declares (%1 x %2 pixels).")
+        return QCoreApplication::translate("Engine",
+                                           "The file is too short for the picture it declares (%1 x %2 pixels).")
             .arg(size.width())
             .arg(size.height());
     return QString();

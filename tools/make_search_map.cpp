@@ -1,9 +1,11 @@
 // Writes data/searchMap/sm.json: the English phrases of every function-search
 // key, in the key order of the program's own table, so the file and the code
-// stay in step. Run by hand after a change; the output is committed:
+// stay in step; and sm_<code>.json for each translated interface from
+// search_phrases_l10n.cpp. Run by hand after a change; the output is committed:
 //
 //   cmake --build build --target make_search_map && build/bin/make_search_map .
 #include "gui/searchmap.h"
+#include "search_phrases_l10n.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -100,32 +102,73 @@ const QHash<QString, QStringList> &phrases()
     };
     return table;
 }
+
+// The "[...]" arguments of a key's phrases, sorted.
+QStringList arguments(const QStringList &list)
+{
+    QStringList found;
+    for (const QString &phrase : list) {
+        const int open = phrase.lastIndexOf(QLatin1Char('['));
+        if (open >= 0 && phrase.trimmed().endsWith(QLatin1Char(']')))
+            found << phrase.mid(open).trimmed();
+    }
+    found.sort();
+    return found;
 }
 
-int main(int argc, char **argv)
+// Every key of the program's table, and only those; a translation carries the same
+// "[...]" arguments as the English phrases.
+bool complete(const QHash<QString, QStringList> &table, const char *language)
 {
-    QCoreApplication app(argc, argv);
-    const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    for (int k = 0; k < SearchMap::KeyCount; ++k) {
+        const SearchMap::Key &key = SearchMap::keys()[k];
+        const QStringList list = table.value(QLatin1String(key.name));
+        if (list.isEmpty()) {
+            std::fprintf(stderr, "%s: no phrases for %s\n", language, key.name);
+            return false;
+        }
+        if (arguments(list) != arguments(phrases().value(QLatin1String(key.name)))) {
+            std::fprintf(stderr, "%s: the arguments of %s differ from the English ones\n", language, key.name);
+            return false;
+        }
+    }
+    if (table.size() != SearchMap::KeyCount) {
+        std::fprintf(stderr, "%s: phrases for keys the program does not know\n", language);
+        return false;
+    }
+    return true;
+}
+
+bool write(const QString &path, const QHash<QString, QStringList> &table)
+{
     QJsonObject object;
     for (int k = 0; k < SearchMap::KeyCount; ++k) {
         const QString key = QLatin1String(SearchMap::keys()[k].name);
-        if (!phrases().contains(key)) {
-            std::fprintf(stderr, "no phrases for %s\n", qPrintable(key));
-            return 1;
-        }
-        object.insert(key, QJsonArray::fromStringList(phrases().value(key)));
+        object.insert(key, QJsonArray::fromStringList(table.value(key)));
     }
-    if (phrases().size() != SearchMap::KeyCount) {
-        std::fprintf(stderr, "phrases for keys the program does not know\n");
-        return 1;
-    }
-    const QString path = QDir(root).filePath(QStringLiteral("data/searchMap/sm.json"));
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(object).toJson(QJsonDocument::Indented)) < 0
         || !file.commit()) {
         std::fprintf(stderr, "can't write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    const QDir folder(QDir(root).filePath(QStringLiteral("data/searchMap")));
+    if (!complete(phrases(), "en") || !write(folder.filePath(QStringLiteral("sm.json")), phrases()))
         return 1;
+    for (const QString &code : searchPhraseLanguages()) {
+        const QHash<QString, QStringList> &table = *searchPhrases(code);
+        if (!complete(table, qPrintable(code))
+            || !write(folder.filePath(QStringLiteral("sm_%1.json").arg(code)), table))
+            return 1;
     }
     return 0;
 }

@@ -1,5 +1,5 @@
 // Draws the main window's menu icons, the function search's icons, the window
-// icon, the splash pictures, the splash logo, the about box's band, the file
+// icon, the splash pictures, the splash logo (common and per language), the about box's band, the file
 // strip's placeholder, edited mark and tile overlay, and the tool panels' icons. The output is committed; rerun after a change:
 //
 //   g++ -std=c++17 -fPIC tools/make_shell_images.cpp $(pkg-config --cflags --libs Qt5Gui Qt5Svg) -o /tmp/make_shell_images
@@ -489,7 +489,7 @@ QImage frame(const QImage &picture)
     return image;
 }
 
-QImage logo()
+QImage logo(const QString &subtitle)
 {
     QImage image(214, 81, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -509,7 +509,7 @@ QImage logo()
     small.setLetterSpacing(QFont::AbsoluteSpacing, 2.2);
     p.setFont(small);
     p.setPen(QColor(150, 156, 166));
-    p.drawText(QRect(68, 50, 146, 18), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("PHOTO EDITOR"));
+    p.drawText(QRect(68, 50, 146, 18), Qt::AlignLeft | Qt::AlignVCenter, subtitle);
     return image;
 }
 
@@ -534,7 +534,19 @@ bool writeSplash(const QString &root)
         if (!frame(fresh).save(dir.filePath(QStringLiteral("%1_1.png").arg(n))))
             return false;
     }
-    return logo().save(dir.filePath(QStringLiteral("splashLogo.png")));
+    if (!logo(QStringLiteral("PHOTO EDITOR")).save(dir.filePath(QStringLiteral("splashLogo.png"))))
+        return false;
+    // The logo's line of text in each translated interface; the frames carry no text.
+    const struct {
+        const char *code, *subtitle;
+    } languages[] = {{"fr", "ÉDITEUR PHOTO"}, {"it", "EDITOR FOTO"}, {"de", "FOTOEDITOR"}};
+    for (const auto &language : languages) {
+        const QDir own(dir.filePath(QLatin1String(language.code)));
+        QDir().mkpath(own.path());
+        if (!logo(QString::fromUtf8(language.subtitle)).save(own.filePath(QStringLiteral("splashLogo.png"))))
+            return false;
+    }
+    return true;
 }
 
 // The file strip's tile before its thumbnail arrives (80 x 60) and the mark of a

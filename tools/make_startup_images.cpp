@@ -1,7 +1,8 @@
 // Draws the start screen's pictures: the large and small start pictures, the
 // open, recent-photos and tutorial button images (normal and hover) and the
-// border images of the tutorial strip's button. English texts only. The output
-// is committed; rerun after a change:
+// border images of the tutorial strip's button: English in the common locale folder,
+// French, Italian and German in the language folders. The output is committed; rerun
+// after a change:
 //
 //   g++ -std=c++17 -fPIC tools/make_startup_images.cpp $(pkg-config --cflags --libs Qt5Gui) -o /tmp/make_startup_images
 //   QT_QPA_PLATFORM=offscreen /tmp/make_startup_images .
@@ -86,6 +87,24 @@ void drawPhotoMark(QPainter &p, const QRectF &box)
     p.restore();
 }
 
+// The texts drawn into the pictures, per interface language ("" is the common folder).
+struct Texts
+{
+    const char *code;
+    const char *title, *subtitle, *open, *recent, *tutorial;
+};
+
+const Texts Languages[] = {
+    {"", "Open a photo to start editing", "or drop it anywhere on this window", "Open photo", "Recent photos",
+     "Online tutorial"},
+    {"fr", "Ouvrez une photo pour commencer", "ou déposez-la n'importe où dans cette fenêtre", "Ouvrir une photo",
+     "Photos récentes", "Tutoriel en ligne"},
+    {"it", "Apri una foto per iniziare", "o trascinala in un punto qualsiasi della finestra", "Apri una foto",
+     "Foto recenti", "Tutorial online"},
+    {"de", "Öffnen Sie ein Foto zum Bearbeiten", "oder ziehen Sie es an eine beliebige Stelle im Fenster",
+     "Foto öffnen", "Letzte Fotos", "Online-Anleitung"},
+};
+
 struct StartLayout
 {
     int w, h;
@@ -95,7 +114,7 @@ struct StartLayout
     int separatorX, linksY; // the mark between the recent and tutorial links
 };
 
-QImage startPicture(const StartLayout &l)
+QImage startPicture(const StartLayout &l, const Texts &t)
 {
     QImage image = blank(l.w, l.h);
     QPainter p(&image);
@@ -121,18 +140,18 @@ QImage startPicture(const StartLayout &l)
     p.setPen(Title);
     p.setFont(font(int(26 * l.scale + 0.5), QFont::DemiBold));
     const int titleH = int(34 * l.scale);
-    p.drawText(QRect(0, int(l.titleTop), l.w, titleH), Qt::AlignCenter, QStringLiteral("Open a photo to start editing"));
+    p.drawText(QRect(0, int(l.titleTop), l.w, titleH), Qt::AlignCenter, QString::fromUtf8(t.title));
     p.setPen(Subtitle);
     p.setFont(font(qMax(11, int(15 * l.scale + 0.5))));
     p.drawText(QRect(0, int(l.titleTop) + titleH, l.w, int(24 * l.scale)), Qt::AlignCenter,
-               QStringLiteral("or drop it anywhere on this window"));
+               QString::fromUtf8(t.subtitle));
 
     p.setPen(QPen(Dash, 1.0));
     p.drawLine(QPointF(l.separatorX + 0.5, l.linksY + 2), QPointF(l.separatorX + 0.5, l.linksY + 14));
     return image;
 }
 
-QImage openButton(bool hover)
+QImage openButton(const QString &text, bool hover)
 {
     QImage image = blank(236, 51);
     QPainter p(&image);
@@ -146,7 +165,6 @@ QImage openButton(bool hover)
     p.drawRoundedRect(QRectF(0.5, 0.5, 235, 50), 6, 6);
 
     const QFont f = font(18, QFont::DemiBold);
-    const QString text = QStringLiteral("Open photo");
     const int textW = QFontMetrics(f).horizontalAdvance(text);
     const int iconW = 24, gap = 10;
     const int left = (236 - iconW - gap - textW) / 2;
@@ -218,21 +236,29 @@ int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     const QDir root(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
-    const QDir locale(root.filePath(QStringLiteral("src/resources/locale")));
     const QDir strip(root.filePath(QStringLiteral("src/resources/startup")));
     bool ok = true;
-    // Links of the large layout: recent at x 246, tutorial at x 403, y 382;
-    // small layout: 106 and 263, y 232. The separator sits halfway between them.
-    const int recentW = linkButton(QStringLiteral("Recent photos"), false).width();
-    const int large = (246 + recentW + 403) / 2, small = (106 + recentW + 263) / 2;
-    ok &= save(startPicture({776, 441, 1.0, 64, 196, large, 382}), locale.filePath(QStringLiteral("startup.png")));
-    ok &= save(startPicture({505, 294, 0.62, 26, 100, small, 232}), locale.filePath(QStringLiteral("smallStartup.png")));
-    ok &= save(openButton(false), locale.filePath(QStringLiteral("openNormalBtn.png")));
-    ok &= save(openButton(true), locale.filePath(QStringLiteral("openHoverBtn.png")));
-    ok &= save(linkButton(QStringLiteral("Recent photos"), false), locale.filePath(QStringLiteral("recentNormalBtn.png")));
-    ok &= save(linkButton(QStringLiteral("Recent photos"), true), locale.filePath(QStringLiteral("recentHoverBtn.png")));
-    ok &= save(linkButton(QStringLiteral("Online tutorial"), false), locale.filePath(QStringLiteral("tutorialNormalBtn.png")));
-    ok &= save(linkButton(QStringLiteral("Online tutorial"), true), locale.filePath(QStringLiteral("tutorialHoverBtn.png")));
+    for (const Texts &t : Languages) {
+        const QDir locale(root.filePath(QStringLiteral("src/resources/locale/") + QLatin1String(t.code)));
+        const QString recent = QString::fromUtf8(t.recent), tutorial = QString::fromUtf8(t.tutorial);
+        // Links of the large layout: recent at x 246, tutorial at x 403, y 382;
+        // small layout: 106 and 263, y 232. The separator sits halfway between them.
+        const int recentW = linkButton(recent, false).width();
+        if (246 + recentW + 8 > 403) {
+            std::fprintf(stderr, "%s: the recent link is too wide\n", t.code);
+            ok = false;
+        }
+        const int large = (246 + recentW + 403) / 2, small = (106 + recentW + 263) / 2;
+        ok &= save(startPicture({776, 441, 1.0, 64, 196, large, 382}, t), locale.filePath(QStringLiteral("startup.png")));
+        ok &= save(startPicture({505, 294, 0.62, 26, 100, small, 232}, t),
+                   locale.filePath(QStringLiteral("smallStartup.png")));
+        ok &= save(openButton(QString::fromUtf8(t.open), false), locale.filePath(QStringLiteral("openNormalBtn.png")));
+        ok &= save(openButton(QString::fromUtf8(t.open), true), locale.filePath(QStringLiteral("openHoverBtn.png")));
+        ok &= save(linkButton(recent, false), locale.filePath(QStringLiteral("recentNormalBtn.png")));
+        ok &= save(linkButton(recent, true), locale.filePath(QStringLiteral("recentHoverBtn.png")));
+        ok &= save(linkButton(tutorial, false), locale.filePath(QStringLiteral("tutorialNormalBtn.png")));
+        ok &= save(linkButton(tutorial, true), locale.filePath(QStringLiteral("tutorialHoverBtn.png")));
+    }
     ok &= save(stripButton(0), strip.filePath(QStringLiteral("sBeginTutorBtnNormal.png")));
     ok &= save(stripButton(1), strip.filePath(QStringLiteral("sBeginTutorBtnHover.png")));
     ok &= save(stripButton(2), strip.filePath(QStringLiteral("sBegintutorBtnPressed.png")));

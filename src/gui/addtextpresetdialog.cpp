@@ -9,10 +9,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace {
-QString tr3(const char *text) { return QCoreApplication::translate("AddTextPresetDialog", text); }
-}
-
 void AddTextPresetDialog::Form::setupUi(QDialog *dialog)
 {
     if (dialog->objectName().isEmpty())
@@ -56,14 +52,14 @@ void AddTextPresetDialog::Form::setupUi(QDialog *dialog)
     gridLayout_3->addWidget(pushButton, 2, 0);
     gridLayout_3->addWidget(pushButton_2, 2, 1);
 
-    dialog->setWindowTitle(tr3("Dialog"));
-    label->setText(tr3("Background color:"));
-    label_2->setText(tr3("Background type:"));
-    radioButton->setText(tr3("Disable"));
-    radioButton_2->setText(tr3("Blur"));
-    radioButton_3->setText(tr3("Solid"));
-    pushButton->setText(tr3("Add"));
-    pushButton_2->setText(tr3("Cancel"));
+    dialog->setWindowTitle(AddTextPresetDialog::tr("Dialog"));
+    label->setText(AddTextPresetDialog::tr("Background color:"));
+    label_2->setText(AddTextPresetDialog::tr("Background type:"));
+    radioButton->setText(AddTextPresetDialog::tr("Disable"));
+    radioButton_2->setText(AddTextPresetDialog::tr("Blur"));
+    radioButton_3->setText(AddTextPresetDialog::tr("Solid"));
+    pushButton->setText(AddTextPresetDialog::tr("Add"));
+    pushButton_2->setText(AddTextPresetDialog::tr("Cancel"));
 }
 
 AddTextPresetDialog::AddTextPresetDialog(QWidget *parent)

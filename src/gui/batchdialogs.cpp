@@ -53,17 +53,22 @@ QString problemText(const BatchColorize::Outcome &outcome)
 {
     if (outcome.problems() == 0)
         return QString();
-    const auto tr = [](const char *text) { return QCoreApplication::translate("BatchColorize", text); };
     QStringList lines;
-    lines << tr("%1 of %2 photos were saved.")
+    lines << BatchColorize::tr("%1 of %2 photos were saved.")
                  .arg(outcome.written.size())
                  .arg(outcome.written.size() + outcome.problems());
     if (!outcome.unreadable.isEmpty())
-        lines << tr("Could not be read (%1): %2").arg(outcome.unreadable.size()).arg(nameList(outcome.unreadable));
+        lines << BatchColorize::tr("Could not be read (%1): %2")
+                     .arg(outcome.unreadable.size())
+                     .arg(nameList(outcome.unreadable));
     if (!outcome.failed.isEmpty())
-        lines << tr("Could not be processed (%1): %2").arg(outcome.failed.size()).arg(nameList(outcome.failed));
+        lines << BatchColorize::tr("Could not be processed (%1): %2")
+                     .arg(outcome.failed.size())
+                     .arg(nameList(outcome.failed));
     if (!outcome.unwritten.isEmpty())
-        lines << tr("Could not be saved (%1): %2").arg(outcome.unwritten.size()).arg(nameList(outcome.unwritten));
+        lines << BatchColorize::tr("Could not be saved (%1): %2")
+                     .arg(outcome.unwritten.size())
+                     .arg(nameList(outcome.unwritten));
     return lines.join(QLatin1Char('\n'));
 }
 

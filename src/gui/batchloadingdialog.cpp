@@ -67,7 +67,7 @@ BatchLoadingDialog::~BatchLoadingDialog()
 void BatchLoadingDialog::buildForm()
 {
     setObjectName(QStringLiteral("BatchLoadingDialog"));
-    setWindowTitle(QStringLiteral("Dialog"));
+    setWindowTitle(tr("Dialog"));
     resize(427, 225);
     setStyleSheet(QStringLiteral("border: none;\nbackground-color: rgb(41, 43, 46);"));
 

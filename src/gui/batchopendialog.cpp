@@ -64,7 +64,7 @@ BatchOpenDialog::~BatchOpenDialog() = default;
 void BatchOpenDialog::buildForm()
 {
     setObjectName(QStringLiteral("BatchOpenDialog"));
-    setWindowTitle(QStringLiteral("Dialog"));
+    setWindowTitle(tr("Dialog"));
     setFixedSize(627, 366);
     auto *grid = new QGridLayout(this);
     grid->setObjectName(QStringLiteral("gridLayout"));

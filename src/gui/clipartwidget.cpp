@@ -41,11 +41,9 @@ const char *const LastPathKey = "clipartLastPath";
 
 QString g_orderFile;
 
-QString tr2(const char *text) { return QCoreApplication::translate("ClipartWidget", text); }
-
 QLabel *caption(const char *text, QWidget *parent, const char *name)
 {
-    auto *l = new QLabel(tr2(text), parent);
+    auto *l = new QLabel(ClipartWidget::tr(text), parent);
     l->setObjectName(QLatin1String(name));
     l->setAlignment(Qt::AlignLeading | Qt::AlignLeft | Qt::AlignVCenter);
     return l;
@@ -102,7 +100,10 @@ DrawWidget *previewWidgetFor(const QImage &preview)
     return widget;
 }
 
-QString categoryKey(const QString &name) { return tr2(name.toUtf8().constData()); }
+QString categoryKey(const QString &name)
+{
+    return ClipartWidget::tr(name.toUtf8().constData());
+}
 
 // Names of the shipped categories, for the translation catalogue.
 const char *const ShippedCategories[] = {
@@ -117,7 +118,7 @@ void ClipartWidget::Form::setupUi(QWidget *panel)
     if (panel->objectName().isEmpty())
         panel->setObjectName(QStringLiteral("ClipartWidget"));
     panel->resize(461, 741);
-    panel->setWindowTitle(tr2("Form"));
+    panel->setWindowTitle(ClipartWidget::tr("Form"));
     gridLayout_3 = new QGridLayout(panel);
     gridLayout_3->setObjectName(QStringLiteral("gridLayout_3"));
     gridLayout_3->setHorizontalSpacing(2);
@@ -203,7 +204,7 @@ void ClipartWidget::Form::setupUi(QWidget *panel)
     gridLayout_6->setVerticalSpacing(2);
     gridLayout_6->setContentsMargins(9, 9, 9, 9);
     QWidget *c = contentWidget;
-    opacityLabel = caption("Opacity", c, "opacityLabel");
+    opacityLabel = caption(QT_TRANSLATE_NOOP("ClipartWidget", "Opacity"), c, "opacityLabel");
     opacitySlider = slider<SubSlider>(c, "opacitySlider", 0, 100, 100);
     opacitySpinBox = intBox(c, "opacitySpinBox", 100);
     gridLayout_6->addWidget(opacityLabel, 0, 0);
@@ -221,19 +222,19 @@ void ClipartWidget::Form::setupUi(QWidget *panel)
         line->setMaximumHeight(2);
         title->addWidget(line, 0, column);
     }
-    label_17 = new QLabel(tr2("Shadow"), c);
+    label_17 = new QLabel(ClipartWidget::tr("Shadow"), c);
     label_17->setObjectName(QStringLiteral("label_17"));
     label_17->setAlignment(Qt::AlignCenter);
     title->addWidget(label_17, 0, 1);
     gridLayout_6->addLayout(title, 1, 0, 1, 3);
 
-    opacityLabel_2 = caption("Level", c, "opacityLabel_2");
+    opacityLabel_2 = caption(QT_TRANSLATE_NOOP("ClipartWidget", "Level"), c, "opacityLabel_2");
     sOpacitySlider = slider<SubSlider>(c, "sOpacitySlider", 0, 100, 0);
     sOpacitySpinBox = intBox(c, "sOpacitySpinBox", 0);
-    opacityLabel_3 = caption("Softness", c, "opacityLabel_3");
+    opacityLabel_3 = caption(QT_TRANSLATE_NOOP("ClipartWidget", "Softness"), c, "opacityLabel_3");
     sSoftessSlider = slider<SubSlider>(c, "sSoftessSlider", 0, 100, 30);
     sSoftessSpinBox = intBox(c, "sSoftessSpinBox", 30);
-    opacityLabel_4 = caption("Angle", c, "opacityLabel_4");
+    opacityLabel_4 = caption(QT_TRANSLATE_NOOP("ClipartWidget", "Angle"), c, "opacityLabel_4");
     sAngleSlider = slider<SubCenterSlider>(c, "sAngleSlider", -1800, 1800, 1350);
     sAngleSpinBox = spinBox<LabelDoubleSpinBox>(c, "sAngleSpinBox");
     sAngleSpinBox->setFixedHeight(28);
@@ -242,7 +243,7 @@ void ClipartWidget::Form::setupUi(QWidget *panel)
     sAngleSpinBox->setSingleStep(5);
     sAngleSpinBox->setValue(135);
     sAngleSpinBox->setSuffix(QStringLiteral("\u00b0"));
-    opacityLabel_5 = caption("Shift", c, "opacityLabel_5");
+    opacityLabel_5 = caption(QT_TRANSLATE_NOOP("ClipartWidget", "Shift"), c, "opacityLabel_5");
     sShiftSlider = slider<SubSlider>(c, "sShiftSlider", 0, 100, 30);
     sShiftSpinBox = intBox(c, "sShiftSpinBox", 30);
     QWidget *const rows[][3] = {{opacityLabel_2, sOpacitySlider, sOpacitySpinBox},
@@ -290,16 +291,16 @@ void ClipartWidget::Form::setupUi(QWidget *panel)
     gridLayout_2->addWidget(cancelButton, 0, 2);
     gridLayout_3->addLayout(gridLayout_2, 7, 0);
 
-    addButton->setText(tr2("Add clipart"));
-    loadButton->setText(tr2("Choose from file"));
+    addButton->setText(ClipartWidget::tr("Add clipart"));
+    loadButton->setText(ClipartWidget::tr("Choose from file"));
     deleteButton->setText(QString());
-    deleteButton->setToolTip(tr2("Delete layer"));
-    clipartButton->setText(tr2("Cliparts"));
-    settingsButton->setText(tr2("Settings"));
-    addButton_2->setText(tr2("Add another clipart"));
-    resetButton->setText(tr2("Reset all"));
-    completeButton->setText(tr2("Apply"));
-    cancelButton->setText(tr2("Cancel"));
+    deleteButton->setToolTip(ClipartWidget::tr("Delete layer"));
+    clipartButton->setText(ClipartWidget::tr("Cliparts"));
+    settingsButton->setText(ClipartWidget::tr("Settings"));
+    addButton_2->setText(ClipartWidget::tr("Add another clipart"));
+    resetButton->setText(ClipartWidget::tr("Reset all"));
+    completeButton->setText(ClipartWidget::tr("Apply"));
+    cancelButton->setText(ClipartWidget::tr("Cancel"));
 
     QWidget::setTabOrder(addButton, loadButton);
     QWidget::setTabOrder(loadButton, deleteButton);

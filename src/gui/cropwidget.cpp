@@ -36,7 +36,6 @@
 #include <cmath>
 
 namespace {
-QString trCrop(const char *text) { return QCoreApplication::translate("CropWidget", text); }
 const QColor IconBackground(61, 63, 69, 0);
 int iconSize() { return int(80 * screenScaleFactor()); }
 Crop *cropTool() { return Engine::instance()->crop(); }
@@ -52,7 +51,7 @@ void CropWidget::Form::setupUi(QWidget *panel)
     header = new Header(panel);
     header->setObjectName(QStringLiteral("header"));
     header->setFixedHeight(33);
-    header->setTitle(trCrop("Crop"));
+    header->setTitle(CropWidget::tr("Crop"));
     outer->addWidget(header, 0, 0);
     scrollArea = toolScrollArea(panel);
     outer->addWidget(scrollArea, 1, 0);
@@ -81,14 +80,14 @@ void CropWidget::Form::setupUi(QWidget *panel)
     cropListWidget->setItemDelegate(new PreviewDelegate(cropListWidget));
     grid->addWidget(cropListWidget, 1, 0, 1, 3);
 
-    verticalCheckBox = new QCheckBox(trCrop("Vertical proportion"), c);
+    verticalCheckBox = new QCheckBox(CropWidget::tr("Vertical proportion"), c);
     verticalCheckBox->setObjectName(QStringLiteral("verticalCheckBox"));
     grid->addWidget(verticalCheckBox, 2, 0, 1, 3);
 
     auto *sizes = new QGridLayout;
     sizes->setColumnStretch(0, 1);
     sizes->setColumnStretch(2, 1);
-    pLabel_2 = new QLabel(trCrop("Proportions:"), c);
+    pLabel_2 = new QLabel(CropWidget::tr("Proportions:"), c);
     pLabel_2->setObjectName(QStringLiteral("pLabel_2"));
     grid->addWidget(pLabel_2, 3, 0);
     wSpinBox = new QSpinBox(c);
@@ -106,19 +105,23 @@ void CropWidget::Form::setupUi(QWidget *panel)
     sizes->addWidget(hSpinBox, 0, 2);
     grid->addLayout(sizes, 3, 1, 1, 2);
 
-    label_3 = new QLabel(trCrop("Grid overlay:"), c);
+    label_3 = new QLabel(CropWidget::tr("Grid overlay:"), c);
     label_3->setObjectName(QStringLiteral("label_3"));
     grid->addWidget(label_3, 4, 0);
     gridComboBox = new ComboBox(c);
     gridComboBox->setObjectName(QStringLiteral("gridComboBox"));
     gridComboBox->setMinimumHeight(34);
     gridComboBox->setItemDelegate(new ComboBoxPopupItemDelegate(gridComboBox));
-    for (const char *name : {"None", "Rule of Thirds", "Grid", "Diagonal", "Triangle", "Golden ratio", "Golden spiral"})
-        gridComboBox->addItem(trCrop(name));
+    for (const char *name :
+         {QT_TRANSLATE_NOOP("CropWidget", "None"), QT_TRANSLATE_NOOP("CropWidget", "Rule of Thirds"),
+          QT_TRANSLATE_NOOP("CropWidget", "Grid"), QT_TRANSLATE_NOOP("CropWidget", "Diagonal"),
+          QT_TRANSLATE_NOOP("CropWidget", "Triangle"), QT_TRANSLATE_NOOP("CropWidget", "Golden ratio"),
+          QT_TRANSLATE_NOOP("CropWidget", "Golden spiral")})
+        gridComboBox->addItem(CropWidget::tr(name));
     gridComboBox->setCurrentIndex(1);
     grid->addWidget(gridComboBox, 4, 1, 1, 2);
 
-    rotateLabel = new QLabel(trCrop("Rotate:"), c);
+    rotateLabel = new QLabel(CropWidget::tr("Rotate:"), c);
     rotateLabel->setObjectName(QStringLiteral("rotateLabel"));
     grid->addWidget(rotateLabel, 5, 0);
     rotateSlider = new SubCenterSlider(c);
@@ -141,10 +144,10 @@ void CropWidget::Form::setupUi(QWidget *panel)
     grid->addWidget(rotateSpinBox, 5, 2);
 
     auto *turns = new QGridLayout;
-    rotateLeftButton = new QPushButton(trCrop("Rotate -90\u00b0"), c);
+    rotateLeftButton = new QPushButton(CropWidget::tr("Rotate -90\u00b0"), c);
     rotateLeftButton->setObjectName(QStringLiteral("rotateLeftButton"));
     rotateLeftButton->setIcon(QIcon(QStringLiteral(":/resources/icons/18/ic_rotate_left_white_18dp.png")));
-    rotateRightButton = new QPushButton(trCrop("Rotate +90\u00b0"), c);
+    rotateRightButton = new QPushButton(CropWidget::tr("Rotate +90\u00b0"), c);
     rotateRightButton->setObjectName(QStringLiteral("rotateRightButton"));
     rotateRightButton->setIcon(QIcon(QStringLiteral(":/resources/icons/18/ic_rotate_right_white_18dp.png")));
     for (QPushButton *b : {rotateLeftButton, rotateRightButton})
@@ -156,7 +159,7 @@ void CropWidget::Form::setupUi(QWidget *panel)
 
     auto *resetRow = new QHBoxLayout;
     resetRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    resetButton = new ClickableLabel(trCrop("Reset all"), c);
+    resetButton = new ClickableLabel(CropWidget::tr("Reset all"), c);
     resetButton->setObjectName(QStringLiteral("resetButton"));
     resetButton->setMinimumHeight(28);
     resetButton->setAlignment(Qt::AlignCenter);
@@ -168,9 +171,9 @@ void CropWidget::Form::setupUi(QWidget *panel)
     buttons->setSpacing(0);
     completeButton = new AlterColorButton(c);
     completeButton->setObjectName(QStringLiteral("completeButton"));
-    completeButton->setText(trCrop("Apply"));
+    completeButton->setText(CropWidget::tr("Apply"));
     completeButton->setIcon(QIcon(QStringLiteral(":/styles/dark/resources/styles/dark/Done.png")));
-    cancelButton = new QPushButton(trCrop("Cancel"), c);
+    cancelButton = new QPushButton(CropWidget::tr("Cancel"), c);
     cancelButton->setObjectName(QStringLiteral("cancelButton"));
     cancelButton->setIcon(QIcon(QStringLiteral(":/styles/dark/resources/styles/dark/Cancel.png")));
     for (QPushButton *b : {static_cast<QPushButton *>(completeButton), cancelButton}) {
@@ -588,13 +591,13 @@ void CropWidget::readRatio()
     RatioEntry free;
     free.w = -1;
     free.h = 0;
-    free.name = trCrop("Free aspect ratio");
+    free.name = CropWidget::tr("Free aspect ratio");
     free.icon = resourceIcon(QStringLiteral("://resources/icons/cropFree.png"));
     ratioEntries.append(free);
     RatioEntry keep;
     keep.w = 0;
     keep.h = -1;
-    keep.name = trCrop("Keep aspect ratio");
+    keep.name = CropWidget::tr("Keep aspect ratio");
     keep.icon = resourceIcon(QStringLiteral("://resources/icons/cropKeep.png"));
     ratioEntries.append(keep);
     const QString code = Engine::languageCode();
@@ -608,7 +611,7 @@ void CropWidget::readRatio()
     RatioEntry custom;
     custom.w = 1;
     custom.h = 1;
-    custom.name = trCrop("Custom proportions");
+    custom.name = CropWidget::tr("Custom proportions");
     custom.icon = resourceIcon(QStringLiteral("://resources/icons/cropNew.png"));
     ratioEntries.append(custom);
 }

@@ -1,4 +1,5 @@
 #include "gui/debugwidgetform.h"
+#include "gui/debugwidget.h"
 
 #include "gui/slider.h"
 #include "gui/splineviewer.h"
@@ -132,7 +133,7 @@ void subPair(Tab *tab, const char *label, SubSlider *&s, QSpinBox *&box, const c
 
 void DebugWidgetForm::setupUi(QWidget *window)
 {
-    window->setWindowTitle(tr("Debug"));
+    window->setWindowTitle(DebugWidget::tr("Debug"));
     window->resize(735, 727);
     gridLayout = new QGridLayout(window);
     debugSettingsTabWidget = named(new QTabWidget(window), "debugSettingsTabWidget");
@@ -295,12 +296,12 @@ void DebugWidgetForm::setupUi(QWidget *window)
         static const double eyeValues[6] = {0.2, 0.25, 0.25, 0.25, 0.1, 0.1};
         for (int i = 0; i < 7; ++i) {
             facePlasticK[i] = dspin(faceNames[i], 0.01, 0.9, faceValues[i], 0.05);
-            t.grid->addWidget(new QLabel(tr("Face k %1").arg(i + 1)), t.next, 0);
+            t.grid->addWidget(new QLabel(DebugWidget::tr("Face k %1").arg(i + 1)), t.next, 0);
             t.grid->addWidget(facePlasticK[i], t.next++, 1);
         }
         for (int i = 0; i < 6; ++i) {
             eyePlasticK[i] = dspin(eyeNames[i], 0.01, 0.9, eyeValues[i], 0.05);
-            t.grid->addWidget(new QLabel(tr("Eye k %1").arg(i + 1)), t.next, 0);
+            t.grid->addWidget(new QLabel(DebugWidget::tr("Eye k %1").arg(i + 1)), t.next, 0);
             t.grid->addWidget(eyePlasticK[i], t.next++, 1);
         }
     }
@@ -394,10 +395,10 @@ void DebugWidgetForm::setupUi(QWidget *window)
         t.row("HDR blur", {aHdrBlurSlider, spinBox_15});
         t.row("Coefficient", {aCoefficientSlider, spinBox_18});
         t.row("Shift", {aShiftSlider, spinBox_22});
-        t.grid->addWidget(new QLabel(tr("Contrast (slider in basic instuments)")), t.next, 0, 1, 3);
+        t.grid->addWidget(new QLabel(DebugWidget::tr("Contrast (slider in basic instuments)")), t.next, 0, 1, 3);
         t.grid->addWidget(aContrastButton, t.next++, 3);
         t.row("Coefficient", {aContrastCoefficientSlider, spinBox_19});
-        t.grid->addWidget(new QLabel(tr("Vibrance (slider in basic instuments)")), t.next, 0, 1, 3);
+        t.grid->addWidget(new QLabel(DebugWidget::tr("Vibrance (slider in basic instuments)")), t.next, 0, 1, 3);
         t.grid->addWidget(aVibranceButton, t.next++, 3);
         t.row("Coefficient", {aVibranceCoefficientSlider, spinBox_20, aVibranceButton_2});
         t.row("Sky blur color", {aSkyColorSlider, spinBox_17});
@@ -454,8 +455,8 @@ void DebugWidgetForm::setupUi(QWidget *window)
         spinBox_33 = spin("spinBox_33", 128, 4096, 1024);
         t.row("renderFactor", {spinBox_31});
         t.row("progress speed", {doubleSpinBox});
-        scratchesMaskLabel = new QLabel(tr("scratches mask"));
-        maxImageSizeLabel = new QLabel(tr("maximum image size"));
+        scratchesMaskLabel = new QLabel(DebugWidget::tr("scratches mask"));
+        maxImageSizeLabel = new QLabel(DebugWidget::tr("maximum image size"));
         t.grid->addWidget(scratchesMaskLabel, t.next, 0);
         t.grid->addWidget(spinBox_32, t.next++, 1);
         t.grid->addWidget(maxImageSizeLabel, t.next, 0);

@@ -11,7 +11,6 @@
 #include <QScrollArea>
 
 namespace {
-QString tr2(const char *text) { return QCoreApplication::translate("DecorWidget", text); }
 // The version that introduced the frame button's badge.
 const char *const FrameBadgeVersion = "8.15";
 }
@@ -21,7 +20,7 @@ void DecorWidget::Form::setupUi(QWidget *page)
     if (page->objectName().isEmpty())
         page->setObjectName(QStringLiteral("DecorWidget"));
     page->resize(352, 502);
-    page->setWindowTitle(tr2("Form"));
+    page->setWindowTitle(DecorWidget::tr("Form"));
     gridLayout = new QGridLayout(page);
     gridLayout->setObjectName(QStringLiteral("gridLayout"));
     gridLayout->setSpacing(0);
@@ -51,8 +50,8 @@ void DecorWidget::Form::setupUi(QWidget *page)
     gridLayout_2->addItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), 2, 0);
     scrollArea->setWidget(scrollAreaWidgetContents);
     gridLayout->addWidget(scrollArea, 0, 0);
-    labelButton->setText(tr2("Text and stickers"));
-    frameButton->setText(tr2("Frame"));
+    labelButton->setText(DecorWidget::tr("Text and stickers"));
+    frameButton->setText(DecorWidget::tr("Frame"));
     QMetaObject::connectSlotsByName(page);
 }
 

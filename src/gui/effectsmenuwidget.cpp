@@ -67,7 +67,8 @@ void EffectsMenuWidget::Form::setupUi(QWidget *page)
     gridLayout_2 = new QGridLayout(scrollAreaWidgetContents);
     gridLayout_2->setObjectName(QStringLiteral("gridLayout_2"));
     QWidget *c = scrollAreaWidgetContents;
-    effectsButton = commandButton(c, "effectsButton", "Effects", ":/resources/icons/24/effects.png", 71, 305);
+    effectsButton = commandButton(c, "effectsButton", QT_TRANSLATE_NOOP("EffectsMenuWidget", "Effects"),
+                                  ":/resources/icons/24/effects.png", 71, 305);
     effectsButton->setStyleSheet(effectsButtonStyle());
     gridLayout_2->addWidget(effectsButton, 0, 0);
     line = new QFrame(c);
@@ -75,13 +76,14 @@ void EffectsMenuWidget::Form::setupUi(QWidget *page)
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     gridLayout_2->addWidget(line, 1, 0);
-    sunraysButton = commandButton(c, "sunraysButton", "Sunrays", ":/resources/icons/24/sunrays.png", 52, 250);
+    sunraysButton = commandButton(c, "sunraysButton", QT_TRANSLATE_NOOP("EffectsMenuWidget", "Sunrays"),
+                                  ":/resources/icons/24/sunrays.png", 52, 250);
     gridLayout_2->addWidget(sunraysButton, 2, 0);
-    toneButton = commandButton(c, "toneButton", "Tone mapping", ":/resources/icons/24/ic_tonality_white_24dp_1x.png",
-                               52, 250);
+    toneButton = commandButton(c, "toneButton", QT_TRANSLATE_NOOP("EffectsMenuWidget", "Tone mapping"),
+                               ":/resources/icons/24/ic_tonality_white_24dp_1x.png", 52, 250);
     gridLayout_2->addWidget(toneButton, 3, 0);
-    grainButton =
-        commandButton(c, "grainButton", "Grain", ":/resources/icons/24/ic_grain_white_24dp.png", 52, 250);
+    grainButton = commandButton(c, "grainButton", QT_TRANSLATE_NOOP("EffectsMenuWidget", "Grain"),
+                                ":/resources/icons/24/ic_grain_white_24dp.png", 52, 250);
     gridLayout_2->addWidget(grainButton, 4, 0);
     gridLayout_2->addItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), 5, 0);
     scrollArea->setWidget(scrollAreaWidgetContents);

@@ -9,14 +9,10 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-namespace {
-QString trDialog(const char *text) { return QCoreApplication::translate("EnterProportionDialog", text); }
-}
-
 void EnterProportionDialog::Form::setupUi(QDialog *dialog)
 {
     dialog->setObjectName(QStringLiteral("EnterProportionDialog"));
-    dialog->setWindowTitle(trDialog("Enter proportions"));
+    dialog->setWindowTitle(EnterProportionDialog::tr("Enter proportions"));
     dialog->resize(296, 89);
     dialog->setMinimumSize(296, 89);
     dialog->setMaximumSize(296, 91);
@@ -24,7 +20,7 @@ void EnterProportionDialog::Form::setupUi(QDialog *dialog)
     auto *inner = new QGridLayout;
     inner->setColumnStretch(1, 1);
     inner->setColumnStretch(3, 1);
-    pLabel_2 = new QLabel(trDialog("Proportions:"), dialog);
+    pLabel_2 = new QLabel(EnterProportionDialog::tr("Proportions:"), dialog);
     pLabel_2->setObjectName(QStringLiteral("pLabel_2"));
     inner->addWidget(pLabel_2, 0, 0);
     auto spin = [dialog](const char *name) {
@@ -45,10 +41,10 @@ void EnterProportionDialog::Form::setupUi(QDialog *dialog)
     auto *buttons = new QHBoxLayout;
     completeButton = new AlterColorButton(dialog);
     completeButton->setObjectName(QStringLiteral("completeButton"));
-    completeButton->setText(trDialog("Apply"));
+    completeButton->setText(EnterProportionDialog::tr("Apply"));
     completeButton->setIcon(QIcon(QStringLiteral(":/styles/dark/resources/styles/dark/Done.png")));
     completeButton->setMinimumHeight(37);
-    cancelButton = new QPushButton(trDialog("Cancel"), dialog);
+    cancelButton = new QPushButton(EnterProportionDialog::tr("Cancel"), dialog);
     cancelButton->setObjectName(QStringLiteral("cancelButton"));
     cancelButton->setIcon(QIcon(QStringLiteral(":/styles/dark/resources/styles/dark/Cancel.png")));
     cancelButton->setMinimumHeight(37);

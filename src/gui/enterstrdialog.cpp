@@ -15,8 +15,6 @@
 
 namespace {
 EnterStrDialog::Runner g_runner;
-
-QString trDialog(const char *text) { return QCoreApplication::translate("EnterStrDialog", text); }
 }
 
 void EnterStrDialog::Form::setupUi(QDialog *dialog)
@@ -25,14 +23,14 @@ void EnterStrDialog::Form::setupUi(QDialog *dialog)
     auto *grid = new QGridLayout(dialog);
     grid->setObjectName(QStringLiteral("gridLayout"));
     grid->setColumnStretch(1, 1);
-    label = new QLabel(trDialog("Name:"), dialog);
+    label = new QLabel(EnterStrDialog::tr("Name:"), dialog);
     label->setObjectName(QStringLiteral("label"));
     grid->addWidget(label, 0, 0);
     lineEdit = new QLineEdit(dialog);
     lineEdit->setObjectName(QStringLiteral("lineEdit"));
     lineEdit->setMinimumHeight(28);
     grid->addWidget(lineEdit, 0, 1, 1, 2);
-    categoryLabel = new QLabel(trDialog("Category:"), dialog);
+    categoryLabel = new QLabel(EnterStrDialog::tr("Category:"), dialog);
     categoryLabel->setObjectName(QStringLiteral("categoryLabel"));
     grid->addWidget(categoryLabel, 1, 0);
     categoryBox = new QComboBox(dialog);
@@ -54,11 +52,11 @@ void EnterStrDialog::Form::setupUi(QDialog *dialog)
     row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     alterSaveButton = new AlterColorButton(dialog);
     alterSaveButton->setObjectName(QStringLiteral("alterSaveButton"));
-    alterSaveButton->setText(trDialog("Save as RAW presest"));
+    alterSaveButton->setText(EnterStrDialog::tr("Save as RAW presest"));
     saveButton = new AlterColorButton(dialog);
     saveButton->setObjectName(QStringLiteral("saveButton"));
-    saveButton->setText(trDialog("Save"));
-    cancelButton = new QPushButton(trDialog("Cancel"), dialog);
+    saveButton->setText(EnterStrDialog::tr("Save"));
+    cancelButton = new QPushButton(EnterStrDialog::tr("Cancel"), dialog);
     cancelButton->setObjectName(QStringLiteral("cancelButton"));
     for (QPushButton *button : {static_cast<QPushButton *>(alterSaveButton), static_cast<QPushButton *>(saveButton),
                                 cancelButton}) {
@@ -140,9 +138,9 @@ void EnterStrDialog::on_addButton_clicked()
 {
     EnterStrDialog second;
     second.setCategoryVisible(false);
-    second.setLabelText(trDialog("Name:"));
-    second.setWindowTitle(trDialog("New category"));
-    second.setSaveButtonText(trDialog("Add"));
+    second.setLabelText(EnterStrDialog::tr("Name:"));
+    second.setWindowTitle(EnterStrDialog::tr("New category"));
+    second.setSaveButtonText(EnterStrDialog::tr("Add"));
     second.setModal(true);
     if (second.run() == QDialog::Accepted && !second.text().isEmpty()) {
         ui.categoryBox->addItem(second.text());

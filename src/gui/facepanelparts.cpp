@@ -70,18 +70,19 @@ QVector<GlamourPreset *> editedRecords(QVector<GlamourPreset> &records, bool all
     return edited;
 }
 
-void showNoFaceMessage(QWidget *parent, const char *context, const QString &category)
+// The message's texts are translated once, in this namespace's context, for every face panel.
+void showNoFaceMessage(QWidget *parent, const char * /*context*/, const QString &category)
 {
-    auto tr = [context](const char *text) { return QCoreApplication::translate(context, text); };
     YesNoDialog dialog(parent);
     dialog.setModal(true);
-    dialog.setText(tr("The program could not recognize faces in this picture. Try to open another file. If the "
-                      "error persists, contact support.\n"));
-    dialog.setWindowTitle(tr("Corvanne"));
+    dialog.setText(QCoreApplication::translate(
+        "FacePanelParts", "The program could not recognize faces in this picture. Try to open another file. If the "
+                          "error persists, contact support.\n"));
+    dialog.setWindowTitle(QCoreApplication::translate("FacePanelParts", "Corvanne"));
     dialog.setShowBoxVisible(false);
     dialog.setYesHighlighted(true);
-    dialog.setYesText(tr("Support"));
-    dialog.setNoText(tr("Cancel"));
+    dialog.setYesText(QCoreApplication::translate("FacePanelParts", "Support"));
+    dialog.setNoText(QCoreApplication::translate("FacePanelParts", "Cancel"));
     dialog.exec();
     UsageTracker::instance()->sendEvent(category, QStringLiteral("No_Recognize"));
 }

@@ -94,8 +94,6 @@ const struct {
     {"browsWidth", &FacePlasticWidget::highlightBrowsWidthControls},
 };
 
-QString trForm(const char *text) { return QCoreApplication::translate("facePlasticWidget", text); }
-
 FaceSelector *selector() { return Engine::instance()->faceSelector(); }
 
 using FacePanelParts::selectedFace;
@@ -138,7 +136,7 @@ void FacePlasticWidget::Form::setupUi(QWidget *panel)
     column->setContentsMargins(6, 6, 6, 6);
     column->setVerticalSpacing(6);
 
-    allFaceCheckBox = new QCheckBox(trForm("Processing all faces"), inner);
+    allFaceCheckBox = new QCheckBox(QCoreApplication::translate("facePlasticWidget", "Processing all faces"), inner);
     allFaceCheckBox->setObjectName(QStringLiteral("allFaceCheckBox"));
     allFaceCheckBox->setChecked(true);
     column->addWidget(allFaceCheckBox, 0, 0);
@@ -159,14 +157,15 @@ void FacePlasticWidget::Form::setupUi(QWidget *panel)
             icon->setFixedSize(20, 20);
             auto *title = new QHBoxLayout;
             title->addWidget(icon);
-            title->addWidget(new QLabel(trForm(layout.heading), contentWidget));
+            title->addWidget(
+                new QLabel(QCoreApplication::translate("facePlasticWidget", layout.heading), contentWidget));
             grid->addLayout(title, r, 1);
             grid->addWidget(FacePanelParts::sunkenLine(contentWidget), r, 2);
             ++r;
         }
         ValueRow row;
         row.field = layout.field;
-        row.label = new QLabel(trForm(layout.caption), contentWidget);
+        row.label = new QLabel(QCoreApplication::translate("facePlasticWidget", layout.caption), contentWidget);
         row.label->setObjectName(QLatin1String(layout.slider) + QStringLiteral("Label"));
         row.label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         row.slider = new SubCenterSlider(contentWidget);

@@ -88,8 +88,6 @@ const RowLayout Rows[] = {
      QT_TRANSLATE_NOOP("GlamourWidget", "Whiteness"), "teethWhiteness", &G::teethWhiteness, 0, 100, false},
 };
 
-QString trGlamour(const char *text) { return QCoreApplication::translate("GlamourWidget", text); }
-
 // The 18 glamour values and the skin-tone part of from go into to; the face and
 // the reshaping values of to stay.
 void copyRetouchValues(const GlamourPreset &from, GlamourPreset &to)
@@ -129,12 +127,12 @@ void GlamourWidget::Form::setupUi(QWidget *panel)
     header = new Header(panel);
     header->setObjectName(QStringLiteral("header"));
     gridLayout->addWidget(header, 0, 0);
-    allFaceCheckBox = new QCheckBox(trGlamour("Processing all faces"), panel);
+    allFaceCheckBox = new QCheckBox(GlamourWidget::tr("Processing all faces"), panel);
     allFaceCheckBox->setObjectName(QStringLiteral("allFaceCheckBox"));
     allFaceCheckBox->setChecked(true);
     allFaceCheckBox->setMinimumHeight(28);
     gridLayout->addWidget(allFaceCheckBox, 1, 0);
-    hintLabel = new QLabel(trGlamour("Select the face to be processed by mouse click"), panel);
+    hintLabel = new QLabel(GlamourWidget::tr("Select the face to be processed by mouse click"), panel);
     hintLabel->setObjectName(QStringLiteral("hintLabel"));
     hintLabel->setWordWrap(true);
     gridLayout->addWidget(hintLabel, 2, 0);
@@ -152,7 +150,7 @@ void GlamourWidget::Form::setupUi(QWidget *panel)
     glamourBgFrame->setObjectName(QStringLiteral("glamourBgFrame"));
     auto *frameLayout = new QGridLayout(glamourBgFrame);
     frameLayout->setContentsMargins(6, 6, 6, 6);
-    addPresetButton_2 = new QPushButton(trGlamour("Add preset"), glamourBgFrame);
+    addPresetButton_2 = new QPushButton(GlamourWidget::tr("Add preset"), glamourBgFrame);
     addPresetButton_2->setObjectName(QStringLiteral("addPresetButton_2"));
     addPresetButton_2->setMinimumSize(34, 34);
     addPresetButton_2->setMaximumHeight(34);
@@ -171,7 +169,7 @@ void GlamourWidget::Form::setupUi(QWidget *panel)
     listWidget->setDragEnabled(false);
     frameLayout->addWidget(listWidget, 1, 0);
     tabLayout->addWidget(glamourBgFrame, 0, 0);
-    glamourTabWidget->addTab(tab, trGlamour("Choose preset"));
+    glamourTabWidget->addTab(tab, GlamourWidget::tr("Choose preset"));
 
     // Manual values.
     tab_2 = new QWidget;
@@ -200,14 +198,14 @@ void GlamourWidget::Form::setupUi(QWidget *panel)
             icon->setPixmap(QPixmap(QLatin1String(layout.icon)));
             icon->setFixedSize(20, 20);
             h->addWidget(icon);
-            h->addWidget(new QLabel(trGlamour(layout.section), title));
+            h->addWidget(new QLabel(GlamourWidget::tr(layout.section), title));
             h->addWidget(FacePanelParts::sunkenLine(title), 1);
             grid->addWidget(title, r++, 0, 1, 3);
         }
         ValueRow row;
         row.field = layout.field;
         const QString stem = QLatin1String(layout.name);
-        row.label = new QLabel(trGlamour(layout.label), contentWidget);
+        row.label = new QLabel(GlamourWidget::tr(layout.label), contentWidget);
         row.label->setObjectName(stem + QStringLiteral("Label"));
         if (layout.centred)
             row.slider = new SubCenterSlider(contentWidget);
@@ -223,8 +221,8 @@ void GlamourWidget::Form::setupUi(QWidget *panel)
         ++r;
         rows.append(row);
         if (layout.field == &G::skinTone) {
-            grid->addWidget(new QLabel(trGlamour("Skin tone"), contentWidget), r, 0);
-            autoSkinToneCheckBox = new QCheckBox(trGlamour("auto"), contentWidget);
+            grid->addWidget(new QLabel(GlamourWidget::tr("Skin tone"), contentWidget), r, 0);
+            autoSkinToneCheckBox = new QCheckBox(GlamourWidget::tr("auto"), contentWidget);
             autoSkinToneCheckBox->setObjectName(QStringLiteral("autoSkinToneCheckBox"));
             autoSkinToneCheckBox->setChecked(true);
             grid->addWidget(autoSkinToneCheckBox, r++, 1);
@@ -236,14 +234,14 @@ void GlamourWidget::Form::setupUi(QWidget *panel)
     grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), r, 0);
     glamourScrollArea->setWidget(contentWidget);
     tab2Layout->addWidget(glamourScrollArea, 0, 0);
-    glamourTabWidget->addTab(tab_2, trGlamour("Configure manually"));
+    glamourTabWidget->addTab(tab_2, GlamourWidget::tr("Configure manually"));
     glamourTabWidget->setCurrentIndex(0);
 
     auto *resetRow = new QHBoxLayout;
     resetRow->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     resetButton = new ClickableLabel(panel);
     resetButton->setObjectName(QStringLiteral("resetButton"));
-    resetButton->setText(trGlamour("Reset all"));
+    resetButton->setText(GlamourWidget::tr("Reset all"));
     resetRow->addWidget(resetButton);
     resetRow->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     gridLayout->addLayout(resetRow, 4, 0);
@@ -251,12 +249,12 @@ void GlamourWidget::Form::setupUi(QWidget *panel)
     auto *buttons = new QHBoxLayout;
     completeButton = new AlterColorButton(panel);
     completeButton->setObjectName(QStringLiteral("completeButton"));
-    completeButton->setText(trGlamour("Apply"));
+    completeButton->setText(GlamourWidget::tr("Apply"));
     completeButton->setIcon(QIcon(QStringLiteral(":/styles/dark/resources/styles/dark/Done.png")));
     completeButton->setIconSize(QSize(18, 18));
     buttons->addWidget(completeButton);
     buttons->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    cancelButton = new QPushButton(trGlamour("Cancel"), panel);
+    cancelButton = new QPushButton(GlamourWidget::tr("Cancel"), panel);
     cancelButton->setObjectName(QStringLiteral("cancelButton"));
     cancelButton->setIcon(QIcon(QStringLiteral(":/styles/dark/resources/styles/dark/Cancel.png")));
     cancelButton->setIconSize(QSize(18, 18));

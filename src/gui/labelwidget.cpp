@@ -53,8 +53,6 @@ LabelWidget::ImageChooser g_imageChooser;
 
 const char *const ExtensionGroup = "ExtensionAds";
 constexpr qint64 StickerByteLimit = 31457280; // 30 MiB of 24-bit pixels
-
-QString trL(const char *text) { return QCoreApplication::translate("LabelWidget", text); }
 }
 
 LabelWidget::LabelWidget(QWidget *parent)
@@ -66,7 +64,7 @@ LabelWidget::LabelWidget(QWidget *parent)
         list->setResizeMode(QListView::Adjust);
         list->setItemDelegate(new PreviewDelegate(list));
     }
-    m_saveDialog.setWindowTitle(trL("Save label preset"));
+    m_saveDialog.setWindowTitle(LabelWidget::tr("Save label preset"));
     QFont font = ui->addSticker->font();
     font.setFamily(QStringLiteral("Roboto Medium"));
     font.setPixelSize(13);
@@ -112,7 +110,7 @@ LabelWidget::LabelWidget(QWidget *parent)
         emit valueChanged();
     });
 
-    ui->header->setTitle(trL("Label"));
+    ui->header->setTitle(LabelWidget::tr("Label"));
     ui->header->hideArrowButton();
     connect(ui->header, &Header::arrowButtonClicked, this, &LabelWidget::completeButtonClicked);
 
@@ -439,7 +437,8 @@ void LabelWidget::addStickerPreset(QImage preview, QString path)
 void LabelWidget::checkLabels()
 {
     QTimer::singleShot(1, this, [this] {
-        ui->opacityLabel->setText(ui->scrollArea->verticalScrollBar()->isVisible() ? trL("Opac.") : trL("Opacity"));
+        ui->opacityLabel->setText(ui->scrollArea->verticalScrollBar()->isVisible() ? LabelWidget::tr("Opac.")
+                                                                                   : LabelWidget::tr("Opacity"));
     });
 }
 
@@ -485,12 +484,12 @@ void LabelWidget::on_extensionsCloseButton_2_clicked()
 
 void LabelWidget::on_getButton_clicked()
 {
-    UrlOpener::open(QUrl(AppPaths::siteAddress() + trL("/text-styles")));
+    UrlOpener::open(QUrl(AppPaths::siteAddress() + LabelWidget::tr("/text-styles")));
 }
 
 void LabelWidget::on_getButton_2_clicked()
 {
-    UrlOpener::open(QUrl(AppPaths::siteAddress() + trL("/stickers")));
+    UrlOpener::open(QUrl(AppPaths::siteAddress() + LabelWidget::tr("/stickers")));
 }
 
 void LabelWidget::updateFonts(bool)
@@ -678,9 +677,10 @@ bool LabelWidget::limitStickerImage(QImage &image)
 
 void LabelWidget::on_addSticker_clicked()
 {
-    const QString chosen = g_imageChooser ? g_imageChooser(this)
-                                          : QFileDialog::getOpenFileName(this, trL("Open image"), QString(),
-                                                                         trL("Image Files (*.png *.jpg *.jpeg)"));
+    const QString chosen = g_imageChooser
+                               ? g_imageChooser(this)
+                               : QFileDialog::getOpenFileName(this, LabelWidget::tr("Open image"), QString(),
+                                                              LabelWidget::tr("Image Files (*.png *.jpg *.jpeg)"));
     if (chosen.isEmpty())
         return;
     const QString folder = myStickersFolder();
@@ -690,16 +690,16 @@ void LabelWidget::on_addSticker_clicked()
         image.load(chosen);
     if (image.isNull()) {
         TLOG_ERROR << "cant load image";
-        MainWindow::showWarningBox(this, trL("Warning"), trL("Can't load image: ") + chosen);
+        MainWindow::showWarningBox(this, LabelWidget::tr("Warning"), LabelWidget::tr("Can't load image: ") + chosen);
         return;
     }
     if (limitStickerImage(image))
-        MainWindow::showWarningBox(this, trL("Warning"), trL("Image has been reduced"));
+        MainWindow::showWarningBox(this, LabelWidget::tr("Warning"), LabelWidget::tr("Image has been reduced"));
     // PNG keeps the sticker's transparency.
     const QString path = folder + QString::number(nextStickerNumber(folder)) + QStringLiteral(".png");
     if (!image.save(path, "PNG")) {
         TLOG_ERROR << "cant save sticker" << path;
-        MainWindow::showWarningBox(this, trL("Warning"), trL("Can't save sticker: ") + path);
+        MainWindow::showWarningBox(this, LabelWidget::tr("Warning"), LabelWidget::tr("Can't save sticker: ") + path);
         return;
     }
     const float S = screenScaleFactor();
@@ -747,17 +747,18 @@ void LabelWidget::removeSticker()
     const QString own = QDir(myStickersFolder()).canonicalPath();
     if (!path.contains(QLatin1String("Stickers/myStickers/")) || canonical.isEmpty() || own.isEmpty()
         || !canonical.startsWith(own + QLatin1Char('/'))) {
-        MainWindow::showWarningBox(this, trL("Warning"), trL("Standard textures cannot be deleted"));
+        MainWindow::showWarningBox(this, LabelWidget::tr("Warning"),
+                                   LabelWidget::tr("Standard textures cannot be deleted"));
         return;
     }
     YesNoDialog question(this);
-    question.setText(trL("Are you sure you want to delete this sticker?"));
+    question.setText(LabelWidget::tr("Are you sure you want to delete this sticker?"));
     question.setModal(true);
     if (QWidget *window = MainWindow::instance())
         question.setWindowTitle(window->windowTitle());
     question.setShowBoxVisible(false);
-    question.setYesText(trL("Yes"));
-    question.setNoText(trL("No"));
+    question.setYesText(LabelWidget::tr("Yes"));
+    question.setNoText(LabelWidget::tr("No"));
     question.exec();
     if (question.answer <= 0)
         return;

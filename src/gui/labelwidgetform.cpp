@@ -23,7 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QString trL(const char *text) { return QCoreApplication::translate("LabelWidget", text); }
 
 template <class W>
 W *make(QWidget *parent, const char *name)
@@ -474,27 +473,27 @@ void LabelWidget::Form::setupUi(QWidget *panel)
 
 void LabelWidget::Form::retranslateUi(QWidget *panel)
 {
-    panel->setWindowTitle(trL("Form"));
+    panel->setWindowTitle(LabelWidget::tr("Form"));
     const auto text = [panel](const char *name, const char *value) {
         if (auto *w = panel->findChild<QLabel *>(QLatin1String(name)))
-            w->setText(trL(value));
+            w->setText(LabelWidget::tr(value));
     };
-    addButton->setText(trL("Add text"));
-    addStickerButton->setText(trL("Stickers"));
-    deleteButton->setToolTip(trL("Delete layer"));
-    addSticker->setText(trL("Add your sticker"));
-    label->setText(trL("Ostrel text styles for your photos!"));
-    label_4->setText(trL("Over 30 retro style stickers!"));
-    getButton->setText(trL("Get"));
-    getButton_2->setText(trL("Get"));
-    plainTextEdit->setPlainText(trL("Text"));
-    presetButton->setText(trL("Choose preset"));
-    manualButton->setText(trL("Configure manually"));
+    addButton->setText(LabelWidget::tr("Add text"));
+    addStickerButton->setText(LabelWidget::tr("Stickers"));
+    deleteButton->setToolTip(LabelWidget::tr("Delete layer"));
+    addSticker->setText(LabelWidget::tr("Add your sticker"));
+    label->setText(LabelWidget::tr("Ostrel text styles for your photos!"));
+    label_4->setText(LabelWidget::tr("Over 30 retro style stickers!"));
+    getButton->setText(LabelWidget::tr("Get"));
+    getButton_2->setText(LabelWidget::tr("Get"));
+    plainTextEdit->setPlainText(LabelWidget::tr("Text"));
+    presetButton->setText(LabelWidget::tr("Choose preset"));
+    manualButton->setText(LabelWidget::tr("Configure manually"));
     addPresetButton->setText(QStringLiteral("+"));
-    manualLink->setText(trL("Manual text settings"));
-    opacityLabel_2->setText(trL("Opacity"));
-    localCheckBox->setText(trL("English only"));
-    localCheckBox->setToolTip(trL("Hide fonts that do not support English characters"));
+    manualLink->setText(LabelWidget::tr("Manual text settings"));
+    opacityLabel_2->setText(LabelWidget::tr("Opacity"));
+    localCheckBox->setText(LabelWidget::tr("English only"));
+    localCheckBox->setToolTip(LabelWidget::tr("Hide fonts that do not support English characters"));
     boldButton->setText(QStringLiteral("B"));
     italicButton->setText(QStringLiteral("I "));
     underlineButton->setText(QStringLiteral("U"));
@@ -502,24 +501,24 @@ void LabelWidget::Form::retranslateUi(QWidget *panel)
     for (LabelSpinBox *b : {opacityStickerSpinBox, opacitySpinBox, sizeSpinBoxOutline, opacitySpinBoxShadow,
                             softnessSpinBoxshadow, shiftSpinBoxShadow})
         b->setSuffix(QString());
-    angleSpinBox->setSuffix(trL("\302\260"));
-    angleSpinBoxShadow->setSuffix(trL("\302\260"));
-    resetButton->setText(trL("Reset all"));
-    completeButton->setText(trL("Apply"));
-    cancelButton->setText(trL("Cancel"));
-    text("label_2", "Font");
-    text("label_6", "Style");
-    text("label_3", "Color");
-    text("opacityLabel", "Opacity");
-    text("sizeLabel", "Size");
-    text("label_5", "Angle");
-    text("label_17", "Outline");
-    text("label_8", "Color");
-    text("label_7", "Width");
-    text("label_18", "Shadow");
-    text("label_11", "Color");
-    text("label_10", "Amount");
-    text("label_9", "Softness");
-    text("label_12", "Angle");
-    text("label_13", "Shift");
+    angleSpinBox->setSuffix(LabelWidget::tr("\302\260"));
+    angleSpinBoxShadow->setSuffix(LabelWidget::tr("\302\260"));
+    resetButton->setText(LabelWidget::tr("Reset all"));
+    completeButton->setText(LabelWidget::tr("Apply"));
+    cancelButton->setText(LabelWidget::tr("Cancel"));
+    text("label_2", QT_TRANSLATE_NOOP("LabelWidget", "Font"));
+    text("label_6", QT_TRANSLATE_NOOP("LabelWidget", "Style"));
+    text("label_3", QT_TRANSLATE_NOOP("LabelWidget", "Color"));
+    text("opacityLabel", QT_TRANSLATE_NOOP("LabelWidget", "Opacity"));
+    text("sizeLabel", QT_TRANSLATE_NOOP("LabelWidget", "Size"));
+    text("label_5", QT_TRANSLATE_NOOP("LabelWidget", "Angle"));
+    text("label_17", QT_TRANSLATE_NOOP("LabelWidget", "Outline"));
+    text("label_8", QT_TRANSLATE_NOOP("LabelWidget", "Color"));
+    text("label_7", QT_TRANSLATE_NOOP("LabelWidget", "Width"));
+    text("label_18", QT_TRANSLATE_NOOP("LabelWidget", "Shadow"));
+    text("label_11", QT_TRANSLATE_NOOP("LabelWidget", "Color"));
+    text("label_10", QT_TRANSLATE_NOOP("LabelWidget", "Amount"));
+    text("label_9", QT_TRANSLATE_NOOP("LabelWidget", "Softness"));
+    text("label_12", QT_TRANSLATE_NOOP("LabelWidget", "Angle"));
+    text("label_13", QT_TRANSLATE_NOOP("LabelWidget", "Shift"));
 }

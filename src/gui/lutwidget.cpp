@@ -42,8 +42,6 @@ const QString AdsGroup = QStringLiteral("ExtensionAds");
 const QString AdsKey = QStringLiteral("enabledLutExtension");
 const QString LastPathKey = QStringLiteral("lutLastPath");
 
-QString trLut(const char *text) { return QCoreApplication::translate("LutWidget", text); }
-
 int halfUp(double v) { return int(std::floor(v + 0.5)); }
 
 QPushButton *formButton(const char *name, const char *icon, int iconSide, const char *text, QWidget *parent,
@@ -55,7 +53,7 @@ QPushButton *formButton(const char *name, const char *icon, int iconSide, const 
         b->setIcon(QIcon(QLatin1String(icon)));
         b->setIconSize(QSize(iconSide, iconSide));
     }
-    b->setText(trLut(text));
+    b->setText(LutWidget::tr(text));
     return b;
 }
 } // namespace
@@ -108,9 +106,10 @@ void LutWidget::Form::setupUi(QWidget *panel)
     previewWidget->setSelectionRectVisible(true);
     gridLayout_3->addWidget(previewWidget, 2, 0, 1, 2);
 
-    convertButton = formButton("convertButton", nullptr, 0, "Convert luts", c);
+    convertButton = formButton("convertButton", nullptr, 0, QT_TRANSLATE_NOOP("LutWidget", "Convert luts"), c);
     gridLayout_3->addWidget(convertButton, 3, 0, 1, 2);
-    openButton = formButton("openButton", ":/resources/icons/24/lut24_open.png", 24, "Open LUT...", c);
+    openButton = formButton("openButton", ":/resources/icons/24/lut24_open.png", 24,
+                            QT_TRANSLATE_NOOP("LutWidget", "Open LUT..."), c);
     openButton->setMinimumHeight(37);
     openButton->setMaximumHeight(34);
     gridLayout_3->addWidget(openButton, 4, 0, 1, 2);
@@ -122,7 +121,7 @@ void LutWidget::Form::setupUi(QWidget *panel)
     resetButton->setObjectName(QStringLiteral("resetButton"));
     resetButton->setMinimumHeight(28);
     resetButton->setAlignment(Qt::AlignCenter);
-    resetButton->setText(trLut("Reset all"));
+    resetButton->setText(LutWidget::tr("Reset all"));
     resetRow->addWidget(resetButton, 0, 1);
     resetRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 2);
     gridLayout_3->addLayout(resetRow, 5, 0, 1, 2);
@@ -131,12 +130,14 @@ void LutWidget::Form::setupUi(QWidget *panel)
     buttons->setObjectName(QStringLiteral("gridLayout_2"));
     buttons->setHorizontalSpacing(0);
     completeButton = new AlterColorButton(c);
-    formButton("completeButton", ":/styles/dark/resources/styles/dark/Done.png", 18, "Apply", c, completeButton);
+    formButton("completeButton", ":/styles/dark/resources/styles/dark/Done.png", 18,
+               QT_TRANSLATE_NOOP("LutWidget", "Apply"), c, completeButton);
     completeButton->setFixedHeight(37);
     completeButton->setMaximumWidth(QWIDGETSIZE_MAX);
     buttons->addWidget(completeButton, 0, 0);
     buttons->addItem(new QSpacerItem(6, 20, QSizePolicy::Fixed, QSizePolicy::Minimum), 0, 1);
-    cancelButton = formButton("cancelButton", ":/styles/dark/resources/styles/dark/Cancel.png", 18, "Cancel", c);
+    cancelButton = formButton("cancelButton", ":/styles/dark/resources/styles/dark/Cancel.png", 18,
+                              QT_TRANSLATE_NOOP("LutWidget", "Cancel"), c);
     cancelButton->setFixedHeight(37);
     cancelButton->setMaximumWidth(QWIDGETSIZE_MAX);
     buttons->addWidget(cancelButton, 0, 2);
@@ -158,8 +159,9 @@ void LutWidget::Form::setupUi(QWidget *panel)
     widgetExtensions->setFixedHeight(60);
     widgetExtensions->setMaximumWidth(QWIDGETSIZE_MAX);
     promo->addWidget(widgetExtensions);
-    const PromotionRow row = buildPromotionRow(
-        widgetExtensions, trLut("Ready-made presets to correct color problems in old photos"), trLut("Get"));
+    const PromotionRow row =
+        buildPromotionRow(widgetExtensions, LutWidget::tr("Ready-made presets to correct color problems in old photos"),
+                          LutWidget::tr("Get"));
     label = row.label;
     getButton = row.getButton;
     extensionsCloseButton = row.closeButton;
@@ -174,7 +176,7 @@ void LutWidget::Form::setupUi(QWidget *panel)
     QWidget::setTabOrder(scrollArea, previewWidget);
     QWidget::setTabOrder(previewWidget, completeButton);
     QWidget::setTabOrder(completeButton, cancelButton);
-    panel->setWindowTitle(trLut("Form"));
+    panel->setWindowTitle(LutWidget::tr("Form"));
     QMetaObject::connectSlotsByName(panel);
 }
 

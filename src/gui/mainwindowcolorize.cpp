@@ -36,8 +36,6 @@
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("MainWindow", text); }
-
 // Centre 160 pixels left of the window's centre, vertically centred.
 void placeProgress(QWidget *dialog, const QWidget *window)
 {
@@ -96,10 +94,10 @@ std::unique_ptr<BatchLoadingDialog> showProgress(MainWindow *window, bool colori
                          &BatchLoadingDialog::setProgress);
         progress->setCompactMode(false);
         progress->setTipsVisible(false);
-        progress->setTitle(tr("Converting photos to color..."));
+        progress->setTitle(MainWindow::tr("Converting photos to color..."));
     } else {
         progress->progressSpeed = 0.5;
-        progress->setTitle(tr("Restoring..."));
+        progress->setTitle(MainWindow::tr("Restoring..."));
     }
     progress->setSimulatedProgress();
     placeProgress(progress.get(), window);
@@ -128,9 +126,9 @@ QString moduleProblem(const char *library, const char *model)
 {
     QLibrary module;
     if (!loadModule(module, QLatin1String(library)))
-        return tr("The processing module is not installed: %1").arg(QLatin1String(library));
+        return MainWindow::tr("The processing module is not installed: %1").arg(QLatin1String(library));
     if (!QFileInfo(modelFilePath(QLatin1String(model))).isFile())
-        return tr("The model file of the processing module is missing: %1").arg(QLatin1String(model));
+        return MainWindow::tr("The model file of the processing module is missing: %1").arg(QLatin1String(model));
     return QString();
 }
 
@@ -190,7 +188,7 @@ void colorizeImage(MainWindow *window)
     // A missing module is told before the photo is touched.
     const QString problem = moduleProblem(ModuleNames::ColorizerLibrary, ModuleNames::ColorizeModel);
     if (!problem.isEmpty()) {
-        MainWindow::showWarningBox(window, tr("Colorize"), problem);
+        MainWindow::showWarningBox(window, MainWindow::tr("Colorize"), problem);
         return;
     }
     std::unique_ptr<BatchLoadingDialog> progress = showProgress(window, true);
@@ -208,7 +206,8 @@ void colorizeImage(MainWindow *window)
     }
     progress->close();
     if (result.isNull()) {
-        MainWindow::showWarningBox(window, tr("Colorize"), tr("The photo could not be colorized."));
+        MainWindow::showWarningBox(window, MainWindow::tr("Colorize"),
+                                   MainWindow::tr("The photo could not be colorized."));
         return;
     }
     takeResult(doc, result);
@@ -225,11 +224,12 @@ void colorizeImage(MainWindow *window)
     progress.reset();
 
     YesNoDialog question;
-    question.setWindowTitle(tr("Colorize"));
-    question.setText(tr("If the result of turning a black-and-white photo into a color one does not completely suit "
-                        "you, then you can modify the picture manually."));
-    question.setYesText(tr("Modify manually"));
-    question.setNoText(tr("Close"));
+    question.setWindowTitle(MainWindow::tr("Colorize"));
+    question.setText(
+        MainWindow::tr("If the result of turning a black-and-white photo into a color one does not completely suit "
+                       "you, then you can modify the picture manually."));
+    question.setYesText(MainWindow::tr("Modify manually"));
+    question.setNoText(MainWindow::tr("Close"));
     question.setShowBoxVisible(false);
     question.exec();
     if (question.answer > 0)
@@ -244,7 +244,7 @@ void restoreImage(MainWindow *window)
         return;
     const QString problem = moduleProblem(ModuleNames::RestoreLibrary, ModuleNames::RestoreModel);
     if (!problem.isEmpty()) {
-        MainWindow::showWarningBox(window, tr("Restore"), problem);
+        MainWindow::showWarningBox(window, MainWindow::tr("Restore"), problem);
         return;
     }
     // Modal over the window: the photo stays open and unchanged while it is restored.
@@ -268,7 +268,8 @@ void restoreImage(MainWindow *window)
     }
     progress->close();
     if (worker.resultImage.isNull()) {
-        MainWindow::showWarningBox(window, tr("Restore"), tr("The photo could not be restored."));
+        MainWindow::showWarningBox(window, MainWindow::tr("Restore"),
+                                   MainWindow::tr("The photo could not be restored."));
         return;
     }
     const QSize before = doc->preset.mainImg.size();
@@ -310,14 +311,14 @@ void enterManualColoring(MainWindow *window)
     coloring->gpuEntryWasEnabled = window->form()->actionUse_GPU->isEnabled();
     window->form()->actionUse_GPU->setEnabled(false);
     setCpuViewCursor(Qt::BlankCursor);
-    const QString page = tr("colorize-photo.php");
+    const QString page = MainWindow::tr("colorize-photo.php");
     const QString fallback = QStringLiteral("colorize-photo.php");
     const QString video = QStringLiteral("#video");
     emit coloring->setQuestionLink(
         SiteLinks::pageAddress(page, fallback, SiteLinks::utmQuery(QStringLiteral("headers")), video));
     if (window->tutorialWidget)
         window->tutorialWidget->showTip(
-            tr("How to manually adjust the coloring of black and white photos? Watch the video."),
+            MainWindow::tr("How to manually adjust the coloring of black and white photos? Watch the video."),
             SiteLinks::pageAddress(page, fallback, SiteLinks::utmQuery(QStringLiteral("panels")), video));
 }
 

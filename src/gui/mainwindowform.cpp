@@ -1,5 +1,6 @@
 #include "gui/mainwindowform.h"
 #include "gui/histogramwidget.h"
+#include "gui/mainwindow.h"
 #include "gui/panelheaders.h"
 #include "gui/preview.h"
 
@@ -49,11 +50,6 @@ QMenu *newMenu(QWidget *parent, const char *name)
     auto *menu = new QMenu(parent);
     menu->setObjectName(QLatin1String(name));
     return menu;
-}
-
-QString tr(const char *text, const char *disambiguation = nullptr)
-{
-    return QCoreApplication::translate("MainWindow", text, disambiguation);
 }
 
 } // namespace
@@ -392,101 +388,101 @@ void MainWindowForm::retranslateUi(QMainWindow *window)
 {
     window->setWindowTitle(QString());
 
-    actionOpen->setText(tr("Open photo"));
-    actionOpen->setShortcut(QKeySequence(tr("Ctrl+O")));
-    actionSave->setText(tr("Save..."));
-    actionSave->setShortcut(QKeySequence(tr("Ctrl+S")));
-    actionSave_as->setText(tr("Save as"));
-    actionJPEG->setText(tr("JPEG"));
-    actionPNG->setText(tr("PNG"));
-    actionBMP_2->setText(tr("BMP"));
-    actionTIFF->setText(tr("TIFF"));
-    actionResize_and_save->setText(tr("Resize and save..."));
-    actionScan->setText(tr("Scan"));
-    actionPrint->setText(tr("Print"));
-    actionPrint->setShortcut(QKeySequence(tr("Ctrl+P")));
-    actionSet_as_wallpaper->setText(tr("Set as wallpaper"));
-    actionClose_current_image->setText(tr("Close current image"));
-    actionExit->setText(tr("Exit"));
+    actionOpen->setText(MainWindow::tr("Open photo"));
+    actionOpen->setShortcut(QKeySequence(MainWindow::tr("Ctrl+O")));
+    actionSave->setText(MainWindow::tr("Save..."));
+    actionSave->setShortcut(QKeySequence(MainWindow::tr("Ctrl+S")));
+    actionSave_as->setText(MainWindow::tr("Save as"));
+    actionJPEG->setText(MainWindow::tr("JPEG"));
+    actionPNG->setText(MainWindow::tr("PNG"));
+    actionBMP_2->setText(MainWindow::tr("BMP"));
+    actionTIFF->setText(MainWindow::tr("TIFF"));
+    actionResize_and_save->setText(MainWindow::tr("Resize and save..."));
+    actionScan->setText(MainWindow::tr("Scan"));
+    actionPrint->setText(MainWindow::tr("Print"));
+    actionPrint->setShortcut(QKeySequence(MainWindow::tr("Ctrl+P")));
+    actionSet_as_wallpaper->setText(MainWindow::tr("Set as wallpaper"));
+    actionClose_current_image->setText(MainWindow::tr("Close current image"));
+    actionExit->setText(MainWindow::tr("Exit"));
     actionExit->setShortcut(QKeySequence(QString()));
 
-    actionUndo->setText(tr("Undo"));
-    actionUndo->setShortcut(QKeySequence(tr("Ctrl+Z")));
-    actionRedo->setText(tr("Redo"));
-    actionRedo->setShortcut(QKeySequence(tr("Ctrl+Y")));
-    actionReturn_to_original->setText(tr("Return to original"));
-    actionCopy->setText(tr("Copy"));
-    actionPaste->setText(tr("Paste"));
-    actionPreferencese->setText(tr("Preferences"));
+    actionUndo->setText(MainWindow::tr("Undo"));
+    actionUndo->setShortcut(QKeySequence(MainWindow::tr("Ctrl+Z")));
+    actionRedo->setText(MainWindow::tr("Redo"));
+    actionRedo->setShortcut(QKeySequence(MainWindow::tr("Ctrl+Y")));
+    actionReturn_to_original->setText(MainWindow::tr("Return to original"));
+    actionCopy->setText(MainWindow::tr("Copy"));
+    actionPaste->setText(MainWindow::tr("Paste"));
+    actionPreferencese->setText(MainWindow::tr("Preferences"));
 
-    actionCrop_and_rotate->setText(tr("Crop and rotate"));
-    action90ToTheRight->setText(tr("90 \302\260 to the right"));
-    action90ToTheLeft->setText(tr("90 \302\260 to the left"));
-    action180ToTheRight->setText(tr("180 \302\260 to the right"));
-    actionDistortion_correction->setText(tr("Distortion correction"));
-    actionForeground_extraction->setText(tr("Foreground extraction"));
-    actionInsert_Picture->setText(tr("Insert Picture"));
-    actionVignetting->setText(tr("Vignetting"));
-    action3D_LUT->setText(tr("3D LUT"));
-    actionDenoise->setText(tr("Denoise"));
-    actionCurves->setText(tr("Curves"));
-    actionEffects->setText(tr("Effects", "name"));
+    actionCrop_and_rotate->setText(MainWindow::tr("Crop and rotate"));
+    action90ToTheRight->setText(MainWindow::tr("90 \302\260 to the right"));
+    action90ToTheLeft->setText(MainWindow::tr("90 \302\260 to the left"));
+    action180ToTheRight->setText(MainWindow::tr("180 \302\260 to the right"));
+    actionDistortion_correction->setText(MainWindow::tr("Distortion correction"));
+    actionForeground_extraction->setText(MainWindow::tr("Foreground extraction"));
+    actionInsert_Picture->setText(MainWindow::tr("Insert Picture"));
+    actionVignetting->setText(MainWindow::tr("Vignetting"));
+    action3D_LUT->setText(MainWindow::tr("3D LUT"));
+    actionDenoise->setText(MainWindow::tr("Denoise"));
+    actionCurves->setText(MainWindow::tr("Curves"));
+    actionEffects->setText(MainWindow::tr("Effects", "name"));
     actionEffects->setShortcut(QKeySequence(QString()));
-    actionAdd_text->setText(tr("Add label"));
-    actionAdd_sticker->setText(tr("Add sticker"));
+    actionAdd_text->setText(MainWindow::tr("Add label"));
+    actionAdd_sticker->setText(MainWindow::tr("Add sticker"));
 
-    actionGlamour->setText(tr("Glamour"));
-    actionFace_plastic->setText(tr("Face plastic"));
-    actionHealing_brush->setText(tr("Healing brush"));
-    actionRed_eyes_correction->setText(tr("Red eyes correction"));
-    actionStamp_removing_objects->setText(tr("Stamp (removing objects)"));
-    actionPatch->setText(tr("Patch"));
-    actionColoring->setText(tr("Coloring"));
-    actionAdjustment_brush->setText(tr("Adjustment brush"));
-    actionLinear_gradient->setText(tr("Linear gradient"));
-    actionRadial_gradient->setText(tr("Radial filter"));
+    actionGlamour->setText(MainWindow::tr("Glamour"));
+    actionFace_plastic->setText(MainWindow::tr("Face plastic"));
+    actionHealing_brush->setText(MainWindow::tr("Healing brush"));
+    actionRed_eyes_correction->setText(MainWindow::tr("Red eyes correction"));
+    actionStamp_removing_objects->setText(MainWindow::tr("Stamp (removing objects)"));
+    actionPatch->setText(MainWindow::tr("Patch"));
+    actionColoring->setText(MainWindow::tr("Coloring"));
+    actionAdjustment_brush->setText(MainWindow::tr("Adjustment brush"));
+    actionLinear_gradient->setText(MainWindow::tr("Linear gradient"));
+    actionRadial_gradient->setText(MainWindow::tr("Radial filter"));
 
-    actionSunrays->setText(tr("Sunrays"));
-    actionTone_mapping->setText(tr("Tone mapping"));
-    actionFilm_grain->setText(tr("Film grain"));
+    actionSunrays->setText(MainWindow::tr("Sunrays"));
+    actionTone_mapping->setText(MainWindow::tr("Tone mapping"));
+    actionFilm_grain->setText(MainWindow::tr("Film grain"));
 
-    actionZoom_in->setText(tr("Zoom in"));
-    actionZoom_out->setText(tr("Zoom out"));
-    action100->setText(tr("100%"));
-    actionFit_in_view->setText(tr("Fit"));
-    actionEnglish->setText(tr("English"));
-    actionFrancais->setText(tr("Fran\303\247ais"));
-    actionItalian->setText(tr("Italiano"));
-    actionDeutsch->setText(tr("Deutsch"));
-    actionPolish->setText(tr("Polish"));
-    actionSpanish->setText(tr("Spanish"));
-    actionMaximum->setText(tr("Maximum"));
-    actionOptimum->setText(tr("Optimum"));
-    actionNormal->setText(tr("Normal"));
-    actionLowForSlowSystem->setText(tr("Low (for slow system)"));
-    actionUse_GPU->setText(tr("Use GPU"));
+    actionZoom_in->setText(MainWindow::tr("Zoom in"));
+    actionZoom_out->setText(MainWindow::tr("Zoom out"));
+    action100->setText(MainWindow::tr("100%"));
+    actionFit_in_view->setText(MainWindow::tr("Fit"));
+    actionEnglish->setText(MainWindow::tr("English"));
+    actionFrancais->setText(MainWindow::tr("Fran\303\247ais"));
+    actionItalian->setText(MainWindow::tr("Italiano"));
+    actionDeutsch->setText(MainWindow::tr("Deutsch"));
+    actionPolish->setText(MainWindow::tr("Polish"));
+    actionSpanish->setText(MainWindow::tr("Spanish"));
+    actionMaximum->setText(MainWindow::tr("Maximum"));
+    actionOptimum->setText(MainWindow::tr("Optimum"));
+    actionNormal->setText(MainWindow::tr("Normal"));
+    actionLowForSlowSystem->setText(MainWindow::tr("Low (for slow system)"));
+    actionUse_GPU->setText(MainWindow::tr("Use GPU"));
 
-    actionOnline_tutorial->setText(tr("Online tutorial"));
-    actionBeginTutorial->setText(tr("Undergo training"));
-    actionSamples->setText(tr("Samples"));
-    actionWebsite->setText(tr("Website"));
-    actionYouTube_tutorials->setText(tr("YouTube tutorials"));
-    actionCheck_update->setText(tr("Check update"));
-    actionSupport->setText(tr("Support"));
-    actionSuggest_a_new_feature->setText(tr("Suggest a new feature"));
-    actionAboute->setText(tr("About"));
+    actionOnline_tutorial->setText(MainWindow::tr("Online tutorial"));
+    actionBeginTutorial->setText(MainWindow::tr("Undergo training"));
+    actionSamples->setText(MainWindow::tr("Samples"));
+    actionWebsite->setText(MainWindow::tr("Website"));
+    actionYouTube_tutorials->setText(MainWindow::tr("YouTube tutorials"));
+    actionCheck_update->setText(MainWindow::tr("Check update"));
+    actionSupport->setText(MainWindow::tr("Support"));
+    actionSuggest_a_new_feature->setText(MainWindow::tr("Suggest a new feature"));
+    actionAboute->setText(MainWindow::tr("About"));
 
-    menuFile->setTitle(tr("File"));
-    menuOpen_recent->setTitle(tr("Recent photo"));
-    menuFast_export->setTitle(tr("Fast export"));
-    menuEdit->setTitle(tr("Edit"));
-    menuTools->setTitle(tr("Tools"));
-    menuRotateImage->setTitle(tr("Rotate image"));
-    menuRetouch->setTitle(tr("Retouch"));
-    menuEffects->setTitle(tr("Effects"));
-    menuView->setTitle(tr("View"));
-    menuLanguage->setTitle(tr("Language"));
-    menuColorizeQuality->setTitle(tr("Colorize quality"));
-    menuHelp->setTitle(tr("Help"));
-    menuLearning_Articles->setTitle(tr("Learning Articles"));
+    menuFile->setTitle(MainWindow::tr("File"));
+    menuOpen_recent->setTitle(MainWindow::tr("Recent photo"));
+    menuFast_export->setTitle(MainWindow::tr("Fast export"));
+    menuEdit->setTitle(MainWindow::tr("Edit"));
+    menuTools->setTitle(MainWindow::tr("Tools"));
+    menuRotateImage->setTitle(MainWindow::tr("Rotate image"));
+    menuRetouch->setTitle(MainWindow::tr("Retouch"));
+    menuEffects->setTitle(MainWindow::tr("Effects"));
+    menuView->setTitle(MainWindow::tr("View"));
+    menuLanguage->setTitle(MainWindow::tr("Language"));
+    menuColorizeQuality->setTitle(MainWindow::tr("Colorize quality"));
+    menuHelp->setTitle(MainWindow::tr("Help"));
+    menuLearning_Articles->setTitle(MainWindow::tr("Learning Articles"));
 }

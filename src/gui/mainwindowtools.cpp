@@ -259,9 +259,9 @@ void MainWindow::initWidgets()
         }
         return widget;
     };
-    navigatePopup = popup("navigatePopup", "Press Space for navigating.");
-    miniViewPopup = popup("miniViewPopup", "Select a fragment of the image for detailed viewing.");
-    resizePopup = popup("resizePopup", "The image was reduced due to system limitations.");
+    navigatePopup = popup("navigatePopup", QT_TR_NOOP("Press Space for navigating."));
+    miniViewPopup = popup("miniViewPopup", QT_TR_NOOP("Select a fragment of the image for detailed viewing."));
+    resizePopup = popup("resizePopup", QT_TR_NOOP("The image was reduced due to system limitations."));
     categoryPopup = created(new (std::nothrow) PopupWidgetArrow(this), "categoryPopup");
     if (categoryPopup) {
         categoryPopup->setText(tr("Select a category of effects."));

@@ -13,12 +13,14 @@
 
 namespace RetouchPanel {
 
-ClickableLabel *addResetRow(QGridLayout *grid, QWidget *parent, int row, int span, const char *context)
+// The shared rows' texts are translated once, in their own context; context only names the caller.
+
+ClickableLabel *addResetRow(QGridLayout *grid, QWidget *parent, int row, int span, const char * /*context*/)
 {
     auto *line = new QGridLayout;
     line->setObjectName(QStringLiteral("gridLayout_5"));
     line->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 0);
-    auto *reset = new ClickableLabel(QCoreApplication::translate(context, "Reset all"), parent);
+    auto *reset = new ClickableLabel(QCoreApplication::translate("RetouchPanel", "Reset all"), parent);
     reset->setObjectName(QStringLiteral("resetBatton"));
     reset->setAlignment(Qt::AlignCenter);
     reset->setMinimumHeight(28);
@@ -28,7 +30,7 @@ ClickableLabel *addResetRow(QGridLayout *grid, QWidget *parent, int row, int spa
     return reset;
 }
 
-void addCompletionRow(QGridLayout *grid, QWidget *parent, int row, int span, const char *context,
+void addCompletionRow(QGridLayout *grid, QWidget *parent, int row, int span, const char * /*context*/,
                       const char *applyName, AlterColorButton **apply, QPushButton **cancel)
 {
     auto *line = new QGridLayout;
@@ -36,9 +38,9 @@ void addCompletionRow(QGridLayout *grid, QWidget *parent, int row, int span, con
     line->setVerticalSpacing(0);
     *apply = new AlterColorButton(parent);
     (*apply)->setObjectName(QLatin1String(applyName));
-    (*apply)->setText(QCoreApplication::translate(context, "Apply"));
+    (*apply)->setText(QCoreApplication::translate("RetouchPanel", "Apply"));
     (*apply)->setIcon(QIcon(QStringLiteral(":/styles/dark/resources/styles/dark/Done.png")));
-    *cancel = new QPushButton(QCoreApplication::translate(context, "Cancel"), parent);
+    *cancel = new QPushButton(QCoreApplication::translate("RetouchPanel", "Cancel"), parent);
     (*cancel)->setObjectName(QStringLiteral("cancelButton"));
     (*cancel)->setIcon(QIcon(QStringLiteral(":/styles/dark/resources/styles/dark/Cancel.png")));
     for (QPushButton *b : {static_cast<QPushButton *>(*apply), *cancel}) {

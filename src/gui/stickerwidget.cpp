@@ -13,16 +13,12 @@
 #include <QPushButton>
 #include <QTimer>
 
-namespace {
-QString tr2(const char *text) { return QCoreApplication::translate("StickerWidget", text); }
-}
-
 void StickerWidget::Form::setupUi(QDialog *dialog)
 {
     if (dialog->objectName().isEmpty())
         dialog->setObjectName(QStringLiteral("StickerWidget"));
     dialog->resize(308, 412);
-    dialog->setWindowTitle(tr2("Dialog"));
+    dialog->setWindowTitle(StickerWidget::tr("Dialog"));
     gridLayout = new QGridLayout(dialog);
     gridLayout->setObjectName(QStringLiteral("gridLayout"));
     widget = new QWidget(dialog);
@@ -64,7 +60,7 @@ void StickerWidget::Form::setupUi(QDialog *dialog)
     previewStickerWidget->setWordWrap(true);
     previewStickerWidget->setSelectionRectVisible(true);
     gridLayout->addWidget(previewStickerWidget, 1, 0);
-    autoLabel->setText(tr2("Catalog of stickers"));
+    autoLabel->setText(StickerWidget::tr("Catalog of stickers"));
     QMetaObject::connectSlotsByName(dialog);
 }
 

@@ -215,8 +215,10 @@ void SunraysWidget::Form::retranslateUi(QWidget *panel)
     label_19->setText(tr("Sunrays"));
     label_18->setText(tr("Sun"));
     label_17->setText(tr("Overall"));
-    const char *const captions[] = {"Amount", "Smooth", "Look",        "Number",      "Length",      "Warmth",
-                                    "Radius", "Glow amount", "Glow radius", "Warmth", "Penetration", "Randomize"};
+    const char *const captions[] = {QT_TR_NOOP("Amount"), QT_TR_NOOP("Smooth"),      QT_TR_NOOP("Look"),
+                                    QT_TR_NOOP("Number"), QT_TR_NOOP("Length"),      QT_TR_NOOP("Warmth"),
+                                    QT_TR_NOOP("Radius"), QT_TR_NOOP("Glow amount"), QT_TR_NOOP("Glow radius"),
+                                    QT_TR_NOOP("Warmth"), QT_TR_NOOP("Penetration"), QT_TR_NOOP("Randomize")};
     int i = 0;
     for (const RowSpec &r : Rows) {
         (this->*r.caption)->setText(tr(captions[i++]));

@@ -46,11 +46,9 @@ const char *const CategoryNames[] = {QT_TRANSLATE_NOOP("ToneWidget", "Colored"),
                                      QT_TRANSLATE_NOOP("ToneWidget", "Ostrel"),
                                      QT_TRANSLATE_NOOP("ToneWidget", "Other")};
 
-QString tr2(const char *text) { return QCoreApplication::translate("ToneWidget", text); }
-
 QLabel *label(const char *text, QWidget *parent, const char *name)
 {
-    auto *l = new QLabel(tr2(text), parent);
+    auto *l = new QLabel(ToneWidget::tr(text), parent);
     l->setObjectName(QLatin1String(name));
     l->setAlignment(Qt::AlignLeading | Qt::AlignLeft | Qt::AlignVCenter);
     return l;
@@ -60,7 +58,7 @@ QPushButton *modeButton(const char *text, const char *icon, QWidget *parent, con
 {
     auto *b = new OpaqButton(parent);
     b->setObjectName(QLatin1String(name));
-    b->setText(tr2(text));
+    b->setText(ToneWidget::tr(text));
     b->setIcon(QIcon(QLatin1String(icon)));
     b->setIconSize(QSize(18, 18));
     b->setMinimumHeight(34);
@@ -100,7 +98,7 @@ void ToneWidget::Form::setupUi(QWidget *panel)
     gridLayout_3->setContentsMargins(margins);
     QWidget *c = scrollAreaWidgetContents;
 
-    label_7 = label("Opacity", c, "label_7");
+    label_7 = label(QT_TRANSLATE_NOOP("ToneWidget", "Opacity"), c, "label_7");
     label_7->setMinimumWidth(55);
     gridLayout_3->addWidget(label_7, 1, 0);
     toneOpacitySlider = new SubSlider(c);
@@ -125,21 +123,22 @@ void ToneWidget::Form::setupUi(QWidget *panel)
     toneOpacitySpinBox->setSingleStep(1);
     gridLayout_3->addWidget(toneOpacitySpinBox, 1, 2);
 
-    blendLabel = label("Blend", c, "blendLabel");
+    blendLabel = label(QT_TRANSLATE_NOOP("ToneWidget", "Blend"), c, "blendLabel");
     gridLayout_3->addWidget(blendLabel, 2, 0);
     toneBlendComboBox = new ComboBox(c);
     toneBlendComboBox->setObjectName(QStringLiteral("toneBlendComboBox"));
     toneBlendComboBox->setMinimumHeight(34);
     gridLayout_3->addWidget(toneBlendComboBox, 2, 1, 1, 2);
 
-    typeLabel = label("Type", c, "typeLabel");
+    typeLabel = label(QT_TRANSLATE_NOOP("ToneWidget", "Type"), c, "typeLabel");
     gridLayout_3->addWidget(typeLabel, 3, 0);
     auto *modes = new QGridLayout;
     modes->setObjectName(QStringLiteral("gridLayout_2"));
     modes->setHorizontalSpacing(7);
-    colorButton = modeButton("Color", ":/resources/icons/18/ic_color_lens_white_18dp.png", c, "colorButton", true);
-    textureButton =
-        modeButton("Texture", ":/resources/icons/18/ic_texture_white_18dp.png", c, "textureButton", false);
+    colorButton = modeButton(QT_TRANSLATE_NOOP("ToneWidget", "Color"),
+                             ":/resources/icons/18/ic_color_lens_white_18dp.png", c, "colorButton", true);
+    textureButton = modeButton(QT_TRANSLATE_NOOP("ToneWidget", "Texture"),
+                               ":/resources/icons/18/ic_texture_white_18dp.png", c, "textureButton", false);
     modes->addWidget(colorButton, 0, 0);
     modes->addWidget(textureButton, 0, 1);
     gridLayout_3->addLayout(modes, 3, 1, 1, 2);
@@ -149,7 +148,7 @@ void ToneWidget::Form::setupUi(QWidget *panel)
     toneColor->setMinimumHeight(290);
     gridLayout_3->addWidget(toneColor, 4, 0, 1, 3);
 
-    categoryLabel = label("Category", c, "categoryLabel");
+    categoryLabel = label(QT_TRANSLATE_NOOP("ToneWidget", "Category"), c, "categoryLabel");
     gridLayout_3->addWidget(categoryLabel, 5, 0);
     categoryComboBox = new ComboBox(c);
     categoryComboBox->setObjectName(QStringLiteral("categoryComboBox"));
@@ -187,7 +186,7 @@ void ToneWidget::Form::setupUi(QWidget *panel)
     auto *resetRow = new QGridLayout;
     resetRow->setObjectName(QStringLiteral("gridLayout_5"));
     resetRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 0);
-    resetBatton = new ClickableLabel(tr2("Reset all"), panel);
+    resetBatton = new ClickableLabel(ToneWidget::tr("Reset all"), panel);
     resetBatton->setObjectName(QStringLiteral("resetBatton"));
     resetBatton->setMinimumHeight(28);
     resetBatton->setAlignment(Qt::AlignCenter);
@@ -196,13 +195,13 @@ void ToneWidget::Form::setupUi(QWidget *panel)
     bottom->addLayout(resetRow, 0, 0, 1, 2);
     completeButton = new AlterColorButton(panel);
     completeButton->setObjectName(QStringLiteral("completeButton"));
-    completeButton->setText(tr2("Apply"));
+    completeButton->setText(ToneWidget::tr("Apply"));
     completeButton->setIcon(QIcon(QStringLiteral(":/styles/dark/resources/styles/dark/Done.png")));
     completeButton->setIconSize(QSize(18, 18));
     completeButton->setMinimumHeight(37);
     bottom->addWidget(completeButton, 1, 0);
     cancelButton = new QPushButton(QIcon(QStringLiteral(":/styles/dark/resources/styles/dark/Cancel.png")),
-                                   tr2("Cancel"), panel);
+                                   ToneWidget::tr("Cancel"), panel);
     cancelButton->setObjectName(QStringLiteral("cancelButton"));
     cancelButton->setIconSize(QSize(18, 18));
     cancelButton->setMinimumHeight(37);
@@ -223,7 +222,7 @@ void ToneWidget::Form::setupUi(QWidget *panel)
     QObject::connect(toneOpacitySlider, &QSlider::valueChanged, toneOpacitySpinBox, &QSpinBox::setValue);
     QObject::connect(toneOpacitySpinBox, QOverload<int>::of(&QSpinBox::valueChanged), toneOpacitySlider,
                      &QSlider::setValue);
-    panel->setWindowTitle(tr2("Form"));
+    panel->setWindowTitle(ToneWidget::tr("Form"));
 }
 
 ToneWidget::ToneWidget(QWidget *parent)

@@ -58,6 +58,8 @@ FormFinalSave::FormFinalSave(QWidget *parent) : QDialog(parent)
     main->addLayout(top);
     main->addLayout(buttons);
     openFileButton->setFocus();
+    // The built-in texts are Russian; the language files give them in the interface's language.
+    IniLang::translateForm(this);
     connect(openFileButton, &QPushButton::clicked, this, [this] {
         openFile();
         accept();

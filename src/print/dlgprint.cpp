@@ -362,7 +362,8 @@ void FormPrint::buildUi()
     m_pageNumberEdit->setFixedWidth(48);
     m_pageNumberEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")),
                                                                    m_pageNumberEdit));
-    m_pageNumberLabel = label(QStringLiteral("PageNumberLabel"), QStringLiteral("из 1"), pagesPanel);
+    m_pageNumberLabel = label(QStringLiteral("PageNumberLabel"), VekLocalization::text(Msg::CaptionOf) + QStringLiteral(" 1"),
+                              pagesPanel);
     m_nextPageButton = new QToolButton(pagesPanel);
     m_nextPageButton->setObjectName(QStringLiteral("NextPageButton"));
     m_nextPageButton->setArrowType(Qt::RightArrow);

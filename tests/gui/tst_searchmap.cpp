@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -116,18 +117,29 @@ private slots:
     void languageFileFirst()
     {
         const QString user = QDir(AppPaths::userDataPath()).filePath(QStringLiteral("searchMap"));
+        // Codes without a shipped map of their own.
         QVERIFY(writeFile(user + QStringLiteral("/sm.json"), "{}"));
-        QCOMPARE(SearchMap::filePath(QStringLiteral("de")), user + QStringLiteral("/sm.json"));
-        QVERIFY(writeFile(user + QStringLiteral("/sm_de.json"), "{}"));
-        QCOMPARE(SearchMap::filePath(QStringLiteral("de")), user + QStringLiteral("/sm_de.json"));
-        QCOMPARE(SearchMap::filePath(QStringLiteral("fr")), user + QStringLiteral("/sm.json"));
+        QCOMPARE(SearchMap::filePath(QStringLiteral("nl")), user + QStringLiteral("/sm.json"));
+        QVERIFY(writeFile(user + QStringLiteral("/sm_nl.json"), "{}"));
+        QCOMPARE(SearchMap::filePath(QStringLiteral("nl")), user + QStringLiteral("/sm_nl.json"));
+        QCOMPARE(SearchMap::filePath(QStringLiteral("cs")), user + QStringLiteral("/sm.json"));
+        // A shipped language map comes before the common one.
+        QCOMPARE(QFileInfo(SearchMap::filePath(QStringLiteral("de"))).fileName(), QStringLiteral("sm_de.json"));
         QDir(user).removeRecursively();
     }
 
-    // The shipped English map names every key, and only those.
+    void shippedMap_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *name : {"sm.json", "sm_fr.json", "sm_it.json", "sm_de.json"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    // The shipped maps (English and the translated ones) name every key, and only those.
     void shippedMap()
     {
-        QFile file(QDir(TestSupport::dataDir()).filePath(QStringLiteral("searchMap/sm.json")));
+        QFETCH(QString, name);
+        QFile file(QDir(TestSupport::dataDir()).filePath(QStringLiteral("searchMap/") + name));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
         QCOMPARE(object.size(), SearchMap::KeyCount);
