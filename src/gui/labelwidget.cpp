@@ -114,6 +114,7 @@ LabelWidget::LabelWidget(QWidget *parent)
     ui->header->setTitle(trL("Label"));
     ui->header->hideArrowButton();
     connect(ui->header, &Header::arrowButtonClicked, this, &LabelWidget::completeButtonClicked);
+    connect(this, &LabelWidget::setQuestionLink, ui->header, &Header::setQuestionLink);
 
     updateMaxSize();
     ui->sizeLabel->hide();

@@ -21,6 +21,7 @@
 #include "startup.h"
 #include "toolframeharness.h"
 
+#include <QAction>
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QLabel>

@@ -16,6 +16,7 @@
 #include "startup.h"
 #include "toolframeharness.h"
 
+#include <QAction>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
