@@ -9,6 +9,7 @@
 #include "engine.h"
 #include "glwidget.h"
 #include "gui/mainwindowform.h"
+#include "gui/modalrun.h"
 #include "gui/preferenceswidget.h"
 #include "gui/toolpanel.h"
 #include "gui/viewcontrolpanel.h"
@@ -199,7 +200,7 @@ bool MainWindow::bakeRetouchEdits()
     question.setModal(true);
     question.setWindowTitle(windowTitle());
     question.setText(bakeQuestion());
-    question.exec();
+    runModalDialog(&question);
     if (question.answer <= 0)
         return false;
     retouchBakeConfirmed = true;
