@@ -436,6 +436,38 @@ private slots:
         QVERIFY(window->closeCurrMode(false));
     }
 
+    // Opening crop on a cropped photo moves labels, stickers and cliparts onto the
+    // whole photo; applying the same frame puts them back where they were.
+    void decorationsReturnAfterUnchangedCrop()
+    {
+        MainWindow *window = m_frame->window();
+        Engine *engine = Engine::instance();
+        window->setGpuPreference(false);
+        QVERIFY(m_frame->openPhoto(QSize(640, 480)));
+        Document *doc = m_frame->document();
+        doc->preset.cropPreset.rect = QRectF(50, 40, 400, 300);
+        engine->crop()->crop(true);
+        LabelPreset label;
+        label.pos = QPointF(100, 100);
+        label.stickerPos = QPointF(30, 20);
+        doc->preset.labelPresets << label;
+        ClipartPreset clipart;
+        clipart.pos = QPointF(120, 80);
+        doc->preset.clipartPresets << clipart;
+
+        window->modeCropActivate();
+        QCOMPARE(engine->mode(), 1);
+        QCOMPARE(doc->preset.labelPresets.first().pos, QPointF(150, 140));
+        QCOMPARE(doc->preset.labelPresets.first().stickerPos, QPointF(80, 60));
+        QCOMPARE(doc->preset.clipartPresets.first().pos, QPointF(170, 120));
+        window->toolPanel(PanelRow::Crop)->apply();
+        QCOMPARE(engine->mode(), 6);
+        QCOMPARE(doc->preset.labelPresets.first().pos, QPointF(100, 100));
+        QCOMPARE(doc->preset.labelPresets.first().stickerPos, QPointF(30, 20));
+        QCOMPARE(doc->preset.clipartPresets.first().pos, QPointF(120, 80));
+        QVERIFY(m_frame->openPhoto(QSize(900, 600)));
+    }
+
     // With the markers preference on, "Hide markers" starts unchecked, and checked
     // with it off; the healing brush follows its own preference.
     void markersFollowPreferences_data()
