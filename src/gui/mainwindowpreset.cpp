@@ -9,7 +9,6 @@
 #include "engine.h"
 #include "glwidget.h"
 #include "gui/mainwindowform.h"
-#include "gui/modalrun.h"
 #include "gui/preferenceswidget.h"
 #include "gui/toolpanel.h"
 #include "gui/viewcontrolpanel.h"
@@ -200,7 +199,7 @@ bool MainWindow::bakeRetouchEdits()
     question.setModal(true);
     question.setWindowTitle(windowTitle());
     question.setText(bakeQuestion());
-    runModalDialog(&question);
+    question.exec();
     if (question.answer <= 0)
         return false;
     retouchBakeConfirmed = true;

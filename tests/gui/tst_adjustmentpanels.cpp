@@ -17,6 +17,7 @@
 #include "services/usagetracker.h"
 #include "toolframeharness.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QPainter>
 #include <QSettings>

@@ -16,6 +16,7 @@
 #include "services/appservices.h"
 #include "toolframeharness.h"
 
+#include <QPainter>
 #include <QBuffer>
 #include <QGroupBox>
 #include <QLabel>

@@ -12,6 +12,7 @@
 #include "services/usagetracker.h"
 #include "toolframeharness.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QMenu>
 #include <QStackedLayout>

@@ -10,6 +10,7 @@
 #include "platform/screenscale.h"
 #include "testsupport.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>

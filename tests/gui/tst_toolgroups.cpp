@@ -90,6 +90,10 @@ private slots:
         MainWindow::setDialogRunner([](QDialog *) { return int(QDialog::Rejected); });
         m_frame.reset(new Frame(QList<PanelRow>{}));
         QVERIFY(m_frame->window()->glViewAvailable);
+        // Without a photo the text panel's delete button is off.
+        auto *label = qobject_cast<LabelWidget *>(m_frame->window()->toolPanel(PanelRow::Label));
+        emit Engine::instance()->label()->checkLabelButtons();
+        QVERIFY(!label->findChild<QPushButton *>("deleteButton")->isEnabled());
         QVERIFY(m_frame->openPhoto(QSize(900, 600)));
     }
     void cleanupTestCase()

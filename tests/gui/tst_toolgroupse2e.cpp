@@ -16,7 +16,6 @@
 
 #include <QAbstractSlider>
 #include <QAction>
-#include <QDialog>
 #include <QDir>
 #include <QPushButton>
 #include <QScrollBar>
@@ -98,21 +97,12 @@ private slots:
         ToolFrameHarness::forceGpuView();
         m_shots = QCoreApplication::applicationDirPath() + QStringLiteral("/toolgroups-screenshots/");
         QDir().mkpath(m_shots);
-        // The question before crop and geometry bake earlier retouching: yes.
-        MainWindow::setDialogRunner([](QDialog *dialog) {
-            if (auto *question = qobject_cast<YesNoDialog *>(dialog)) {
-                question->answer = 1;
-                return int(QDialog::Accepted);
-            }
-            return int(QDialog::Rejected);
-        });
         m_frame.reset(new Frame(QList<PanelRow>{}));
         QVERIFY(m_frame->openPhoto(QSize(800, 600)));
     }
     void cleanupTestCase()
     {
         m_frame.reset();
-        MainWindow::setDialogRunner([](QDialog *) { return int(QDialog::Rejected); });
     }
 
     void applyAndCancel_data()
@@ -166,9 +156,12 @@ private slots:
         MainWindow *window = m_frame->window();
         MainWindowForm *ui = window->form();
         Engine *engine = Engine::instance();
-        Document *doc = m_frame->document();
+        Document *doc = nullptr;
         QVERIFY(window->closeCurrMode(false));
         window->setGpuPreference(gpuOn);
+        // Each tool on a freshly opened photo.
+        QVERIFY(m_frame->openPhoto(QSize(800, 600)));
+        doc = m_frame->document();
         const QString name = route.section(QLatin1Char(':'), 1);
         const auto open = [&] {
             if (route.startsWith(QLatin1String("menu:"))) {
