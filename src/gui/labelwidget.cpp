@@ -113,6 +113,7 @@ LabelWidget::LabelWidget(QWidget *parent)
     ui->header->setTitle(LabelWidget::tr("Label"));
     ui->header->hideArrowButton();
     connect(ui->header, &Header::arrowButtonClicked, this, &LabelWidget::completeButtonClicked);
+    connect(this, &LabelWidget::setQuestionLink, ui->header, &Header::setQuestionLink);
 
     updateMaxSize();
     ui->sizeLabel->hide();

@@ -1,8 +1,4 @@
 #include "gui/mainwindow.h"
-#include "gui/colorizegroup.h"
-#include "gui/retouchgroup.h"
-#include "gui/geometrygroup.h"
-#include "gui/clipartwidget.h"
 #include "gui/rawpresetwidget.h"
 
 #include "cpurenderer.h"
@@ -71,6 +67,15 @@ MainWindow::MainWindow(QWidget *parent)
     initWidgets();
     addControlPages();
     initModeFunction();
+    reportProgress(40);
+    connectCompositionGroup();
+    reportProgress(50);
+    connectRetouchGroup();
+    reportProgress(60);
+    connectEffectsGroup();
+    reportProgress(65);
+    connectDecorGroup();
+    reportProgress(70);
     Engine::instance()->setViewControlPanel(ui->viewControlPanel);
     ui->modePanel->setButtonsEnabled(false);
     holdUnbuiltControls();
@@ -98,16 +103,6 @@ MainWindow::MainWindow(QWidget *parent)
     buildContextMenu();
     connectViewEvents();
     connectToolFrame();
-    connectCompositionGroup();
-    connectCurveDenoiseGroup();
-    connectCropGroup();
-    connectFgExtractTool();
-    GeometryGroup::connect(this);
-    RetouchGroup::connect(this);
-    connectEffectsGroup();
-    connectLabelGroup();
-    ClipartWidget::connectToWindow(this);
-    ColorizeGroup::connect(this);
 
     // Saving.
     connect(ui->actionSave, &QAction::triggered, this, &MainWindow::quickSaveAction);

@@ -389,6 +389,10 @@ public:
     void resetWindowTitle();
     void setHistogramVisible(bool value);
     void fillEffectsMenu(const QStringList &category);
+    // The four tool groups, connected once by the constructor: the tools page,
+    // the retouch page, the effects and the text tool.
+    void connectRetouchGroup();
+    void connectDecorGroup();
     // The effects group: the Effects tab, the catalogue's change, completion,
     // cancel and "+" (see mainwindoweffects.cpp).
     void connectEffectsGroup();
@@ -401,6 +405,37 @@ public:
     // entry (see mainwindowlabel.cpp).
     void connectLabelGroup();
     void prepareTextTool();
+    // The text tool's entry (the decor chooser and the Decor tab) and completion.
+    void enterTextTool();
+    void completeTextTool();
+    // The tools page's picture button: a menu of "from file" and "from catalog".
+    void clipartMenu();
+    // Seam for tests: runs a pop-up menu at a screen point and returns the chosen
+    // entry (null: closed without a choice). Null restores QMenu::exec.
+    using MenuRunner = std::function<QAction *(QMenu *, const QPoint &)>;
+    static void setMenuRunner(MenuRunner runner);
+    // The address of a help article of a tool's header: the site address, "/", the
+    // page (a translation may only rename it) and the headers' query.
+    static QString helpLink(const char *page);
+    // Hints of the tool switches: the navigation hint offered, re-armed for the
+    // next tool, the tip hidden.
+    void rearmNavigationHint();
+    void hideTip();
+    // Tools edited over the CPU view: turns the GPU view off and holds "Use GPU";
+    // true when the view was on.
+    bool suspendGpuView();
+    // wasOn: the value suspendGpuView returned. With image the GPU view gets it
+    // and the contrast pivot is recomputed before the view comes back.
+    void resumeGpuView(bool wasOn, const QImage *image = nullptr);
+    // The histogram is not recomputed while value is false.
+    void setHistogramEnabled(bool value);
+    // History position when the open tool was entered; a Cancel returns there.
+    int toolHistoryStart = -1;
+    quint64 toolHistoryDocument = 0;
+    // Records the history position of an entry (see toolHistoryStart).
+    void markToolEntry();
+    // After a Cancel: the history back to toolHistoryStart, nothing newer kept.
+    void rewindToToolEntry();
     // History position when the effects catalogue was opened; its Cancel returns there.
     int effectsHistoryStart = -1;
     // "Set as wallpaper".
@@ -452,6 +487,8 @@ public slots:
 
 private slots:
     void checkHistoryButtons();
+    // The text panel's delete button: enabled with a selected label on a photo with labels.
+    void checkLabelButtons();
 
 private:
     // Activation: leave the tool, click the tab, then the chooser's signal or the entry.
@@ -482,10 +519,6 @@ private:
     void completeCropTool();
     // Switches the view between GPU and CPU for a tool without storing the preference.
     void switchGpuView(bool on);
-    // Tools edited over the CPU view: turns the GPU view off with its entries held,
-    // true when it was on; resume brings it back showing image.
-    bool suspendGpuView();
-    void resumeGpuView(const QImage &image);
     // Undoes the engine registrations of the panels made here.
     void releasePanelRegistrations();
     // The 3D LUT tool's entry, completion and cancel.

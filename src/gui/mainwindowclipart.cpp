@@ -6,14 +6,11 @@
 #include "cpurenderer.h"
 #include "engine.h"
 #include "glwidget.h"
-#include "gui/decorwidget.h"
 #include "gui/mainwindow.h"
 
 void ClipartWidget::connectToWindow(MainWindow *window)
 {
     Engine *engine = Engine::instance();
-    if (auto *decor = qobject_cast<DecorWidget *>(window->toolPanel(PanelRow::Decor)))
-        connect(decor, &DecorWidget::labelButtonClicked, window, &MainWindow::modeLabelActivate);
     auto *panel = qobject_cast<ClipartWidget *>(window->toolPanel(PanelRow::Clipart));
     Clipart *tool = engine->clipart();
     if (!panel || !tool)
@@ -24,8 +21,10 @@ void ClipartWidget::connectToWindow(MainWindow *window)
     connect(panel, &ToolPanel::valueChanged, engine, &Engine::compute);
     connect(panel, &ToolPanel::completeButtonClicked, window, [window] {
         for (QWidget *view : {static_cast<QWidget *>(window->glWidget), static_cast<QWidget *>(window->cpuRenderer)})
-            if (view)
+            if (view) {
                 view->setCursor(Qt::ArrowCursor);
+                view->update();
+            }
     });
     panel->setDefault(Preset());
     engine->prepareClipartsLoader();

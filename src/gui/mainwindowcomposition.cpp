@@ -12,17 +12,18 @@
 #include "gui/compositionwidget.h"
 #include "gui/cropwidget.h"
 #include "gui/fgextractwidget.h"
+#include "gui/geometrygroup.h"
 #include "gui/grainwidget.h"
 #include "gui/labelwidget.h"
 #include "gui/lutwidget.h"
 #include "gui/mainwindowform.h"
+#include "gui/menulocks.h"
 #include "gui/vignettingwidget.h"
 
 #include <QAction>
 #include <QThread>
 #include <QMenu>
 
-#include <memory>
 
 void MainWindow::connectCompositionGroup()
 {
@@ -42,23 +43,26 @@ void MainWindow::connectCompositionGroup()
         tool.button->setEnabled(toolAvailable(tool.mode));
 
     connectLutTool(page);
+    ClipartWidget::connectToWindow(this);
+    if (toolPanel(PanelRow::Clipart))
+        connect(page, &CompositionWidget::clipartButtonClicked, this, &MainWindow::clipartMenu);
+    connectCropGroup();
+    GeometryGroup::connect(this);
 
     if (ToolPanel *vignetting = toolPanel(PanelRow::Vignetting)) {
         setChooserSignal(5, [page] { emit page->vignettingButtonClicked(); });
-        // Preferences are closed while the tool is open; leaving it gives back
-        // the entry's state from before (it may be held for other reasons).
-        auto preferencesWere = std::make_shared<bool>(false);
-        connect(page, &CompositionWidget::vignettingButtonClicked, this, [this, preferencesWere] {
+        // Preferences are closed while the tool is open.
+        connect(page, &CompositionWidget::vignettingButtonClicked, this, [this] {
             if (!Engine::instance()->currentDocument())
                 return;
-            if (Engine::instance()->mode() != 5)
-                *preferencesWere = ui->actionPreferencese->isEnabled();
-            ui->actionPreferencese->setEnabled(false);
+            MenuLocks::hold(ui->actionPreferencese);
             enterTool(5);
         });
         connect(vignetting, &ToolPanel::completeButtonClicked, this,
-                [this, preferencesWere] { ui->actionPreferencese->setEnabled(*preferencesWere); });
+                [this] { MenuLocks::release(ui->actionPreferencese); });
     }
+    connectCurveDenoiseGroup();
+    connectFgExtractTool();
 }
 
 // The 3D LUT tool: its entry rebuilds the catalogue's previews for the photo,

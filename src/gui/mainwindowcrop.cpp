@@ -8,6 +8,7 @@
 #include "glwidget.h"
 #include "gui/compositionwidget.h"
 #include "gui/cropwidget.h"
+#include "gui/menulocks.h"
 #include "gui/mainwindowform.h"
 #include "gui/preferenceswidget.h"
 #include "gui/viewcontrolpanel.h"
@@ -44,22 +45,28 @@ void MainWindow::switchGpuView(bool on)
 
 bool MainWindow::suspendGpuView()
 {
-    if (!AppPreferences::instance().useGpu)
-        return false;
-    switchGpuView(false);
-    ui->actionUse_GPU->setEnabled(false);
-    ui->actionPreferencese->setEnabled(false);
-    ui->viewControlPanel->setSplitViewChecked(false);
-    return true;
+    const bool wasOn = AppPreferences::instance().useGpu;
+    if (wasOn) {
+        ui->viewControlPanel->setSplitViewChecked(false);
+        switchGpuView(false);
+    }
+    MenuLocks::hold(ui->actionUse_GPU);
+    return wasOn;
 }
 
-void MainWindow::resumeGpuView(const QImage &image)
+void MainWindow::resumeGpuView(bool wasOn, const QImage *image)
 {
-    ui->actionUse_GPU->setEnabled(true);
-    ui->actionPreferencese->setEnabled(true);
+    MenuLocks::release(ui->actionUse_GPU);
+    if (AppPreferences::instance().useGpu || !wasOn)
+        return;
+    if (image) {
+        Document *doc = Engine::instance()->currentDocument();
+        if (glWidget)
+            glWidget->setImage(*image);
+        if (doc)
+            doc->preset.contrast.computeMean(doc->preset.originImg);
+    }
     switchGpuView(true);
-    if (glWidget)
-        glWidget->setImage(image);
 }
 
 void MainWindow::connectCropGroup()
@@ -93,17 +100,19 @@ void MainWindow::openCropTool()
     engine->bakeSunrays();
     if (!doc->preset.geometryPreset.isEqual(doc->basePreset.geometryPreset) && engine->flattenEdits())
         emit engine->setPreset(doc->preset);
+    // The frame is edited over the CPU view; the GPU view comes back on completion.
+    Crop *tool = engine->crop();
+    tool->gpuWasOn = suspendGpuView();
     Preset &p = doc->preset;
     // Labels, stickers and cliparts go back onto the whole photo.
     if (p.cropPreset.isValid())
         moveDecorations(p, p.cropPreset.rect.topLeft());
     p.mainImg = p.originImg;
     p.mainFileImg = p.originImg;
-    // The frame is edited over the CPU view; the GPU view comes back on completion.
-    Crop *tool = engine->crop();
-    tool->gpuWasOn = suspendGpuView();
+    markToolEntry();
     showPage(crop);
     engine->setMode(1, true);
+    MenuLocks::hold(ui->actionPreferencese);
     engine->fitInViewUpd(tool->fitFactor, true);
     emit engine->zoomChanged();
 }
@@ -114,6 +123,7 @@ void MainWindow::completeCropTool()
     Document *doc = engine->currentDocument();
     if (!doc)
         return;
+    MenuLocks::release(ui->actionPreferencese);
     Crop *tool = engine->crop();
     tool->crop();
     Preset &p = doc->preset;
@@ -123,8 +133,10 @@ void MainWindow::completeCropTool()
                  && fuzzySame(frame.width(), whole.width()) && fuzzySame(frame.height(), whole.height()));
     completeTool(1);
     Crop::releaseBuffers();
-    if (tool->gpuWasOn)
-        resumeGpuView(p.mainImg);
+    const bool gpuBack = tool->gpuWasOn && !AppPreferences::instance().useGpu;
+    resumeGpuView(tool->gpuWasOn);
+    if (gpuBack && glWidget)
+        glWidget->setImage(p.mainImg);
     tool->gpuWasOn = false;
     if (p.tonePreset.opacity != 0 && p.tonePreset.mode == 1)
         engine->toneTextureUpdate(false);
@@ -133,4 +145,5 @@ void MainWindow::completeCropTool()
     engine->fitInView(0.99f);
     if (QWidget *view = activeView())
         view->setCursor(Qt::ArrowCursor);
+    hideTip();
 }

@@ -6,11 +6,14 @@
 #include "document.h"
 #include "engine.h"
 #include "glwidget.h"
+#include "cpurenderer.h"
+#include "gui/basiccorrectionwidget.h"
 #include "gui/colorcorrectionwidget.h"
 #include "gui/compositionwidget.h"
 #include "gui/curvewidget.h"
 #include "gui/denoisewidget.h"
 #include "gui/mainwindowform.h"
+#include "gui/menulocks.h"
 #include "gui/miniview.h"
 #include "gui/preferenceswidget.h"
 #include "gui/sharpnesswidget.h"
@@ -18,6 +21,7 @@
 #include "logging.h"
 
 #include <QAction>
+#include <QCoreApplication>
 
 void MainWindow::connectCurveDenoiseGroup()
 {
@@ -30,8 +34,10 @@ void MainWindow::connectCurveDenoiseGroup()
     if (curveWidget && toolPanel(PanelRow::Curve) == curveWidget) {
         engine->setCurveWidget(curveWidget);
         connect(curveWidget, &ToolPanel::valueChanged, engine, &Engine::compute);
-        if (page)
+        if (page) {
             connect(page, &CompositionWidget::curveButtonClicked, this, [this] { enterTool(4); });
+            setChooserSignal(4, [page] { emit page->curveButtonClicked(); });
+        }
     }
 
     if (denoiseWidget && toolPanel(PanelRow::Denoise) == denoiseWidget) {
@@ -76,29 +82,31 @@ void MainWindow::openDenoiseTool()
     Document *doc = engine->currentDocument();
     if (!doc || !denoiseWidget || engine->mode() == 21)
         return;
+    denoiseGpuWasOn = suspendGpuView();
+    setHistogramEnabled(false);
     // The saved state keeps the images from before the edits are flattened.
     denoiseWidget->storeCurrentPreset();
-    denoiseGpuWasOn = AppPreferences::instance().useGpu;
-    if (denoiseGpuWasOn) {
-        switchGpuView(false);
-        ui->actionUse_GPU->setEnabled(false);
-        ui->actionPreferencese->setEnabled(false);
-        ui->viewControlPanel->setSplitViewChecked(false);
-    }
+    markToolEntry();
     if (!engine->flattenEdits()) {
         TLOG_ERROR << "denoise: the edits could not be flattened";
-        if (denoiseGpuWasOn) {
-            denoiseGpuWasOn = false;
-            ui->actionUse_GPU->setEnabled(true);
-            ui->actionPreferencese->setEnabled(true);
-            switchGpuView(true);
-        }
+        setHistogramEnabled(true);
+        resumeGpuView(denoiseGpuWasOn);
+        denoiseGpuWasOn = false;
         return;
     }
-    emit engine->setPreset(doc->preset);
+    setPreset(doc->preset);
     showPage(denoiseWidget);
     engine->setMode(21, true);
+    engine->waitRenderer();
+    MenuLocks::hold(ui->actionPreferencese);
     engine->moved(true);
+    if (cpuRenderer)
+        cpuRenderer->repaint();
+    QCoreApplication::processEvents();
+    engine->moved(true);
+    if (QWidget *view = activeView())
+        view->setCursor(Qt::ArrowCursor);
+    updateActiveView();
 }
 
 void MainWindow::completeDenoiseTool()
@@ -110,14 +118,19 @@ void MainWindow::completeDenoiseTool()
         doc->preset.denoisePreset = doc->basePreset.denoisePreset;
         denoiseWidget->setPreset(doc->preset);
     }
+    const int start = toolHistoryStart;
+    toolHistoryStart = -1;
     completeTool(21);
-    if (denoiseGpuWasOn) {
-        denoiseGpuWasOn = false;
-        ui->actionUse_GPU->setEnabled(true);
-        ui->actionPreferencese->setEnabled(true);
-        switchGpuView(true);
-        if (glWidget && doc)
-            glWidget->setImage(doc->preset.mainImg);
-    }
+    if (doc)
+        engine->removeDuplicateHistory();
+    toolHistoryStart = start;
+    rewindToToolEntry();
+    setHistogramEnabled(true);
+    resumeGpuView(denoiseGpuWasOn, doc ? &doc->preset.mainImg : nullptr);
+    denoiseGpuWasOn = false;
+    MenuLocks::release(ui->actionPreferencese);
+    if (colorCorrectionWidget)
+        if (BasicCorrectionWidget *basic = colorCorrectionWidget->basicCorrectionWidget())
+            basic->hideAutoControls(false);
     engine->moved(true);
 }

@@ -6,6 +6,8 @@
 #include "document.h"
 #include "engine.h"
 #include "logging.h"
+#include "gui/basiccorrectionwidget.h"
+#include "gui/colorcorrectionwidget.h"
 #include "gui/effectswidget.h"
 #include "gui/effectsmenuwidget.h"
 #include "gui/tonewidget.h"
@@ -23,6 +25,19 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+
+void MainWindow::rewindToToolEntry()
+{
+    const int start = toolHistoryStart;
+    toolHistoryStart = -1;
+    Document *doc = Engine::instance()->currentDocument();
+    if (!doc || doc->serial != toolHistoryDocument || start < 0 || start >= doc->history.size()
+        || doc->historyPos == start)
+        return;
+    // Back at the state of the entry (a Cancel, or changes undone): no step is left.
+    if (doc->preset.isEqual(doc->history[start], false, false, false))
+        rewindHistory(doc, start);
+}
 
 void MainWindow::connectEffectsGroup()
 {
@@ -72,11 +87,18 @@ void MainWindow::connectToneGroup()
     // The banner above the tool choosers.
     engine->setToolHeader(qobject_cast<ToolHeader *>(ui->toolHeader));
     if (EffectsMenuWidget *page = effectsMenuWidget) {
-        connect(page, &EffectsMenuWidget::effectsButtonClicked, this, &MainWindow::modeEffectsActivate);
         connect(page, &EffectsMenuWidget::toneButtonClicked, this, &MainWindow::toneEntry);
-        // The grain tool is opened through its own activation.
-        connect(page, &EffectsMenuWidget::grainButtonClicked, engine, &Engine::modeGrainActivate);
         setChooserSignal(9, [page] { emit page->toneButtonClicked(); });
+        // The chooser's grain button stays hidden; its signal is the grain entry.
+        if (toolPanel(PanelRow::Grain)) {
+            connect(page, &EffectsMenuWidget::grainButtonClicked, this, [this] {
+                // The catalogue's category hint has nothing to say here.
+                if (categoryPopup && Engine::instance()->currentDocument())
+                    categoryPopup->hideAfter(0);
+                enterTool(3);
+            });
+            setChooserSignal(3, [page] { emit page->grainButtonClicked(); });
+        }
     }
     ToneWidget *tone = toneWidget;
     if (!tone)
@@ -145,6 +167,9 @@ void MainWindow::effectsTab()
             engine->refreshEffectPreviews();
         effectsHistoryStart = doc->historyPos;
     }
+    if (colorCorrectionWidget)
+        if (BasicCorrectionWidget *basic = colorCorrectionWidget->basicCorrectionWidget())
+            basic->hideAutoControls(false);
     panel->openedPreset = doc->preset;
     panel->effectPreset = doc->preset;
     panel->storeCurrentPreset();

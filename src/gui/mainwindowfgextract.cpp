@@ -8,8 +8,14 @@
 #include "tonetexturesloader.h"
 #include "gui/compositionwidget.h"
 #include "gui/fgextractwidget.h"
+#include "gui/menulocks.h"
 #include "platform/apppaths.h"
 #include "tools/fgextract.h"
+#include "tutorial/mediainfodialog.h"
+#include "gui/mainwindowform.h"
+
+#include <QAction>
+#include <QCoreApplication>
 
 #include <QDir>
 #include <QFileInfo>
@@ -64,17 +70,27 @@ void MainWindow::openFgExtractTool()
     startBackgroundsLoader();
     // The tool works over the CPU view; the GPU view comes back on completion.
     tool->gpuWasOn = suspendGpuView();
+    setHistogramEnabled(false);
     fgExtractWidget->activate();
     if (!engine->editsNeutral() && engine->flattenEdits())
         emit engine->setPreset(doc->preset);
+    markToolEntry();
     showPage(fgExtractWidget);
     engine->setMode(20, true);
     tool->init(doc);
+    engine->waitRenderer();
+    if (QWidget *view = activeView())
+        view->setCursor(Qt::BlankCursor);
+    MenuLocks::hold(ui->actionPreferencese);
+    engine->fitInViewUpd(tool->viewFit, true);
+    updateActiveView();
+    QCoreApplication::processEvents();
+    engine->moved(true);
+    // The introduction, until its "Don't show again" is ticked.
+    MediaInfoDialog::introduce(this);
     fgExtractWidget->initialPreset = doc->preset;
-    emit fgExtractWidget->setQuestionLink(
-        helpPageAddress(QStringLiteral("replace-photo-background.php?utm_source=help&utm_medium=headers"))
-        + engine->utmCampaign());
-    engine->fitInView(tool->viewFit);
+    showNavigatePopup();
+    emit fgExtractWidget->setQuestionLink(helpLink(QT_TRANSLATE_NOOP("MainWindow", "replace-photo-background.php")));
     engine->compute();
 }
 
@@ -90,14 +106,22 @@ void MainWindow::completeFgExtractTool()
         tool->resultImage(false);
         doc->preset.fgExtractUsed = true;
     }
+    // The history is looked at once the state is complete.
+    const int start = toolHistoryStart;
+    toolHistoryStart = -1;
     completeTool(20);
     tool->releaseBuffers();
     engine->syncHistoryImages();
-    if (tool->gpuWasOn)
-        resumeGpuView(doc->preset.mainImg);
+    doc->preset.fgExtractPreset = doc->basePreset.fgExtractPreset;
+    setHistogramEnabled(true);
+    resumeGpuView(tool->gpuWasOn, &doc->preset.mainImg);
     tool->gpuWasOn = false;
     engine->historyEnabled = true;
+    toolHistoryStart = start;
+    rewindToToolEntry();
+    MenuLocks::release(ui->actionPreferencese);
     engine->fitInView(0.99f);
     if (QWidget *view = activeView())
         view->setCursor(Qt::ArrowCursor);
+    updateActiveView();
 }

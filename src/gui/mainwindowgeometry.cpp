@@ -10,16 +10,11 @@
 #include "gui/geometrywidget.h"
 #include "gui/mainwindow.h"
 #include "gui/mainwindowform.h"
+#include "gui/menulocks.h"
 #include "tools/crop.h"
 
 #include <QAction>
 #include <QMenu>
-
-namespace {
-// Enabled states of "Use GPU" and "Preferences" before the open tool held them.
-bool gpuActionWas = true;
-bool preferencesWere = true;
-} // namespace
 
 namespace GeometryGroup {
 
@@ -67,10 +62,9 @@ void open(MainWindow *window)
         doc->images[1] = QImage();
     }
     // The view kind cannot change while the tool is open.
-    gpuActionWas = ui->actionUse_GPU->isEnabled();
-    preferencesWere = ui->actionPreferencese->isEnabled();
-    ui->actionUse_GPU->setEnabled(false);
-    ui->actionPreferencese->setEnabled(false);
+    MenuLocks::hold(ui->actionUse_GPU);
+    MenuLocks::hold(ui->actionPreferencese);
+    window->markToolEntry();
     window->showPage(panel);
     engine->setMode(2, true);
     engine->fitInViewUpd(geometry->fitScale, true);
@@ -89,8 +83,8 @@ void complete(MainWindow *window)
         engine->waitRenderer();
         Geometry::ofEngine()->recomputeFromSource(doc);
     }
-    ui->actionUse_GPU->setEnabled(gpuActionWas);
-    ui->actionPreferencese->setEnabled(preferencesWere);
+    MenuLocks::release(ui->actionUse_GPU);
+    MenuLocks::release(ui->actionPreferencese);
     window->completeTool(2);
     const Preset &p = doc->preset;
     if (p.tonePreset.opacity != 0 && p.tonePreset.mode == 1)

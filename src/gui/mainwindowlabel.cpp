@@ -25,10 +25,7 @@ void MainWindow::connectLabelGroup()
     connect(tool, &Label::setEnableControl, panel, &LabelWidget::setEnableControl);
     connect(tool, &Label::labelMode, panel, &LabelWidget::labelMode);
     connect(tool, &Label::stickerMode, panel, &LabelWidget::stickerMode);
-    connect(tool, &Label::checkLabelButtons, this, [engine, panel, tool] {
-        Document *doc = engine->currentDocument();
-        panel->setDeleteButtonEnabled(doc && !doc->preset.labelPresets.isEmpty() && tool->selected());
-    });
+    connect(tool, &Label::checkLabelButtons, this, &MainWindow::checkLabelButtons);
     // "Add label" and "Add sticker" open the tool, then act as its buttons.
     connect(ui->actionAdd_text, &QAction::triggered, panel, [engine, panel] {
         if (engine->mode() == 11)

@@ -100,7 +100,7 @@ void MainWindow::checkHistoryButtons()
     ui->viewControlPanel->setUndoEnabled(undo);
     ui->actionRedo->setEnabled(redo);
     ui->viewControlPanel->setRedoEnabled(redo);
-    // The text panel's delete button follows here with its class.
+    checkLabelButtons();
     checkResetButton();
 }
 

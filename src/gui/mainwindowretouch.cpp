@@ -31,6 +31,9 @@
 
 namespace {
 
+// Neither view scroll bar showed when the red-eye tool opened.
+bool redEyesWasFitted = false;
+
 bool &markerPreference(int mode)
 {
     AppPreferences &prefs = AppPreferences::instance();
@@ -60,15 +63,6 @@ void leaveBrushTool(MainWindow *window)
     window->hideNavigatePopup();
 }
 
-// Turns the GPU view off or back on without touching the stored preference.
-void setGpuView(MainWindow *window, bool on)
-{
-    if (AppPreferences::instance().useGpu == on)
-        return;
-    AppPreferences::instance().useGpu = on;
-    window->rendererChanged();
-}
-
 void connectRedEyesAndPatch(MainWindow *window, RetouchWidget *retouch)
 {
     Engine *engine = Engine::instance();
@@ -79,14 +73,19 @@ void connectRedEyesAndPatch(MainWindow *window, RetouchWidget *retouch)
         // Runs after the frame's completion has returned to the chooser: the zoom of the
         // activation comes back unless the user zoomed since.
         QObject::connect(redEyes, &ToolPanel::completeButtonClicked, window, [window, redEyes] {
-            leaveBrushTool(window);
             Engine *engine = Engine::instance();
             Document *doc = engine->currentDocument();
-            if (doc && qFuzzyCompare(doc->scale, redEyes->scaleAfterFocus)) {
+            if (!doc)
+                return;
+            leaveBrushTool(window);
+            if (FacePanelParts::sameScale(doc->scale, redEyes->scaleAfterFocus)) {
                 engine->setScale(redEyes->scaleBeforeFocus);
-                if (redEyes->hideNavigatorOnExit)
-                    window->hideNavigatePopup();
+                if (redEyesWasFitted) {
+                    window->form()->verticalViewScrollBar->hide();
+                    window->form()->horizontalViewScrollBar->hide();
+                }
             }
+            window->hideTip();
         });
     }
     if (auto *patch = qobject_cast<PatchWidget *>(window->panelForMode(27))) {
@@ -94,10 +93,12 @@ void connectRedEyesAndPatch(MainWindow *window, RetouchWidget *retouch)
         QObject::connect(retouch, &RetouchWidget::patchButtonClicked, window, [window] { RetouchGroup::enterPatch(window); });
         window->setChooserSignal(27, [retouch] { emit retouch->patchButtonClicked(); });
         QObject::connect(patch, &ToolPanel::completeButtonClicked, window, [window, patch] {
+            window->resumeGpuView(patch->savedGpuMode);
+            patch->savedGpuMode = false;
             if (Patch *tool = Patch::instance())
                 tool->resetRegionSettings();
-            leaveBrushTool(window);
-            setGpuView(window, patch->savedGpuMode);
+            window->rearmNavigationHint();
+            window->hideTip();
             Engine::instance()->moved(true);
         });
     }
@@ -282,8 +283,12 @@ void enterRegionTool(MainWindow *window, int mode)
     SpotRemoval *tool = SpotRemoval::forMode(mode);
     if (!doc || !panel || !tool)
         return;
-    if (mode == 14)
+    if (mode == 14) {
         window->form()->menuRotateImage->setEnabled(false);
+        window->resetFaceShapes();
+    }
+    // A pending crop or geometry correction goes into the image first.
+    window->bakeGeometryEdits();
     // Remembers the regions and the history position, shows the page, enters the mode.
     window->enterTool(mode);
     if (auto *spots = qobject_cast<SpotRemovalWidget *>(panel))
@@ -332,7 +337,9 @@ void enterRedEyes(MainWindow *window)
     auto *panel = qobject_cast<RedEyesWidget *>(window->panelForMode(18));
     if (!engine->currentDocument() || !panel)
         return;
-    panel->hideNavigatorOnExit = !window->navigatePopup || !window->navigatePopup->isVisible();
+    window->resetFaceShapes();
+    window->bakeGeometryEdits();
+    redEyesWasFitted = !window->scrollBarsVisible();
     window->enterTool(18);
     engine->glamourPresetSet();
     setViewCursor(window, Qt::BlankCursor);
@@ -347,9 +354,8 @@ void enterPatch(MainWindow *window)
     auto *panel = qobject_cast<PatchWidget *>(window->panelForMode(27));
     if (!engine->currentDocument() || !panel)
         return;
-    panel->savedGpuMode = AppPreferences::instance().useGpu;
-    setGpuView(window, false);
     window->enterTool(27);
+    panel->savedGpuMode = window->suspendGpuView();
     if (Patch *tool = Patch::instance())
         tool->resetRegionSettings();
     setViewCursor(window, Qt::CrossCursor);

@@ -69,6 +69,7 @@ void enter(MainWindow *window)
     if (window->categoryPopup)
         window->categoryPopup->hideAfter(0);
     panel->onShow();
+    window->markToolEntry();
     window->showPage(panel);
     engine->setMode(25, true);
     Sunrays *rays = engine->sunrays;
@@ -96,10 +97,10 @@ void complete(MainWindow *window)
     panel->gpuWasOn = false;
     window->showPage(window->effectsMenuWidget);
     engine->setMode(10, true);
-    if (window->tutorialWidget)
-        window->tutorialWidget->hide();
+    window->hideTip();
     if (window->navigatePopup)
         window->navigatePopup->hideAfter(0);
+    window->rewindToToolEntry();
     engine->compute();
 }
 

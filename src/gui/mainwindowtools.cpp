@@ -50,7 +50,6 @@
 #include "tutorial/mediawidgetarrow.h"
 #include "tutorial/tutorialwidget.h"
 #include "gui/viewcontrolpanel.h"
-#include "platform/apppaths.h"
 #include "platform/wallpaper.h"
 
 #include <QAction>
@@ -324,6 +323,19 @@ void MainWindow::initModeFunction()
     connect(bar, &ModePanel::decorButtonClicked, this, &MainWindow::decorTab);
     // The effects group takes this tab over with the effects catalogue's own entry.
     connect(bar, &ModePanel::effectsButtonClicked, this, &MainWindow::effectsTab);
+
+    // The default completion of every tool; the groups replace it where their
+    // handlers do more.
+    int count = 0;
+    const ToolRoute *routes = toolRoutes(&count);
+    for (int i = 0; i < count; ++i) {
+        const ToolRoute &route = routes[i];
+        ToolPanel *panel = toolPanel(route.panel);
+        if (panel && route.chooserMode != route.mode) {
+            const int mode = route.mode;
+            connect(panel, &ToolPanel::completeButtonClicked, this, [this, mode] { completeTool(mode); });
+        }
+    }
 }
 
 void MainWindow::connectToolFrame()
@@ -380,15 +392,6 @@ void MainWindow::connectToolFrame()
     for (ToolPanel *panel : panels)
         if (panel)
             panel->setDefault(defaults);
-    // Completion of the tools whose chooser wiring has not taken it over.
-    for (int i = 0; i < count; ++i) {
-        const ToolRoute &route = routes[i];
-        ToolPanel *panel = toolPanel(route.panel);
-        if (panel && route.chooserMode != route.mode) {
-            const int mode = route.mode;
-            connect(panel, &ToolPanel::completeButtonClicked, this, [this, mode] { completeTool(mode); });
-        }
-    }
     applyToolAvailability();
 }
 
@@ -453,6 +456,7 @@ void MainWindow::enterTool(int mode)
     if (!engine->currentDocument() || !panel)
         return;
     panel->storeCurrentPreset();
+    markToolEntry();
     showPage(panel);
     engine->setMode(mode, true);
 }
@@ -464,8 +468,8 @@ void MainWindow::completeTool(int mode)
         return;
     showPage(toolPanel(route->chooser));
     Engine::instance()->setMode(route->chooserMode, true);
-    if (tutorialWidget)
-        tutorialWidget->hide();
+    hideTip();
+    rewindToToolEntry();
 }
 
 void MainWindow::modeColorCorrectionActivate() { activateTool(0); }
@@ -508,10 +512,11 @@ void MainWindow::modeClipartActivate()
         return;
     if (auto *clipart = qobject_cast<ClipartWidget *>(panel)) {
         clipart->prepareMode();
-        emit clipart->setQuestionLink(AppPaths::siteAddress() + tr("/insert-picture"));
+        emit clipart->setQuestionLink(helpLink(QT_TRANSLATE_NOOP("MainWindow", "add-clipart-to-photo.php")));
     } else {
         panel->storeCurrentPreset();
     }
+    markToolEntry();
     Engine::instance()->setMode(24);
     showPage(panel);
 }
@@ -527,17 +532,7 @@ void MainWindow::chooserTab(PanelRow page, int mode)
 }
 
 // The Decor tab opens the text tool directly, also without a photo.
-void MainWindow::decorTab()
-{
-    if (!closeCurrMode(true))
-        return;
-    Engine *engine = Engine::instance();
-    if (engine->currentDocument()) {
-        prepareTextTool();
-    }
-    showPage(toolPanel(PanelRow::Label));
-    engine->setMode(11);
-}
+void MainWindow::decorTab() { enterTextTool(); }
 
 // ---- closing ----
 

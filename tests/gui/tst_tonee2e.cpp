@@ -13,6 +13,7 @@
 #include "gui/effectsmenuwidget.h"
 #include "gui/effectswidget.h"
 #include "gui/mainwindowform.h"
+#include "gui/modepanel.h"
 #include "gui/panelheaders.h"
 #include "gui/searchwidget.h"
 #include "gui/slider.h"
@@ -150,8 +151,11 @@ private slots:
         QVERIFY(window->closeCurrMode(true));
         QCOMPARE(engine->mode(), 10);
 
-        // "Effects" opens the catalogue and the page takes its banner away.
+        // The page's "Effects" button has no effect; the Effects tab opens the
+        // catalogue and the page takes its banner away.
         QTest::mouseClick(page->form().effectsButton, Qt::LeftButton);
+        QCOMPARE(engine->mode(), 10);
+        form->modePanel->clickEffectsButton();
         QCOMPARE(engine->mode(), 8);
         QCOMPARE(window->controlLayout->currentWidget(), window->effectsWidget);
         QVERIFY(!form->toolHeader->isVisible());
