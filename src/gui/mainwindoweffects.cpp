@@ -36,7 +36,7 @@ void MainWindow::rewindToToolEntry()
         return;
     // Back at the state of the entry (a Cancel, or changes undone): no step is left.
     if (doc->preset.isEqual(doc->history[start], false, false, false))
-        rewindHistory(doc, start);
+        ToolHistory::rewind(doc, start);
 }
 
 void MainWindow::connectEffectsGroup()

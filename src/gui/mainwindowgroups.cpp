@@ -15,7 +15,7 @@
 #include "gui/labelwidget.h"
 #include "gui/mainwindowform.h"
 #include "gui/retouchgroup.h"
-#include "gui/tutorialwidget.h"
+#include "tutorial/tutorialwidget.h"
 #include "tutorial/sitelinks.h"
 
 #include <QAction>

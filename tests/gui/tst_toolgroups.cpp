@@ -20,7 +20,7 @@
 #include "gui/redeyeswidget.h"
 #include "gui/retouchwidget.h"
 #include "gui/spotremovalwidget.h"
-#include "gui/tutorialwidget.h"
+#include "tutorial/tutorialwidget.h"
 #include "gui/urlopener.h"
 #include "tools/crop.h"
 #include "platform/apppaths.h"
