@@ -2634,10 +2634,6 @@
         <translation>Das Foto konnte nicht restauriert werden.</translation>
     </message>
     <message>
-        <source>/colorize-photo.php</source>
-        <translation>/colorize-photo.php</translation>
-    </message>
-    <message>
         <source>Rotate 90° right</source>
         <translation>Um 90° nach rechts drehen</translation>
     </message>
@@ -3177,10 +3173,6 @@ Die übrigen Änderungen wurden wiederhergestellt.</translation>
         <translation>Wählen Sie eine Effektkategorie.</translation>
     </message>
     <message>
-        <source>/insert-picture</source>
-        <translation>/insert-picture</translation>
-    </message>
-    <message>
         <source>Setting the wallpaper is not supported on this desktop.</source>
         <translation>Das Festlegen des Hintergrundbilds wird auf diesem Desktop nicht unterstützt.</translation>
     </message>
@@ -3213,6 +3205,92 @@ Die übrigen Änderungen wurden wiederhergestellt.</translation>
     <message>
         <source>Select a fragment of the image for detailed viewing.</source>
         <translation>Wählen Sie einen Bildausschnitt für die Detailansicht.</translation>
+    </message>
+    <message>
+        <source>colorize-photo.php</source>
+        <translation>colorize-photo.php</translation>
+    </message>
+    <message>
+        <source>How to manually adjust the coloring of black and white photos? Watch the video.</source>
+        <translation>Wie passt man die Färbung von Schwarzweißfotos von Hand an? Sehen Sie sich das Video an.</translation>
+    </message>
+    <message>
+        <source>replace-photo-background.php</source>
+        <translation>replace-photo-background.php</translation>
+    </message>
+    <message>
+        <source>add-text-on-photo.php</source>
+        <translation>add-text-on-photo.php</translation>
+    </message>
+    <message>
+        <source>Overlay image from file</source>
+        <translation>Bild aus Datei überlagern</translation>
+    </message>
+    <message>
+        <source>Add clipart from catalog</source>
+        <translation>Clipart aus dem Katalog hinzufügen</translation>
+    </message>
+    <message>
+        <source>add-clipart-to-photo.php</source>
+        <translation>add-clipart-to-photo.php</translation>
+    </message>
+    <message>
+        <source>Foreground Extraction</source>
+        <translation>Freistellen</translation>
+    </message>
+</context>
+<context>
+    <name>MediaInfoDialog</name>
+    <message>
+        <source>How do I replace the background in a photo?</source>
+        <translation>Wie ersetze ich den Hintergrund eines Fotos?</translation>
+    </message>
+    <message>
+        <source>Select the</source>
+        <translation>Wählen Sie den</translation>
+    </message>
+    <message>
+        <source>&quot;object&quot; brush and swipe inside the object that you want to leave.</source>
+        <translation>Pinsel „Objekt“ und streichen Sie über das Objekt, das erhalten bleiben soll.</translation>
+    </message>
+    <message>
+        <source>&quot;background&quot; brush and make some strokes on the background that you want to replace.</source>
+        <translation>Pinsel „Hintergrund“ und ziehen Sie einige Striche über den Hintergrund, der ersetzt werden soll.</translation>
+    </message>
+    <message>
+        <source>Don&apos;t show again</source>
+        <translation>Nicht mehr anzeigen</translation>
+    </message>
+    <message>
+        <source>Tutorial</source>
+        <translation>Anleitung</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>Weiter</translation>
+    </message>
+    <message>
+        <source>replace-photo-background.php</source>
+        <translation>replace-photo-background.php</translation>
+    </message>
+</context>
+<context>
+    <name>MediaWidgetArrow</name>
+    <message>
+        <source>Make photo colorfull in 1 click</source>
+        <translation>Fotos mit 1 Klick einfärben</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Videotutorial</source>
+        <translation>Videoanleitung</translation>
+    </message>
+    <message>
+        <source>restore-old-photos.php</source>
+        <translation>restore-old-photos.php</translation>
     </message>
 </context>
 <context>
@@ -3969,6 +4047,13 @@ nützliche Videolektionen sehen und an Wettbewerben mit wertvollen Preisen teiln
     </message>
 </context>
 <context>
+    <name>StartupTutorialWidget</name>
+    <message>
+        <source>Read the program in tutorial mode in just 3 minutes.</source>
+        <translation>Lernen Sie das Programm im Lernmodus in nur 3 Minuten kennen.</translation>
+    </message>
+</context>
+<context>
     <name>StartupWidget</name>
     <message>
         <source>Undergo training</source>
@@ -4203,10 +4288,87 @@ bei gedrückter linker Maustaste</translation>
     </message>
 </context>
 <context>
+    <name>TutorialPanel</name>
+    <message>
+        <source>Step</source>
+        <translation>Schritt</translation>
+    </message>
+    <message>
+        <source>from 8</source>
+        <translation>von 8</translation>
+    </message>
+    <message>
+        <source>Skip tutorial</source>
+        <translation>Einführung überspringen</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Weiter</translation>
+    </message>
+    <message>
+        <source>Congratulations!</source>
+        <translation>Herzlichen Glückwunsch!</translation>
+    </message>
+    <message>
+        <source>You have studied the possibilities of the program.
+Start processing your photos!</source>
+        <translation>Sie kennen jetzt die Möglichkeiten des Programms.
+Bearbeiten Sie Ihre Fotos!</translation>
+    </message>
+    <message>
+        <source>BEGIN</source>
+        <translation>LOS GEHT&apos;S</translation>
+    </message>
+    <message>
+        <source>All the functions of the program are accessible through the tabs on the top panel</source>
+        <translation>Alle Funktionen des Programms erreichen Sie über die Registerkarten der oberen Leiste</translation>
+    </message>
+    <message>
+        <source>Tools and their settings are on the right.
+
+For example, to make a photo lighter, move the slider &quot;Exposure&quot; a little to the right.</source>
+        <translation>Die Werkzeuge und ihre Einstellungen finden Sie rechts.
+
+Um ein Foto aufzuhellen, schieben Sie zum Beispiel den Regler „Belichtung“ etwas nach rechts.</translation>
+    </message>
+    <message>
+        <source>On the Tools tab you will find the most necessary tools for processing photos.</source>
+        <translation>Auf der Registerkarte „Werkzeuge“ finden Sie die wichtigsten Werkzeuge für die Fotobearbeitung.</translation>
+    </message>
+    <message>
+        <source>The Retouch tab provides functions for processing portraits, removing superfluous objects on a photo, and editing image fragments.</source>
+        <translation>Die Registerkarte „Retusche“ bietet Funktionen zum Bearbeiten von Porträts, zum Entfernen überflüssiger Objekte und zum Bearbeiten von Bildbereichen.</translation>
+    </message>
+    <message>
+        <source>To easily find any desired tool, enter your query in the function search bar.</source>
+        <translation>Um jedes Werkzeug schnell zu finden, geben Sie Ihren Suchbegriff in die Funktionssuche ein.</translation>
+    </message>
+    <message>
+        <source>forgr</source>
+        <translation>Hintergr</translation>
+    </message>
+    <message>
+        <source>To compare the processed photo with the original, press and hold the &quot;View original&quot; button.</source>
+        <translation>Um das bearbeitete Foto mit dem Original zu vergleichen, halten Sie die Schaltfläche „Original ansehen“ gedrückt.</translation>
+    </message>
+    <message>
+        <source>With these buttons you can undo or redo actions.</source>
+        <translation>Mit diesen Schaltflächen können Sie Aktionen rückgängig machen oder wiederholen.</translation>
+    </message>
+    <message>
+        <source>Change the scale of the photo using these tools.</source>
+        <translation>Mit diesen Werkzeugen ändern Sie den Maßstab des Fotos.</translation>
+    </message>
+</context>
+<context>
     <name>TutorialWidget</name>
     <message>
         <source>Open folder</source>
         <translation>Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>Show video</source>
+        <translation>Video ansehen</translation>
     </message>
 </context>
 <context>

@@ -2634,10 +2634,6 @@
         <translation>La photo n&apos;a pas pu être restaurée.</translation>
     </message>
     <message>
-        <source>/colorize-photo.php</source>
-        <translation>/colorize-photo.php</translation>
-    </message>
-    <message>
         <source>Rotate 90° right</source>
         <translation>Pivoter de 90° à droite</translation>
     </message>
@@ -3177,10 +3173,6 @@ Les autres retouches ont été restaurées.</translation>
         <translation>Choisissez une catégorie d&apos;effets.</translation>
     </message>
     <message>
-        <source>/insert-picture</source>
-        <translation>/insert-picture</translation>
-    </message>
-    <message>
         <source>Setting the wallpaper is not supported on this desktop.</source>
         <translation>La définition du fond d&apos;écran n&apos;est pas prise en charge sur ce bureau.</translation>
     </message>
@@ -3213,6 +3205,92 @@ Les autres retouches ont été restaurées.</translation>
     <message>
         <source>Select a fragment of the image for detailed viewing.</source>
         <translation>Sélectionnez une partie de l&apos;image pour la voir en détail.</translation>
+    </message>
+    <message>
+        <source>colorize-photo.php</source>
+        <translation>colorize-photo.php</translation>
+    </message>
+    <message>
+        <source>How to manually adjust the coloring of black and white photos? Watch the video.</source>
+        <translation>Comment ajuster à la main la colorisation des photos en noir et blanc ? Regardez la vidéo.</translation>
+    </message>
+    <message>
+        <source>replace-photo-background.php</source>
+        <translation>replace-photo-background.php</translation>
+    </message>
+    <message>
+        <source>add-text-on-photo.php</source>
+        <translation>add-text-on-photo.php</translation>
+    </message>
+    <message>
+        <source>Overlay image from file</source>
+        <translation>Superposer une image depuis un fichier</translation>
+    </message>
+    <message>
+        <source>Add clipart from catalog</source>
+        <translation>Ajouter un clipart du catalogue</translation>
+    </message>
+    <message>
+        <source>add-clipart-to-photo.php</source>
+        <translation>add-clipart-to-photo.php</translation>
+    </message>
+    <message>
+        <source>Foreground Extraction</source>
+        <translation>Détourage</translation>
+    </message>
+</context>
+<context>
+    <name>MediaInfoDialog</name>
+    <message>
+        <source>How do I replace the background in a photo?</source>
+        <translation>Comment remplacer l&apos;arrière-plan d&apos;une photo ?</translation>
+    </message>
+    <message>
+        <source>Select the</source>
+        <translation>Choisissez le pinceau</translation>
+    </message>
+    <message>
+        <source>&quot;object&quot; brush and swipe inside the object that you want to leave.</source>
+        <translation>« objet » et passez-le à l&apos;intérieur de l&apos;objet à conserver.</translation>
+    </message>
+    <message>
+        <source>&quot;background&quot; brush and make some strokes on the background that you want to replace.</source>
+        <translation>« arrière-plan » et tracez quelques traits sur l&apos;arrière-plan à remplacer.</translation>
+    </message>
+    <message>
+        <source>Don&apos;t show again</source>
+        <translation>Ne plus afficher</translation>
+    </message>
+    <message>
+        <source>Tutorial</source>
+        <translation>Tutoriel</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>Continuer</translation>
+    </message>
+    <message>
+        <source>replace-photo-background.php</source>
+        <translation>replace-photo-background.php</translation>
+    </message>
+</context>
+<context>
+    <name>MediaWidgetArrow</name>
+    <message>
+        <source>Make photo colorfull in 1 click</source>
+        <translation>Colorisez une photo en 1 clic</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Videotutorial</source>
+        <translation>Tutoriel vidéo</translation>
+    </message>
+    <message>
+        <source>restore-old-photos.php</source>
+        <translation>restore-old-photos.php</translation>
     </message>
 </context>
 <context>
@@ -3969,6 +4047,13 @@ regarder des tutoriels vidéo utiles et participer à des concours avec de beaux
     </message>
 </context>
 <context>
+    <name>StartupTutorialWidget</name>
+    <message>
+        <source>Read the program in tutorial mode in just 3 minutes.</source>
+        <translation>Découvrez le programme en mode tutoriel en seulement 3 minutes.</translation>
+    </message>
+</context>
+<context>
     <name>StartupWidget</name>
     <message>
         <source>Undergo training</source>
@@ -4203,10 +4288,87 @@ en maintenant le bouton gauche de la souris</translation>
     </message>
 </context>
 <context>
+    <name>TutorialPanel</name>
+    <message>
+        <source>Step</source>
+        <translation>Étape</translation>
+    </message>
+    <message>
+        <source>from 8</source>
+        <translation>sur 8</translation>
+    </message>
+    <message>
+        <source>Skip tutorial</source>
+        <translation>Passer le tutoriel</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Suivant</translation>
+    </message>
+    <message>
+        <source>Congratulations!</source>
+        <translation>Félicitations !</translation>
+    </message>
+    <message>
+        <source>You have studied the possibilities of the program.
+Start processing your photos!</source>
+        <translation>Vous connaissez maintenant les possibilités du programme.
+Commencez à retoucher vos photos !</translation>
+    </message>
+    <message>
+        <source>BEGIN</source>
+        <translation>COMMENCER</translation>
+    </message>
+    <message>
+        <source>All the functions of the program are accessible through the tabs on the top panel</source>
+        <translation>Toutes les fonctions du programme sont accessibles par les onglets du panneau supérieur</translation>
+    </message>
+    <message>
+        <source>Tools and their settings are on the right.
+
+For example, to make a photo lighter, move the slider &quot;Exposure&quot; a little to the right.</source>
+        <translation>Les outils et leurs réglages se trouvent à droite.
+
+Par exemple, pour éclaircir une photo, déplacez un peu le curseur « Exposition » vers la droite.</translation>
+    </message>
+    <message>
+        <source>On the Tools tab you will find the most necessary tools for processing photos.</source>
+        <translation>L&apos;onglet Outils réunit les outils les plus utiles pour retoucher les photos.</translation>
+    </message>
+    <message>
+        <source>The Retouch tab provides functions for processing portraits, removing superfluous objects on a photo, and editing image fragments.</source>
+        <translation>L&apos;onglet Retouche propose des fonctions pour retoucher les portraits, supprimer les objets superflus d&apos;une photo et modifier des zones de l&apos;image.</translation>
+    </message>
+    <message>
+        <source>To easily find any desired tool, enter your query in the function search bar.</source>
+        <translation>Pour trouver facilement un outil, saisissez votre recherche dans la barre de recherche des fonctions.</translation>
+    </message>
+    <message>
+        <source>forgr</source>
+        <translation>arrière-pl</translation>
+    </message>
+    <message>
+        <source>To compare the processed photo with the original, press and hold the &quot;View original&quot; button.</source>
+        <translation>Pour comparer la photo retouchée à l&apos;original, maintenez enfoncé le bouton « Voir l&apos;original ».</translation>
+    </message>
+    <message>
+        <source>With these buttons you can undo or redo actions.</source>
+        <translation>Ces boutons permettent d&apos;annuler ou de rétablir des actions.</translation>
+    </message>
+    <message>
+        <source>Change the scale of the photo using these tools.</source>
+        <translation>Modifiez l&apos;échelle de la photo avec ces outils.</translation>
+    </message>
+</context>
+<context>
     <name>TutorialWidget</name>
     <message>
         <source>Open folder</source>
         <translation>Ouvrir le dossier</translation>
+    </message>
+    <message>
+        <source>Show video</source>
+        <translation>Voir la vidéo</translation>
     </message>
 </context>
 <context>

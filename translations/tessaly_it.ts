@@ -2634,10 +2634,6 @@
         <translation>Impossibile restaurare la foto.</translation>
     </message>
     <message>
-        <source>/colorize-photo.php</source>
-        <translation>/colorize-photo.php</translation>
-    </message>
-    <message>
         <source>Rotate 90° right</source>
         <translation>Ruota di 90° a destra</translation>
     </message>
@@ -3177,10 +3173,6 @@ Le altre modifiche sono state ripristinate.</translation>
         <translation>Scegli una categoria di effetti.</translation>
     </message>
     <message>
-        <source>/insert-picture</source>
-        <translation>/insert-picture</translation>
-    </message>
-    <message>
         <source>Setting the wallpaper is not supported on this desktop.</source>
         <translation>L&apos;impostazione dello sfondo non è supportata su questo desktop.</translation>
     </message>
@@ -3213,6 +3205,92 @@ Le altre modifiche sono state ripristinate.</translation>
     <message>
         <source>Select a fragment of the image for detailed viewing.</source>
         <translation>Seleziona una parte dell&apos;immagine per vederla nel dettaglio.</translation>
+    </message>
+    <message>
+        <source>colorize-photo.php</source>
+        <translation>colorize-photo.php</translation>
+    </message>
+    <message>
+        <source>How to manually adjust the coloring of black and white photos? Watch the video.</source>
+        <translation>Come regolare a mano la colorazione delle foto in bianco e nero? Guarda il video.</translation>
+    </message>
+    <message>
+        <source>replace-photo-background.php</source>
+        <translation>replace-photo-background.php</translation>
+    </message>
+    <message>
+        <source>add-text-on-photo.php</source>
+        <translation>add-text-on-photo.php</translation>
+    </message>
+    <message>
+        <source>Overlay image from file</source>
+        <translation>Sovrapponi un&apos;immagine da file</translation>
+    </message>
+    <message>
+        <source>Add clipart from catalog</source>
+        <translation>Aggiungi una clipart dal catalogo</translation>
+    </message>
+    <message>
+        <source>add-clipart-to-photo.php</source>
+        <translation>add-clipart-to-photo.php</translation>
+    </message>
+    <message>
+        <source>Foreground Extraction</source>
+        <translation>Scontorno</translation>
+    </message>
+</context>
+<context>
+    <name>MediaInfoDialog</name>
+    <message>
+        <source>How do I replace the background in a photo?</source>
+        <translation>Come sostituire lo sfondo di una foto?</translation>
+    </message>
+    <message>
+        <source>Select the</source>
+        <translation>Scegli il pennello</translation>
+    </message>
+    <message>
+        <source>&quot;object&quot; brush and swipe inside the object that you want to leave.</source>
+        <translation>«oggetto» e passalo all&apos;interno dell&apos;oggetto da conservare.</translation>
+    </message>
+    <message>
+        <source>&quot;background&quot; brush and make some strokes on the background that you want to replace.</source>
+        <translation>«sfondo» e traccia alcuni tratti sullo sfondo da sostituire.</translation>
+    </message>
+    <message>
+        <source>Don&apos;t show again</source>
+        <translation>Non mostrare più</translation>
+    </message>
+    <message>
+        <source>Tutorial</source>
+        <translation>Tutorial</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>Continua</translation>
+    </message>
+    <message>
+        <source>replace-photo-background.php</source>
+        <translation>replace-photo-background.php</translation>
+    </message>
+</context>
+<context>
+    <name>MediaWidgetArrow</name>
+    <message>
+        <source>Make photo colorfull in 1 click</source>
+        <translation>Colora una foto con 1 clic</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Videotutorial</source>
+        <translation>Video tutorial</translation>
+    </message>
+    <message>
+        <source>restore-old-photos.php</source>
+        <translation>restore-old-photos.php</translation>
     </message>
 </context>
 <context>
@@ -3969,6 +4047,13 @@ guardare utili video lezioni e partecipare a concorsi con ricchi premi?</transla
     </message>
 </context>
 <context>
+    <name>StartupTutorialWidget</name>
+    <message>
+        <source>Read the program in tutorial mode in just 3 minutes.</source>
+        <translation>Scopri il programma in modalità tutorial in soli 3 minuti.</translation>
+    </message>
+</context>
+<context>
     <name>StartupWidget</name>
     <message>
         <source>Undergo training</source>
@@ -4203,10 +4288,87 @@ tenendo premuto il tasto sinistro del mouse</translation>
     </message>
 </context>
 <context>
+    <name>TutorialPanel</name>
+    <message>
+        <source>Step</source>
+        <translation>Passo</translation>
+    </message>
+    <message>
+        <source>from 8</source>
+        <translation>di 8</translation>
+    </message>
+    <message>
+        <source>Skip tutorial</source>
+        <translation>Salta il tutorial</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Avanti</translation>
+    </message>
+    <message>
+        <source>Congratulations!</source>
+        <translation>Congratulazioni!</translation>
+    </message>
+    <message>
+        <source>You have studied the possibilities of the program.
+Start processing your photos!</source>
+        <translation>Ora conosci le possibilità del programma.
+Inizia a elaborare le tue foto!</translation>
+    </message>
+    <message>
+        <source>BEGIN</source>
+        <translation>INIZIA</translation>
+    </message>
+    <message>
+        <source>All the functions of the program are accessible through the tabs on the top panel</source>
+        <translation>Tutte le funzioni del programma sono accessibili dalle schede del pannello superiore</translation>
+    </message>
+    <message>
+        <source>Tools and their settings are on the right.
+
+For example, to make a photo lighter, move the slider &quot;Exposure&quot; a little to the right.</source>
+        <translation>Gli strumenti e le loro impostazioni sono a destra.
+
+Ad esempio, per schiarire una foto, sposta un po&apos; a destra il cursore «Esposizione».</translation>
+    </message>
+    <message>
+        <source>On the Tools tab you will find the most necessary tools for processing photos.</source>
+        <translation>Nella scheda Strumenti trovi gli strumenti più utili per elaborare le foto.</translation>
+    </message>
+    <message>
+        <source>The Retouch tab provides functions for processing portraits, removing superfluous objects on a photo, and editing image fragments.</source>
+        <translation>La scheda Ritocco offre funzioni per elaborare i ritratti, rimuovere gli oggetti superflui da una foto e modificare parti dell&apos;immagine.</translation>
+    </message>
+    <message>
+        <source>To easily find any desired tool, enter your query in the function search bar.</source>
+        <translation>Per trovare facilmente qualsiasi strumento, scrivi la tua ricerca nella barra di ricerca delle funzioni.</translation>
+    </message>
+    <message>
+        <source>forgr</source>
+        <translation>sfond</translation>
+    </message>
+    <message>
+        <source>To compare the processed photo with the original, press and hold the &quot;View original&quot; button.</source>
+        <translation>Per confrontare la foto elaborata con l&apos;originale, tieni premuto il pulsante «Vedi originale».</translation>
+    </message>
+    <message>
+        <source>With these buttons you can undo or redo actions.</source>
+        <translation>Con questi pulsanti puoi annullare o ripetere le azioni.</translation>
+    </message>
+    <message>
+        <source>Change the scale of the photo using these tools.</source>
+        <translation>Cambia la scala della foto con questi strumenti.</translation>
+    </message>
+</context>
+<context>
     <name>TutorialWidget</name>
     <message>
         <source>Open folder</source>
         <translation>Apri la cartella</translation>
+    </message>
+    <message>
+        <source>Show video</source>
+        <translation>Guarda il video</translation>
     </message>
 </context>
 <context>
