@@ -66,7 +66,7 @@ void TutorialWidget::buildForm()
     auto *top = new QGridLayout;
     top->setObjectName(QStringLiteral("gridLayout_3"));
     top->setColumnStretch(0, 1);
-    m_label = new QLabel(QStringLiteral("TextLabel"), this);
+    m_label = new QLabel(this);
     m_label->setObjectName(QStringLiteral("label"));
     m_label->setWordWrap(true);
     m_label->setTextFormat(Qt::PlainText);
