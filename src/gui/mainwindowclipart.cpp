@@ -38,8 +38,10 @@ bool MainWindow::addClipartFromFile()
         return false;
     panel->prepareMode();
     const int previous = engine->mode();
+    markToolEntry();
     engine->setMode(24, true);
     if (!panel->openCustomImage()) {
+        toolHistoryStart = -1;
         engine->setMode(previous, true);
         return false;
     }
@@ -54,6 +56,7 @@ void MainWindow::addClipartFromCatalog()
     if (!engine->currentDocument() || !panel)
         return;
     panel->prepareMode();
+    markToolEntry();
     engine->setMode(24, true);
     showPage(panel);
 }

@@ -139,21 +139,8 @@ void MainWindow::clipartMenu()
                                        tr("Overlay image from file"));
     QAction *fromCatalog = menu.addAction(tr("Add clipart from catalog"));
     QAction *chosen = g_menuRunner ? g_menuRunner(&menu, QCursor::pos()) : menu.exec(QCursor::pos());
-    if (chosen == fromFile) {
-        panel->prepareMode();
-        const int previous = engine->mode();
-        markToolEntry();
-        engine->setMode(24);
-        if (panel->openCustomImage()) {
-            showPage(panel);
-        } else {
-            toolHistoryStart = -1;
-            engine->setMode(previous);
-        }
-    } else if (chosen == fromCatalog) {
-        panel->prepareMode();
-        markToolEntry();
-        engine->setMode(24);
-        showPage(panel);
-    }
+    if (chosen == fromFile)
+        addClipartFromFile();
+    else if (chosen == fromCatalog)
+        addClipartFromCatalog();
 }
