@@ -49,9 +49,12 @@ void splitChannels(const QImage &image, float *const planes[3])
 void joinChannels(const float *const planes[3], QImage &image)
 {
     const int w = image.width();
+    // Detach once here: scanLine() on a shared image would detach in every worker.
+    uchar *bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
     RowWorkers::run(image.height(), RowChunk, [&](int first, int last) {
         for (int y = first; y < last; ++y) {
-            uchar *row = image.scanLine(y);
+            uchar *row = bits + y * stride;
             const size_t base = size_t(y) * size_t(w);
             for (int x = 0; x < w; ++x)
                 for (int k = 0; k < 3; ++k)

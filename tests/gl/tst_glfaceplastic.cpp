@@ -109,14 +109,17 @@ private slots:
     // Nothing to draw: the warp reports the source framebuffer.
     void zeroValuesDrawNothing()
     {
-        auto *view = static_cast<PlasticView *>(rig.view.get());
+        GLWidget *view = rig.view.get();
+        // Member pointers reach the protected members without a cast to a type the view is not.
+        auto &funcs = view->*(&PlasticView::glFuncs);
+        auto &drawtex = view->*(&PlasticView::drawtex);
         view->makeCurrent();
         QOpenGLFramebufferObject a(picture.size()), b(picture.size());
         Preset state = base;
         state.glamourPresets = {record(&G::plasticFace, 0), record(&G::plasticEye, 0)};
-        QVERIFY(!FacePlastic().renderGl(&a, &b, view->glFuncs, view->drawtex, state));
+        QVERIFY(!FacePlastic().renderGl(&a, &b, funcs, drawtex, state));
         state.glamourPresets = {record(&G::plasticFace, 50)};
-        QVERIFY(FacePlastic().renderGl(&a, &b, view->glFuncs, view->drawtex, state));
+        QVERIFY(FacePlastic().renderGl(&a, &b, funcs, drawtex, state));
         view->doneCurrent();
         // The view skips the pass for faces without values.
         calls = 0;

@@ -180,7 +180,7 @@ private slots:
         QCOMPARE(panel.strengthSlider()->value(), 40);
         // A hide from the window system keeps them; the panel's own hide forgets them.
         QHideEvent spontaneous;
-        reinterpret_cast<QSpontaneKeyEvent *>(static_cast<QEvent *>(&spontaneous))->setSpontaneous();
+        QSpontaneKeyEvent::setSpontaneous(&spontaneous);
         // Delivered directly: sendEvent would clear the flag.
         static_cast<QObject *>(&panel)->event(&spontaneous);
         QCOMPARE(panel.strengthFor(panel.form().previewWidget->item(0)), 40);
