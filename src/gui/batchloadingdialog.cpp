@@ -226,7 +226,9 @@ void BatchLoadingDialog::hideEvent(QHideEvent *event)
     m_worker.wait();
     m_progressTimer.stop();
     setCursor(Qt::ArrowCursor);
-    ui.label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // A hide from the window system keeps the compact layout.
+    if (!event->spontaneous())
+        ui.label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QDialog::hideEvent(event);
 }
 
