@@ -6,6 +6,7 @@
 #include "algorithms/denoise.h"
 #include "document.h"
 #include "engine.h"
+#include "glwidget.h"
 #include "gui/buttons.h"
 #include "gui/compositionwidget.h"
 #include "gui/curveview.h"
@@ -50,6 +51,17 @@ double roughness(const QImage &image)
             sum += std::abs(int(row[x]) - int(row[x - 3]));
     }
     return sum / double(n);
+}
+
+// The photo as the GPU view shows it.
+QImage gpuView(MainWindow *window)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const Document *doc = Engine::instance()->currentDocument();
+    return window->glWidget->grabFramebuffer().copy(doc->viewRect.toRect()).convertToFormat(QImage::Format_RGB888);
 }
 
 QImage noisyPhoto(const QSize &size)
@@ -183,6 +195,38 @@ private slots:
         QCOMPARE(doc->preset.originImg, baked);
         QCOMPARE(doc->historyPos, entryPos + 1);
         QVERIFY(doc->preset.originImg != openedOrigin);
+    }
+
+    // With the GPU view: the tool works on the CPU view, and after Apply the GPU
+    // view comes back showing the smoothed photo.
+    void denoiseWithTheGpuView()
+    {
+        ToolFrameHarness::forceGpuView();
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        window->resize(1200, 800);
+        Engine *engine = Engine::instance();
+        window->setGpuPreference(true);
+        QVERIFY2(window->glWidget, "no GPU view under the test display");
+        auto *denoise = qobject_cast<DenoiseWidget *>(window->toolPanel(PanelRow::Denoise));
+        QVERIFY(denoise);
+        QVERIFY(frame.openPhoto(noisyPhoto(QSize(320, 240))));
+        QCOMPARE(window->viewLayout->currentWidget(), static_cast<QWidget *>(window->glWidget));
+        const QImage opened = gpuView(window);
+        QVERIFY(!opened.isNull());
+
+        window->form()->actionDenoise->trigger();
+        QCOMPARE(engine->mode(), 21);
+        QVERIFY(window->viewLayout->currentWidget() != static_cast<QWidget *>(window->glWidget));
+        denoise->strength.spinBox->setValue(40);
+        denoise->compute();
+        QTest::mouseClick(denoise->completeButton(), Qt::LeftButton);
+        QCOMPARE(engine->mode(), 6);
+        QCOMPARE(window->viewLayout->currentWidget(), static_cast<QWidget *>(window->glWidget));
+        const QImage smoothed = gpuView(window);
+        QCOMPARE(smoothed.size(), opened.size());
+        QVERIFY2(roughness(smoothed) < roughness(opened) * 0.6,
+                 qPrintable(QStringLiteral("%1 %2").arg(roughness(smoothed)).arg(roughness(opened))));
     }
 };
 
