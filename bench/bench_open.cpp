@@ -1,18 +1,24 @@
-// Open-to-first-paint of the main window: the whole opening pipeline of a photo
-// followed by the CPU view painting it, for a 24 MP JPEG and the camera RAW fixture.
+// Open-to-first-paint of the main window: the opening pipeline of a photo up to the
+// CPU view's first paint of it, for a 24 MP JPEG and the camera RAW fixture.
 // The references decode the same files in process as `djpeg` (libjpeg-turbo to RGB)
 // and `dcraw_emu -w` (LibRaw with the camera white balance, 8-bit memory image) do.
 #include "cpurenderer.h"
 #include "engine.h"
 #include "gui/mainwindow.h"
 #include "imagereader.h"
+#include "gui/rawpresetwidget.h"
+#include "gui/rawpresetwidget.h"
 #include "benchapp.h"
 #include "decodereferences.h"
 #include "syntheticphoto.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -48,28 +54,82 @@ MainWindow &window()
     return *w;
 }
 
-void openToFirstPaint(benchmark::State &state, const QString &path)
+// Stops the clock when the CPU view has painted the opened photo for the first time.
+class FirstPaintClock : public QObject
+{
+public:
+    explicit FirstPaintClock(CpuRenderer *view) : m_view(view) { view->installEventFilter(this); }
+    ~FirstPaintClock() override { m_view->removeEventFilter(this); }
+    void start()
+    {
+        m_painted = -1;
+        m_timer.start();
+    }
+    // Paints now if the opening has not painted yet, and returns the seconds to the first paint.
+    double seconds()
+    {
+        if (m_painted < 0)
+            m_view->repaint();
+        return m_painted < 0 ? double(m_timer.nsecsElapsed()) * 1e-9 : double(m_painted) * 1e-9;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_view || event->type() != QEvent::Paint || m_painted >= 0 || !m_timer.isValid()
+            || !Engine::instance()->currentDocument() || !m_view->frontImage())
+            return false;
+        watched->event(event);
+        m_painted = m_timer.nsecsElapsed();
+        return true;
+    }
+
+private:
+    CpuRenderer *m_view;
+    QElapsedTimer m_timer;
+    qint64 m_painted = -1;
+};
+
+// From the open command to the first paint of the photo in the view. Questions asked
+// after the photo is shown (the camera profile of a RAW) are the user's time and are
+// answered at once. Each run is preceded by the reference decode of the same file, so the
+// ratio (xReference, the median of the runs) compares the two under the same load.
+void openToFirstPaint(benchmark::State &state, const QString &path, bool (*reference)(const QString &))
 {
     if (!QFileInfo::exists(path)) {
         state.SkipWithError("photo missing");
         return;
     }
     MainWindow &w = window();
+    RawPresetWidget::setExecRunner([](RawPresetWidget *) { return int(QDialog::Rejected); });
     w.openImageAction(path); // warm-up: caches, libraries and the view's buffers
     Engine::instance()->closeDocument();
     QCoreApplication::processEvents();
+    FirstPaintClock clock(w.cpuRenderer);
+    std::vector<double> ratios;
     for (auto _ : state) {
+        QElapsedTimer referenceTimer;
+        referenceTimer.start();
+        if (!reference(path)) {
+            state.SkipWithError("the reference could not decode the photo");
+            return;
+        }
+        const double referenceSeconds = double(referenceTimer.nsecsElapsed()) * 1e-9;
+        clock.start();
         w.openImageAction(path);
         if (!Engine::instance()->currentDocument()) {
             state.SkipWithError("the photo did not open");
             return;
         }
-        w.cpuRenderer->repaint();
-        state.PauseTiming();
+        const double seconds = clock.seconds();
+        state.SetIterationTime(seconds);
+        ratios.push_back(seconds / referenceSeconds);
         Engine::instance()->closeDocument();
         QCoreApplication::processEvents();
-        state.ResumeTiming();
     }
+    std::sort(ratios.begin(), ratios.end());
+    if (!ratios.empty())
+        state.counters["xReference"] = ratios[ratios.size() / 2];
 }
 } // namespace
 
@@ -93,11 +153,17 @@ static void BM_Reference_DcrawEmu(benchmark::State &state)
 }
 BENCHMARK(BM_Reference_DcrawEmu)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-static void BM_OpenToFirstPaint_Jpeg24MP(benchmark::State &state) { openToFirstPaint(state, photoJpeg()); }
-BENCHMARK(BM_OpenToFirstPaint_Jpeg24MP)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+static void BM_OpenToFirstPaint_Jpeg24MP(benchmark::State &state)
+{
+    openToFirstPaint(state, photoJpeg(), Bench::decodeLikeDjpeg);
+}
+BENCHMARK(BM_OpenToFirstPaint_Jpeg24MP)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 
-static void BM_OpenToFirstPaint_Cr2(benchmark::State &state) { openToFirstPaint(state, rawFixture()); }
-BENCHMARK(BM_OpenToFirstPaint_Cr2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+static void BM_OpenToFirstPaint_Cr2(benchmark::State &state)
+{
+    openToFirstPaint(state, rawFixture(), Bench::decodeLikeDcrawEmu);
+}
+BENCHMARK(BM_OpenToFirstPaint_Cr2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 
 int main(int argc, char **argv)
 {

@@ -42,11 +42,11 @@ void CpuRendererThread::correctRegion(const RegionPreset &region, QImage &out, c
         active[i]->setRowQueue(&regionRows);
         active[i]->setBlend(blend);
     }
-    const Priority p = priority();
-    for (MaskCorrectionThread *t : qAsConst(active))
-        t->start(p);
-    for (MaskCorrectionThread *t : qAsConst(active))
-        t->wait();
+    // The pooled row threads run the workers; they share the region's rows.
+    RowWorkers::run(active.size(), 1, [&](int first, int last) {
+        for (int i = first; i < last; ++i)
+            active[i]->process();
+    });
 }
 
 void CpuRendererThread::blurRegion(const RegionPreset &region, QImage &out) const
@@ -107,15 +107,9 @@ void CpuRendererThread::applyAdjustmentRegions()
         u = QImage();
 
         const TonePreset &tone = region.tonePreset;
-        if (tone.opacity != 0) {
-            QImage k(m.size(), QImage::Format_RGB888);
-            k.fill(QColor(tone.color.r, tone.color.g, tone.color.b, 255));
-            k.setAlphaChannel(m);
-            QPainter painter(&w);
-            painter.setCompositionMode(paintBlendMode(tone.blend));
-            painter.setOpacity(tone.opacity / 100.0);
-            painter.drawImage(rect.topLeft(), k);
-        }
+        if (tone.opacity != 0)
+            paintColorThroughMask(w, rect.topLeft(), m, QColor(tone.color.r, tone.color.g, tone.color.b),
+                                  paintBlendMode(tone.blend), tone.opacity / 100.0);
     }
 }
 

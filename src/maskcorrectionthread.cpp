@@ -48,6 +48,11 @@ void MaskCorrectionThread::setParams(const RegionPreset *region_, QImage *output
 
 void MaskCorrectionThread::run()
 {
+    process();
+}
+
+void MaskCorrectionThread::process()
+{
     if (!region || !source || source->isNull() || source->format() != QImage::Format_RGB888 || count <= 0
         || index < 0 || !sameRgb(output, *source) || !mask || mask->size() != source->size()
         || mask->format() != QImage::Format_Grayscale8) {

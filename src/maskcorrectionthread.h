@@ -39,6 +39,10 @@ public:
     // so output may be the source itself and the region is painted in place.
     void setBlend(bool on);
 
+    // The work of one run on the calling thread: the render hands the workers of a
+    // region to its pooled row threads instead of starting a thread for each.
+    void process();
+
 protected:
     void run() override;
 

@@ -121,3 +121,27 @@ inline void fillSolid(QImage &image, QPainter::CompositionMode mode, qreal opaci
     const int width = image.width();
     forEachRow(image, [&](uchar *row, int) { solidRow(row, width, table); });
 }
+
+// A solid colour painted into dst (RGB888) through mask (Grayscale8, its top-left corner
+// at `at`) with mode and opacity: the painter's bytes, painted in bands of rows on the
+// row workers (each pixel depends on itself alone).
+inline void paintColorThroughMask(QImage &dst, const QPoint &at, const QImage &mask, const QColor &color,
+                                  QPainter::CompositionMode mode, qreal opacity)
+{
+    const QRect area = QRect(at, mask.size()).intersected(dst.rect());
+    if (area.isEmpty() || dst.format() != QImage::Format_RGB888)
+        return;
+    uchar *dstBits = dst.bits();
+    const qsizetype dstStride = dst.bytesPerLine();
+    RowWorkers::run(area.height(), RowChunk * 4, [&](int first, int last) {
+        const int top = area.top() + first, rows = last - first;
+        QImage band(dstBits + top * dstStride, dst.width(), rows, int(dstStride), QImage::Format_RGB888);
+        QImage layer(mask.width(), rows, QImage::Format_RGB888);
+        layer.fill(color);
+        layer.setAlphaChannel(mask.copy(0, top - at.y(), mask.width(), rows));
+        QPainter painter(&band);
+        painter.setCompositionMode(mode);
+        painter.setOpacity(opacity);
+        painter.drawImage(QPoint(at.x(), 0), layer);
+    });
+}

@@ -56,10 +56,10 @@ Kernel makeKernel(float radius)
     return k;
 }
 
-// Built for AVX2 and for any x86-64 (or once elsewhere); neither contracts to fused
-// multiply-add, so both give the same bytes.
+// Built for AVX-512, AVX2 and any x86-64 (or once elsewhere); none contracts to fused
+// multiply-add, so all give the same bytes.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define BLUR_KERNEL __attribute__((target_clones("avx2", "default")))
+#define BLUR_KERNEL __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
 #define BLUR_KERNEL
 #endif

@@ -13,10 +13,10 @@
 #include <emmintrin.h>
 #endif
 
-// Every kernel is built twice, for AVX2 and for any x86-64 (or once elsewhere);
-// neither uses fused multiply-add, so both give the same bytes.
+// Every kernel is built for AVX-512, AVX2 and any x86-64 (or once elsewhere);
+// none contracts to fused multiply-add, so all give the same bytes.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define ROW_KERNEL __attribute__((target_clones("avx2", "default")))
+#define ROW_KERNEL __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
 #define ROW_KERNEL
 #endif
@@ -44,10 +44,14 @@ ROW_KERNEL void store(const Planes &p, uint8_t *dst, int n)
 ROW_KERNEL void unsharp(Planes &p, const uint8_t *blurred, int n, float amountFactor, float threshold,
                         float softness)
 {
+    // The blurred pixels split into planes first: the channel loops then read contiguous floats.
+    Planes b;
+    load(blurred, b, n);
     for (int c = 0; c < 3; ++c) {
         float *v = p.c[c];
+        const float *u = b.c[c];
         for (int i = 0; i < n; ++i) {
-            const float d = (v[i] - float(blurred[3 * i + c])) * amountFactor;
+            const float d = (v[i] - u[i]) * amountFactor;
             const float k = clampTo(((d < 0 ? -d : d) - threshold) / softness, 0.0f, 1.0f);
             v[i] = byteOf(v[i] + d * k);
         }

@@ -1,6 +1,7 @@
 #include "algorithms/colorfunctions.h"
 #include "presets/documentfallback.h"
 #include "renderfixture.h"
+#include "renderrows.h"
 #include "syntheticface.h"
 #include "testsupport.h"
 
@@ -71,6 +72,8 @@ private slots:
     void redEyesDarkenRedsInsideTheView();
     void skyCorrectionFollowsBlueHues();
     void globalBlurBlend();
+    void colourThroughMaskInBands_data();
+    void colourThroughMaskInBands();
 };
 
 void TestRenderPasses::faceComponents_data()
@@ -336,6 +339,45 @@ void TestRenderPasses::globalBlurBlend()
             const int b = full.constScanLine(y)[i], o = plain.constScanLine(y)[i];
             QCOMPARE(int(blended.constScanLine(y)[i]), int(float(b) * 0.99f + (1.0f - 0.99f) * float(o)));
         }
+}
+
+// A region's colour painted through its mask in bands of rows gives the bytes of one
+// painter drawing the whole masked layer, also where the mask hangs over the edges.
+void TestRenderPasses::colourThroughMaskInBands_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QPoint>("at");
+    QTest::newRow("overlay inside") << int(QPainter::CompositionMode_Overlay) << QPoint(7, 5);
+    QTest::newRow("multiply over the top left") << int(QPainter::CompositionMode_Multiply) << QPoint(-13, -40);
+    QTest::newRow("screen over the bottom right") << int(QPainter::CompositionMode_Screen) << QPoint(90, 70);
+    QTest::newRow("source over") << int(QPainter::CompositionMode_SourceOver) << QPoint(3, 11);
+}
+
+void TestRenderPasses::colourThroughMaskInBands()
+{
+    QFETCH(int, mode);
+    QFETCH(QPoint, at);
+    const QImage src = photo(140, 150);
+    QImage mask(120, 130, QImage::Format_Grayscale8);
+    for (int y = 0; y < mask.height(); ++y)
+        for (int x = 0; x < mask.width(); ++x)
+            mask.scanLine(y)[x] = uchar((x * 7 + y * 13) % 256);
+    const QColor color(230, 120, 40);
+
+    QImage expected = src.copy();
+    {
+        QImage layer(mask.size(), QImage::Format_RGB888);
+        layer.fill(color);
+        layer.setAlphaChannel(mask);
+        QPainter painter(&expected);
+        painter.setCompositionMode(QPainter::CompositionMode(mode));
+        painter.setOpacity(0.35);
+        painter.drawImage(at, layer);
+    }
+    QImage banded = src.copy();
+    paintColorThroughMask(banded, at, mask, color, QPainter::CompositionMode(mode), 0.35);
+    QVERIFY(banded != src);
+    QCOMPARE(banded, expected);
 }
 
 QTEST_MAIN(TestRenderPasses)
