@@ -163,6 +163,7 @@ CurveWidget::CurveWidget(QWidget *parent)
     channelComboBox->setItemDelegate(new ComboBoxPopupItemDelegate(channelComboBox));
     header->setTitle(tr("Curves"));
     connect(header, &Header::arrowButtonClicked, this, &ToolPanel::apply);
+    connect(this, &CurveWidget::setQuestionLink, header, &Header::setQuestionLink);
     const bool showAll = QSettings().value(SettingKey, allChannelCheckBox->isChecked()).toBool();
     allChannelCheckBox->blockSignals(true);
     allChannelCheckBox->setChecked(showAll);

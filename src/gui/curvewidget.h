@@ -60,6 +60,10 @@ public:
     AlterColorButton *completeButton = nullptr;
     QPushButton *cancelButton = nullptr;
 
+signals:
+    // The help address of the header's question button (empty hides it).
+    void setQuestionLink(QString link);
+
 public slots:
     void resetPresetComboBox();
     void resetChannelBox();

@@ -6,6 +6,7 @@
 #include "gui/clickablelabel.h"
 #include "gui/hintpopups.h"
 #include "gui/miniview.h"
+#include "gui/panelheaders.h"
 #include "gui/slider.h"
 #include "gui/spinbox.h"
 #include "services/usagetracker.h"
@@ -56,6 +57,7 @@ DenoiseWidget::DenoiseWidget(QWidget *parent)
     strength = addRow(1, "label", tr("Strenge"), "valueSlider", "valueSpinBox", SliderKind::Plain, 0, 100, 0, true);
     finishForm(2);
     resetLink()->hide();
+    connect(this, &DenoiseWidget::setQuestionLink, header(), &Header::setQuestionLink);
     // The pair is coupled here with each side's own rule.
     disconnect(strength.slider, &QSlider::valueChanged, strength.spinBox, nullptr);
     disconnect(strength.spinBox, QOverload<int>::of(&QSpinBox::valueChanged), strength.slider, nullptr);

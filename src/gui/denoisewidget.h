@@ -45,6 +45,10 @@ public:
     // Seam: the mouse buttons held now (QTest widget events leave the application's empty).
     static void setMouseButtonsQuery(std::function<Qt::MouseButtons()> query);
 
+signals:
+    // The help address of the header's question button (empty hides it).
+    void setQuestionLink(QString link);
+
 public slots:
     // The full-size run at the slider's strength, then one history entry.
     void compute();

@@ -8,6 +8,7 @@
 #include "gui/combobox.h"
 #include "gui/curveview.h"
 #include "gui/curvewidget.h"
+#include "gui/panelheaders.h"
 #include "gui/mainwindowform.h"
 #include "platform/apppaths.h"
 #include "testsupport.h"
@@ -109,6 +110,12 @@ private slots:
         QCOMPARE(items(panel.presetsComboBox), QStringList{QStringLiteral("Custom...")});
         QCOMPARE(panel.presets().size(), 1);
         QVERIFY(panel.addButton->isHidden());
+        // The panel's help address reaches its header's question button.
+        QVERIFY(panel.header->form().headerQuestionButton->isHidden());
+        emit panel.setQuestionLink(QStringLiteral("https://tessaly.example/help/curves"));
+        QVERIFY(!panel.header->form().headerQuestionButton->isHidden());
+        emit panel.setQuestionLink(QString());
+        QVERIFY(panel.header->form().headerQuestionButton->isHidden());
     }
 
     // The eight shipped presets; the function search names the first three by number.

@@ -9,6 +9,7 @@
 #include "gui/compositionwidget.h"
 #include "gui/buttons.h"
 #include "gui/denoisewidget.h"
+#include "gui/panelheaders.h"
 #include "gui/mainwindowform.h"
 #include "gui/miniview.h"
 #include "gui/slider.h"
@@ -87,6 +88,17 @@ private slots:
         failures.clear();
     }
     void cleanup() { frame.reset(); }
+
+    // The panel's help address reaches its header's question button.
+    void questionLinkReachesTheHeader()
+    {
+        QPushButton *question = panel->header()->form().headerQuestionButton;
+        QVERIFY(question->isHidden());
+        emit panel->setQuestionLink(QStringLiteral("https://tessaly.example/help/denoise"));
+        QVERIFY(!question->isHidden());
+        emit panel->setQuestionLink(QString());
+        QVERIFY(question->isHidden());
+    }
 
     // Release at 0: mainFileImg back into mainImg and originImg, no G'MIC run.
     void releaseAtZeroCopiesBack()
