@@ -18,7 +18,8 @@
 // tone and colour, three brush regions, a graduated and a radial filter, vignetting
 // and toning; then the colour pass alone and the region passes alone. Argument:
 // thread count (0 = all), used for the colour workers, the region workers and the
-// OpenMP passes alike. One untimed render warms caches and buffers first.
+// OpenMP passes alike. One untimed render warms caches and buffers first. Last, the
+// sharpness magnifier's render of a 175 x 175 part of the photo.
 namespace {
 const QImage &photo()
 {
@@ -137,5 +138,41 @@ BENCHMARK(BM_ColorPass)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)
 static void BM_RegionPass(benchmark::State &state) { renderBench(state, Part::Regions); }
 BENCHMARK(BM_RegionPass)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)
     ->UseRealTime()->MeasureProcessCPUTime()->MinTime(2.0);
+
+// The sharpness magnifier: one 175 x 175 region of the photo rendered with the edit, as
+// the magnifier does on every change (its own renderer and colour workers, warm).
+static void BM_MagnifierRegion(benchmark::State &state)
+{
+    const QImage &src = photo();
+    const QRect region(3000, 2000, 175, 175);
+    Preset preset = representativePreset();
+    preset.unsharpMask.amount = 100;
+    const int threads = Bench::threadsOf(0);
+    std::vector<std::unique_ptr<FxThread>> workers;
+    QVector<FxThread *> list;
+    for (int i = 0; i < threads; ++i) {
+        workers.emplace_back(new FxThread);
+        list.append(workers.back().get());
+    }
+    CpuRendererThread thread(nullptr, threads);
+    thread.setColorWorkers(list);
+    QImage images[10];
+    images[0] = src;
+    auto once = [&] {
+        Preset p = preset;
+        p.renderImg = src.copy(region);
+        p.vignettingPreset.updateArea(QRectF(region), QTransform(), src.size());
+        QImage out(region.size(), QImage::Format_RGB888);
+        thread.setParams(images, &p, QTransform::fromTranslate(-region.left(), -region.top()), &out, src.width(),
+                         src.height(), false, QRectF(region));
+        thread.start();
+        thread.wait();
+        benchmark::DoNotOptimize(out.constBits());
+    };
+    once();
+    for (auto _ : state)
+        once();
+}
+BENCHMARK(BM_MagnifierRegion)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -77,9 +77,20 @@ void CpuRendererThread::applyAdjustmentRegions()
         region.exposure.updateTable();
         const QRectF r = region.bound.boundingRect();
         const QPointF pos = extraTransform.map(viewTransform.map(r.topLeft())) - origin;
-        const QRect rect = QRectF(pos, r.size() * lengthScale).toRect();
-        if (rect.isEmpty() || region.mask.isNull())
+        QRect rect = QRectF(pos, r.size() * lengthScale).toRect();
+        // A region off the rendered area (a magnifier or a zoomed view) changes nothing there.
+        if (rect.isEmpty() || region.mask.isNull() || !rect.intersects(w.rect()))
             continue;
+        QImage m = region.mask.scaled(rect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                       .convertToFormat(QImage::Format_Grayscale8);
+        const bool sharpen = region.unsharpMask.radius != 0.0f && region.unsharpMask.amount != 0.0f;
+        // Without a blur or sharpening each pixel depends on itself alone: the part on
+        // the rendered area is all there is to do.
+        if (region.blur.value == 0 && !sharpen && !w.rect().contains(rect)) {
+            const QRect clip = rect.intersected(w.rect());
+            m = m.copy(clip.translated(-rect.topLeft()));
+            rect = clip;
+        }
         // Without a blur the region is corrected and painted through the mask in place,
         // on the rows of the working image the rect covers: no copy.
         const bool inPlace = region.blur.value == 0 && w.rect().contains(rect);
@@ -89,10 +100,8 @@ void CpuRendererThread::applyAdjustmentRegions()
         QImage ref;
         if (blurredCurrent && w.size() == blurredImage.size() && anyPartExp(region.partExp))
             ref = blurredImage.copy(rect);
-        const QImage m = region.mask.scaled(s.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                             .convertToFormat(QImage::Format_Grayscale8);
         QImage u;
-        if (region.unsharpMask.radius != 0.0f && region.unsharpMask.amount != 0.0f)
+        if (sharpen)
             blur(s, u, sizeFactor() * region.unsharpMask.radius * scale);
 
         if (inPlace) {

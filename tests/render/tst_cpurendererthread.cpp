@@ -88,6 +88,7 @@ private slots:
     void allSwitchesOffLeavesImages();
     void retouchOnlyRenderKeepsResultInWorkingImage();
     void workerCountsGiveIdenticalBytes();
+    void partOfThePhotoMatchesTheFullRender();
     void sharedWorkingImageStaysAndBufferIsReused();
     void missingMaskWorkerIsSkipped();
     void nullColorWorkerAndOddOutputSize();
@@ -212,6 +213,43 @@ void TestCpuRendererThread::workerCountsGiveIdenticalBytes()
         QCOMPARE(a.output, b.output);
     }
     omp_set_num_threads(previous);
+}
+
+// A part of the photo rendered alone, as the magnifier renders it, shows the pixels of the
+// full render there: a brush stroke crossing the part is corrected only where it lies
+// on it, one off the part is left out.
+void TestCpuRendererThread::partOfThePhotoMatchesTheFullRender()
+{
+    const QImage src = photo(120, 90);
+    Preset p;
+    RegionPreset across = brushRegion(QPointF(10, 40), QPointF(110, 45), 10);
+    across.exposure.value = 40;
+    across.saturation.value = 30;
+    across.tonePreset.opacity = 30;
+    RegionPreset outside = brushRegion(QPointF(10, 80), QPointF(40, 82), 6);
+    outside.saturation.value = -100;
+    p.spotAdjustmentPreset = {across, outside};
+    p.updateTables();
+    Options brushOnly;
+    brushOnly.passes.fill(false);
+    brushOnly.passes[2] = true;
+    brushOnly.withOutput = false;
+    const QImage full = render(p, src, brushOnly).working;
+    QVERIFY(differingPixels(full, src) > 0);
+
+    const QRect part(50, 30, 40, 30);
+    Preset q = p;
+    q.mainImg = src;
+    q.renderImg = src.copy(part);
+    QImage images[10];
+    images[0] = src;
+    CpuRendererThread thread(nullptr, 3);
+    thread.setParams(images, &q, QTransform::fromTranslate(-part.left(), -part.top()), nullptr, src.width(),
+                     src.height(), false, QRectF(part));
+    thread.setPasses(false, false, true, false, false, false, false, false, false, false, false);
+    thread.start();
+    thread.wait();
+    QCOMPARE(q.renderImg, full.copy(part));
 }
 
 // A working image shared with the caller is copied before a region writes into it; the
