@@ -2,6 +2,7 @@
 #include "fxthread.h"
 #include "presets/preset.h"
 #include "benchreport.h"
+#include "renderworkers.h"
 #include "syntheticphoto.h"
 #include "algorithms/blur.h"
 
@@ -90,14 +91,8 @@ void renderBench(benchmark::State &state, Part part)
     if (part == Part::Color)
         preset.clarityPreset.value = 0; // its blur is timed by bench_blur
 
-    std::vector<std::unique_ptr<FxThread>> workers;
-    QVector<FxThread *> list;
-    for (int i = 0; i < threads; ++i) {
-        workers.emplace_back(new FxThread);
-        list.append(workers.back().get());
-    }
-    CpuRendererThread thread(nullptr, threads);
-    thread.setColorWorkers(list);
+    Bench::RenderWorkers workers(threads);
+    CpuRendererThread &thread = workers.renderer;
     if (part == Part::Color)
         thread.setPasses(false, false, false, false, false, false, false, false, false, true, false);
     else if (part == Part::Regions)
@@ -148,14 +143,8 @@ static void BM_MagnifierRegion(benchmark::State &state)
     Preset preset = representativePreset();
     preset.unsharpMask.amount = 100;
     const int threads = Bench::threadsOf(0);
-    std::vector<std::unique_ptr<FxThread>> workers;
-    QVector<FxThread *> list;
-    for (int i = 0; i < threads; ++i) {
-        workers.emplace_back(new FxThread);
-        list.append(workers.back().get());
-    }
-    CpuRendererThread thread(nullptr, threads);
-    thread.setColorWorkers(list);
+    Bench::RenderWorkers workers(threads);
+    CpuRendererThread &thread = workers.renderer;
     QImage images[10];
     images[0] = src;
     auto once = [&] {

@@ -10,6 +10,7 @@
 #include "../tests/render/renderfixture.h"
 #include "benchapp.h"
 #include "benchreport.h"
+#include "renderworkers.h"
 #include "syntheticphoto.h"
 
 #include "cpurendererthread.h"
@@ -115,14 +116,8 @@ void BM_CpuViewFrame(benchmark::State &state, Preset (*edit)())
     const QImage &src = frame();
     const Preset preset = edit();
     const bool stamps = !preset.spotRemovalPreset.isEmpty();
-    std::vector<std::unique_ptr<FxThread>> workers;
-    QVector<FxThread *> list;
-    for (int i = 0; i < threads; ++i) {
-        workers.emplace_back(new FxThread);
-        list.append(workers.back().get());
-    }
-    CpuRendererThread thread(nullptr, threads);
-    thread.setColorWorkers(list);
+    Bench::RenderWorkers workers(threads);
+    CpuRendererThread &thread = workers.renderer;
     QImage images[10];
     images[0] = src;
     QImage output(src.size(), QImage::Format_RGB888);
