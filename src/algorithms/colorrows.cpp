@@ -110,7 +110,25 @@ bool Lut::prepare(const LutPreset &preset)
             s.hi = a.hi * step[c];
             s.f = a.f;
             s.g = 1 - a.f;
+            // A value on a grid plane (weight 0 on the upper one) takes the next plane as
+            // its upper one, or at the top the plane below as its lower one with weight 0:
+            // 1 * x + 0 * y and 0 * y + 1 * x are both x exactly.
+            if (a.hi == a.lo && a.f == 0.0f) {
+                if (a.lo + 1 < size) {
+                    s.hi = s.lo + step[c];
+                } else if (a.lo > 0) {
+                    s.lo -= step[c];
+                    s.f = 1.0f;
+                    s.g = 0.0f;
+                }
+            }
         }
+    adjacent = true;
+    for (int c = 0; c < 3; ++c) {
+        plane[c] = step[c];
+        for (const Step &s : axis[c])
+            adjacent = adjacent && s.hi == s.lo + step[c];
+    }
     opacity = float(o) / 100.0f;
     return true;
 }
@@ -136,21 +154,32 @@ __attribute__((target("avx2"))) inline __m256 pair(const float *a, const float *
 
 // Two corners of the cell at once in the halves of a register: the same products and
 // sums, in the same order, as the one-lane form below (no fused multiply-add in either).
+// With adjacent planes the corners are found from the first one by fixed distances.
+template <bool Adjacent>
 __attribute__((target("avx2"))) void lutAvx2(Planes &p, const Lut &t, int n)
 {
     const float *R = p.c[0], *G = p.c[1], *B = p.c[2];
     const float *d = t.grid;
+    const ptrdiff_t red = t.plane[0], green = t.plane[1], blue = t.plane[2];
     alignas(32) float out[Block][4];
     for (int i = 0; i < n; ++i) {
         const Lut::Step &sr = t.axis[0][int(R[i])], &sg = t.axis[1][int(G[i])], &sb = t.axis[2][int(B[i])];
-        const float *e00 = d + sb.lo + sg.lo, *e10 = d + sb.lo + sg.hi;
-        const float *e01 = d + sb.hi + sg.lo, *e11 = d + sb.hi + sg.hi;
         const __m256 gr = _mm256_set1_ps(sr.g), fr = _mm256_set1_ps(sr.f);
+        __m256 a, b;
         // Along red: [c00 | c01] and [c10 | c11].
-        const __m256 a = _mm256_add_ps(_mm256_mul_ps(gr, pair(e00 + sr.lo, e01 + sr.lo)),
-                                       _mm256_mul_ps(fr, pair(e00 + sr.hi, e01 + sr.hi)));
-        const __m256 b = _mm256_add_ps(_mm256_mul_ps(gr, pair(e10 + sr.lo, e11 + sr.lo)),
-                                       _mm256_mul_ps(fr, pair(e10 + sr.hi, e11 + sr.hi)));
+        if constexpr (Adjacent) {
+            const float *e = d + sb.lo + sg.lo + sr.lo;
+            a = _mm256_add_ps(_mm256_mul_ps(gr, pair(e, e + blue)), _mm256_mul_ps(fr, pair(e + red, e + blue + red)));
+            const float *f = e + green;
+            b = _mm256_add_ps(_mm256_mul_ps(gr, pair(f, f + blue)), _mm256_mul_ps(fr, pair(f + red, f + blue + red)));
+        } else {
+            const float *e00 = d + sb.lo + sg.lo, *e10 = d + sb.lo + sg.hi;
+            const float *e01 = d + sb.hi + sg.lo, *e11 = d + sb.hi + sg.hi;
+            a = _mm256_add_ps(_mm256_mul_ps(gr, pair(e00 + sr.lo, e01 + sr.lo)),
+                              _mm256_mul_ps(fr, pair(e00 + sr.hi, e01 + sr.hi)));
+            b = _mm256_add_ps(_mm256_mul_ps(gr, pair(e10 + sr.lo, e11 + sr.lo)),
+                              _mm256_mul_ps(fr, pair(e10 + sr.hi, e11 + sr.hi)));
+        }
         // Along green: [c0 | c1]; then along blue.
         const __m256 c = _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(sg.g), a), _mm256_mul_ps(_mm256_set1_ps(sg.f), b));
         const __m128 v = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(sb.g), _mm256_castps256_ps128(c)),
@@ -210,7 +239,10 @@ void lut(Planes &p, const Lut &t, int n)
 #if defined(__x86_64__) && defined(__GNUC__)
     static const bool avx2 = __builtin_cpu_supports("avx2");
     if (avx2) {
-        lutAvx2(p, t, n);
+        if (t.adjacent)
+            lutAvx2<true>(p, t, n);
+        else
+            lutAvx2<false>(p, t, n);
         return;
     }
 #endif

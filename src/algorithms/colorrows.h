@@ -73,6 +73,10 @@ struct Lut {
     const float *grid = nullptr;
     Step axis[3][256];
     float opacity = 1.0f;
+    // Every step's upper plane is the next one (hi = lo + plane[c]), so a cell's corners
+    // lie at fixed distances from its first one.
+    bool adjacent = false;
+    int plane[3] = {};
 };
 // applyLutToPixel over the planes (trilinear in float, so a byte may differ by one).
 void lut(Planes &p, const Lut &table, int n);
