@@ -343,7 +343,7 @@ void SearchWidget::showRecentBox()
     const QStringList recent = QSettings().value(QLatin1String(LastSearchKey)).toStringList();
     if (recent.isEmpty()) {
         m_recentBox->setLabelText(tr("Try"));
-        QRandomGenerator random(quint32(QDateTime::currentMSecsSinceEpoch()));
+        QRandomGenerator random{quint32(QDateTime::currentMSecsSinceEpoch())};
         QVector<int> left(m_entryItems.size());
         for (int i = 0; i < left.size(); ++i)
             left[i] = i;
