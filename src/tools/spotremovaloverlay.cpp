@@ -23,7 +23,7 @@ void SpotRemoval::drawOutline(QPainter &p, const QPainterPath &path, const QColo
     const float s = screenScaleFactor();
     const QPainterPath simple = path.simplified();
     p.setBrush(Qt::NoBrush);
-    QPen pen(QColor(Qt::gray));
+    QPen pen{QColor(Qt::gray)};
     pen.setWidthF(2.0 * s);
     p.setPen(pen);
     p.drawPath(simple);
