@@ -3,8 +3,8 @@
 #include "editedfilerecord.h"
 #include "engine.h"
 
+#include <QApplication>
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -36,6 +36,12 @@ QByteArray written(const QList<EditedFileRecord> &records)
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     qInstallMessageHandler(quiet);
+    // The Engine's loaders and previews need an application with a (screenless) platform.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char *argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("Vek Software"));
     QCoreApplication::setApplicationName(QStringLiteral("TessalyIndexFuzz"));
