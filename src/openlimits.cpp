@@ -1,5 +1,7 @@
 #include "openlimits.h"
 
+#include "lang/gifscreen.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -69,7 +71,9 @@ QString checkBeforeDecode(QImageReader &reader, const QStringList &formats)
         return QCoreApplication::translate("Engine", "The picture's format cannot be opened.");
     reader.setFormat(format);
     reader.setAutoDetectImageFormat(false);
-    const QSize size = reader.size();
+    QSize size = reader.size();
+    if (format == "gif" && size.isValid())
+        size = size.expandedTo(gifScreenSize(reader.fileName()));
     if (!size.isValid() || size.isEmpty())
         return QCoreApplication::translate("Engine", "The picture's size cannot be read.");
     if (qint64(size.width()) * size.height() > MaxPixels || decodedBytes(size, reader.imageFormat()) > MaxDecodedBytes)

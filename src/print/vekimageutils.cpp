@@ -1,6 +1,7 @@
 #include "vekimageutils.h"
 
 #include "vekfilesutils.h"
+#include "gifscreen.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -230,7 +231,9 @@ bool loadPictureToBitmap32(QImage *bitmap, const QString &fileName, int width, i
         }
         // Qt decodes only the listed formats it can size; FreeImage gets the rest.
         const QByteArray format = reader.format();
-        const QSize natural = qtFormatListed(format) ? reader.size() : QSize();
+        QSize natural = qtFormatListed(format) ? reader.size() : QSize();
+        if (format == "gif" && natural.isValid())
+            natural = natural.expandedTo(gifScreenSize(fileName));
         if (natural.isValid()
             && (!sizeAllowed(natural.width(), natural.height(), QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel())
                 || ((format == "ico" || format == "cur") && !iconEntriesAllowed(fileName)))) {

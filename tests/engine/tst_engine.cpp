@@ -371,6 +371,9 @@ private slots:
             << "short.png" << HostileFiles::pngHeader(16000, 16000) << QStringLiteral("too short");
         QTest::newRow("24-byte GIF, 20617 x 10830") << "short.gif" << HostileFiles::gifHeader(20617, 10830)
                                                      << QStringLiteral("too short");
+        // Found by fuzzing: Qt sizes a GIF by its first frame but decodes onto its whole screen.
+        QTest::newRow("GIF, 11308 square screen, 153 x 11308 frame")
+            << "screen.gif" << HostileFiles::gifHeader(11308, 11308, 153, 11308) << QStringLiteral("too short");
         QTest::newRow("SVG") << "page.svg" << HostileFiles::svgPage() << QStringLiteral("format cannot be opened");
         QTest::newRow("SVG named .png") << "page.png" << HostileFiles::svgPage() << QString();
         QTest::newRow("icon holding a 30000 square PNG, named .jpg")

@@ -183,6 +183,9 @@ private slots:
         QTest::addColumn<QString>("error");
         const QString tooLarge = QStringLiteral("LoadPictureToBitmap32: image too large");
         QTest::newRow("16-bit RGBA PNG, 16384 square") << "deep.png" << HostileFiles::pngHeader(16384, 16384, 16, 6) << tooLarge;
+        // Qt sizes a GIF by its first frame but decodes it onto the whole screen.
+        QTest::newRow("GIF, 23000 square screen, 10 x 10 frame") << "screen.gif"
+                                                                  << HostileFiles::gifHeader(23000, 23000, 10, 10) << tooLarge;
         QTest::newRow("PSD, 30000 square") << "big.psd" << HostileFiles::psdHeader(30000, 30000) << tooLarge;
         // Found by fuzzing: FreeImage writes past a buffer for a depth it does not know.
         QTest::newRow("PSD of depth 93") << "depth.psd" << (HostileFiles::psdHeader(8, 14, 3, 93) + QByteArray(31, '\x30'))

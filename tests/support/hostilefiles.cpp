@@ -33,10 +33,14 @@ QByteArray chunk(const QByteArray &type, const QByteArray &data)
 }
 } // namespace
 
-QByteArray gifHeader(quint32 width, quint32 height)
+QByteArray gifHeader(quint32 width, quint32 height, quint32 frameWidth, quint32 frameHeight)
 {
+    if (frameWidth == 0 || frameHeight == 0) {
+        frameWidth = width;
+        frameHeight = height;
+    }
     return QByteArray("GIF89a") + le16(width) + le16(height) + QByteArray("\0\0\0", 3) + ',' + le16(0) + le16(0)
-           + le16(width) + le16(height) + QByteArray("\0\x02\x00;", 4);
+           + le16(frameWidth) + le16(frameHeight) + QByteArray("\0\x02\x00;", 4);
 }
 
 QByteArray pngHeader(quint32 width, quint32 height, int bitDepth, int colourType)
