@@ -21,6 +21,7 @@
 
 using namespace ColorPassFixture;
 using ToolFrameHarness::Frame;
+using ToolFrameHarness::gpuView;
 
 class TestGlColorEditEndToEnd : public QObject
 {
@@ -41,14 +42,6 @@ class TestGlColorEditEndToEnd : public QObject
             return;
         QDir().mkpath(dir);
         image.save(QDir(dir).filePath(QLatin1String(name) + QStringLiteral(".png")));
-    }
-
-    // The photo as the GPU view shows it.
-    static QImage gpuView(MainWindow *window)
-    {
-        settle();
-        const Document *doc = Engine::instance()->currentDocument();
-        return window->glWidget->grabFramebuffer().copy(doc->viewRect.toRect()).convertToFormat(QImage::Format_RGB888);
     }
 
     static bool within(const Difference &d) { return d.worst() <= 3 && d.worstMean() <= 1.0; }

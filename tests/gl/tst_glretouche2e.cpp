@@ -18,6 +18,7 @@
 
 using namespace ColorPassFixture;
 using ToolFrameHarness::Frame;
+using ToolFrameHarness::gpuView;
 
 namespace {
 void settle(int ms = 300)
@@ -48,13 +49,6 @@ QImage healedPixels(const QSize &size)
 class TestGlRetouchEndToEnd : public QObject
 {
     Q_OBJECT
-
-    static QImage gpuView(MainWindow *window)
-    {
-        settle();
-        const Document *doc = Engine::instance()->currentDocument();
-        return window->glWidget->grabFramebuffer().copy(doc->viewRect.toRect()).convertToFormat(QImage::Format_RGB888);
-    }
 
 private slots:
     void initTestCase() { ToolFrameHarness::forceGpuView(); }

@@ -19,20 +19,11 @@
 
 using ToolFrameHarness::difference;
 using ToolFrameHarness::Frame;
+using ToolFrameHarness::gpuView;
 
 class TestGlSunraysEndToEnd : public QObject
 {
     Q_OBJECT
-    static QImage gpuView(MainWindow *window)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 300)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        const Document *doc = Engine::instance()->currentDocument();
-        return window->glWidget->grabFramebuffer().copy(doc->viewRect.toRect()).convertToFormat(QImage::Format_RGB888);
-    }
-
 private slots:
     void initTestCase() { ToolFrameHarness::forceGpuView(); }
 

@@ -27,6 +27,7 @@
 #include <cmath>
 
 using ToolFrameHarness::Frame;
+using ToolFrameHarness::gpuView;
 
 namespace {
 int brightness(const QImage &image)
@@ -51,17 +52,6 @@ double roughness(const QImage &image)
             sum += std::abs(int(row[x]) - int(row[x - 3]));
     }
     return sum / double(n);
-}
-
-// The photo as the GPU view shows it.
-QImage gpuView(MainWindow *window)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 300)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    const Document *doc = Engine::instance()->currentDocument();
-    return window->glWidget->grabFramebuffer().copy(doc->viewRect.toRect()).convertToFormat(QImage::Format_RGB888);
 }
 
 QImage noisyPhoto(const QSize &size)

@@ -3,6 +3,7 @@
 #include "cpurenderer.h"
 #include "document.h"
 #include "engine.h"
+#include "glwidget.h"
 #include "gpu/gpublacklist.h"
 #include "gui/preferenceswidget.h"
 #include "gui/searchwidget.h"
@@ -165,6 +166,16 @@ void forceGpuView()
     settings.setValue(QStringLiteral("Preferences/useGpu"), true);
     AppPreferences::instance().useGpu = true;
     Engine::setUseGpu(true);
+}
+
+QImage gpuView(MainWindow *window)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const Document *doc = Engine::instance()->currentDocument();
+    return window->glWidget->grabFramebuffer().copy(doc->viewRect.toRect()).convertToFormat(QImage::Format_RGB888);
 }
 
 double difference(const QImage &a, const QImage &b)

@@ -84,6 +84,8 @@ void chooseBySearch(MainWindow *window, const QString &typed, const QString &ent
 // The GPU view on, with the software rasteriser of the test display standing in
 // for a GPU and the GPU question already answered.
 void forceGpuView();
+// The photo as the GPU view shows it, after 300 ms of events.
+QImage gpuView(MainWindow *window);
 
 // Owns a main window whose rows in doubles are recording panels; rows in
 // failing fail their creation. The window is shown at 1000 x 700.
