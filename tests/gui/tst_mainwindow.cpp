@@ -1,8 +1,10 @@
 // The main window's life cycle: the file argument of the first show, the GPU
 // lock without a GPU view, and what closing keeps: the geometry, the photo's edits.
 #include "engine.h"
+#include "gui/grainwidget.h"
 #include "gui/mainwindow.h"
 #include "gui/mainwindowform.h"
+#include "gui/slider.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -175,9 +177,12 @@ private slots:
             window.show();
             window.openImageAction(photo);
             QVERIFY(engine->currentDocument());
-            // The panels' read-back after an open comes first; the edit below is the last word.
+            // Edited through the panel: every later render reads the panels back into the photo's edits.
+            auto *grain = qobject_cast<GrainWidget *>(window.toolPanel(PanelRow::Grain));
+            QVERIFY(grain);
+            grain->strength.slider->setValue(12);
+            QCOMPARE(engine->currentDocument()->preset.grainPreset.value, 12);
             QTest::qWait(300);
-            engine->currentDocument()->preset.grainPreset.value = 12;
             QVERIFY(window.close());
         }
         QVERIFY(engine->checkFileEdited(photo));
