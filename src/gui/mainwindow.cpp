@@ -142,8 +142,10 @@ MainWindow::~MainWindow()
     ShellHooks::setTutorialActive(nullptr);
     Engine::instance()->disconnect(this);
     releasePanelRegistrations();
-    // The engine outlives the window: it must not keep the views.
+    // The engine outlives the window: it must not keep the views, and no loader
+    // may go on drawing previews with the window's fonts once the window is gone.
     Engine *engine = Engine::instance();
+    engine->stopLoaders(true);
     if (engine->rawPresetWidget() && engine->rawPresetWidget()->parent() == this)
         engine->setRawPresetWidget(nullptr);
     if (cpuRenderer && engine->cpuRenderer() == cpuRenderer) {

@@ -191,6 +191,28 @@ private slots:
         QVERIFY(!QFile::exists(cache + QStringLiteral("old")));
         engine->closeDocument();
     }
+
+    // The effects page starts drawing its previews; the engine outlives the window,
+    // and a loader left running would draw captions after the application is gone.
+    void destroyingTheWindowStopsTheLoaders()
+    {
+        Engine *engine = Engine::instance();
+        const QString photo = writePicture(QStringLiteral("loading.png"));
+        {
+            MainWindow window;
+            window.show();
+            window.openImageAction(photo);
+            QVERIFY(engine->currentDocument());
+            window.modeEffectsActivate();
+            QThread *effects = engine->loader(Engine::LoaderSlot::Effects);
+            QVERIFY(effects && effects->isRunning());
+        }
+        for (int i = 0; i < int(Engine::LoaderSlot::Count); ++i) {
+            const QThread *loader = engine->loader(Engine::LoaderSlot(i));
+            QVERIFY2(!loader || !loader->isRunning(), qPrintable(QString::number(i)));
+        }
+        engine->closeDocument();
+    }
 };
 
 QTEST_MAIN(TestMainWindow)
