@@ -406,12 +406,17 @@ void HistogramWidget::draw()
 
 void HistogramWidget::redraw()
 {
+    // A waiting request starts only after the images are freed: it would draw into them.
+    const bool waiting = pending;
+    pending = false;
     finishComputation();
     delete front;
     delete back;
     front = nullptr;
     back = nullptr;
     histogram->setImage(nullptr, QPoint(0, 0), true);
+    if (waiting)
+        startComputation();
 }
 
 void HistogramWidget::showExifInfo(const QMap<QString, QString> &meta)

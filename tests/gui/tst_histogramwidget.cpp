@@ -130,6 +130,28 @@ private slots:
         QCOMPARE(panel.computationCount(), 2);
     }
 
+    // Emptying the drawing while a request waits: the request runs into an image of its own.
+    void redrawWithAWaitingRequest()
+    {
+        HistogramWidget panel;
+        panel.setImage(colourful(QSize(300, 200)), QImage());
+        Preset first;
+        panel.compute(first, true);
+        Preset later;
+        later.exposure.value = 40;
+        panel.compute(later, false);
+        QVERIFY(panel.isPending());
+        panel.redraw();
+        QVERIFY(!panel.frontImage());
+        QVERIFY(!panel.isIdle());
+        QVERIFY(panel.backImage());
+        panel.finishComputation();
+        QCOMPARE(panel.computationCount(), 2);
+        QCOMPARE(panel.lastComputed().exposure.value, 40);
+        QVERIFY(panel.frontImage() && !panel.frontImage()->isNull());
+        QVERIFY(colouredPixels(*panel.frontImage()) > 0);
+    }
+
     void blackAndWhiteDrawsOneGreyGraph()
     {
         HistogramWidget panel;

@@ -2,9 +2,11 @@
 // unreadable file, the clipboard and drop paths, and saving what the CPU view shows.
 #include "cpurenderer.h"
 #include "engine.h"
+#include "gui/grainwidget.h"
 #include "gui/mainwindow.h"
 #include "gui/mainwindowform.h"
 #include "gui/modepanel.h"
+#include "gui/slider.h"
 #include "gui/viewcontrolpanel.h"
 #include "gui/hintpopups.h"
 #include "gui/yesnodialog.h"
@@ -205,8 +207,12 @@ private slots:
         const QString other = writeJpeg(QStringLiteral("other.jpg"), QSize(96, 64), Qt::white);
         window.openImageAction(photo);
         // Leaving an edited photo keeps its state; leaving it unedited keeps the one saved before.
+        // Edited through the panel: every render reads the panels back into the photo's edits.
+        auto *grain = qobject_cast<GrainWidget *>(window.toolPanel(PanelRow::Grain));
+        QVERIFY(grain);
         auto editAndLeave = [&] {
-            engine->currentDocument()->preset.grainPreset.value = 37;
+            grain->strength.slider->setValue(37);
+            QCOMPARE(engine->currentDocument()->preset.grainPreset.value, 37);
             window.openImageAction(other);
         };
 
