@@ -27,14 +27,6 @@ class TestGlColorEditEndToEnd : public QObject
 {
     Q_OBJECT
 
-    static void settle(int ms = 300)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-
     static void keep(const QImage &image, const char *name)
     {
         const QString dir = qEnvironmentVariable("TESSALY_SCREENSHOT_DIR");

@@ -21,14 +21,6 @@ using ToolFrameHarness::Frame;
 using ToolFrameHarness::gpuView;
 
 namespace {
-void settle(int ms = 300)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
 void keep(const QImage &image, const char *name)
 {
     const QString dir = qEnvironmentVariable("TESSALY_SCREENSHOT_DIR");

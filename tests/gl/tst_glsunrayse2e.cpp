@@ -13,7 +13,6 @@
 #include "toolframeharness.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QStackedLayout>
 #include <QtTest>
 

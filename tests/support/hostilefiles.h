@@ -7,7 +7,6 @@ namespace HostileFiles {
 
 // A PNG with a valid header of that size and format and an empty image data chunk.
 QByteArray pngHeader(quint32 width, quint32 height, int bitDepth = 8, int colourType = 2);
-// A GIF of that size: screen and image headers and an empty image.
 // A GIF whose logical screen is width x height, with one frame of the given size (the
 // screen's when zero) and no image data.
 QByteArray gifHeader(quint32 width, quint32 height, quint32 frameWidth = 0, quint32 frameHeight = 0);
