@@ -16,7 +16,8 @@ namespace FerrowTestHost {
 
 using StartScan = int32_t (*)(int32_t, char16_t *);
 
-// Settings of SANE's test backend; %1 is the status its reads end with.
+// Settings of SANE's test backend; %1 is the status its reads end with, %2 whether
+// its reader thread pauses between writes.
 inline const char *testBackendConfig()
 {
     return R"(number_of_devices 2
@@ -33,7 +34,7 @@ test-picture "Color pattern"
 invert-endianess false
 read-limit false
 read-limit-size 1
-read-delay false
+read-delay %2
 read-delay-duration 1000
 read-status-code "%1"
 fuzzy-parameters false
@@ -56,7 +57,13 @@ inline bool configureTestBackend(const QString &saneDir, const QString &readStat
     QFile conf(QDir(saneDir).filePath(QStringLiteral("test.conf")));
     if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    const QByteArray text = QString::fromLatin1(testBackendConfig()).arg(readStatus).toLatin1();
+    // The backend cancels its reader thread asynchronously; a cancel that lands while the
+    // reader frees its buffer leaves the allocator locked and the process hangs. When the
+    // reads fail at once, the reader is made to sleep between writes, so the cancel finds it there.
+    const bool failing = readStatus != QLatin1String("Default");
+    const QByteArray text = QString::fromLatin1(testBackendConfig())
+                                .arg(readStatus, failing ? QStringLiteral("true") : QStringLiteral("false"))
+                                .toLatin1();
     return conf.write(text) == text.size();
 }
 
