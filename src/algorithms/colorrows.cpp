@@ -129,19 +129,59 @@ bool Lut::prepare(const LutPreset &preset)
         for (const Step &s : axis[c])
             adjacent = adjacent && s.hi == s.lo + step[c];
     }
-    opacity = float(o) / 100.0f;
+    percent = o;
     return true;
 }
 
 namespace {
-// The mix of the result with the pixel by opacity; out holds the results times 255.
-inline void lutBlend(Planes &p, const float (*out)[4], float o, int n)
+// Float results within this distance of a whole level may truncate to the other side of it
+// than the double lookup (float's own error stays below 2e-4 of a level).
+constexpr float NearLevel = 1.0f / 512.0f;
+
+// The lookup of one pixel in double, as applyLutToPixel does it; out gets the results times 255.
+void lutExact(const Lut &t, float r, float g, float b, float *out)
+{
+    const Lut::Step &sr = t.axis[0][int(r)], &sg = t.axis[1][int(g)], &sb = t.axis[2][int(b)];
+    const float *d = t.grid;
+    const int i00 = sb.lo + sg.lo, i10 = sb.lo + sg.hi, i01 = sb.hi + sg.lo, i11 = sb.hi + sg.hi;
+    const double fr = sr.f, fg = sg.f, fb = sb.f;
+    for (int k = 0; k < 3; ++k) {
+        const double c00 = (1 - fr) * d[i00 + sr.lo + k] + fr * d[i00 + sr.hi + k];
+        const double c10 = (1 - fr) * d[i10 + sr.lo + k] + fr * d[i10 + sr.hi + k];
+        const double c01 = (1 - fr) * d[i01 + sr.lo + k] + fr * d[i01 + sr.hi + k];
+        const double c11 = (1 - fr) * d[i11 + sr.lo + k] + fr * d[i11 + sr.hi + k];
+        const double c0 = (1 - fg) * c00 + fg * c10;
+        const double c1 = (1 - fg) * c01 + fg * c11;
+        const double c = ((1 - fb) * c0 + fb * c1) * 255;
+        out[k] = !(c > 0) ? 0.0f : c > 255 ? 255.0f : float(int(c));
+    }
+}
+
+// The mix of the result with the pixel by opacity; out holds the results times 255. The mix
+// is exact: whole numbers below 2^24 divided once by 100.
+inline void lutBlend(Planes &p, float (*out)[4], const Lut &t, int n)
 {
     float *R = p.c[0], *G = p.c[1], *B = p.c[2];
+    int nearCount = 0;
+    alignas(32) int nearAt[Block];
     for (int i = 0; i < n; ++i) {
-        R[i] = byteOf(R[i] * (1 - o) + byteOf(out[i][0]) * o);
-        G[i] = byteOf(G[i] * (1 - o) + byteOf(out[i][1]) * o);
-        B[i] = byteOf(B[i] * (1 - o) + byteOf(out[i][2]) * o);
+        bool near = false;
+        for (int k = 0; k < 3; ++k) {
+            const float v = out[i][k];
+            near = near || (v > 0.5f && std::fabs(v - std::nearbyint(v)) < NearLevel);
+        }
+        nearAt[nearCount] = i;
+        nearCount += near ? 1 : 0;
+    }
+    for (int j = 0; j < nearCount; ++j) {
+        const int i = nearAt[j];
+        lutExact(t, R[i], G[i], B[i], out[i]);
+    }
+    const float keep = float(100 - t.percent), take = float(t.percent);
+    for (int i = 0; i < n; ++i) {
+        R[i] = whole((R[i] * keep + byteOf(out[i][0]) * take) / 100.0f);
+        G[i] = whole((G[i] * keep + byteOf(out[i][1]) * take) / 100.0f);
+        B[i] = whole((B[i] * keep + byteOf(out[i][2]) * take) / 100.0f);
     }
 }
 
@@ -186,7 +226,7 @@ __attribute__((target("avx2"))) void lutAvx2(Planes &p, const Lut &t, int n)
                                     _mm_mul_ps(_mm_set1_ps(sb.f), _mm256_extractf128_ps(c, 1)));
         _mm_store_ps(out[i], _mm_mul_ps(v, _mm_set1_ps(255.0f)));
     }
-    lutBlend(p, out, t.opacity, n);
+    lutBlend(p, out, t, n);
 }
 #endif
 
@@ -231,7 +271,7 @@ void lutPortable(Planes &p, const Lut &t, int n)
         }
 #endif
     }
-    lutBlend(p, out, t.opacity, n);
+    lutBlend(p, out, t, n);
 }
 
 void lut(Planes &p, const Lut &t, int n)

@@ -72,13 +72,14 @@ struct Lut {
     std::shared_ptr<const std::vector<float>> padded;
     const float *grid = nullptr;
     Step axis[3][256];
-    float opacity = 1.0f;
+    int percent = 100; // opacity
     // Every step's upper plane is the next one (hi = lo + plane[c]), so a cell's corners
     // lie at fixed distances from its first one.
     bool adjacent = false;
     int plane[3] = {};
 };
-// applyLutToPixel over the planes (trilinear in float, so a byte may differ by one).
+// applyLutToPixel over the planes, byte for byte: trilinear in float, and in double again
+// for the few results that lie too close to a whole level for float to tell the side.
 void lut(Planes &p, const Lut &table, int n);
 // The same without AVX2, byte for byte.
 void lutPortable(Planes &p, const Lut &table, int n);

@@ -6,7 +6,8 @@
 
 // Trilinear lookup in double precision (red axis first, then green, then blue), each result
 // times 255 clamped to 0..255 and truncated, then mixed with the input by opacity (clamped
-// to 0..100). px holds red, green, blue and is overwritten. Does nothing without a table.
+// to 0..100) and truncated; the mix is done in integers, so a whole result stays whole at
+// every strength. px holds red, green, blue and is overwritten. Does nothing without a table.
 inline void applyLutToPixel(const LutPreset &lut, uint8_t *px)
 {
     const LutPreset::Table *t = lut.table();
@@ -23,7 +24,6 @@ inline void applyLutToPixel(const LutPreset &lut, uint8_t *px)
     const float *e000 = d + bLo + gLo, *e010 = d + bLo + gHi, *e001 = d + bHi + gLo, *e011 = d + bHi + gHi;
     const double fr = ar.f, fg = ag.f, fb = ab.f;
     const int opacity = lut.opacity < 0 ? 0 : lut.opacity > 100 ? 100 : lut.opacity;
-    const double o = opacity / 100.0;
     for (int k = 0; k < 3; ++k) {
         const double c00 = (1 - fr) * e000[rLo + k] + fr * e000[rHi + k];
         const double c10 = (1 - fr) * e010[rLo + k] + fr * e010[rHi + k];
@@ -33,7 +33,6 @@ inline void applyLutToPixel(const LutPreset &lut, uint8_t *px)
         const double c1 = (1 - fg) * c01 + fg * c11;
         const double c = ((1 - fb) * c0 + fb * c1) * 255;
         const int lutValue = !(c > 0) ? 0 : c > 255 ? 255 : int(c);
-        const int out = int(px[k] * (1 - o) + lutValue * o);
-        px[k] = uint8_t(out < 0 ? 0 : out > 255 ? 255 : out);
+        px[k] = uint8_t((px[k] * (100 - opacity) + lutValue * opacity) / 100);
     }
 }

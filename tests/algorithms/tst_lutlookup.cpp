@@ -22,7 +22,7 @@ void reference(const std::vector<float> &table, int n, int opacity, const uint8_
         hi[c] = int(std::ceil(float(x)));
         f[c] = double(float(x - std::trunc(x)));
     }
-    const double o = std::clamp(opacity, 0, 100) / 100.0;
+    const int o = std::clamp(opacity, 0, 100);
     for (int k = 0; k < 3; ++k) {
         double alongRed[2][2];
         for (int gi = 0; gi < 2; ++gi)
@@ -34,7 +34,8 @@ void reference(const std::vector<float> &table, int n, int opacity, const uint8_
         const double alongGreen1 = (1 - f[1]) * alongRed[0][1] + f[1] * alongRed[1][1];
         const double value = ((1 - f[2]) * alongGreen0 + f[2] * alongGreen1) * 255;
         const double clamped = value < 0 ? 0 : value > 255 ? 255 : std::trunc(value);
-        out[k] = uint8_t(std::clamp(std::trunc(in[k] * (1 - o) + clamped * o), 0.0, 255.0));
+        // v (1 - o) + C o truncated, in whole numbers: exact at every strength
+        out[k] = uint8_t((in[k] * (100 - o) + int(clamped) * o) / 100);
     }
 }
 
@@ -51,19 +52,23 @@ std::vector<float> randomTable(int n, unsigned seed)
     return t;
 }
 
-std::vector<float> identityTable(int n)
+// A table that maps each grid point to itself, or with red and blue traded.
+std::vector<float> gridTable(int n, bool swapRedBlue)
 {
     std::vector<float> t(size_t(n) * n * n * 3);
     for (int b = 0; b < n; ++b)
         for (int g = 0; g < n; ++g)
             for (int r = 0; r < n; ++r) {
                 float *e = &t[((size_t(b) * n + g) * n + r) * 3];
-                e[0] = float(r) / (n - 1);
+                e[0] = float(swapRedBlue ? b : r) / (n - 1);
                 e[1] = float(g) / (n - 1);
-                e[2] = float(b) / (n - 1);
+                e[2] = float(swapRedBlue ? r : b) / (n - 1);
             }
     return t;
 }
+
+std::vector<float> identityTable(int n) { return gridTable(n, false); }
+std::vector<float> swapTable(int n) { return gridTable(n, true); }
 }
 
 class TestLutLookup : public QObject
@@ -109,8 +114,8 @@ private slots:
         QVERIFY2(mismatches == 0, qPrintable(QString("%1 colours differ, e.g. %2").arg(mismatches).arg(firstBad, 6, 16)));
     }
 
-    // The row pass of the colour pass: within one level of the lookup above on every colour;
-    // an identity table leaves every byte exact.
+    // The row pass of the colour pass: the lookup's bytes on every colour; an identity table
+    // leaves every byte exact.
     void rowPass_data() { everyColourMatchesReference_data(); }
     void rowPass()
     {
@@ -138,7 +143,7 @@ private slots:
                         worst = std::max(worst, std::abs(int(planes.c[c][i]) - px[c]));
                 }
             }
-        QVERIFY2(worst <= 1, qPrintable(QString("%1 levels off").arg(worst)));
+        QVERIFY2(worst == 0, qPrintable(QString("%1 levels off").arg(worst)));
 
         for (int n : {32, 33}) {
             LutPreset identity;
@@ -147,9 +152,9 @@ private slots:
         }
     }
 
-    // Both row kernels against the trilinear form in float, every colour: byte for byte,
-    // also where a domain makes both grid planes of an axis one.
-    void rowPassExactInFloat_data()
+    // Both row kernels against the lookup, every colour: byte for byte, also where a domain
+    // makes both grid planes of an axis one.
+    void rowKernelsMatchLookup_data()
     {
         QTest::addColumn<int>("size");
         QTest::addColumn<int>("opacity");
@@ -160,7 +165,7 @@ private slots:
         QTest::newRow("N = 33") << 33 << 100 << 0.0f << 1.0f;
         QTest::newRow("N = 9, domain 0.1 .. 0.7, opacity 80") << 9 << 80 << 0.1f << 0.7f;
     }
-    void rowPassExactInFloat()
+    void rowKernelsMatchLookup()
     {
         QFETCH(int, size);
         QFETCH(int, opacity);
@@ -170,8 +175,6 @@ private slots:
         LutPreset lut;
         QVERIFY(lut.setTable(size, table, {{domainMin, domainMin, domainMin}}, {{domainMax, domainMax, domainMax}}));
         lut.opacity = opacity;
-        const LutPreset::Table &t = *lut.table();
-        const float o = float(opacity) / 100.0f;
         ColorRows::Lut rows;
         QVERIFY(rows.prepare(lut));
         long long differ[2] = {0, 0};
@@ -187,24 +190,64 @@ private slots:
                 ColorRows::lut(planes[0], rows, ColorRows::Block);
                 ColorRows::lutPortable(planes[1], rows, ColorRows::Block);
                 for (int b = 0; b < ColorRows::Block; ++b) {
-                    const LutPreset::Table::Axis &ar = t.axes[0][size_t(r)], &ag = t.axes[1][size_t(g)], &ab = t.axes[2][size_t(b)];
-                    const int in[3] = {r, g, b};
-                    for (int k = 0; k < 3; ++k) {
-                        auto e = [&](int ri, int gi, int bi) { return table[LutPreset::entryIndex(size, ri, gi, bi) + size_t(k)]; };
-                        const float c00 = (1 - ar.f) * e(ar.lo, ag.lo, ab.lo) + ar.f * e(ar.hi, ag.lo, ab.lo);
-                        const float c10 = (1 - ar.f) * e(ar.lo, ag.hi, ab.lo) + ar.f * e(ar.hi, ag.hi, ab.lo);
-                        const float c01 = (1 - ar.f) * e(ar.lo, ag.lo, ab.hi) + ar.f * e(ar.hi, ag.lo, ab.hi);
-                        const float c11 = (1 - ar.f) * e(ar.lo, ag.hi, ab.hi) + ar.f * e(ar.hi, ag.hi, ab.hi);
-                        const float c0 = (1 - ag.f) * c00 + ag.f * c10, c1 = (1 - ag.f) * c01 + ag.f * c11;
-                        const float v = ColorRows::byteOf(((1 - ab.f) * c0 + ab.f * c1) * 255.0f);
-                        const float expected = ColorRows::byteOf(float(in[k]) * (1 - o) + v * o);
+                    uint8_t px[3] = {uint8_t(r), uint8_t(g), uint8_t(b)};
+                    applyLutToPixel(lut, px);
+                    for (int k = 0; k < 3; ++k)
                         for (int kernel = 0; kernel < 2; ++kernel)
-                            differ[kernel] += planes[kernel].c[k][b] != expected;
-                    }
+                            differ[kernel] += planes[kernel].c[k][b] != float(px[k]);
                 }
             }
         QCOMPARE(differ[0], 0LL);
         QCOMPARE(differ[1], 0LL);
+    }
+
+    // A table that swaps red and blue moves whole values exactly, at every strength, in the
+    // lookup and in both row kernels: the result is the exact mix, truncated.
+    void channelSwapIsExact_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("N = 17") << 17;
+        QTest::newRow("N = 33") << 33;
+        QTest::newRow("N = 65") << 65;
+    }
+    void channelSwapIsExact()
+    {
+        QFETCH(int, size);
+        LutPreset lut;
+        QVERIFY(lut.setTable(size, swapTable(size)));
+        QString firstBad;
+        long long bad = 0;
+        for (int opacity = 1; opacity <= 100; ++opacity) {
+            lut.opacity = opacity;
+            ColorRows::Lut rows;
+            QVERIFY(rows.prepare(lut));
+            for (int r = 0; r < 256; ++r) {
+                ColorRows::Planes planes[2];
+                for (ColorRows::Planes &p : planes)
+                    for (int b = 0; b < ColorRows::Block; ++b) {
+                        p.c[0][b] = float(r);
+                        p.c[1][b] = float((r * 7 + b) % 256);
+                        p.c[2][b] = float(b);
+                    }
+                ColorRows::lut(planes[0], rows, ColorRows::Block);
+                ColorRows::lutPortable(planes[1], rows, ColorRows::Block);
+                for (int b = 0; b < ColorRows::Block; ++b) {
+                    const int g = (r * 7 + b) % 256;
+                    const int expected[3] = {(r * (100 - opacity) + b * opacity) / 100, g,
+                                             (b * (100 - opacity) + r * opacity) / 100};
+                    uint8_t px[3] = {uint8_t(r), uint8_t(g), uint8_t(b)};
+                    applyLutToPixel(lut, px);
+                    for (int k = 0; k < 3; ++k) {
+                        const int got[3] = {px[k], int(planes[0].c[k][b]), int(planes[1].c[k][b])};
+                        for (int v : got)
+                            if (v != expected[k] && bad++ == 0)
+                                firstBad = QString("opacity %1, rgb %2 %3 %4, channel %5: %6 instead of %7")
+                                               .arg(opacity).arg(r).arg(g).arg(b).arg(k).arg(v).arg(expected[k]);
+                    }
+                }
+            }
+        }
+        QVERIFY2(bad == 0, qPrintable(QString("%1 values differ; %2").arg(bad).arg(firstBad)));
     }
 
     void identityTables()
