@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 PACKAGES=(
   cmake ninja-build g++ pkg-config ccache lld
   qtbase5-dev qtbase5-dev-tools libqt5opengl5-dev qttools5-dev qttools5-dev-tools libqt5svg5-dev
-  qt5-image-formats-plugins libopencv-dev libgmic-dev libfreeimage-dev libfreeimageplus-dev libjpeg-dev
+  qt5-image-formats-plugins libopencv-core-dev libopencv-imgproc-dev libopencv-photo-dev libopencv-dnn-dev libgmic-dev libfreeimage-dev libfreeimageplus-dev libjpeg-dev
   libraw-dev libdlib-dev libdlib-data libsane-dev sane-utils libbenchmark-dev zlib1g-dev
   xvfb xauth libtiff-tools openssl fonts-liberation2 fonts-roboto qttranslations5-l10n
 )

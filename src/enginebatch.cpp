@@ -1,6 +1,7 @@
 // Batch processing: asks what to do with which files and where to put them,
 // then hands the job to the batch progress dialog.
 #include "engine.h"
+#include "platform/apppaths.h"
 
 #include "engineplugins.h"
 #include "gui/mainwindow.h"
@@ -52,8 +53,7 @@ void Engine::batchProcess()
         window->setCursor(Qt::ArrowCursor);
 
     QSettings settings;
-    const QStringList pictureFolders = QStandardPaths::standardLocations(QStandardPaths::PicturesLocation);
-    const QString pictures = pictureFolders.isEmpty() ? QString() : pictureFolders.first();
+    const QString pictures = AppPaths::picturesFolder();
     QString openFolder = settings.value(QStringLiteral("lastBatch"), QString()).toString();
     if (openFolder.isEmpty())
         openFolder = pictures;

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the portrait panel's pictures: the skin-tone strip
 (src/resources/skinTone.png, 277 x 21, light to dark through three anchor
-colours) and the 20 px section icons (src/resources/icons/20/).
+colours), the 20 px section icons of the portrait and face-shape panels and
+the magnifier of the detail view button (src/resources/icons/20/).
 
 Run it from anywhere:  python3 tools/make_portrait_images.py
 """
@@ -76,11 +77,33 @@ def teeth(c):
                      (9, 11), (7, 17), (5, 11)]), solid(INK))
 
 
+def chin(c):
+    # The lower half of a face, its chin line drawn thick.
+    c.shape(polyline([(3.5, 4), (4, 10), (7, 15.5), (10, 17), (13, 15.5), (16, 10), (16.5, 4)], 1.3), solid(INK))
+    c.shape(polyline([(6.5, 15), (10, 16.8), (13.5, 15)], 2.6), solid(INK))
+    c.shape(polyline([(7.5, 9.5), (10, 10.5), (12.5, 9.5)], 1.1), solid(INK))
+
+
+def plastic_nose(c):
+    # A nose in profile with its nostril.
+    c.shape(polyline([(9, 2.5), (8.5, 8), (5.5, 13.5), (7.5, 15), (10, 14.5)], 1.6), solid(INK))
+    c.shape(polyline([(11, 15), (13.5, 14.5)], 1.4), solid(INK))
+    c.shape(circle_ring(12.5, 12.8, 1.5, 1.0), solid(INK))
+
+
+def miniview(c):
+    # A magnifier: glass ring and handle.
+    c.shape(circle_ring(8, 8, 5.2, 1.8), solid(INK))
+    c.shape(circle(8, 8, 3.6), solid((120, 160, 210), 0.45))
+    c.shape(polyline([(12, 12), (17.5, 17.5)], 2.8), solid(INK))
+
+
 def main():
     os.makedirs(ICONS20, exist_ok=True)
     strip()
     for name, draw in (("skin.png", skin), ("skintone.png", skintone), ("eye.png", eye), ("brow.png", brow),
-                       ("lips.png", lips), ("teeth.png", teeth)):
+                       ("lips.png", lips), ("teeth.png", teeth), ("chin.png", chin),
+                       ("plasticNose.png", plastic_nose), ("miniviewIcon.png", miniview)):
         icon(name, draw)
 
 

@@ -2052,6 +2052,30 @@
 <context>
     <name>GlamourWidget</name>
     <message>
+        <source>Soft skin</source>
+        <translation>Weiche Haut</translation>
+    </message>
+    <message>
+        <source>Bright eyes</source>
+        <translation>Strahlende Augen</translation>
+    </message>
+    <message>
+        <source>Natural</source>
+        <translation>Natürlich</translation>
+    </message>
+    <message>
+        <source>Warm glow</source>
+        <translation>Warmer Schimmer</translation>
+    </message>
+    <message>
+        <source>Defined features</source>
+        <translation>Markante Züge</translation>
+    </message>
+    <message>
+        <source>Evening</source>
+        <translation>Abend</translation>
+    </message>
+    <message>
         <source>Skin</source>
         <translation>Haut</translation>
     </message>
@@ -4439,6 +4463,17 @@ Um ein Foto aufzuhellen, schieben Sie zum Beispiel den Regler „Belichtung“ e
     <message>
         <source>You are using the latest version.</source>
         <translation>Sie verwenden die neueste Version.</translation>
+    </message>
+</context>
+<context>
+    <name>UrlOpener</name>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>The address could not be opened:</source>
+        <translation>Die Adresse konnte nicht geöffnet werden:</translation>
     </message>
 </context>
 <context>

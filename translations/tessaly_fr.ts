@@ -2052,6 +2052,30 @@
 <context>
     <name>GlamourWidget</name>
     <message>
+        <source>Soft skin</source>
+        <translation>Peau douce</translation>
+    </message>
+    <message>
+        <source>Bright eyes</source>
+        <translation>Yeux lumineux</translation>
+    </message>
+    <message>
+        <source>Natural</source>
+        <translation>Naturel</translation>
+    </message>
+    <message>
+        <source>Warm glow</source>
+        <translation>Éclat chaleureux</translation>
+    </message>
+    <message>
+        <source>Defined features</source>
+        <translation>Traits définis</translation>
+    </message>
+    <message>
+        <source>Evening</source>
+        <translation>Soirée</translation>
+    </message>
+    <message>
         <source>Skin</source>
         <translation>Peau</translation>
     </message>
@@ -4439,6 +4463,17 @@ Par exemple, pour éclaircir une photo, déplacez un peu le curseur « Expositio
     <message>
         <source>You are using the latest version.</source>
         <translation>Vous utilisez la dernière version.</translation>
+    </message>
+</context>
+<context>
+    <name>UrlOpener</name>
+    <message>
+        <source>Warning</source>
+        <translation>Avertissement</translation>
+    </message>
+    <message>
+        <source>The address could not be opened:</source>
+        <translation>Impossible d&apos;ouvrir l&apos;adresse :</translation>
     </message>
 </context>
 <context>

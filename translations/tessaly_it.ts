@@ -2052,6 +2052,30 @@
 <context>
     <name>GlamourWidget</name>
     <message>
+        <source>Soft skin</source>
+        <translation>Pelle morbida</translation>
+    </message>
+    <message>
+        <source>Bright eyes</source>
+        <translation>Occhi luminosi</translation>
+    </message>
+    <message>
+        <source>Natural</source>
+        <translation>Naturale</translation>
+    </message>
+    <message>
+        <source>Warm glow</source>
+        <translation>Luce calda</translation>
+    </message>
+    <message>
+        <source>Defined features</source>
+        <translation>Lineamenti definiti</translation>
+    </message>
+    <message>
+        <source>Evening</source>
+        <translation>Sera</translation>
+    </message>
+    <message>
         <source>Skin</source>
         <translation>Pelle</translation>
     </message>
@@ -4439,6 +4463,17 @@ Ad esempio, per schiarire una foto, sposta un po&apos; a destra il cursore «Esp
     <message>
         <source>You are using the latest version.</source>
         <translation>Stai usando l&apos;ultima versione.</translation>
+    </message>
+</context>
+<context>
+    <name>UrlOpener</name>
+    <message>
+        <source>Warning</source>
+        <translation>Attenzione</translation>
+    </message>
+    <message>
+        <source>The address could not be opened:</source>
+        <translation>Impossibile aprire l&apos;indirizzo:</translation>
     </message>
 </context>
 <context>

@@ -530,11 +530,8 @@ bool ClipartWidget::openCustomImage()
 {
     QSettings settings;
     QString folder = settings.value(QLatin1String(LastPathKey)).toString();
-    if (folder.isEmpty()) {
-        const QStringList pictures = QStandardPaths::standardLocations(QStandardPaths::PicturesLocation);
-        if (!pictures.isEmpty())
-            folder = pictures.first();
-    }
+    if (folder.isEmpty())
+        folder = AppPaths::picturesFolder();
     QStringList patterns;
     for (const QString &suffix : Engine::imageFormats())
         patterns << QStringLiteral("*.") + suffix;

@@ -1,4 +1,5 @@
 #include "gui/fgextractwidget.h"
+#include "platform/apppaths.h"
 
 #include "document.h"
 #include "engine.h"
@@ -857,11 +858,8 @@ void FgExtractWidget::openBackgroundImage()
         return;
     QSettings settings;
     QString start = settings.value(QStringLiteral("fgExtractLastPath")).toString();
-    if (start.isEmpty()) {
-        const QStringList pictures = QStandardPaths::standardLocations(QStandardPaths::PicturesLocation);
-        if (!pictures.isEmpty())
-            start = pictures.first();
-    }
+    if (start.isEmpty())
+        start = AppPaths::picturesFolder();
     const QStringList formats = Engine::imageFormats();
     QString filter = tr("All images") + QStringLiteral(" (");
     for (int i = 0; i < formats.size(); ++i)

@@ -2,6 +2,7 @@
 
 #include "document.h"
 #include "engine.h"
+#include "platform/apppaths.h"
 #include "logging.h"
 #include "gui/basiccorrectionwidget.h"
 #include "gui/buttons.h"
@@ -25,6 +26,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -508,7 +510,9 @@ void GlamourWidget::setPresets(const QVector<Effect> &presets)
         entry.faces = effect.preset.glamourPresets;
         entry.preview = effect.preview;
         entry.facePreviews = effect.images;
-        entry.name = effect.name;
+        // The shipped presets' names are translated; the user's own stay as typed.
+        const bool shipped = QFileInfo(effect.path).absolutePath().startsWith(QDir(AppPaths::dataRoot()).absolutePath() + QLatin1Char('/'));
+        entry.name = shipped ? tr(effect.name.toUtf8().constData()) : effect.name;
         m_entries.append(entry);
     }
     refreshPreviews();

@@ -342,11 +342,8 @@ void LutWidget::on_openButton_clicked()
         return;
     QSettings settings;
     QString folder = settings.value(LastPathKey).toString();
-    if (folder.isEmpty()) {
-        const QStringList pictures = QStandardPaths::standardLocations(QStandardPaths::PicturesLocation);
-        if (!pictures.isEmpty())
-            folder = pictures.first();
-    }
+    if (folder.isEmpty())
+        folder = AppPaths::picturesFolder();
     const QString path = MainWindow::askOpenFileName(this, tr("Open LUT"), folder, QStringLiteral("*.cube"));
     if (path.isEmpty())
         return;

@@ -1,4 +1,5 @@
 #include "gui/mainwindow.h"
+#include "platform/apppaths.h"
 #include "gui/cropwidget.h"
 #include "tools/crop.h"
 #include "gui/lutwidget.h"
@@ -130,8 +131,8 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
     QString folder;
     if (!recent.isEmpty())
         folder = recent.first();
-    else if (!QStandardPaths::standardLocations(QStandardPaths::PicturesLocation).isEmpty())
-        folder = QStandardPaths::standardLocations(QStandardPaths::PicturesLocation).first();
+    else
+        folder = AppPaths::picturesFolder();
 
     QString path = QDir::fromNativeSeparators(pathArgument);
     if (path.isEmpty()) {

@@ -1,6 +1,7 @@
 // Saving the edited photo: save as (optionally resized), the fast-export
 // formats, the quick save over the document's own file, and the "saved" popup.
 #include "gui/mainwindow.h"
+#include "platform/apppaths.h"
 #include "gui/modalrun.h"
 
 #include "engine.h"
@@ -78,9 +79,7 @@ QString MainWindow::defaultSaveName(const QString &documentPath, const QString &
     if (settings.contains(QStringLiteral("lastSave"))) {
         folder = settings.value(QStringLiteral("lastSave")).toString() + QLatin1Char('/');
     } else {
-        const QStringList pictures = QStandardPaths::standardLocations(QStandardPaths::PicturesLocation);
-        if (!pictures.isEmpty())
-            folder = pictures.first() + QLatin1Char('/');
+        folder = AppPaths::picturesFolder() + QLatin1Char('/');
     }
     return folder + QFileInfo(documentPath).completeBaseName() + tr("_edited") + QLatin1Char('.') + suffix;
 }

@@ -1,8 +1,13 @@
 #include "gui/urlopener.h"
 
+#include "gui/mainwindow.h"
 #include "logging.h"
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace UrlOpener {
 namespace {
@@ -10,6 +15,43 @@ Handler &handler()
 {
     static Handler h;
     return h;
+}
+
+void reportFailure(const QUrl &url)
+{
+    const QString address = url.toString(QUrl::RemoveUserInfo);
+    TLOG_ERROR << "No browser opened" << address;
+    MainWindow::showWarningBox(QApplication::activeWindow(), QCoreApplication::translate("UrlOpener", "Warning"),
+                               QCoreApplication::translate("UrlOpener", "The address could not be opened:")
+                                   + QLatin1Char('\n') + address);
+}
+
+// The desktop's opener tells by its exit code whether a browser took the address;
+// Qt's own call only tells whether the opener started.
+bool openWithDesktopOpener(const QUrl &url)
+{
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return false;
+    auto *process = new QProcess(QCoreApplication::instance());
+    process->setProgram(opener);
+    process->setArguments({url.toString(QUrl::FullyEncoded)});
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), process,
+                     [process, url](int code, QProcess::ExitStatus status) {
+                         if (status != QProcess::NormalExit || code != 0)
+                             reportFailure(url);
+                         process->deleteLater();
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, url](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            reportFailure(url);
+            process->deleteLater();
+        }
+    });
+    process->start();
+    return true;
 }
 }
 
@@ -24,8 +66,13 @@ bool open(const QUrl &url)
         TLOG_ERROR << "Refusing to open a non-https address:" << url.toString(QUrl::RemoveUserInfo);
         return false;
     }
+    bool opened = false;
     if (handler())
-        return handler()(url);
-    return QDesktopServices::openUrl(url);
+        opened = handler()(url);
+    else
+        opened = openWithDesktopOpener(url) || QDesktopServices::openUrl(url);
+    if (!opened)
+        reportFailure(url);
+    return opened;
 }
 }

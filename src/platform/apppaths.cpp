@@ -49,6 +49,14 @@ QString siteAddress()
     return settings.value(QStringLiteral("Online/siteAddress"), QStringLiteral("https://tessaly.example")).toString();
 }
 
+QString picturesFolder()
+{
+    for (const QString &folder : QStandardPaths::standardLocations(QStandardPaths::PicturesLocation))
+        if (QFileInfo(folder).isDir())
+            return folder;
+    return QDir::homePath();
+}
+
 void setApplicationIdentity()
 {
     QCoreApplication::setOrganizationName(QLatin1String(OrganizationName));

@@ -15,6 +15,8 @@ QString userDataPath();
 QString findDataFile(const QString &relativePath);
 // Base address of the maker's web site (setting "Online/siteAddress" overrides it).
 QString siteAddress();
+// Where file dialogs start on a fresh account: the user's existing pictures folder, else home.
+QString picturesFolder();
 // Sets the organisation and application names used by QSettings and QStandardPaths.
 void setApplicationIdentity();
 }

@@ -49,8 +49,12 @@ TfrmScanner::TfrmScanner(QWidget *parent) : QDialog(parent)
     GroupBoxScan = namedWidget<QGroupBox>(this, "GroupBoxScan", QStringLiteral("Сканер"));
     cbSources = namedWidget<QComboBox>(GroupBoxScan, "cbSources");
     chbUseDialog = namedWidget<QCheckBox>(GroupBoxScan, "chbUseDialog", QStringLiteral("Использование интерфейса сканера"));
+    LabelNoScanner = namedWidget<QLabel>(GroupBoxScan, "LabelNoScanner", QString());
+    LabelNoScanner->setWordWrap(true);
+    LabelNoScanner->hide();
     auto *scanLayout = new QVBoxLayout(GroupBoxScan);
     scanLayout->addWidget(cbSources);
+    scanLayout->addWidget(LabelNoScanner);
     scanLayout->addWidget(chbUseDialog);
 
     gbScanSettings = namedWidget<QGroupBox>(this, "gbScanSettings", QStringLiteral("Параметры сканирования"));
@@ -140,6 +144,8 @@ void TfrmScanner::ReloadSources()
     if (FTwain)
         for (int i = 0; i < FTwain->sourceCount(); ++i)
             cbSources->addItem(FTwain->sourceName(i));
+    LabelNoScanner->setText(VekLocalization::MSG_NO_SCANNER);
+    LabelNoScanner->setVisible(cbSources->count() == 0);
     if (cbSources->count() == 0)
         return;
     const int remembered = cbSources->findText(lastScanSettings().LastSourceName, Qt::MatchExactly);
@@ -307,6 +313,11 @@ bool TfrmScanner::Acquire()
     DstFileName.clear();
     ScanProcessing = true;
     const int source = cbSources->currentIndex();
+    if (cbSources->count() == 0) {
+        ScanProcessing = false;
+        VekUtils::ShowMessageBox(VekLocalization::MSG_NO_SCANNER, VekLocalization::CAPTION_MODULE_CAPTION);
+        return false;
+    }
     if (!FTwain || source < 0 || !FTwain->selectSource(source)) {
         ScanProcessing = false;
         showAccessError();

@@ -68,6 +68,8 @@ public:
 
     QGroupBox *GroupBoxScan;
     QComboBox *cbSources;
+    // Says that no scanner was found; hidden while the list has sources.
+    QLabel *LabelNoScanner;
     QCheckBox *chbUseDialog;
     QGroupBox *gbScanSettings;
     QLabel *LabelResolution;

@@ -13,6 +13,7 @@ const QString BuiltInPaperSizeDef = QStringLiteral("По умолчанию:");
 const QString BuiltInPaperSizeMM = QStringLiteral("мм");
 const QString BuiltInErrInitScanModule =
     QStringLiteral("Не удалось получить доступ к устройству. Возможно, оно занято другой программой.");
+const QString BuiltInNoScanner = QStringLiteral("Сканер не найден.");
 } // namespace
 
 QString CAPTION_MODULE_CAPTION = BuiltInModuleCaption;
@@ -20,6 +21,7 @@ QString CAPTION_OTHER = BuiltInOther;
 QString CAPTION_PAPER_SIZE_DEF = BuiltInPaperSizeDef;
 QString CAPTION_PAPER_SIZE_MM = BuiltInPaperSizeMM;
 QString MSG_ERR_INIT_SCAN_MODULE = BuiltInErrInitScanModule;
+QString MSG_NO_SCANNER = BuiltInNoScanner;
 
 void LoadModuleStrings(int index)
 {
@@ -32,6 +34,7 @@ void LoadModuleStrings(int index)
         {"CAPTION_PAPER_SIZE_DEF", &CAPTION_PAPER_SIZE_DEF},
         {"CAPTION_PAPER_SIZE_MM", &CAPTION_PAPER_SIZE_MM},
         {"MSG_ERR_INIT_SCAN_MODULE", &MSG_ERR_INIT_SCAN_MODULE},
+        {"MSG_NO_SCANNER", &MSG_NO_SCANNER},
     };
     for (const Entry &e : entries)
         *e.text = IniLang::readLangString(section, QString::fromLatin1(e.key), *e.text);
@@ -54,6 +57,7 @@ void ResetModuleStrings()
     CAPTION_PAPER_SIZE_DEF = BuiltInPaperSizeDef;
     CAPTION_PAPER_SIZE_MM = BuiltInPaperSizeMM;
     MSG_ERR_INIT_SCAN_MODULE = BuiltInErrInitScanModule;
+    MSG_NO_SCANNER = BuiltInNoScanner;
 }
 
 } // namespace VekLocalization

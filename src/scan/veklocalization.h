@@ -10,6 +10,8 @@ extern QString CAPTION_OTHER;
 extern QString CAPTION_PAPER_SIZE_DEF;
 extern QString CAPTION_PAPER_SIZE_MM;
 extern QString MSG_ERR_INIT_SCAN_MODULE;
+// Shown when no scanner is connected.
+extern QString MSG_NO_SCANNER;
 
 // Section of the language file that holds the strings and the form texts.
 constexpr const char *Section = "VERSIONSCAN1";

@@ -77,11 +77,8 @@ class TestEngineBatch : public QObject
     QString openFilter;
     QString loadingTitle;
 
-    QString pictures() const
-    {
-        const QStringList all = QStandardPaths::standardLocations(QStandardPaths::PicturesLocation);
-        return all.isEmpty() ? QString() : all.first();
-    }
+    // The test account has no pictures folder: the dialogs start at home.
+    QString pictures() const { return QDir::homePath(); }
 
 private slots:
     void initTestCase()

@@ -233,7 +233,8 @@ private slots:
             answer = pick;
             panel.form().openButton->click();
         }
-        const QString pictures = QStandardPaths::standardLocations(QStandardPaths::PicturesLocation).value(0);
+        // The test account has no pictures folder: the dialog starts at home.
+        const QString pictures = QDir::homePath();
         QCOMPARE(folders, (QStringList{pictures, pictures, pictures, cube}));
         QCOMPARE(asked.first(), QStringLiteral("Open LUT|*.cube"));
         QCOMPARE(warnings, QStringList{QStringLiteral("Can't load LUT ") + broken});

@@ -127,6 +127,36 @@ private slots:
         QVERIFY(warnings.isEmpty());
     }
 
+    // On a fresh account the open and save dialogs start in the user's pictures folder, or at home
+    // while there is none; the name box holds no folder name.
+    void freshAccountDialogsStartInPictures()
+    {
+        QSettings().remove(QStringLiteral("openRecent"));
+        QSettings().remove(QStringLiteral("lastSave"));
+        const QString pictures = QDir::home().filePath(QStringLiteral("Pictures"));
+        QDir(pictures).removeRecursively();
+        QStringList folders;
+        MainWindow::setOpenDialogRunner([&](QWidget *, const QString &, const QString &folder, const QString &) {
+            folders << folder;
+            return QString();
+        });
+        MainWindow window;
+        window.openImageAction(QString());
+        QCOMPARE(folders, QStringList{QDir::homePath()});
+        QCOMPARE(MainWindow::defaultSaveName(QStringLiteral("/p/photo.jpg"), QStringLiteral("jpg")),
+                 QDir::homePath() + QStringLiteral("/photo_edited.jpg"));
+        QVERIFY(QDir().mkpath(pictures));
+        window.openImageAction(QString());
+        QCOMPARE(folders.value(1), pictures);
+        QCOMPARE(MainWindow::defaultSaveName(QStringLiteral("/p/photo.jpg"), QStringLiteral("jpg")),
+                 pictures + QStringLiteral("/photo_edited.jpg"));
+        QVERIFY(QDir(pictures).removeRecursively());
+        MainWindow::setOpenDialogRunner([this](QWidget *, const QString &, const QString &, const QString &filter) {
+            dialogFilters << filter;
+            return dialogAnswer;
+        });
+    }
+
     // The engine's clipboard open and the command line both reach the same path.
     void clipboardAndArgumentOpen()
     {

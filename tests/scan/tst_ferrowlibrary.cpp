@@ -6,7 +6,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLibrary>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -110,6 +112,37 @@ private slots:
         QImage image;
         QVERIFY(image.load(path, "BMP"));
         QCOMPARE(image.size(), size);
+    }
+
+    // With no scanner the dialog and its scan button say so; the busy-device message stays for a device that does not open.
+    void noScanner()
+    {
+        QFile dll(m_sane.filePath(QStringLiteral("dll.conf")));
+        QVERIFY(dll.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        dll.close();
+        QString shown;
+        QStringList sources;
+        QString message;
+        FerrowTestHost::answerModalDialog([&](QDialog *dialog) {
+            auto *label = dialog->findChild<QLabel *>(QStringLiteral("LabelNoScanner"));
+            shown = label && label->isVisible() ? label->text() : QString();
+            auto *cbSources = dialog->findChild<QComboBox *>(QStringLiteral("cbSources"));
+            for (int i = 0; cbSources && i < cbSources->count(); ++i)
+                sources << cbSources->itemText(i);
+            FerrowTestHost::answerModalDialog([&](QDialog *box) {
+                if (auto *messageBox = qobject_cast<QMessageBox *>(box))
+                    message = messageBox->text();
+                box->reject();
+            });
+            dialog->findChild<QPushButton *>(QStringLiteral("btOk"))->click();
+        });
+        char16_t buffer[260];
+        QCOMPARE(m_startScan(260, buffer), 0);
+        QVERIFY(QFile::remove(m_sane.filePath(QStringLiteral("dll.conf"))));
+        QVERIFY(FerrowTestHost::useTestBackend(m_sane.path(), m_tmp.path()));
+        QVERIFY(sources.isEmpty());
+        QCOMPARE(shown, QStringLiteral("No scanner was found."));
+        QCOMPARE(message, QStringLiteral("No scanner was found."));
     }
 
     void invalidArguments()

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -194,8 +195,15 @@ private slots:
                  (QStringList{QStringLiteral("100 dpi"), QStringLiteral("150 dpi"), QStringLiteral("200 dpi"),
                               QStringLiteral("300 dpi"), QStringLiteral("600 dpi"), QStringLiteral("1200 dpi")}));
         QCOMPARE(dialog->cbPaperSize->count(), 0);
+        // The dialog says that no scanner was found, and so does the scan button.
+        QVERIFY(!dialog->LabelNoScanner->isHidden());
+        QCOMPARE(dialog->LabelNoScanner->text(), VekLocalization::MSG_NO_SCANNER);
         QVERIFY(!dialog->Acquire());
-        QCOMPARE(m_messages, QStringList{VekLocalization::MSG_ERR_INIT_SCAN_MODULE});
+        QCOMPARE(m_messages, QStringList{VekLocalization::MSG_NO_SCANNER});
+        QVERIFY(VekLocalization::MSG_NO_SCANNER != VekLocalization::MSG_ERR_INIT_SCAN_MODULE);
+        // With a source the words are hidden.
+        useSources({device(QStringLiteral("A"))});
+        QVERIFY(openDialog()->LabelNoScanner->isHidden());
     }
 
     void sourceThatDoesNotOpenKeepsPreviousItems()
