@@ -283,16 +283,17 @@ void ViewControlPanel::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     const bool compact = event->size().width() < compactThreshold;
-    const int historyWidth = compact ? CompactWidth : FullHistoryWidth;
-    const int resetWidth = compact ? CompactWidth : FullResetWidth;
-    for (QPushButton *b : {ui->undoButton, ui->redoButton}) {
-        b->setMinimumWidth(historyWidth);
-        b->setMaximumWidth(historyWidth);
-    }
-    ui->resetButton->setMinimumWidth(resetWidth);
-    ui->resetButton->setMaximumWidth(resetWidth);
     for (QPushButton *b : {ui->undoButton, ui->redoButton, ui->fitInViewButton, ui->resetButton})
         b->setText(compact ? QString() : buttonTexts.value(b));
+    // The design widths at least; a longer translation widens its button.
+    const auto fit = [compact](QPushButton *b, int fullWidth) {
+        const int width = compact ? CompactWidth : qMax(fullWidth, b->sizeHint().width());
+        b->setMinimumWidth(width);
+        b->setMaximumWidth(width);
+    };
+    fit(ui->undoButton, FullHistoryWidth);
+    fit(ui->redoButton, FullHistoryWidth);
+    fit(ui->resetButton, FullResetWidth);
 }
 
 void ViewControlPanel::on_zoomOutButton_clicked() { UsageTracker::instance()->sendAction(QStringLiteral("ZoomOut"), QString()); }

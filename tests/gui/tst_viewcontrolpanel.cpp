@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 class TestViewControlPanel : public QObject
@@ -128,6 +129,30 @@ private slots:
             QCOMPARE(reset->minimumWidth(), compact ? 38 : 100);
             QCOMPARE(reset->maximumWidth(), compact ? 38 : 100);
             QCOMPARE(undo->height(), 37);
+        }
+    }
+
+    // Each language's texts of undo, redo and reset fit their buttons ("Zurücksetzen", "Wiederholen").
+    void translatedTextsFit_data()
+    {
+        QTest::addColumn<QString>("code");
+        for (const char *code : {"de", "fr", "it"})
+            QTest::newRow(code) << QString::fromLatin1(code);
+    }
+    void translatedTextsFit()
+    {
+        QFETCH(QString, code);
+        QTranslator translator;
+        QVERIFY(translator.load(QDir(TestSupport::dataDir()).filePath(QStringLiteral("lang/lang_%1.qm").arg(code))));
+        QCoreApplication::installTranslator(&translator);
+        ViewControlPanel panel;
+        QCoreApplication::removeTranslator(&translator);
+        resizeTo(panel, panel.compactWidth());
+        for (const char *name : {"undoButton", "redoButton", "resetButton"}) {
+            auto *b = panel.findChild<QPushButton *>(QLatin1String(name));
+            QVERIFY(!b->text().isEmpty());
+            QVERIFY2(b->minimumWidth() >= b->sizeHint().width(),
+                     qPrintable(QStringLiteral("%1: %2 < %3").arg(b->text()).arg(b->minimumWidth()).arg(b->sizeHint().width())));
         }
     }
 
