@@ -282,6 +282,8 @@ void restoreImage(MainWindow *window)
     if (p.mainImg.size() != before)
         engine->fitInView();
     engine->moved(true);
+    // One undo step takes the photo back to where it stood before the restoration.
+    engine->addToHistory();
     QCoreApplication::processEvents();
 }
 

@@ -1,0 +1,501 @@
+#include "restore/photorestore.h"
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/photo.hpp>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace PhotoRestore {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto ReportInterval = std::chrono::milliseconds(250);
+constexpr int TileSide = 512;
+constexpr int StatsRows = 64;
+
+inline uint8_t luma(const uint8_t *p) { return uint8_t((77 * p[0] + 150 * p[1] + 29 * p[2] + 128) >> 8); }
+
+// Runs jobs on worker threads while the calling thread reports progress and watches the
+// cancel flag. A job that throws stops the run.
+class Workers
+{
+public:
+    Workers(const Run &run, int threads) : m_run(run), m_threads(threads) {}
+
+    bool stopped() const { return m_stop.load(std::memory_order_relaxed); }
+    bool cancelled() const { return m_cancelled; }
+    const std::string &failure() const { return m_failure; }
+
+    // job(i) for every i below count; progress moves from first to last percent.
+    bool runAll(int count, int first, int last, const std::function<void(int)> &job)
+    {
+        std::atomic<int> next{0};
+        int done = 0;
+        int running = 0;
+        const auto worker = [&] {
+            for (;;) {
+                const int i = next.fetch_add(1);
+                if (i >= count || stopped())
+                    break;
+                try {
+                    job(i);
+                } catch (const std::exception &e) {
+                    fail(e.what());
+                } catch (...) {
+                    fail("unknown failure");
+                }
+                std::lock_guard<std::mutex> lock(m_mutex);
+                ++done;
+                m_wake.notify_one();
+            }
+            std::lock_guard<std::mutex> lock(m_mutex);
+            --running;
+            m_wake.notify_one();
+        };
+        std::vector<std::thread> pool;
+        for (int t = 0; t < std::min(m_threads, count); ++t) {
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                ++running;
+            }
+            try {
+                pool.emplace_back(worker);
+            } catch (...) {
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    --running;
+                }
+                fail("cannot start worker threads");
+                break;
+            }
+        }
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            while (running > 0) {
+                m_wake.wait_for(lock, std::chrono::milliseconds(50));
+                if (m_run.cancel && m_run.cancel->load() && !stopped()) {
+                    m_cancelled = true;
+                    m_stop = true;
+                }
+                const int percent = first + (count > 0 ? (last - first) * done / count : 0);
+                lock.unlock();
+                report(percent);
+                lock.lock();
+            }
+        }
+        for (std::thread &t : pool)
+            t.join();
+        if (m_run.cancel && m_run.cancel->load())
+            m_cancelled = m_stop = true;
+        if (stopped())
+            return false;
+        report(last, true);
+        return true;
+    }
+
+    void report(int percent, bool force = false)
+    {
+        if (!m_run.progress)
+            return;
+        const auto now = Clock::now();
+        if (!force && percent == m_lastPercent && now - m_lastReport < ReportInterval)
+            return;
+        if (!force && now - m_lastReport < ReportInterval / 2)
+            return;
+        m_lastPercent = percent;
+        m_lastReport = now;
+        m_run.progress(percent);
+    }
+
+private:
+    void fail(const char *what)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_failure.empty())
+            m_failure = what;
+        m_stop = true;
+    }
+
+    const Run &m_run;
+    const int m_threads;
+    std::atomic<bool> m_stop{false};
+    bool m_cancelled = false;
+    std::string m_failure;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    int m_lastPercent = -1;
+    Clock::time_point m_lastReport = Clock::now() - ReportInterval;
+};
+
+// What the whole photo tells before any tile is touched.
+struct Survey
+{
+    std::array<std::array<uint64_t, 256>, 4> histogram{}; // R, G, B, luminance
+    std::array<uint64_t, 1024> grain{};                     // |Laplacian| of luminance
+    bool grey = true;
+
+    void add(const Survey &o)
+    {
+        for (size_t c = 0; c < 4; ++c)
+            for (size_t v = 0; v < 256; ++v)
+                histogram[c][v] += o.histogram[c][v];
+        for (size_t v = 0; v < grain.size(); ++v)
+            grain[v] += o.grain[v];
+        grey = grey && o.grey;
+    }
+};
+
+void surveyRows(const uint8_t *src, int width, int height, int y0, int y1, Survey &s)
+{
+    std::vector<uint8_t> lum(size_t(width) * 3);
+    const auto lumRow = [&](int y, uint8_t *out) {
+        const uint8_t *p = src + size_t(y) * size_t(width) * 4;
+        for (int x = 0; x < width; ++x)
+            out[x] = luma(p + 4 * x);
+    };
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t *p = src + size_t(y) * size_t(width) * 4;
+        bool grey = true;
+        for (int x = 0; x < width; ++x) {
+            const uint8_t *q = p + 4 * x;
+            ++s.histogram[0][q[0]];
+            ++s.histogram[1][q[1]];
+            ++s.histogram[2][q[2]];
+            grey &= (q[0] == q[1]) & (q[1] == q[2]);
+        }
+        s.grey = s.grey && grey;
+        // Grain: the 3 x 3 Laplacian at every other row; its lower quantiles follow the noise.
+        if (y >= 1 && y + 1 < height && width >= 3 && (y & 1) == 0) {
+            uint8_t *a = lum.data(), *b = a + width, *c = b + width;
+            lumRow(y - 1, a);
+            lumRow(y, b);
+            lumRow(y + 1, c);
+            for (int x = 1; x + 1 < width; ++x) {
+                const int l = (a[x - 1] + a[x + 1] + c[x - 1] + c[x + 1]) - 2 * (a[x] + c[x] + b[x - 1] + b[x + 1]) +
+                              4 * b[x];
+                ++s.grain[size_t(std::min(1023, std::abs(l)))];
+            }
+        }
+        for (int x = 0; x < width; ++x)
+            ++s.histogram[3][luma(p + 4 * x)];
+    }
+}
+
+int percentile(const std::array<uint64_t, 256> &h, double share)
+{
+    uint64_t total = 0;
+    for (uint64_t n : h)
+        total += n;
+    const double want = share * double(total);
+    uint64_t seen = 0;
+    for (int v = 0; v < 256; ++v) {
+        seen += h[size_t(v)];
+        if (double(seen) > want)
+            return v;
+    }
+    return 255;
+}
+
+// Noise of the photo (8-bit levels) from the lower quartile of |Laplacian|: a quarter of
+// Gaussian noise of sigma s lies below 0.3186 x 6 s, and texture moves the quartile least.
+float grainSigma(const Survey &s)
+{
+    uint64_t total = 0;
+    for (uint64_t n : s.grain)
+        total += n;
+    if (total == 0)
+        return 0.0f;
+    uint64_t seen = 0;
+    for (size_t v = 0; v < s.grain.size(); ++v) {
+        seen += s.grain[v];
+        if (seen * 4 >= total)
+            return float(v) / 1.9116f;
+    }
+    return 0.0f;
+}
+
+// Pulls an end point toward its target: what lies within the tolerance stays, the rest
+// moves by strength.
+float pull(float value, float target, float tolerance, float strength)
+{
+    const float off = value - target;
+    const float beyond = std::max(0.0f, std::fabs(off) - tolerance);
+    return value - std::copysign(beyond * strength, off);
+}
+
+// One look-up table a channel: a linear map that lifts a faded range and reduces a colour
+// cast seen at both ends of the range. A grey photo gets one map for all channels.
+std::array<std::array<uint8_t, 256>, 3> toneTables(const Survey &s, const Model &m)
+{
+    const float lowY = float(percentile(s.histogram[3], m.toneClip));
+    const float highY = float(percentile(s.histogram[3], 1.0 - m.toneClip));
+    const float tol = float(m.toneTolerance);
+    // A faded print has lifted blacks; a dark photo without whites is not faded, so the
+    // white end and the cast move only as far as the black end shows fading.
+    const float fade = std::clamp((lowY - tol) / 20.0f, 0.0f, 1.0f);
+    const float blackY = pull(lowY, 0.0f, tol, m.toneStrength);
+    const float whiteY = pull(highY, 255.0f, tol, m.toneStrength * fade);
+    std::array<std::array<uint8_t, 256>, 3> tables{};
+    for (size_t c = 0; c < 3; ++c) {
+        const size_t source = s.grey ? 3 : c;
+        const float low = float(percentile(s.histogram[source], m.toneClip));
+        const float high = float(percentile(s.histogram[source], 1.0 - m.toneClip));
+        // Offsets of the channel's ends from the luminance ends are the cast; part goes.
+        const float castTol = float(m.castTolerance);
+        const float black = blackY + pull(low - lowY, 0.0f, castTol, m.castStrength * fade);
+        const float white = whiteY + pull(high - highY, 0.0f, castTol, m.castStrength * fade);
+        float gain = 1.0f, offset = 0.0f;
+        if (high - low >= 8.0f && white - black >= 8.0f) {
+            gain = std::clamp((white - black) / (high - low), 1.0f / m.toneGainMax, m.toneGainMax);
+            // Keep the middle of the range where the targets put it.
+            offset = 0.5f * (black + white) - gain * 0.5f * (low + high);
+        }
+        for (int v = 0; v < 256; ++v)
+            tables[c][size_t(v)] = uint8_t(std::clamp(std::lround(gain * float(v) + offset), 0L, 255L));
+    }
+    return tables;
+}
+
+struct Plan
+{
+    int kernel = 7;
+    int energyWindow = 29;
+    int margin = 32;
+    float threshold0 = 18.0f; // lowest contrast of a damage
+    float energyFactor = 4.0f;
+    float backgroundFactor = 1.5f;
+    float denoiseH = 0.0f;
+    std::array<std::array<uint8_t, 256>, 3> tables{};
+    bool grey = false;
+};
+
+Plan makePlan(const Survey &s, const Model &m, int width, int height, int scratchesSize)
+{
+    Plan p;
+    const double scale = std::max(1.0, double(std::max(width, height)) / double(std::max(8, scratchesSize)));
+    p.kernel = std::min(m.scratchWidthMax, int(std::lround(m.scratchWidth * scale))) | 1;
+    p.energyWindow = 4 * p.kernel + 1;
+    const float sigma = grainSigma(s);
+    p.threshold0 = std::max(float(m.contrastMin), m.noiseFactor * sigma);
+    p.energyFactor = m.contrastFactor;
+    p.backgroundFactor = m.backgroundFactor;
+    p.denoiseH = std::min(m.denoiseMax, m.denoiseStrength * sigma);
+    if (p.denoiseH < 1.0f)
+        p.denoiseH = 0.0f;
+    p.margin = p.energyWindow / 2 + p.kernel + m.maskGrow + m.inpaintRadius + m.denoiseSearch / 2 +
+               m.denoiseTemplate / 2 + 2;
+    p.tables = toneTables(s, m);
+    p.grey = s.grey;
+    return p;
+}
+
+// Pixels of thin bright or dark structures that stand out from a calm background: damage
+// is brighter or darker than what lies around it by more than the grain, the local busyness
+// of such structures and the background's own range; bright damage is light, dark damage is
+// dark, and on a colour photo both are nearly grey. Fainter pixels right beside a found one
+// join it (the soft edges of a scratch).
+cv::Mat damageMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, const Model &m)
+{
+    const cv::Mat element = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(p.kernel, p.kernel));
+    cv::Mat opened, closed;
+    cv::morphologyEx(lum, opened, cv::MORPH_OPEN, element, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
+    cv::morphologyEx(lum, closed, cv::MORPH_CLOSE, element, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
+    const cv::Mat bright = lum - opened, dark = closed - lum;
+    const cv::Mat response = cv::max(bright, dark);
+    cv::Mat energy;
+    cv::blur(response, energy, cv::Size(p.energyWindow, p.energyWindow), cv::Point(-1, -1), cv::BORDER_REFLECT);
+
+    // Range of the smoothed background (the photo without its thin structures) around each
+    // pixel: high beside outlines and rims of light, low where damage shows.
+    cv::Mat background = opened.clone();
+    for (int y = 0; y < lum.rows; ++y) {
+        const uint8_t *b = bright.ptr<uint8_t>(y), *d = dark.ptr<uint8_t>(y), *c = closed.ptr<uint8_t>(y);
+        uint8_t *out = background.ptr<uint8_t>(y);
+        for (int x = 0; x < lum.cols; ++x)
+            out[x] = d[x] > b[x] ? c[x] : out[x];
+    }
+    const double sigma = 0.5 * p.kernel;
+    cv::GaussianBlur(background, background, cv::Size(), sigma, sigma, cv::BORDER_REPLICATE);
+    const cv::Mat box = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * p.kernel + 1, 2 * p.kernel + 1));
+    cv::Mat high, low;
+    cv::dilate(background, high, box, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
+    cv::erode(background, low, box, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
+    const cv::Mat range = high - low;
+
+    cv::Mat strong(lum.size(), CV_8U), weak(lum.size(), CV_8U);
+    for (int y = 0; y < lum.rows; ++y) {
+        const uint8_t *r = response.ptr<uint8_t>(y), *e = energy.ptr<uint8_t>(y), *g = range.ptr<uint8_t>(y);
+        const uint8_t *b = bright.ptr<uint8_t>(y), *d = dark.ptr<uint8_t>(y), *v = lum.ptr<uint8_t>(y);
+        const uint8_t *c = chroma.empty() ? nullptr : chroma.ptr<uint8_t>(y);
+        uint8_t *s = strong.ptr<uint8_t>(y), *w = weak.ptr<uint8_t>(y);
+        for (int x = 0; x < lum.cols; ++x) {
+            const float limit =
+                std::max({p.threshold0, p.energyFactor * float(e[x]), p.backgroundFactor * float(g[x])});
+            const bool plausible = (b[x] >= d[x] ? v[x] >= m.brightFloor : v[x] <= m.darkCeiling) &&
+                                   (!c || c[x] <= m.chromaMax);
+            s[x] = plausible && float(r[x]) > limit ? 255 : 0;
+            w[x] = float(r[x]) > limit * m.growShare ? 255 : 0;
+        }
+    }
+    cv::Mat mask;
+    cv::dilate(strong, mask, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(5, 5)));
+    mask = (mask & weak) | strong;
+    if (m.maskGrow > 0)
+        cv::dilate(mask, mask,
+                   cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * m.maskGrow + 1, 2 * m.maskGrow + 1)));
+    return mask;
+}
+
+cv::Mat lumaOf(const cv::Mat &rgb)
+{
+    cv::Mat lum(rgb.size(), CV_8U);
+    for (int y = 0; y < rgb.rows; ++y) {
+        const uint8_t *p = rgb.ptr<uint8_t>(y);
+        uint8_t *out = lum.ptr<uint8_t>(y);
+        for (int x = 0; x < rgb.cols; ++x)
+            out[x] = luma(p + 3 * x);
+    }
+    return lum;
+}
+
+void restoreTile(const uint8_t *src, uint8_t *dst, int width, const cv::Rect &outRect, const cv::Rect &inRect,
+                 const Plan &p, const Model &m, const Workers &workers)
+{
+    const cv::Mat rgba(inRect.height, inRect.width, CV_8UC4,
+                       const_cast<uint8_t *>(src) + (size_t(inRect.y) * size_t(width) + size_t(inRect.x)) * 4,
+                       size_t(width) * 4);
+    cv::Mat image, lum;
+    if (p.grey) {
+        cv::extractChannel(rgba, image, 0);
+        lum = image;
+    } else {
+        cv::cvtColor(rgba, image, cv::COLOR_RGBA2RGB);
+        lum = lumaOf(image);
+    }
+    if (workers.stopped())
+        return;
+    cv::Mat chroma;
+    if (!p.grey) {
+        chroma.create(image.size(), CV_8U);
+        for (int y = 0; y < image.rows; ++y) {
+            const uint8_t *q = image.ptr<uint8_t>(y);
+            uint8_t *o = chroma.ptr<uint8_t>(y);
+            for (int x = 0; x < image.cols; ++x)
+                o[x] = uint8_t(std::max({q[3 * x], q[3 * x + 1], q[3 * x + 2]}) - std::min({q[3 * x], q[3 * x + 1], q[3 * x + 2]}));
+        }
+    }
+    const cv::Mat mask = damageMask(lum, chroma, p, m);
+    cv::Mat filled = image;
+    if (cv::countNonZero(mask) > 0)
+        cv::inpaint(image, mask, filled, m.inpaintRadius, m.inpaintMethod == 1 ? cv::INPAINT_NS : cv::INPAINT_TELEA);
+    if (workers.stopped())
+        return;
+    const cv::Mat filledLum = p.grey ? filled : lumaOf(filled);
+    cv::Mat calm; // never the luminance's own buffer: the difference moves the colours
+    if (p.denoiseH > 0.0f)
+        cv::fastNlMeansDenoising(filledLum, calm, p.denoiseH, m.denoiseTemplate, m.denoiseSearch);
+    else
+        calm = filledLum;
+    if (workers.stopped())
+        return;
+
+    const int dx = outRect.x - inRect.x, dy = outRect.y - inRect.y;
+    const auto &tr = p.tables[0], &tg = p.tables[1], &tb = p.tables[2];
+    for (int y = 0; y < outRect.height; ++y) {
+        const size_t row = (size_t(outRect.y + y) * size_t(width) + size_t(outRect.x)) * 4;
+        const uint8_t *alpha = src + row + 3;
+        uint8_t *out = dst + row;
+        const uint8_t *c = calm.ptr<uint8_t>(dy + y) + dx;
+        if (p.grey) {
+            for (int x = 0; x < outRect.width; ++x) {
+                const uint8_t v = tr[c[x]];
+                out[4 * x] = v;
+                out[4 * x + 1] = v;
+                out[4 * x + 2] = v;
+                out[4 * x + 3] = alpha[4 * x];
+            }
+            continue;
+        }
+        const uint8_t *f = filled.ptr<uint8_t>(dy + y) + 3 * dx;
+        const uint8_t *l = filledLum.ptr<uint8_t>(dy + y) + dx;
+        for (int x = 0; x < outRect.width; ++x) {
+            // The calmer luminance moves all three channels alike.
+            const int d = int(c[x]) - int(l[x]);
+            out[4 * x] = tr[size_t(std::clamp(f[3 * x] + d, 0, 255))];
+            out[4 * x + 1] = tg[size_t(std::clamp(f[3 * x + 1] + d, 0, 255))];
+            out[4 * x + 2] = tb[size_t(std::clamp(f[3 * x + 2] + d, 0, 255))];
+            out[4 * x + 3] = alpha[4 * x];
+        }
+    }
+}
+
+} // namespace
+
+bool restore(const unsigned char *source, unsigned char *destination, int width, int height, const Model &model,
+             const Run &run, std::string &error)
+{
+    if (!source || !destination) {
+        error = "no image";
+        return false;
+    }
+    if (width <= 0 || height <= 0) {
+        error = "the image has no pixels";
+        return false;
+    }
+    if (static_cast<long long>(width) * height > MaxPixels) {
+        error = "the image is too large";
+        return false;
+    }
+    const size_t bytes = size_t(width) * size_t(height) * 4;
+    if ((destination < source + bytes) && (source < destination + bytes)) {
+        error = "source and destination overlap";
+        return false;
+    }
+    const int threads =
+        std::max(1, run.threads > 0 ? run.threads : int(std::max(1u, std::thread::hardware_concurrency())));
+    Workers workers(run, threads);
+    workers.report(0, true);
+
+    // Survey: colour ranges, greyness and grain of the whole photo.
+    const int strips = (height + StatsRows - 1) / StatsRows;
+    Survey survey;
+    std::mutex surveyMutex;
+    bool ok = workers.runAll(strips, 0, 10, [&](int i) {
+        Survey part;
+        surveyRows(source, width, height, i * StatsRows, std::min(height, (i + 1) * StatsRows), part);
+        std::lock_guard<std::mutex> lock(surveyMutex);
+        survey.add(part);
+    });
+    if (ok) {
+        const Plan plan = makePlan(survey, model, width, height, run.scratchesSize);
+        const int columns = (width + TileSide - 1) / TileSide;
+        const int rows = (height + TileSide - 1) / TileSide;
+        ok = workers.runAll(columns * rows, 10, 100, [&](int i) {
+            const cv::Rect out((i % columns) * TileSide, (i / columns) * TileSide, 0, 0);
+            const cv::Rect outRect(out.x, out.y, std::min(TileSide, width - out.x), std::min(TileSide, height - out.y));
+            const cv::Rect inRect = cv::Rect(outRect.x - plan.margin, outRect.y - plan.margin,
+                                             outRect.width + 2 * plan.margin, outRect.height + 2 * plan.margin) &
+                                    cv::Rect(0, 0, width, height);
+            restoreTile(source, destination, width, outRect, inRect, plan, model, workers);
+        });
+    }
+    if (!ok) {
+        error = workers.cancelled() ? "cancelled" : "restoration failed: " + workers.failure();
+        return false;
+    }
+    return true;
+}
+
+} // namespace PhotoRestore

@@ -1,0 +1,54 @@
+#pragma once
+// Parameters of the photo restoration, read from the model file "restoreModel.dat": a small
+// text file, "tessaly-restore 1" on its first line, then one "key value" a line ('#' starts
+// a comment). Every key must be present once, with a number inside its range.
+#include <string>
+
+namespace PhotoRestore {
+
+struct Model
+{
+    // Damage detection: structures narrower than the scratch width (pixels at the reference
+    // side given by the scratches size) that stand out from their surroundings by more than
+    // contrastMin, noiseFactor x the grain, contrastFactor x the local mean of such
+    // structures and backgroundFactor x the background's local range. Bright damage is at
+    // least brightFloor, dark damage at most darkCeiling, and on colour photos no more
+    // colourful than chromaMax (max - min of R, G, B). Neighbours above growShare of the
+    // limit join; the mask then grows by maskGrow pixels.
+    int scratchWidth = 5;
+    int scratchWidthMax = 31;
+    int contrastMin = 18;
+    float contrastFactor = 4.0f;
+    float noiseFactor = 3.0f;
+    float backgroundFactor = 1.5f;
+    int brightFloor = 150;
+    int darkCeiling = 100;
+    int chromaMax = 60;
+    float growShare = 0.5f;
+    int maskGrow = 1;
+    // Filling: radius and method (0 Telea, 1 Navier-Stokes).
+    int inpaintRadius = 3;
+    int inpaintMethod = 0;
+    // Grain: luminance denoising strength times the measured grain, up to a limit; windows.
+    float denoiseStrength = 1.0f;
+    float denoiseMax = 10.0f;
+    int denoiseTemplate = 5;
+    int denoiseSearch = 11;
+    // Tone: share of pixels clipped at each end, how much of a faded range is lifted, the
+    // tolerated end-point offset, the largest gain, and how much of a colour cast goes.
+    float toneClip = 0.002f;
+    float toneStrength = 0.7f;
+    int toneTolerance = 10;
+    float toneGainMax = 1.6f;
+    float castStrength = 0.5f;
+    int castTolerance = 10;
+};
+
+// Parses the text of a model file into model; false with a reason in error when the text is
+// not a complete model of a known version (model is then left unchanged).
+bool parseModel(const std::string &text, Model &model, std::string &error);
+
+// Reads and parses the file at a UTF-8 path; bounded to a small size.
+bool loadModel(const std::string &path, Model &model, std::string &error);
+
+} // namespace PhotoRestore
