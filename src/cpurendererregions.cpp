@@ -20,6 +20,14 @@ float signedSquare(int v)
 {
     return float(v) * float(v) * (v < 0 ? -1.0f : 1.0f) / 500.0f;
 }
+
+// A region's toning colour painted into w through its mask m (top-left corner at `at`).
+void toneThroughMask(QImage &w, const QPoint &at, const QImage &m, const TonePreset &tone)
+{
+    if (tone.opacity != 0)
+        paintColorThroughMask(w, at, m, QColor(tone.color.r, tone.color.g, tone.color.b), paintBlendMode(tone.blend),
+                              tone.opacity / 100.0);
+}
 }
 
 void CpuRendererThread::correctRegion(const RegionPreset &region, QImage &out, const QImage *reference,
@@ -102,7 +110,7 @@ void CpuRendererThread::applyAdjustmentRegions()
             ref = blurredImage.copy(rect);
         QImage u;
         if (sharpen)
-            blur(s, u, sizeFactor() * region.unsharpMask.radius * scale);
+            blur(s, u, region.unsharpMask.radius * scale);
 
         if (inPlace) {
             correctRegion(region, s, &ref, m, &u, s, true);
@@ -115,10 +123,7 @@ void CpuRendererThread::applyAdjustmentRegions()
         s = QImage();
         u = QImage();
 
-        const TonePreset &tone = region.tonePreset;
-        if (tone.opacity != 0)
-            paintColorThroughMask(w, rect.topLeft(), m, QColor(tone.color.r, tone.color.g, tone.color.b),
-                                  paintBlendMode(tone.blend), tone.opacity / 100.0);
+        toneThroughMask(w, rect.topLeft(), m, region.tonePreset);
     }
 }
 
@@ -166,15 +171,16 @@ void CpuRendererThread::applyGradientRegions(QVector<RegionPreset> &regions, boo
         if (region.blur.value == 0) {
             // Corrected and painted through the mask in place: no copy of the working image.
             correctRegion(region, w, blurred, m, &u, w, true);
-            continue;
+        } else {
+            QImage s = w;
+            QImage o = s;
+            correctRegion(region, o, blurred, m, &u, s);
+            blurRegion(region, o);
+            s = QImage(); // w alone again: blending into it copies nothing
+            u = QImage();
+            blendThroughMask(w, QPoint(0, 0), o, m);
         }
-        QImage s = w;
-        QImage o = s;
-        correctRegion(region, o, blurred, m, &u, s);
-        blurRegion(region, o);
-        s = QImage(); // w alone again: blending into it copies nothing
-        u = QImage();
-        blendThroughMask(w, QPoint(0, 0), o, m);
+        toneThroughMask(w, QPoint(0, 0), m, region.tonePreset);
     }
 }
 

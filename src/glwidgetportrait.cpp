@@ -102,12 +102,19 @@ void GLWidget::portraitPass()
         auto part = [&face](int k) -> const FacePartMask & { return *face.partMask(k); };
         auto width = [&](int k) { return float(part(k).image.width()); };
 
-        if (g.skinGlare != 0) {
+        // Less glare paints the skin colour over it (in full at -133); more glare lifts the
+        // bright pixels as the lip gloss does.
+        if (g.skinGlare < 0) {
             uploadFaceMask(part(GlarePart), nullptr, maskTexture);
             gSkinGlareShader.bind();
             gSkinGlareShader.setUniformValue("color", unitColour(face.faceColor));
-            gSkinGlareShader.setUniformValue("opacity", -float(g.skinGlare) / 200.0f);
+            gSkinGlareShader.setUniformValue("opacity", std::min(-float(g.skinGlare) / 133.0f, 1.0f));
             drawMaskedStep(gSkinGlareShader);
+        } else if (g.skinGlare > 0) {
+            uploadFaceMask(part(GlarePart), nullptr, maskTexture);
+            gEnhanceGlare.bind();
+            gEnhanceGlare.setUniformValue("value", float(g.skinGlare) / 100.0f);
+            drawMaskedStep(gEnhanceGlare);
         }
 
         if (g.skinRedness != 0) {

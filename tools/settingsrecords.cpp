@@ -22,6 +22,9 @@ constexpr Band Bands[HslPreset::BandCount] = {{0, 30, 15},   {30, 30, 15},  {60,
 constexpr double UpLevels[] = {0, 64, 128, 192, 255};
 constexpr double UpGains[] = {0.10, 0.17, 0.185, 0.12, 0.0};
 
+constexpr int PartExpLevel = 50;
+constexpr float PartExpRadius = 150.0f;
+
 // The curve editor's frame: a 296 x 296 widget shows levels 0..255 and gains 0..1.
 QPointF editorPoint(double level, double gain)
 {
@@ -69,7 +72,13 @@ DebugSettings shippedDebugSettings()
     working.vignettingPreset.vThreshold = 0.4f;
     // The healing brush's search margin of the panel's form.
     working.inpaintParams.radius = 10;
-    // The rest (patch values, GPU sharpness, partial-exposure records) keeps the
-    // default edit state's values; the tuning values keep their start values.
-    return DebugSettings::capture(working, TuningValues());
+    // The partial exposures follow half their neighbourhood's light; clarity and that
+    // neighbourhood read a blur of 150 x (width + height) / 5000 pixels.
+    for (PartExpPreset &range : working.partExp)
+        range.level = PartExpLevel;
+    TuningValues tuning;
+    tuning.partExposureRadius = PartExpRadius;
+    // The rest (patch values, GPU sharpness, partial-exposure saturation and compression)
+    // keeps the default edit state's values; the other tuning values their start values.
+    return DebugSettings::capture(working, tuning);
 }

@@ -83,18 +83,36 @@ inline QVector<QRect> comparedAreas()
     return areas;
 }
 
+// How close the two views must come, by the kind of step: the same formula in both;
+// whole-number hue, saturation and lightness steps or painter compositions on the CPU
+// against float in the view; stamps.
+enum class Tolerance { Same, Hsl, Stamp };
+
 struct Difference {
     int max[3] = {};
+    int p99[3] = {}; // 99th percentile of |a - b|
     double mean[3] = {};
     double bias[3] = {}; // mean of a - b
     int worst() const { return std::max({max[0], max[1], max[2]}); }
+    int worstP99() const { return std::max({p99[0], p99[1], p99[2]}); }
     double worstMean() const { return std::max({mean[0], mean[1], mean[2]}); }
+    // Same: max <= 3, mean <= 1; Hsl: p99 <= 6, mean <= 2; Stamp: p99 <= 2.
+    bool within(Tolerance t) const
+    {
+        switch (t) {
+        case Tolerance::Same: return worst() <= 3 && worstMean() <= 1.0;
+        case Tolerance::Hsl: return worstP99() <= 6 && worstMean() <= 2.0;
+        case Tolerance::Stamp: return worstP99() <= 2;
+        }
+        return false;
+    }
     QString text() const
     {
-        return QStringLiteral("max |d| %1/%2/%3, mean |d| %4/%5/%6, mean d %7/%8/%9")
+        return QStringLiteral("max |d| %1/%2/%3, p99 %10/%11/%12, mean |d| %4/%5/%6, mean d %7/%8/%9")
             .arg(max[0]).arg(max[1]).arg(max[2])
             .arg(mean[0], 0, 'f', 2).arg(mean[1], 0, 'f', 2).arg(mean[2], 0, 'f', 2)
-            .arg(bias[0], 0, 'f', 2).arg(bias[1], 0, 'f', 2).arg(bias[2], 0, 'f', 2);
+            .arg(bias[0], 0, 'f', 2).arg(bias[1], 0, 'f', 2).arg(bias[2], 0, 'f', 2)
+            .arg(p99[0]).arg(p99[1]).arg(p99[2]);
     }
 };
 
@@ -103,6 +121,7 @@ inline Difference compareIn(const QImage &a, const QImage &b, const QVector<QRec
     Difference d;
     long sum[3] = {}, signedSum[3] = {};
     long count = 0;
+    long histogram[3][256] = {};
     for (const QRect &r : areas) {
         for (int y = r.top(); y <= r.bottom(); ++y) {
             const uchar *p = a.constScanLine(y) + 3 * r.left();
@@ -113,6 +132,7 @@ inline Difference compareIn(const QImage &a, const QImage &b, const QVector<QRec
                     const int v = std::abs(int(p[c]) - int(q[c]));
                     d.max[c] = std::max(d.max[c], v);
                     sum[c] += v;
+                    ++histogram[c][v];
                 }
                 ++count;
             }
@@ -122,6 +142,14 @@ inline Difference compareIn(const QImage &a, const QImage &b, const QVector<QRec
     {
         d.mean[c] = count ? double(sum[c]) / double(count) : 0.0;
         d.bias[c] = count ? double(signedSum[c]) / double(count) : 0.0;
+        long seen = 0;
+        for (int v = 0; v < 256; ++v) {
+            seen += histogram[c][v];
+            if (double(seen) >= 0.99 * double(count)) {
+                d.p99[c] = v;
+                break;
+            }
+        }
     }
     return d;
 }

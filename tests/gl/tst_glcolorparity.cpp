@@ -11,14 +11,10 @@ namespace {
 
 using TunedState::bendingLut;
 
-// Where the view's float arithmetic and the CPU worker's byte arithmetic differ by
-// design, the row says so; the target stays the same.
-const char *const IntegerHsl = "the CPU worker converts to whole degrees and bytes of hue, saturation and "
-                               "lightness and truncates each band, saturation and exposure step; the view "
-                               "works in float";
-const char *const IntegerHdr = "the CPU HDR step uses whole-byte hue, saturation and lightness and "
-                               "k = (127 - integer mean) / 127 x 50; the view uses float and 0.5 - mean";
-const char *const IntegerSky = "the CPU sky mask tests whole-degree hues and its band step works in bytes";
+// Rows whose CPU steps work in whole degrees and bytes of hue, saturation and lightness
+// (hue bands, saturation, exposure, black and white, sky, HDR, and mixes with them) are
+// held to the tolerance of such steps; all others to the same formula's.
+constexpr Tolerance IntegerHsl = Tolerance::Hsl;
 const char *const Truncation = "every CPU step truncates toward zero (about -0.5 level a step); the view "
                                "rounds once when it writes the framebuffer";
 
@@ -26,6 +22,7 @@ struct Row {
     const char *name;
     std::function<void(Preset &)> edit;
     bool texture = false;
+    Tolerance tolerance = Tolerance::Same;
     const char *differs = nullptr;
 };
 
@@ -99,13 +96,13 @@ const std::vector<Row> &rows()
         {"sky +", [](Preset &p) {
              p.autoImprove.skySaturation = 60;
              p.autoImprove.skyLightness = 20;
-         }, false, IntegerSky},
+         }, false, IntegerHsl},
         {"sky -", [](Preset &p) {
              p.autoImprove.skySaturation = -40;
              p.autoImprove.skyLightness = -20;
-         }, false, IntegerSky},
-        {"HDR", [](Preset &p) { p.autoImprove.hdrValue = 60; }, false, IntegerHdr},
-        {"typical mix", TunedState::typicalEdit, false, Truncation},
+         }, false, IntegerHsl},
+        {"HDR", [](Preset &p) { p.autoImprove.hdrValue = 60; }, false, IntegerHsl},
+        {"typical mix", TunedState::typicalEdit, false, IntegerHsl, Truncation},
     };
     return table;
 }
@@ -160,12 +157,17 @@ private slots:
         state.updateTables();
         rig.view->setToneTexture(r.texture ? texture : QImage());
         const QImage cpu = cpuRender(state, picture, r.texture ? texture : QImage());
-        const Difference d = compare(rig.render(state), cpu);
+        const QImage gl = rig.render(state);
+        const Difference d = compare(gl, cpu);
+        // Both views show the control: a control that neither applies fails here.
         const Difference effect = compare(cpuRender(base, picture, QImage()), cpu);
-        qInfo().noquote() << "parity" << r.name << ":" << d.text() << "| effect max" << effect.worst();
+        const Difference glEffect = compare(rig.render(base), gl);
+        qInfo().noquote() << "parity" << r.name << ":" << d.text() << "| effect max" << effect.worst() << "view"
+                          << glEffect.worst();
+        QVERIFY2(effect.worst() >= 4 && glEffect.worst() >= 4, qPrintable(effect.text() + " | " + glEffect.text()));
         if (r.differs)
             QEXPECT_FAIL("", r.differs, Continue);
-        QVERIFY2(d.worst() <= 3 && d.worstMean() <= 1.0, qPrintable(d.text()));
+        QVERIFY2(d.within(r.tolerance), qPrintable(d.text()));
     }
 
     // Grain noise depends on float precision: the grain each renderer adds is

@@ -13,13 +13,13 @@ using namespace SyntheticFace;
 namespace {
 
 // Rows whose arithmetic the two renderers specify differently; the target stays.
-const char *const GlareAway = "for positive glare the CPU lifts the bright skin pixels; the view mixes away "
-                              "from the skin colour by -glare / 200";
-const char *const GlareToward = "the CPU mixes toward the skin colour by -glare / 133, the view by -glare / 200";
 const char *const Smoothing = "the CPU recombines blur and detail in whole bytes and converts L*a*b* with its own "
                               "helpers; the view computes in float";
-const char *const IntegerHsl = "the CPU converts to whole degrees and bytes of hue, saturation and lightness and "
-                               "truncates each step; the view works in float";
+// Steps the CPU works in whole degrees and bytes of hue, saturation and lightness, or paints
+// with the painter, are held to the tolerance of such steps.
+constexpr Tolerance IntegerHsl = Tolerance::Hsl;
+const char *const EyeShadow = "the CPU under-eye step works in whole bytes of hue, saturation and lightness; the "
+                              "view lifts the lightness in float, about 3 levels brighter";
 const char *const SharpBlur = "the CPU blurs only the part's own rectangle (edge pixels repeat); the view blurs "
                               "the whole frame";
 
@@ -29,14 +29,15 @@ struct Row {
     int value;
     QVector<int> masks;
     const char *differs;
+    Tolerance tolerance = Tolerance::Same;
 };
 
 const std::vector<Row> &rows()
 {
     static const std::vector<Row> table = {
-        {"skin glare -", &GlamourPreset::skinGlare, -100, {10}, GlareToward},
-        {"skin glare +", &GlamourPreset::skinGlare, 100, {10}, GlareAway},
-        {"skin redness", &GlamourPreset::skinRedness, 100, {9}, IntegerHsl},
+        {"skin glare -", &GlamourPreset::skinGlare, -100, {10}, nullptr, IntegerHsl},
+        {"skin glare +", &GlamourPreset::skinGlare, 100, {10}, nullptr, IntegerHsl},
+        {"skin redness", &GlamourPreset::skinRedness, 100, {9}, nullptr, IntegerHsl},
         {"skin tone", &GlamourPreset::skinTone, 100, {0}, nullptr},
         {"skin smoothing", &GlamourPreset::skinSmooth, 100, {0}, Smoothing},
         {"eye contrast", &GlamourPreset::eyesContrast, 100, {4, 5}, nullptr},
@@ -46,11 +47,11 @@ const std::vector<Row> &rows()
         {"lip sharpness", &GlamourPreset::lipsSharpness, 100, {8}, SharpBlur},
         {"lip contrast", &GlamourPreset::lipsContrast, 100, {8}, nullptr},
         {"lip hue", &GlamourPreset::lipsHue, 60, {8}, nullptr},
-        {"lip saturation", &GlamourPreset::lipsSaturation, 80, {8}, IntegerHsl},
-        {"lip lightness", &GlamourPreset::lipsLightness, 60, {8}, IntegerHsl},
+        {"lip saturation", &GlamourPreset::lipsSaturation, 80, {8}, nullptr, IntegerHsl},
+        {"lip lightness", &GlamourPreset::lipsLightness, 60, {8}, nullptr, IntegerHsl},
         {"lip glare", &GlamourPreset::lipsGlare, 100, {8}, nullptr},
-        {"teeth", &GlamourPreset::teethWhiteness, 40, {14}, IntegerHsl},
-        {"under-eye shadow", &GlamourPreset::eyesShadow, 100, {6, 7}, IntegerHsl},
+        {"teeth", &GlamourPreset::teethWhiteness, 40, {14}, nullptr, IntegerHsl},
+        {"under-eye shadow", &GlamourPreset::eyesShadow, 100, {6, 7}, EyeShadow, IntegerHsl},
     };
     return table;
 }
@@ -117,7 +118,7 @@ private slots:
         qInfo().noquote() << "parity" << r.name << ":" << d.text();
         if (r.differs)
             QEXPECT_FAIL("", r.differs, Continue);
-        QVERIFY2(d.worst() <= 3 && d.worstMean() <= 1.0, qPrintable(d.text()));
+        QVERIFY2(d.within(r.tolerance), qPrintable(d.text()));
     }
 
     void neutralFaceRunsNoStep()

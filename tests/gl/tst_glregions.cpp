@@ -17,24 +17,21 @@ namespace {
 enum Kind { Brush, Graduated, Radial };
 const char *const KindNames[] = {"brush", "graduated", "radial"};
 
-// Region rows where the CPU pass works differently by design; the target stays.
-const char *const IntegerHsl = "the CPU region pass converts to whole degrees and bytes of hue, saturation and "
-                               "lightness and truncates each step; the view works in float";
-const char *const GradientToning = "the CPU gradient passes do not tone; the view tones every region";
-const char *const BrushSharpening = "the CPU brush pass blurs its sharpening copy by the radius x (width + height) "
-                                    "/ 5000; the view and the CPU gradient passes by the radius alone";
+// Rows whose CPU region step works in whole degrees and bytes of hue, saturation and
+// lightness are held to the tolerance of such steps; all others to the same formula's.
+constexpr Tolerance IntegerHsl = Tolerance::Hsl;
 
 struct Row {
     const char *name;
     std::function<void(RegionPreset &)> edit;
-    const char *differs[3];
+    Tolerance tolerance[3];
 };
 
 const std::vector<Row> &rows()
 {
     static const std::vector<Row> table = {
         {"exposure +", [](RegionPreset &r) { r.exposure.value = 50; }, {IntegerHsl, IntegerHsl, IntegerHsl}},
-        {"exposure -", [](RegionPreset &r) { r.exposure.value = -50; }, {nullptr, IntegerHsl, IntegerHsl}},
+        {"exposure -", [](RegionPreset &r) { r.exposure.value = -50; }, {Tolerance::Same, IntegerHsl, IntegerHsl}},
         {"temperature and tint", [](RegionPreset &r) {
              r.temp.value = 40;
              r.tintPreset.value = 30;
@@ -44,14 +41,14 @@ const std::vector<Row> &rows()
              r.partExp[0].value = -60;
              r.partExp[1].value = 60;
          }, {}},
-        {"hue", [](RegionPreset &r) { r.hue.value = 40; }, {nullptr, IntegerHsl, IntegerHsl}},
+        {"hue", [](RegionPreset &r) { r.hue.value = 40; }, {Tolerance::Same, IntegerHsl, IntegerHsl}},
         {"saturation +", [](RegionPreset &r) { r.saturation.value = 50; }, {IntegerHsl, IntegerHsl, IntegerHsl}},
         {"saturation -", [](RegionPreset &r) { r.saturation.value = -50; }, {}},
         {"toning", [](RegionPreset &r) {
              r.tonePreset.opacity = 60;
              r.tonePreset.blend = 15;
              r.tonePreset.color = rgb8{200, 120, 60};
-         }, {nullptr, GradientToning, GradientToning}},
+         }, {}},
         {"blur", [](RegionPreset &r) {
              r.blur.value = 40;
              r.blur.blend = 100;
@@ -59,7 +56,7 @@ const std::vector<Row> &rows()
         {"sharpening", [](RegionPreset &r) {
              r.unsharpMask.amount = 80;
              r.unsharpMask.radius = 2.0f;
-         }, {BrushSharpening, nullptr, nullptr}},
+         }, {}},
     };
     return table;
 }
@@ -163,9 +160,10 @@ private slots:
         QCOMPARE(compareMasked(gl, rig.render(base), mask, false).worst(), 0);
         const Difference d = compareMasked(gl, cpuRender(state, picture), mask, true);
         qInfo().noquote() << "parity" << KindNames[kind] << r.name << ":" << d.text();
-        if (r.differs[kind])
-            QEXPECT_FAIL("", r.differs[kind], Continue);
-        QVERIFY2(d.worst() <= 3 && d.worstMean() <= 1.0, qPrintable(d.text()));
+        QVERIFY2(d.within(r.tolerance[kind]), qPrintable(d.text()));
+        // Both views show the control inside the mask.
+        const Difference shown = compareMasked(gl, rig.render(base), mask, true);
+        QVERIFY2(shown.worst() >= 4, qPrintable(shown.text()));
     }
 
     // Several regions in one frame, each mixed only inside its mask's box: overlapping and
@@ -290,8 +288,7 @@ private slots:
         QPainter(&mask).fillRect(QRect(28, 28, 200, 200), Qt::white);
         const Difference d = compareMasked(gl, cpuRender(state, picture), mask, true);
         qInfo().noquote() << "parity red eye:" << d.text();
-        QEXPECT_FAIL("", IntegerHsl, Continue);
-        QVERIFY2(d.worst() <= 3 && d.worstMean() <= 1.0, qPrintable(d.text()));
+        QVERIFY2(d.within(IntegerHsl), qPrintable(d.text()));
 
         const HslPreset &red = base.hsl[0];
         const int width = int(1.5f * float(red.range));

@@ -14,8 +14,7 @@
 namespace TunedState {
 
 // The tuning file of dataFolder applied to a default state and to the tuning values,
-// with the panel defaults of the sky and HDR blurs and a partial-exposure blur
-// radius, so that clarity and the local levels act.
+// with the panel defaults of the sky and HDR blurs (which the file does not hold).
 inline Preset tunedPreset(const QString &dataFolder)
 {
     Preset p;
@@ -32,7 +31,6 @@ inline Preset tunedPreset(const QString &dataFolder)
         t.skyColorBlur = 10;
         t.skyMaskBlur = 20;
         t.hdrBlur = 375;
-        t.partExposureRadius = 150.0f;
     });
     p.updateTables();
     return p;

@@ -338,13 +338,15 @@ private slots:
         QCOMPARE(doc.hsl[0].smooth, 15);
         QCOMPARE(doc.hsl[2].smooth, 20);
 
+        const int level0 = doc.partExp[0].level;
+        QVERIFY(level0 != 33);
         f->partExpComboBox->setCurrentIndex(2);
         f->expLevelDbgSlider->setValue(33);
         f->partExpComboBox->setCurrentIndex(0);
-        QCOMPARE(f->expLevelDbgSlider->value(), 0);
+        QCOMPARE(f->expLevelDbgSlider->value(), level0);
         panel.readPreset(doc);
         QCOMPARE(doc.partExp[2].level, 33);
-        QCOMPARE(doc.partExp[0].level, 0);
+        QCOMPARE(doc.partExp[0].level, level0);
     }
 
     // The Auto tab, the step order, the Lib tab and the values read copies.

@@ -442,7 +442,7 @@ void TestCpuRendererThread::brushIsCopyCorrectedThroughMask()
     region.contrast.value = contrast;
     region.temp.value = temperature;
     region.unsharpMask.amount = unsharp;
-    region.unsharpMask.radius = unsharp != 0.0f ? 60.0f : 0.0f;
+    region.unsharpMask.radius = unsharp != 0.0f ? 3.0f : 0.0f;
     Preset p;
     p.spotAdjustmentPreset.append(region);
     const QImage rendered = render(p, src).output;
@@ -455,7 +455,7 @@ void TestCpuRendererThread::brushIsCopyCorrectedThroughMask()
                          .convertToFormat(QImage::Format_Grayscale8);
     QImage u;
     if (unsharp != 0.0f)
-        blur(s, u, float(src.width() + src.height()) / 5000.0f * region.unsharpMask.radius);
+        blur(s, u, region.unsharpMask.radius); // in image pixels
     QImage o = s;
     MaskCorrectionThread worker;
     worker.setParams(&region, &o, nullptr, &m, u.isNull() ? nullptr : &u, &s, 0, 1);

@@ -1,5 +1,5 @@
 #version 110
-// Gloss: bright pixels lifted further inside the mask.
+// Gloss: lightness from 176 up lifted by value x 35 levels (in full from 220) inside the mask.
 #include "hslUtils.finc"
 
 uniform sampler2D tex;
@@ -12,8 +12,9 @@ void main()
     vec3 c = texture2D(tex, texCoord).rgb;
     vec3 hsl = rgbToHsl(c);
     vec3 result = c;
-    if (hsl.z > 175.0 / 255.0) {
-        hsl.z += value * 0.35 * min(1.0, (hsl.z - 175.0 / 255.0) / 0.45);
+    float level = hsl.z * 255.0;
+    if (level >= 175.5) {
+        hsl.z += value * (35.0 / 255.0) * min(1.0, (level - 175.0) / 45.0);
         result = hslToRgbClamped(hsl);
     }
     gl_FragColor = vec4(mix(c, result, texture2D(maskTex, texCoord).r), 1.0);

@@ -1,5 +1,5 @@
 #version 110
-// Skin glare: toward the measured skin colour (positive opacity) or away from it.
+// Less skin glare: toward the measured skin colour by mask x opacity.
 uniform sampler2D tex;
 uniform sampler2D maskTex;
 uniform vec3 color;
