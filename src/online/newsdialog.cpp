@@ -96,7 +96,7 @@ void NewsDialog::start()
 {
     qDebug() << OnlineFetch::Tag << "NewsDialog::start";
     m_datConnection = connect(&m_manager, &QNetworkAccessManager::finished, this, &NewsDialog::finishedDat);
-    OnlineFetch::get(m_manager, NewsFeed::address("NewsDialog", "news2/news2.dat"));
+    OnlineFetch::get(m_manager, NewsFeed::address("NewsDialog", "news2/news2.dat"), OnlineFetch::MaxFeedBytes);
 }
 
 void NewsDialog::finishedDat(QNetworkReply *replay)
@@ -105,7 +105,7 @@ void NewsDialog::finishedDat(QNetworkReply *replay)
     disconnect(m_datConnection);
     m_pngConnection = connect(&m_manager, &QNetworkAccessManager::finished, this, &NewsDialog::finishedPng);
     const QString answer = OnlineFetch::decodeUtf16(OnlineFetch::body(replay));
-    qDebug() << OnlineFetch::Tag << "NewsDialog::finishedDat answer" << answer;
+    qDebug() << OnlineFetch::Tag << "NewsDialog::finishedDat answer" << answer.left(OnlineFetch::MaxLoggedChars);
     if (answer.isEmpty()) {
         qDebug() << OnlineFetch::Tag << "finishedDat answer.isNull() || answer.isEmpty()";
         return;
@@ -150,21 +150,22 @@ void NewsDialog::setImage(const QImage &picture)
 void NewsDialog::fillNews(QStringList &strings)
 {
     qDebug() << OnlineFetch::Tag << "NewsDialog::fillNews";
-    if (NewsFeed::value(strings, QStringLiteral("Active")) != QLatin1String("1"))
+    const NewsFeed::Keys keys(strings);
+    if (NewsFeed::value(keys, QStringLiteral("Active")) != QLatin1String("1"))
         return;
     QSettings settings;
     const int lastShowId = settings.value(QStringLiteral("VekNewsLastId"), 0).toInt();
-    const int id = NewsFeed::intValue(strings, QStringLiteral("NewsID"));
+    const int id = NewsFeed::intValue(keys, QStringLiteral("NewsID"));
     qDebug() << OnlineFetch::Tag << "NewsDialog::fillNews id" << id << "lastShowId" << lastShowId;
     if (!(lastShowId < id))
         return;
-    const QString title = NewsFeed::value(strings, QStringLiteral("Title"));
+    const QString title = NewsFeed::value(keys, QStringLiteral("Title"));
     if (title.isEmpty())
         return;
     setWindowTitle(title);
     createButtons(strings);
     if (m_buttonsCount > 0) {
-        const QString line = findLine(strings, QStringLiteral("IgnoreApp1"));
+        const QString line = keys.findLine(QStringLiteral("IgnoreApp1"));
         qDebug() << OnlineFetch::Tag << "IgnoreApp1" << line;
         if (!line.isEmpty() && isIgnored(line))
             return;
@@ -176,17 +177,18 @@ void NewsDialog::fillNews(QStringList &strings)
 
 void NewsDialog::createButtons(QStringList &strings)
 {
-    if (m_variantB && NewsFeed::value(strings, QStringLiteral("AB")) != QLatin1String("1"))
+    const NewsFeed::Keys keys(strings);
+    if (m_variantB && NewsFeed::value(keys, QStringLiteral("AB")) != QLatin1String("1"))
         m_variantB = false;
     const QString letter = m_variantB ? QStringLiteral("B") : QStringLiteral("A");
-    m_testName = NewsFeed::value(strings, QStringLiteral("TestName") + letter);
+    m_testName = NewsFeed::value(keys, QStringLiteral("TestName") + letter);
     // No more areas than lines that could describe them.
-    m_buttonsCount = qBound(0, NewsFeed::intValue(strings, QStringLiteral("ButtonsCount") + letter),
+    m_buttonsCount = qBound(0, NewsFeed::intValue(keys, QStringLiteral("ButtonsCount") + letter),
                             qMin(NewsFeed::MaxAreas, int(strings.size())));
     for (int i = 1; i <= m_buttonsCount; ++i) {
         const QString prefix = QStringLiteral("Button") + letter + QString::number(i);
-        const QString url = NewsFeed::value(strings, prefix + QStringLiteral("_URL"));
-        const QRect rect = parseRect(NewsFeed::value(strings, prefix + QStringLiteral("_Rect")));
+        const QString url = NewsFeed::value(keys, prefix + QStringLiteral("_URL"));
+        const QRect rect = parseRect(NewsFeed::value(keys, prefix + QStringLiteral("_Rect")));
         auto *button = new QPushButton(this);
         button->setStyleSheet(QStringLiteral("QPushButton {border-image: url(:/resources/styles/dark/opacity.png);"
                                              "background-color: rgba(0, 0, 0, 0);}"));

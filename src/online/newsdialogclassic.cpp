@@ -32,10 +32,10 @@ QSpacerItem *gap(int w, int h, QSizePolicy::Policy horizontal = QSizePolicy::Fix
 }
 
 // base + the key's value within 0..MaxFormAdd, or base - 1 when the key gives no number.
-int formSize(const QStringList &lines, const char *key, int base)
+int formSize(const NewsFeed::Keys &keys, const char *key, int base)
 {
     bool number = false;
-    const int add = NewsFeed::intValue(lines, QLatin1String(key), &number);
+    const int add = NewsFeed::intValue(keys, QLatin1String(key), &number);
     return number ? base + qBound(0, add, MaxFormAdd) : base - 1;
 }
 } // namespace
@@ -170,7 +170,7 @@ void NewsDialogClassic::finishedPng(QNetworkReply *replay)
     const QImage picture = OnlineFetch::decodePng(OnlineFetch::body(replay));
     if (!picture.isNull())
         setImage(picture);
-    OnlineFetch::get(m_manager, NewsFeed::address("NewsDialogClassic", "news/news.dat"));
+    OnlineFetch::get(m_manager, NewsFeed::address("NewsDialogClassic", "news/news.dat"), OnlineFetch::MaxFeedBytes);
 }
 
 void NewsDialogClassic::setImage(const QImage &picture)
@@ -187,7 +187,7 @@ void NewsDialogClassic::finishedDat(QNetworkReply *replay)
     qDebug() << OnlineFetch::Tag << "NewsDialogClassic::finishedDat";
     disconnect(m_datConnection);
     const QString answer = OnlineFetch::decodeUtf16(OnlineFetch::body(replay));
-    qDebug() << OnlineFetch::Tag << "NewsDialogClassic::finishedDat answer" << answer;
+    qDebug() << OnlineFetch::Tag << "NewsDialogClassic::finishedDat answer" << answer.left(OnlineFetch::MaxLoggedChars);
     if (answer.isEmpty()) {
         qDebug() << OnlineFetch::Tag << "finishedDat answer.isNull() || answer.isEmpty()";
         return;
@@ -203,27 +203,28 @@ void NewsDialogClassic::finishedDat(QNetworkReply *replay)
 void NewsDialogClassic::fillNews(const QStringList &lines)
 {
     qDebug() << OnlineFetch::Tag << "NewsDialogClassic::fillNews";
-    if (NewsFeed::value(lines, QStringLiteral("Active")) != QLatin1String("1"))
+    const NewsFeed::Keys keys(lines);
+    if (NewsFeed::value(keys, QStringLiteral("Active")) != QLatin1String("1"))
         return;
     QSettings settings;
     const int lastShowId = settings.value(QStringLiteral("VekNewsLastId"), 0).toInt();
-    const int id = NewsFeed::intValue(lines, QStringLiteral("NewsID"));
+    const int id = NewsFeed::intValue(keys, QStringLiteral("NewsID"));
     qDebug() << OnlineFetch::Tag << "NewsDialogClassic::fillNews id" << id << "lastShowId" << lastShowId;
     if (!(lastShowId < id))
         return;
-    const QString title = NewsFeed::value(lines, QStringLiteral("Title"));
+    const QString title = NewsFeed::value(keys, QStringLiteral("Title"));
     if (title.isEmpty())
         return;
     m_titleLabel->setText(QString(title).replace(QLatin1String("&&"), QLatin1String("&")));
-    const QString caption = NewsFeed::value(lines, QStringLiteral("ButtonCaption"));
+    const QString caption = NewsFeed::value(keys, QStringLiteral("ButtonCaption"));
     if (caption.isEmpty())
         return;
     m_infoButton->setText(caption);
     m_infoButton->adjustSize();
     m_infoButton->setMinimumWidth(m_infoButton->width() + 64);
 
-    const int width = formSize(lines, "FormAddW", 640);
-    int height = formSize(lines, "FormAddH", 393);
+    const int width = formSize(keys, "FormAddW", 640);
+    int height = formSize(keys, "FormAddH", 393);
     if (this->height() > height)
         height = this->height();
     QSize size(width, height);
@@ -234,7 +235,7 @@ void NewsDialogClassic::fillNews(const QStringList &lines)
     setMaximumSize(size);
 
     m_textLabel->setText(NewsFeed::bodyText(lines));
-    if (NewsFeed::classicSuppressed(lines))
+    if (NewsFeed::classicSuppressed(keys))
         return;
     settings.setValue(QStringLiteral("VekNewsLastId"), id);
     if (!isVisible())

@@ -34,16 +34,39 @@ QString findLine(const QStringList &lines, const QString &key)
     return QString();
 }
 
+Keys::Keys(const QStringList &lines)
+    : m_lines(lines)
+{
+    m_first.reserve(qMin(int(m_lines.size()), 4096));
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const QString &line = m_lines.at(i);
+        const int length = qMin(int(line.size()), IndexedLength);
+        for (int n = 1; n <= length; ++n) {
+            const QStringView start = QStringView(line).left(n);
+            if (!m_first.contains(start))
+                m_first.insert(start, i);
+        }
+    }
+}
+
+QString Keys::findLine(const QString &key) const
+{
+    if (key.isEmpty() || key.size() > IndexedLength)
+        return NewsFeed::findLine(m_lines, key);
+    const auto found = m_first.constFind(QStringView(key));
+    return found == m_first.constEnd() ? QString() : m_lines.at(found.value()).trimmed();
+}
+
 QString getValue(const QString &line)
 {
     const QStringList parts = line.split(QLatin1Char('='));
     return parts.size() == 2 ? parts.at(1) : QString();
 }
 
-int intValue(const QStringList &lines, const QString &key, bool *ok)
+int intValue(const Keys &keys, const QString &key, bool *ok)
 {
     bool number = false;
-    const int result = value(lines, key).toInt(&number);
+    const int result = value(keys, key).toInt(&number);
     if (ok)
         *ok = number;
     return number ? result : 0;
@@ -82,10 +105,10 @@ QString bodyText(const QStringList &lines)
     return body.trimmed().replace(QLatin1String("&&"), QLatin1String("&"));
 }
 
-bool classicSuppressed(const QStringList &lines)
+bool classicSuppressed(const Keys &keys)
 {
     for (int k = 1;; ++k) {
-        const QString entry = value(lines, QStringLiteral("IgnoreApp%1").arg(k));
+        const QString entry = value(keys, QStringLiteral("IgnoreApp%1").arg(k));
         if (entry.isEmpty())
             return false;
         const QStringList parts = entry.split(QLatin1Char(','));

@@ -9,24 +9,77 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
+
+#include <atomic>
 
 namespace OnlineFetch {
 
 namespace {
-int g_timeoutMs = DefaultTimeoutMs;
-// Feed files and notices are a few kilobytes, pictures a few hundred.
-constexpr qint64 MaxBodyBytes = 32 * 1024 * 1024;
+std::atomic<int> g_timeoutMs{DefaultTimeoutMs};
+std::atomic<int> g_deadlineMs{DefaultDeadlineMs};
+constexpr const char *LimitProperty = "onlineFetchLimit";
+
+QString shown(const QUrl &url) { return url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery); }
+
+qint64 limitOf(const QNetworkReply *reply)
+{
+    const QVariant limit = reply->property(LimitProperty);
+    return limit.isValid() ? limit.toLongLong() : MaxBodyBytes;
+}
+
+// Aborts once, from the event loop (never inside the reply's own signal).
+void stop(QNetworkReply *reply, const char *why)
+{
+    if (reply->property("onlineFetchStopped").toBool() || reply->isFinished())
+        return;
+    reply->setProperty("onlineFetchStopped", true);
+    qDebug() << Tag << why << shown(reply->url());
+    QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+}
+
+void bound(QNetworkReply *reply, qint64 maxBytes)
+{
+    reply->setProperty(LimitProperty, maxBytes);
+    // The transfer pauses rather than buffering past the limit.
+    reply->setReadBufferSize(maxBytes + 1);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maxBytes] {
+        bool known = false;
+        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && length > maxBytes)
+            stop(reply, "reply announces too much");
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes](qint64 received, qint64 total) {
+        if (received > maxBytes || total > maxBytes)
+            stop(reply, "reply too large");
+    });
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, reply, [reply] { stop(reply, "reply past its deadline"); });
+    QObject::connect(reply, &QNetworkReply::finished, deadline, &QTimer::stop);
+    deadline->start(g_deadlineMs);
+}
 } // namespace
 
 void setTransferTimeout(int ms) { g_timeoutMs = ms > 0 ? ms : DefaultTimeoutMs; }
+void setDeadline(int ms) { g_deadlineMs = ms > 0 ? ms : DefaultDeadlineMs; }
 
-QNetworkReply *get(QNetworkAccessManager &manager, const QString &address)
+QNetworkReply *get(QNetworkAccessManager &manager, const QString &address, qint64 maxBytes)
 {
-    QNetworkRequest request{QUrl(address)};
+    QUrl url(address);
+    if (url.scheme() != QLatin1String("https")) {
+        qWarning() << Tag << "refused address that is not https" << shown(url);
+        // No backend serves this scheme: the manager ends the reply with an error.
+        url.setScheme(QStringLiteral("refused"));
+        return manager.get(QNetworkRequest(url));
+    }
+    QNetworkRequest request{url};
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(g_timeoutMs);
-    return manager.get(request);
+    QNetworkReply *reply = manager.get(request);
+    bound(reply, maxBytes);
+    return reply;
 }
 
 QByteArray body(QNetworkReply *reply)
@@ -40,7 +93,7 @@ QByteArray body(QNetworkReply *reply)
                  << reply->errorString();
         return QByteArray();
     }
-    if (reply->bytesAvailable() > MaxBodyBytes) {
+    if (reply->bytesAvailable() > limitOf(reply)) {
         qDebug() << Tag << "reply too large" << reply->url().toString(QUrl::RemoveUserInfo);
         return QByteArray();
     }
@@ -82,26 +135,16 @@ QImage decodePng(const QByteArray &bytes, int maxSide)
 
 QByteArray fetch(QNetworkAccessManager &manager, const QString &address, qint64 maxBytes, QDateTime *lastModified)
 {
-    QNetworkReply *reply = get(manager, address);
-    bool tooLarge = false;
-    const auto limit = [&tooLarge, reply, maxBytes](qint64 received, qint64) {
-        if (received > maxBytes && !tooLarge) {
-            tooLarge = true;
-            reply->abort();
-        }
-    };
-    const QMetaObject::Connection progress = QObject::connect(reply, &QNetworkReply::downloadProgress, reply, limit);
+    QNetworkReply *reply = get(manager, address, maxBytes);
     if (!reply->isFinished()) {
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    // The flag lives on this stack only.
-    QObject::disconnect(progress);
     if (lastModified)
         *lastModified = reply->header(QNetworkRequest::LastModifiedHeader).toDateTime();
     // A stopped thread leaves the loop before the reply ends.
-    if (!reply->isFinished() || tooLarge || reply->bytesAvailable() > maxBytes) {
+    if (!reply->isFinished() || reply->bytesAvailable() > maxBytes) {
         reply->abort();
         reply->deleteLater();
         return QByteArray();

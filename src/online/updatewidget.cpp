@@ -17,6 +17,8 @@
 #include <QStackedWidget>
 #include <QUrl>
 
+#include <cmath>
+
 namespace {
 constexpr int Width = 570;
 constexpr int Height = 258;
@@ -179,7 +181,7 @@ void UpdateWidget::start()
     qDebug() << OnlineFetch::Tag << "UpdateWidget::start";
     m_stateLabel->setText(tr("Checking updates..."));
     m_stack->setCurrentIndex(CheckingPage);
-    OnlineFetch::get(m_network, m_noticeAddress);
+    OnlineFetch::get(m_network, m_noticeAddress, OnlineFetch::MaxFeedBytes);
 }
 
 void UpdateWidget::finished(QNetworkReply *replay)
@@ -212,7 +214,8 @@ void UpdateWidget::finished(QNetworkReply *replay)
     m_versionLabel->setText(siteVersion);
     bool number = false;
     const double site = siteVersion.toDouble(&number);
-    if (!number)
+    // "nan" and "inf" read as numbers but compare as no version does.
+    if (!number || !std::isfinite(site))
         return;
     if (version.toDouble() >= site) {
         qDebug() << OnlineFetch::Tag << "finished appVersion >= siteVersion";

@@ -16,6 +16,8 @@
 #include <QSettings>
 #include <QUrl>
 
+#include <cmath>
+
 namespace {
 constexpr int MajorVersion = 6;
 constexpr int MinorVersion = 0;
@@ -114,7 +116,7 @@ QString UpdateWidget2::messageText() const { return m_messageLabel ? m_messageLa
 void UpdateWidget2::start()
 {
     qDebug() << OnlineFetch::Tag << "UpdateWidget2::start";
-    OnlineFetch::get(m_network, m_noticeAddress);
+    OnlineFetch::get(m_network, m_noticeAddress, OnlineFetch::MaxFeedBytes);
 }
 
 void UpdateWidget2::endSilently()
@@ -164,7 +166,8 @@ void UpdateWidget2::finished(QNetworkReply *replay)
     }
     bool number = false;
     const double site = siteVersion.toDouble(&number);
-    if (!number) {
+    // "nan" and "inf" read as numbers but compare as no version does.
+    if (!number || !std::isfinite(site)) {
         endSilently();
         return;
     }

@@ -67,3 +67,41 @@ private:
     QSslCertificate m_certificate;
     QSslKey m_key;
 };
+
+// A server that misbehaves on purpose, on its own thread so that the client's
+// GUI thread is measured alone. Beside it runs a plain (http) listener that
+// answers every request with the plain reply and counts its connections.
+class HostileHttps
+{
+public:
+    enum class Behaviour {
+        Normal,  // the replies set with setReply (404 elsewhere)
+        Trickle, // announces 200 kB and sends one byte every 100 ms
+        Silent,  // reads the request, never answers
+        Endless, // a body without length, as fast as the client reads
+        HugeLength // announces 32 MiB + 1, then sends slowly
+    };
+
+    // trusted: with the certificate every client of the process trusts, or
+    // with one that no client trusts.
+    explicit HostileHttps(bool trusted = true);
+    ~HostileHttps();
+
+    bool start();
+    QString error() const;
+    QString address() const;
+    QString plainAddress() const;
+
+    void setBehaviour(Behaviour behaviour);
+    void setReply(const QString &path, const LoopbackHttps::Reply &reply);
+    void setReply(const QString &path, const QByteArray &body, int status = 200);
+    void clearReplies();
+    void setPlainReply(const QByteArray &body);
+    int plainConnections() const;
+    QStringList requests() const;
+
+    struct State;
+
+private:
+    State *m_state;
+};
