@@ -630,21 +630,36 @@ void CropWidget::rebuildList()
     list->clear();
     const float s = screenScaleFactor();
     const bool vertical = ui.verticalCheckBox->isChecked();
+    const auto shown = [&](int i) {
+        return i < 2 || i == ratioEntries.size() - 1 || ratioEntries.at(i).vertical == vertical;
+    };
+    // Every tile leaves room under its picture for the longest name, wrapped to the tile's width.
+    const int side = int(float(iconSize()) / s);
+    int textHeight = 20;
+    {
+        QLabel probe(list);
+        probe.setWordWrap(true);
+        probe.ensurePolished();
+        for (int i = 0; i < ratioEntries.size(); ++i)
+            if (shown(i)) {
+                probe.setText(ratioEntries.at(i).name);
+                textHeight = qMax(textHeight, probe.heightForWidth(side));
+            }
+    }
     for (int i = 0; i < ratioEntries.size(); ++i) {
         RatioEntry &entry = ratioEntries[i];
         entry.item = nullptr;
-        if (!(i < 2 || i == ratioEntries.size() - 1 || entry.vertical == vertical))
+        if (!shown(i))
             continue;
         auto *item = new QListWidgetItem(list);
         auto *tile = new DrawWidget;
         tile->drawAsPixmap = true;
         tile->setImage(&entry.icon, QPoint(int(std::lround(2 * s)), int(std::lround(2 * s))), false);
-        const int side = int(float(iconSize()) / s);
-        tile->setFixedSize(side, side + 20);
+        tile->setFixedSize(side, side + textHeight);
         auto *label = new QLabel(entry.name, tile);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-        label->setGeometry(2, 0, tile->width() + 1, tile->height() - 1);
+        label->setGeometry(0, 0, tile->width(), tile->height());
         item->setSizeHint(tile->size() + QSize(4, 4));
         list->setItemWidget(item, tile);
         entry.item = item;

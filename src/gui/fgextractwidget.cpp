@@ -210,7 +210,9 @@ void FgExtractWidget::buildForm()
 
     ui.infoFrame = new QFrame(this);
     ui.infoFrame->setObjectName(QStringLiteral("infoFrame"));
-    ui.infoFrame->setFixedHeight(50);
+    // At least the design height; a longer (translated) hint makes it taller.
+    ui.infoFrame->setMinimumHeight(50);
+    ui.infoFrame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     auto *infoRow = new QHBoxLayout(ui.infoFrame);
     ui.info = new DrawWidget(ui.infoFrame);
     ui.info->setObjectName(QStringLiteral("info"));

@@ -84,7 +84,9 @@ void PatchWidget::buildForm()
 
     auto *infoFrame = new QFrame(this);
     infoFrame->setObjectName(QStringLiteral("infoFrame"));
-    infoFrame->setFixedHeight(65);
+    // At least the design height; a longer (translated) hint makes it taller.
+    infoFrame->setMinimumHeight(65);
+    infoFrame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     infoFrame->setFrameShape(QFrame::StyledPanel);
     infoFrame->setFrameShadow(QFrame::Raised);
     auto *infoGrid = new QGridLayout(infoFrame);

@@ -63,6 +63,11 @@ SocialPoll::SocialPoll(QWidget *parent)
     like->setStyleSheet(QStringLiteral("QLabel{color: #FFFFFF;}"));
     connect(m_remindButton, &ClickableLabel::clicked, this, &QDialog::accept);
     FormParts::setPixelSize(m_remindButton, 15);
+    // A longer translation widens the link about its centre.
+    const QRect remind = m_remindButton->geometry();
+    const QSize need = m_remindButton->sizeHint().expandedTo(remind.size());
+    const int left = qMax(0, qMin(remind.center().x() - need.width() / 2, m_background.width() - 10 - need.width()));
+    m_remindButton->setGeometry(left, remind.y(), need.width(), need.height());
     FormParts::setPixelSize(like, 18);
     for (DrawWidget *star : m_stars) {
         star->setMouseTracking(true);

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QLabel>
 #include <QtTest>
 
 namespace {
@@ -166,6 +167,31 @@ private slots:
         list->setCurrentItem(panel.entries()[entryNamed(panel, "Classic photo", true)].item);
         panel.form().verticalCheckBox->setChecked(false);
         QCOMPARE(panel.currentEntry(), entryNamed(panel, "Classic photo", false));
+    }
+
+    // Each ratio's name shows whole inside its tile, a long name wrapped onto more lines.
+    void ratioNamesFitTheirTiles()
+    {
+        writeFile("cropRatio/horizontal.txt", "3:2 Classic photo\n16:10 Screen with a very long name indeed 16:10\n");
+        CropWidget panel;
+        panel.storeCurrentPreset();
+        panel.resize(328, 700);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QListWidget *list = panel.form().cropListWidget;
+        int checked = 0;
+        for (int i = 0; i < list->count(); ++i) {
+            QWidget *tile = list->itemWidget(list->item(i));
+            QVERIFY(tile);
+            for (QLabel *label : tile->findChildren<QLabel *>()) {
+                QVERIFY2(tile->rect().contains(label->geometry()), qPrintable(label->text()));
+                QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(label->text()));
+                ++checked;
+            }
+        }
+        QVERIFY2(checked >= 3, qPrintable(QString::number(list->count())));
+        writeFile("cropRatio/horizontal.txt", "3:2 Classic photo\n16:9  Wide\n3:2\n3/2 Slash\n3:2:1 Three\n0:3 Zero\n"
+                                              "a:b Letters\n1:1 Square\n");
     }
 
     void customEntryNeverTakesZero()
