@@ -327,10 +327,7 @@ QStringList Engine::rawFormats()
             "pef", "ptx", "pxn", "r3d", "raw", "rwl", "rw2", "rwz", "sr2", "srf", "srw", "x3f"};
 }
 
-QStringList Engine::imageFormats()
-{
-    return {"jpg", "jpeg", "png", "bmp", "gif", "tif", "tiff"};
-}
+QStringList Engine::imageFormats() { return OpenLimits::pictureFormats(); }
 
 QStringList Engine::supportedFormats()
 {
@@ -411,10 +408,13 @@ Engine::OpenError Engine::open(const QString &path)
         why = OpenLimits::checkBeforeDecode(reader, imageFormats());
         if (why.isEmpty()) {
             // JPEG rows go straight into RGB888; anything that path refuses takes the general reader.
-            if (reader.format() != "jpeg" || !JpegDecode::read(path, origin, OpenLimits::MaxPixels))
-                origin = reader.read();
+            QString refusal;
+            if (reader.format() != "jpeg" || !JpegDecode::read(path, origin, OpenLimits::MaxPixels, &refusal)) {
+                if (refusal.isEmpty())
+                    origin = reader.read();
+            }
             if (origin.isNull())
-                why = reader.errorString();
+                why = refusal.isEmpty() ? reader.errorString() : refusal;
         }
     }
     if (!origin.isNull()) {

@@ -1,6 +1,8 @@
 #include "imagereader.h"
 
 #include "logging.h"
+#include "openlimits.h"
+#include <QBuffer>
 
 #include <QFile>
 #include <QFileInfo>
@@ -215,7 +217,7 @@ bool exifBlockIsSound(const uchar *p, size_t size)
     return true;
 }
 
-enum class ExifCheck { Sound, Malformed, Unreadable, Unfinished };
+enum class ExifCheck { Sound, Malformed, Unfinished };
 
 enum class MarkerKind { Sized, Bare, Fatal };
 
@@ -238,13 +240,8 @@ MarkerKind jpegMarkerKind(uchar marker)
 
 // Walks a JPEG's segments up to the image data and checks every EXIF block in them.
 // A file whose walk cannot be finished is not passed on.
-ExifCheck jpegExifIsSound(const QString &path, QString &why)
+ExifCheck jpegExifIsSound(QIODevice &file)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        why = file.errorString();
-        return ExifCheck::Unreadable;
-    }
     uchar head[4];
     if (file.read(reinterpret_cast<char *>(head), 2) != 2 || head[0] != 0xFF || head[1] != 0xD8)
         return ExifCheck::Sound;  // not a JPEG after all: nothing to check here
@@ -275,12 +272,8 @@ ExifCheck jpegExifIsSound(const QString &path, QString &why)
             if (payload.startsWith(QByteArray("Exif\0\0", 6))
                 && !exifBlockIsSound(reinterpret_cast<const uchar *>(payload.constData()) + 6, size_t(payload.size() - 6)))
                 return ExifCheck::Malformed;
-        } else if (!file.seek(file.pos() + length)) {
+        } else if (file.pos() + length > file.size() || !file.seek(file.pos() + length)) {
             return ExifCheck::Sound;
-        }
-        if (file.error() != QFileDevice::NoError) {
-            why = file.errorString();
-            return ExifCheck::Unreadable;
         }
     }
     return ExifCheck::Unfinished;
@@ -302,6 +295,22 @@ FIBITMAP *loadFreeImage(const QString &path, int flags)
         return nullptr;
     return FreeImage_Load(fif, name.constData(), flags);
 }
+
+namespace {
+// The bitmap of JPEG bytes already in memory; null when they are no JPEG.
+FIBITMAP *loadJpegFromMemory(QByteArray &bytes, int flags)
+{
+    installMessageHandler();
+    FIMEMORY *memory = FreeImage_OpenMemory(reinterpret_cast<BYTE *>(bytes.data()), DWORD(bytes.size()));
+    if (!memory)
+        return nullptr;
+    FIBITMAP *bitmap = FreeImage_GetFileTypeFromMemory(memory, 0) == FIF_JPEG
+        ? FreeImage_LoadFromMemory(FIF_JPEG, memory, flags)
+        : nullptr;
+    FreeImage_CloseMemory(memory);
+    return bitmap;
+}
+} // namespace
 
 bool saveFreeImage(FIBITMAP *bitmap, const QString &path, int flags)
 {
@@ -415,18 +424,30 @@ void ImageReader::run()
 
 bool ImageReader::readFile(const QString &path, ImageMetadata &out)
 {
-    // Only the formats the editor opens reach FreeImage's parsers, and JPEGs only with a sound EXIF block.
+    // Only the formats the editor opens reach FreeImage's parsers, and JPEGs only with a sound
+    // EXIF block. A JPEG is read once: the checked bytes are the ones FreeImage parses.
+    QByteArray jpegBytes;
+    bool jpeg = false;
     switch (formatOfFile(nativePath(path))) {
     case FIF_JPEG: {
-        QString why;
-        switch (jpegExifIsSound(path, why)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || file.size() > OpenLimits::MaxDecodedBytes) {
+            TLOG_ERROR << "Exif: cannot read" << path << file.errorString();
+            return false;
+        }
+        jpegBytes = file.readAll();
+        if (file.error() != QFileDevice::NoError || jpegBytes.size() > OpenLimits::MaxDecodedBytes) {
+            TLOG_ERROR << "Exif: cannot read" << path << file.errorString();
+            return false;
+        }
+        jpeg = true;
+        QBuffer buffer(&jpegBytes);
+        buffer.open(QIODevice::ReadOnly);
+        switch (jpegExifIsSound(buffer)) {
         case ExifCheck::Sound:
             break;
         case ExifCheck::Malformed:
             TLOG_ERROR << "Exif: malformed block in" << path;
-            return false;
-        case ExifCheck::Unreadable:
-            TLOG_ERROR << "Exif: cannot read" << path << why;
             return false;
         case ExifCheck::Unfinished:
             TLOG_ERROR << "Exif: too many segments before the image data in" << path;
@@ -440,7 +461,8 @@ bool ImageReader::readFile(const QString &path, ImageMetadata &out)
         return false;
     }
     // Only the header and metadata are needed: the Engine decodes the pixels itself.
-    FreeImageBitmap loaded = adoptFreeImage(loadFreeImage(path, FIF_LOAD_NOPIXELS));
+    FreeImageBitmap loaded = adoptFreeImage(jpeg ? loadJpegFromMemory(jpegBytes, FIF_LOAD_NOPIXELS)
+                                                  : loadFreeImage(path, FIF_LOAD_NOPIXELS));
     if (!loaded)
         return false;
 

@@ -1,5 +1,6 @@
 #include "openimagefile.h"
 
+#include "lang/gifscreen.h"
 #include "openlimits.h"
 #include "rawreader.h"
 
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QMutex>
 #include <QMutexLocker>
 #include <QThread>
 #include <QThreadPool>
@@ -325,9 +327,18 @@ QImage OpenImageFile::readOriented(const QString &path, const QSize &thumbSize, 
         const QSize size = decodeSize(reader.size(), thumbSize.width(), thumbSize.height());
         if (!size.isValid() || size.isEmpty())
             return QImage();
-        if (reader.format() == "jpeg")
+        if (reader.format() == "jpeg") {
             image = scaledJpeg(path, size);
-        else {
+        } else {
+            // Qt decodes these formats in full and scales afterwards: a thumbnail whose whole
+            // picture is above a small budget is skipped, and they are decoded one at a time.
+            QSize full = reader.size();
+            if (reader.format() == "gif")
+                full = full.expandedTo(gifScreenSize(path));
+            if (OpenLimits::decodedBytes(full, reader.imageFormat()) > MaxFullThumbnailBytes)
+                return QImage();
+            static QMutex oneAtATime;
+            QMutexLocker lock(&oneAtATime);
             reader.setScaledSize(size);
             image = reader.read();
         }

@@ -40,8 +40,10 @@ public:
     static QImage loadRawPreview(const QString &path);
     // A plain file decoded within the open limits, reduced for a thumbnail of
     // thumbSize or whole, converted to RGB888 and oriented as the file says; null
-    // on failure.
+    // on failure. A reduced picture of a format decoded in full first is read only
+    // when its whole picture takes at most MaxFullThumbnailBytes.
     static QImage readOriented(const QString &path, const QSize &thumbSize, bool reduced);
+    static constexpr qint64 MaxFullThumbnailBytes = qint64(128) << 20;
     // Size to decode a source of that size at, before the cover crop: the short
     // side becomes the thumbnail's; an unknown size asks height x height, an
     // empty one gives an invalid size.

@@ -30,15 +30,54 @@ QByteArray signatureFormat(const QString &path)
     return QByteArray();
 }
 
+// Fewest bytes a BMP file holds for its picture: uncompressed rows in full, an RLE picture
+// at least an end-of-line code a row.
+qint64 leastBmpBytes(const QString &path)
+{
+    QFile file(path);
+    const QByteArray h = file.open(QIODevice::ReadOnly) ? file.read(34) : QByteArray();
+    if (h.size() < 26)
+        return 0;
+    const auto u16 = [&h](int at) { return qint64(uchar(h[at])) | qint64(uchar(h[at + 1])) << 8; };
+    const auto u32 = [&u16](int at) { return u16(at) | u16(at + 2) << 16; };
+    const qint64 headerSize = u32(14);
+    qint64 width, height, bits, compression = 0;
+    if (headerSize == 12) {
+        width = u16(18);
+        height = u16(20);
+        bits = u16(24);
+    } else if (h.size() >= 34) {
+        width = qAbs(qint64(qint32(quint32(u32(18)))));
+        height = qAbs(qint64(qint32(quint32(u32(22)))));
+        bits = u16(28);
+        compression = u32(30);
+    } else {
+        return 0;
+    }
+    switch (compression) {
+    case 0: case 3: case 6: // rows of pixels, padded to four bytes
+        return (width * bits + 31) / 32 * 4 * height;
+    case 1: case 2: // run-length
+        return 2 * height;
+    default:
+        return 0;
+    }
+}
+
 // Fewest bytes a file of that format can hold a picture of that many pixels in: LZW codes of
 // 12 bits expand to at most 4096 pixels, deflate to at most 1032 bytes (of at least one bit a
-// pixel). Zero where the format has no such bound here.
-qint64 leastFileBytes(const QByteArray &format, qint64 pixels)
+// pixel); no TIFF compression packs more than 4096 bytes of picture into one. Zero where the
+// format has no such bound here.
+qint64 leastFileBytes(const QByteArray &format, qint64 pixels, qint64 decoded, const QString &path)
 {
     if (format == "gif")
         return pixels / 4096;
     if (format == "png")
         return pixels / (8 * 1032);
+    if (format == "bmp")
+        return leastBmpBytes(path);
+    if (format == "tiff")
+        return decoded / 4096;
     return 0;
 }
 
@@ -78,9 +117,15 @@ QString checkBeforeDecode(QImageReader &reader, const QStringList &formats)
         return QCoreApplication::translate("Engine", "The picture's size cannot be read.");
     if (qint64(size.width()) * size.height() > MaxPixels || decodedBytes(size, reader.imageFormat()) > MaxDecodedBytes)
         return tooLarge(size);
+    return checkFileLength(reader.fileName(), format, size, reader.imageFormat());
+}
+
+QString checkFileLength(const QString &path, const QByteArray &format, const QSize &size, QImage::Format imageFormat)
+{
     // A large picture declared by a file too short to hold it: refused before its buffer is taken.
-    if (decodedBytes(size, reader.imageFormat()) > ContentCheckBytes
-        && QFileInfo(reader.fileName()).size() < leastFileBytes(format, qint64(size.width()) * size.height()))
+    const qint64 decoded = decodedBytes(size, imageFormat);
+    if (decoded > ContentCheckBytes
+        && QFileInfo(path).size() < leastFileBytes(format, qint64(size.width()) * size.height(), decoded, path))
         return QCoreApplication::translate("Engine",
                                            "The file is too short for the picture it declares (%1 x %2 pixels).")
             .arg(size.width())
@@ -93,6 +138,24 @@ QString checkDecoded(const QImage &image)
     if (qint64(image.width()) * image.height() > MaxPixels || image.sizeInBytes() > MaxDecodedBytes)
         return tooLarge(image.size());
     return QString();
+}
+
+QStringList pictureFormats() { return {"jpg", "jpeg", "png", "bmp", "gif", "tif", "tiff"}; }
+
+QImage readChecked(const QString &path, const QStringList &formats, QString *why)
+{
+    QImageReader reader(path);
+    QString refusal = checkBeforeDecode(reader, formats);
+    QImage image;
+    if (refusal.isEmpty()) {
+        image = reader.read();
+        refusal = image.isNull() ? reader.errorString() : checkDecoded(image);
+    }
+    if (!refusal.isEmpty())
+        image = QImage();
+    if (why)
+        *why = refusal;
+    return image;
 }
 
 } // namespace OpenLimits

@@ -27,7 +27,17 @@ qint64 decodedBytes(const QSize &size, QImage::Format format);
 // and the size the header declares within MaxPixels and, at the depth the reader will produce,
 // within MaxDecodedBytes; a large picture needs a file long enough to hold it.
 QString checkBeforeDecode(QImageReader &reader, const QStringList &formats);
+// Empty when the file is long enough for a picture of size in Qt's format (a name as
+// QImageReader::format gives it) decoded to imageFormat; checked above ContentCheckBytes.
+QString checkFileLength(const QString &path, const QByteArray &format, const QSize &size, QImage::Format imageFormat);
 // Empty when a decoded picture is within the bounds.
 QString checkDecoded(const QImage &image);
+
+// The formats the editor opens (besides camera RAW files).
+QStringList pictureFormats();
+// A picture from outside (a photo's inserted picture, a sticker) read through the same checks
+// as an opened photo: checkBeforeDecode with formats, then checkDecoded. Null when refused or
+// unreadable; why, when given, says why.
+QImage readChecked(const QString &path, const QStringList &formats = pictureFormats(), QString *why = nullptr);
 
 } // namespace OpenLimits

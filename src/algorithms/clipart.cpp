@@ -1,4 +1,5 @@
 #include "algorithms/clipart.h"
+#include "openlimits.h"
 
 #include "algorithms/blur.h"
 #include "cpuviewport.h"
@@ -76,11 +77,8 @@ QImage Clipart::loadPicture(const QString &path)
     const QFileInfo target(info.canonicalFilePath());
     if (!target.exists() || !target.isFile() || target.size() > MaxPictureBytes)
         return QImage();
-    QImageReader reader(target.filePath());
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > MaxPicturePixels)
-        return QImage();
-    QImage image = reader.read();
+    // The checks of an opened photo: listed formats by signature, declared and decoded size.
+    const QImage image = OpenLimits::readChecked(target.filePath());
     if (!image.isNull() && qint64(image.width()) * image.height() > MaxPicturePixels)
         return QImage();
     return image;

@@ -1,4 +1,5 @@
 #include "algorithms/label.h"
+#include "openlimits.h"
 
 #include "algorithms/blur.h"
 #include "document.h"
@@ -92,11 +93,8 @@ QImage Label::loadSticker(const QString &path)
     const QString file = resolveSticker(path);
     if (file.isEmpty())
         return QImage();
-    QImageReader reader(file);
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > MaxStickerPixels)
-        return QImage();
-    QImage image = reader.read();
+    // The checks of an opened photo: listed formats by signature, declared and decoded size.
+    const QImage image = OpenLimits::readChecked(file);
     if (!image.isNull() && qint64(image.width()) * image.height() > MaxStickerPixels)
         return QImage();
     return image;

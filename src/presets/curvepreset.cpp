@@ -88,6 +88,20 @@ QString curveKey(const QString &prefix, const char *name, const char *suffix)
     return prefix + QStringLiteral("curvePreset.") + QLatin1String(name) + QLatin1String(suffix);
 }
 
+// Points from a file as the curve panel keeps them: x and y within 0..1 (a value that
+// is not a number reads as 0), sorted by x, no two at the same x (the first one stays).
+void keepInRange(QVector<QPointF> &curve)
+{
+    const auto unit = [](double v) { return v > 0.0 ? std::min(v, 1.0) : 0.0; };
+    for (QPointF &point : curve)
+        point = QPointF(unit(point.x()), unit(point.y()));
+    std::stable_sort(curve.begin(), curve.end(), [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); });
+    // The spline divides by the gaps in float.
+    const auto last = std::unique(curve.begin(), curve.end(),
+                                  [](const QPointF &a, const QPointF &b) { return float(a.x()) >= float(b.x()); });
+    curve.erase(last, curve.end());
+}
+
 QString pointKey(const QString &prefix, const char *name, int index)
 {
     return prefix + QStringLiteral("curvePreset.") + QLatin1String(name) + QLatin1Char('[')
@@ -140,7 +154,11 @@ void buildCurveLut(const QVector<QPointF> &curve, QByteArray &lut, int len)
     lut.resize(len);
     const int D = len - 1;
     const int top = std::min(D, 255);
-    auto store = [&](int i, int value) { lut[i] = char(uchar(std::clamp(value, 0, top))); };
+    // Clamped before the conversion: a value beyond int (or not a number) has no integer.
+    auto store = [&](int i, double value) {
+        const int level = value >= double(top) ? top : value > 0.0 ? int(value) : 0;
+        lut[i] = char(uchar(level));
+    };
 
     if (curve.isEmpty()) {
         for (int i = 0; i < len; ++i)
@@ -161,12 +179,12 @@ void buildCurveLut(const QVector<QPointF> &curve, QByteArray &lut, int len)
             if (i >= D * lastX)
                 v = float(curve.last().y());
         }
-        store(i, int(v * float(D)));
+        store(i, double(v * float(D)));
     }
     // End entries are clamped like the others (out-of-range end points would
     // otherwise wrap around in the byte).
-    store(D, int(double(D) * curve.last().y()));
-    store(0, int(double(D) * curve.first().y()));
+    store(D, double(D) * curve.last().y());
+    store(0, double(D) * curve.first().y());
 }
 
 void sampleCurve(const QVector<QPointF> &curve0, QVector<QPointF> &out, int n)
@@ -249,9 +267,15 @@ void CurvePreset::jsonToEffect(const QJsonObject &json, CurvePreset &preset, con
         const QJsonArray ys = json.value(curveKey(prefix, keys.name, ".y")).toArray();
         QVector<QPointF> &curve = preset.*keys.member;
         curve.clear();
+        if (xs.size() > MaxPointCount) {
+            TLOG_ERROR << "Curve point count out of range:" << curveKey(prefix, keys.name, ".x") << xs.size();
+            curve = identityCurve();
+            continue;
+        }
         curve.reserve(xs.size());
         for (int i = 0; i < xs.size(); ++i)
             curve.append(QPointF(xs.at(i).toDouble(0.0), i < ys.size() ? ys.at(i).toDouble(0.0) : 0.0));
+        keepInRange(curve);
     }
 }
 

@@ -386,6 +386,17 @@ private slots:
                                                     << QStringLiteral("format cannot be opened");
         QTest::newRow("RAW, 20000 square") << "huge.dng" << HostileFiles::dngHeader(20000, 20000)
                                            << QStringLiteral("RAW");
+        QTest::newRow("64-byte RLE8 BMP, 16000 square")
+            << "rle.bmp" << HostileFiles::bmpHeader(16000, 16000, 8, 1, QByteArray("\0\1", 2)) << QStringLiteral("too short");
+        QTest::newRow("70-byte 32-bit BMP, 16000 square")
+            << "deep.bmp" << HostileFiles::bmpHeader(16000, 16000, 32, 0, QByteArray(16, '\x7f')) << QStringLiteral("too short");
+        QTest::newRow("TIFF, 16000 square, 64 bytes of data")
+            << "short.tif" << HostileFiles::tiffHeader(16000, 16000) << QStringLiteral("too short");
+        // The coefficients of a progressive 16000 square 4:4:4 picture take 1.5 GB on top of it.
+        QTest::newRow("progressive JPEG, 16000 square 4:4:4")
+            << "coefficients.jpg" << HostileFiles::progressiveJpeg(0, 16000) << QStringLiteral("too much memory");
+        QTest::newRow("progressive JPEG, one scan 20000 times")
+            << "scans.jpg" << HostileFiles::progressiveJpeg(20000) << QStringLiteral("too many scans");
     }
     void hostileFilesRefused()
     {

@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 using namespace ExifJpeg;
 using Map = QMap<QString, QString>;
 
@@ -175,6 +178,28 @@ private slots:
         QVERIFY(ImageReader::readFile(path, m));
         QCOMPARE(m.metadata, (Map{{"Model", "Good"}}));
         QVERIFY(m.comment.isEmpty());
+    }
+
+    // The EXIF check and FreeImage see the same bytes: after its signature is probed, a
+    // JPEG is opened once, so a file rewritten in between cannot reach the parser unchecked.
+    void jpegIsReadOnce()
+    {
+        const QString path = file(QStringLiteral("once.jpg"));
+        QVERIFY(write(path, jpeg(quadrants(), cameraExif(1))));
+        const int watcher = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watcher >= 0);
+        QVERIFY(inotify_add_watch(watcher, QFile::encodeName(path).constData(), IN_OPEN | IN_CLOSE_NOWRITE) >= 0);
+        ImageMetadata m;
+        QVERIFY(ImageReader::readFile(path, m));
+        // Closes come between the opens, so the kernel does not merge them.
+        int opens = 0;
+        char events[4096];
+        for (ssize_t n; (n = ::read(watcher, events, sizeof events)) > 0;)
+            for (ssize_t at = 0; at < n; at += ssize_t(sizeof(inotify_event)) + reinterpret_cast<inotify_event *>(events + at)->len)
+                opens += (reinterpret_cast<inotify_event *>(events + at)->mask & IN_OPEN) ? 1 : 0;
+        ::close(watcher);
+        QCOMPARE(opens, 2);
+        QCOMPARE(m.metadata, cameraMap(1));
     }
 
     void readsPngWithoutExif()

@@ -206,6 +206,46 @@ private slots:
         QVERIFY(OpenImageFile(W, H).loadThumbnail(file.fileName()).isNull());
     }
 
+    // A GIF within the open limits whose frame Qt decodes onto a 16000 square screen: its
+    // strip thumbnail is skipped, not decoded in full (1 GB), while a small one is made.
+    void largeFullDecodesAreSkipped()
+    {
+        QTemporaryDir dir;
+        // A comment block makes the file long enough for the open checks (one byte per 4096 pixels).
+        QByteArray gif = HostileFiles::gifHeader(16000, 16000, 1, 1);
+        QByteArray comment("!\xFE");
+        for (int i = 0; i < 400; ++i)
+            comment += char(255) + QByteArray(255, 'c');
+        comment += '\0';
+        gif.insert(13, comment);
+        QFile file(dir.filePath(QStringLiteral("screen.gif")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(gif);
+        file.close();
+        QVERIFY(file.size() > 16000LL * 16000 / 4096);
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+            QSKIP("the peak of the resident memory cannot be reset here");
+        clear.close();
+        const auto peakKiB = [] {
+            QFile status(QStringLiteral("/proc/self/status"));
+            status.open(QIODevice::ReadOnly);
+            for (const QByteArray &line : status.readAll().split('\n'))
+                if (line.startsWith("VmHWM:"))
+                    return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+            return 0LL;
+        };
+        const qint64 before = peakKiB();
+        QVERIFY(OpenImageFile(W, H).loadThumbnail(file.fileName()).isNull());
+        QVERIFY2(peakKiB() - before < 256 * 1024, qPrintable(QString::number(peakKiB() - before)));
+
+        QImage small(800, 600, QImage::Format_RGB32);
+        small.fill(Qt::darkGreen);
+        const QString smallPath = dir.filePath(QStringLiteral("small.png"));
+        QVERIFY(small.save(smallPath));
+        QVERIFY(!OpenImageFile(W, H).loadThumbnail(smallPath).isNull());
+    }
+
     void cameraPreviewTurnedByFlip()
     {
         const QString path = TestSupport::fixture(QStringLiteral("IMG_5952.CR2"));

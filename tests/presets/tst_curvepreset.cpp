@@ -256,6 +256,53 @@ private slots:
         QVERIFY(::curvesEqual(preset.r, CurvePreset().r));
     }
 
+    // Points from a file are kept as the curve panel keeps them: in 0..1, sorted by x,
+    // one point per x; the table never converts a value beyond the integers.
+    void pointsFromFilesStayInRange_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<Curve>("kept");
+        QTest::addColumn<QVector<int>>("indexes");
+        QTest::addColumn<QVector<int>>("values");
+        QTest::newRow("huge y") << QByteArray(R"({"curvePreset.rgb.x":[0,0.5,1],"curvePreset.rgb.y":[0,1e30,1]})")
+                                << Curve{QPointF(0, 0), QPointF(0.5, 1), QPointF(1, 1)}
+                                << QVector<int>{128, 200, 255} << QVector<int>{255, 255, 255};
+        QTest::newRow("same x twice")
+            << QByteArray(R"({"curvePreset.rgb.x":[0,0.5,0.5,1],"curvePreset.rgb.y":[0,0.6,0.2,1]})")
+            << Curve{QPointF(0, 0), QPointF(0.5, 0.6), QPointF(1, 1)} << QVector<int>{0, 128, 255}
+            << QVector<int>{0, 153, 255};
+        QTest::newRow("unsorted and outside")
+            << QByteArray(R"({"curvePreset.rgb.x":[1,-3,0.25],"curvePreset.rgb.y":[7,0.5,-1]})")
+            << Curve{QPointF(0, 0.5), QPointF(0.25, 0), QPointF(1, 1)} << QVector<int>{0, 64, 255}
+            << QVector<int>{127, 0, 255};
+    }
+    void pointsFromFilesStayInRange()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(Curve, kept);
+        QFETCH(QVector<int>, indexes);
+        QFETCH(QVector<int>, values);
+        CurvePreset preset;
+        CurvePreset::jsonToEffect(QJsonDocument::fromJson(json).object(), preset);
+        QCOMPARE(preset.rgb, kept);
+        const QVector<int> lut = lutOf(preset.rgb);
+        for (int k = 0; k < indexes.size(); ++k)
+            QVERIFY2(qAbs(lut[indexes[k]] - values[k]) <= 1,
+                     qPrintable(QString("entry %1: %2").arg(indexes[k]).arg(lut[indexes[k]])));
+    }
+
+    // A curve that reaches the table unchecked (a huge or undefined value) is clamped
+    // before it becomes an integer: the top of a rising curve stays white.
+    void lutClampsBeforeConverting()
+    {
+        const QVector<int> huge = lutOf({QPointF(0, 0), QPointF(0.5, 1e30), QPointF(1, 1)});
+        QCOMPARE(huge[128], 255);
+        QCOMPARE(huge[255], 255);
+        for (int entry : lutOf({QPointF(0, 0), QPointF(0.5, 0.5), QPointF(0.5, 0.5), QPointF(1, 1)}))
+            QVERIFY(entry >= 0 && entry <= 255);
+        QCOMPARE(lutOf({QPointF(0, 0), QPointF(1, qInf())}).last(), 255);
+    }
+
     void mapRoundTrip()
     {
         const CurvePreset source = sampleRecord();

@@ -1,5 +1,9 @@
 #include "hostilefiles.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+
 namespace HostileFiles {
 
 namespace {
@@ -122,6 +126,101 @@ QByteArray dngHeader(quint32 width, quint32 height)
     for (const Entry &e : list)
         dng += le16(e.tag) + le16(e.type) + le32(e.count) + e.value;
     return dng + le32(0) + make + QByteArray(64, char(0x40));
+}
+
+QByteArray bmpHeader(quint32 width, quint32 height, int bits, int compression, const QByteArray &data)
+{
+    auto le32 = [](quint32 v) { return le16(v & 0xffff) + le16(v >> 16); };
+    const quint32 colours = bits <= 8 ? 1 : 0;
+    const quint32 offset = 14 + 40 + 4 * colours;
+    QByteArray info = le32(40) + le32(width) + le32(height) + le16(1) + le16(quint32(bits)) + le32(quint32(compression))
+                      + le32(quint32(data.size())) + le32(2835) + le32(2835) + le32(colours) + le32(0);
+    const QByteArray palette = colours ? QByteArray("\x80\x80\x80\0", 4) : QByteArray();
+    return QByteArray("BM") + le32(offset + quint32(data.size())) + le32(0) + le32(offset) + info + palette + data;
+}
+
+QByteArray tiffHeader(quint32 width, quint32 height)
+{
+    auto le32 = [](quint32 v) { return le16(v & 0xffff) + le16(v >> 16); };
+    const quint32 entries = 9, bitsAt = 8 + 2 + entries * 12 + 4, dataAt = bitsAt + 6;
+    const quint16 tags[entries][2] = {{256, 4}, {257, 4}, {258, 3}, {259, 3}, {262, 3},
+                                      {273, 4}, {277, 3}, {278, 4}, {279, 4}};
+    const quint32 counts[entries] = {1, 1, 3, 1, 1, 1, 1, 1, 1};
+    const QByteArray values[entries] = {le32(width), le32(height), le32(bitsAt),  le16(1) + le16(0), le16(2) + le16(0),
+                                        le32(dataAt), le16(3) + le16(0), le32(height), le32(width * 3 * height)};
+    QByteArray tiff = QByteArray("II*\0", 4) + le32(8) + le16(entries);
+    for (quint32 i = 0; i < entries; ++i)
+        tiff += le16(tags[i][0]) + le16(tags[i][1]) + le32(counts[i]) + values[i];
+    return tiff + le32(0) + le16(8) + le16(8) + le16(8) + QByteArray(64, char(0x40));
+}
+
+namespace {
+// A progressive JPEG of a small picture, as Qt writes it.
+QByteArray smallProgressiveJpeg()
+{
+    QImage image(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            image.setPixel(x, y, qRgb(x * 4, y * 4, (x ^ y) * 4));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.setQuality(90);
+    return writer.write(image) ? bytes : QByteArray();
+}
+
+// Start and end of each segment (marker included) up to the end of the file; a scan's
+// entropy-coded data belongs to its SOS segment.
+QVector<QPair<int, int>> jpegSegments(const QByteArray &jpeg)
+{
+    QVector<QPair<int, int>> segments;
+    int at = 2;
+    while (at + 4 <= jpeg.size() && uchar(jpeg[at]) == 0xFF) {
+        const uchar marker = uchar(jpeg[at + 1]);
+        if (marker == 0xD9)
+            break;
+        int end = at + 2 + (uchar(jpeg[at + 2]) << 8 | uchar(jpeg[at + 3]));
+        if (marker == 0xDA) {
+            while (end + 1 < jpeg.size()
+                   && !(uchar(jpeg[end]) == 0xFF && uchar(jpeg[end + 1]) != 0
+                        && (uchar(jpeg[end + 1]) < 0xD0 || uchar(jpeg[end + 1]) > 0xD7)))
+                ++end;
+        }
+        segments.append(qMakePair(at, end));
+        at = end;
+    }
+    return segments;
+}
+} // namespace
+
+QByteArray progressiveJpeg(int repeats, quint16 side)
+{
+    QByteArray jpeg = smallProgressiveJpeg();
+    const QVector<QPair<int, int>> segments = jpegSegments(jpeg);
+    int scans = 0;
+    for (const auto &segment : segments) {
+        const uchar marker = uchar(jpeg[segment.first + 1]);
+        if (marker == 0xC2 && side) {
+            // The frame: height, width, then 1 x 1 sampling for every component (4:4:4).
+            jpeg[segment.first + 5] = char(side >> 8);
+            jpeg[segment.first + 6] = char(side & 0xff);
+            jpeg[segment.first + 7] = char(side >> 8);
+            jpeg[segment.first + 8] = char(side & 0xff);
+            for (int c = 0; c < uchar(jpeg[segment.first + 9]); ++c)
+                jpeg[segment.first + 11 + 3 * c] = 0x11;
+        }
+        if (marker == 0xDA && ++scans == 2 && repeats > 0) {
+            const QByteArray scan = jpeg.mid(segment.first, segment.second - segment.first);
+            QByteArray copies;
+            copies.reserve(scan.size() * repeats);
+            for (int i = 0; i < repeats; ++i)
+                copies += scan;
+            return jpeg.left(segment.second) + copies + jpeg.mid(segment.second);
+        }
+    }
+    return jpeg;
 }
 
 } // namespace HostileFiles

@@ -22,4 +22,13 @@ QByteArray pcxShortLines();
 // A DNG (camera RAW) whose one image declares that size, with a few bytes of sensor data.
 QByteArray dngHeader(quint32 width, quint32 height);
 
+// A BMP of that size, depth and compression (0 none, 1 RLE8) holding data; one palette
+// entry at 8 bits and below.
+QByteArray bmpHeader(quint32 width, quint32 height, int bits, int compression, const QByteArray &data);
+// An uncompressed 8-bit RGB TIFF of that size with 64 bytes of pixel data.
+QByteArray tiffHeader(quint32 width, quint32 height);
+// A small progressive JPEG whose second scan comes repeats more times; with side, its frame
+// declares side x side pixels at 4:4:4 (the scans stay those of the small picture).
+QByteArray progressiveJpeg(int repeats, quint16 side = 0);
+
 } // namespace HostileFiles
