@@ -16,6 +16,7 @@
 #include <cstdio>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 struct MultiBitmapCloser
@@ -99,6 +100,19 @@ QString temporaryNameFor(const QString &fileName)
     const QFileInfo info(fileName);
     return info.absolutePath() + QStringLiteral("/.") + info.fileName() +
            QStringLiteral(".%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
+// A file that replaces target keeps target's permissions, and its owner and group where
+// this user may give them, as QSaveFile does for the other formats.
+bool keepModeOf(const QString &target, const QString &replacement)
+{
+    struct stat old;
+    if (::stat(QFile::encodeName(target).constData(), &old) != 0)
+        return true; // a new file
+    const QByteArray name = QFile::encodeName(replacement);
+    const bool owned = ::chown(name.constData(), old.st_uid, old.st_gid) == 0
+        || ::chown(name.constData(), uid_t(-1), old.st_gid) == 0;
+    Q_UNUSED(owned) // otherwise the file stays this user's, like QSaveFile's
+    return ::chmod(name.constData(), old.st_mode & 0777) == 0;
 }
 } // namespace
 
@@ -274,7 +288,8 @@ bool PageWriter::finish()
     } else if (m_type == Tiff && d->tiff) {
         FIMULTIBITMAP *tiff = d->tiff.release();
         const bool closed = FreeImage_CloseMultiBitmap(tiff, TIFF_LZW);
-        if (!closed || !tiffReadsBack(d->tiffTemp, m_pages) || std::rename(QFile::encodeName(d->tiffTemp).constData(),
+        if (!closed || !tiffReadsBack(d->tiffTemp, m_pages) || !keepModeOf(m_fileName, d->tiffTemp)
+            || std::rename(QFile::encodeName(d->tiffTemp).constData(),
                                    QFile::encodeName(m_fileName).constData()) != 0) {
             QFile::remove(d->tiffTemp);
             return fail(m_fileName + QStringLiteral(": the TIFF file cannot be written"));

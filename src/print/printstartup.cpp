@@ -12,6 +12,8 @@
 #include <QLockFile>
 #include <QThread>
 #include <QTimer>
+#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace PrintStartup {
@@ -51,11 +53,44 @@ bool isAcceptableProductName(const QString &name)
 
 } // namespace PrintStartup
 
+namespace {
+// A folder of this user that no one else can write.
+bool isPrivateFolder(const QByteArray &native)
+{
+    struct stat st;
+    return ::lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid()
+        && (st.st_mode & 077) == 0;
+}
+} // namespace
+
+QString SingleInstance::privateFolder()
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (runtime.startsWith('/') && isPrivateFolder(runtime))
+        return QFile::decodeName(runtime);
+    const QString folder = QDir::tempPath() + QStringLiteral("/pellum-") + QString::number(::getuid());
+    const QByteArray native = QFile::encodeName(folder);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
+        Logs::writeError(QStringLiteral("SingleInstance - cannot create ") + folder);
+        return QString();
+    }
+    if (!isPrivateFolder(native)) {
+        Logs::writeError(QStringLiteral("SingleInstance - not a private folder of this user: ") + folder);
+        return QString();
+    }
+    return folder;
+}
+
 SingleInstance::SingleInstance(const QString &key, QObject *parent) : QObject(parent)
 {
     const QByteArray home = QCryptographicHash::hash(QFile::encodeName(QDir::homePath()), QCryptographicHash::Sha1).toHex().left(12);
-    m_serverName = QStringLiteral("%1-%2-%3").arg(key).arg(::getuid()).arg(QString::fromLatin1(home));
-    m_lockPath = QDir(QDir::tempPath()).filePath(m_serverName + QStringLiteral(".lock"));
+    const QString name = QStringLiteral("%1-%2-%3").arg(key).arg(::getuid()).arg(QString::fromLatin1(home));
+    // Lock and socket live where no other user can place one first.
+    const QString folder = privateFolder();
+    if (folder.isEmpty())
+        return;
+    m_serverName = QDir(folder).filePath(name);
+    m_lockPath = m_serverName + QStringLiteral(".lock");
 }
 
 SingleInstance::~SingleInstance()
@@ -67,6 +102,8 @@ SingleInstance::~SingleInstance()
 
 bool SingleInstance::becomePrimary()
 {
+    if (m_lockPath.isEmpty())
+        return true; // no private folder: this instance runs alone
     if (!m_lock) {
         m_lock = new QLockFile(m_lockPath);
         m_lock->setStaleLockTime(0); // stale only when its process is gone
@@ -84,6 +121,8 @@ bool SingleInstance::becomePrimary()
 
 bool SingleInstance::sendTo(const QString &path, const QString &marker, int waitMs)
 {
+    if (m_serverName.isEmpty())
+        return false;
     QLocalSocket socket;
     socket.connectToServer(m_serverName);
     if (!socket.waitForConnected(waitMs))

@@ -34,7 +34,11 @@ public:
     // retryMs while the running one does not answer, for at most timeoutMs.
     Outcome start(const QString &path, const QString &marker, int timeoutMs = 15000, int retryMs = 500);
 
+    // Full path of the socket; empty when no private folder could be had.
     QString serverName() const { return m_serverName; }
+    // $XDG_RUNTIME_DIR when it is a folder only this user can write, else such a folder
+    // in the temporary folder; empty (with a log line) when neither can be had.
+    static QString privateFolder();
 
     static constexpr int MaxMessageBytes = 16 * 1024;
 

@@ -2,6 +2,7 @@
 
 #include "vekfilesutils.h"
 #include "gifscreen.h"
+#include "openlimits.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,7 +25,10 @@ constexpr qint64 MaxPackingRatio = 1024;
 
 bool sizeAllowed(qint64 w, qint64 h, int bitsPerPixel)
 {
-    return w >= 1 && h >= 1 && w * h <= MaxImagePixels && w * h * std::max(bitsPerPixel, 32) / 8 <= MaxImageBytes;
+    // Sizes come from headers (up to 2^32 - 1 a side): bound one factor before multiplying.
+    if (w < 1 || h < 1 || w > MaxImagePixels / h)
+        return false;
+    return w * h * std::max(bitsPerPixel, 32) / 8 <= MaxImageBytes;
 }
 
 // A format of the image file list, by Qt's name for it.
@@ -69,7 +73,8 @@ bool iconEntriesAllowed(const QString &fileName)
             return false;
         const bool allowed = image.startsWith("\x89PNG")
                                  ? sizeAllowed(big<quint32>(image, 16), big<quint32>(image, 20), 64)
-                                 : sizeAllowed(std::abs(little<qint32>(image, 4)), std::abs(little<qint32>(image, 8)) / 2, 32);
+                                 : sizeAllowed(std::abs(qint64(little<qint32>(image, 4))),
+                                               std::abs(qint64(little<qint32>(image, 8))) / 2, 32);
         if (!allowed)
             return false;
     }
@@ -238,6 +243,11 @@ bool loadPictureToBitmap32(QImage *bitmap, const QString &fileName, int width, i
             && (!sizeAllowed(natural.width(), natural.height(), QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel())
                 || ((format == "ico" || format == "cur") && !iconEntriesAllowed(fileName)))) {
             err = TooLarge;
+            return false;
+        }
+        // As the editor opens a photo: a large picture needs a file long enough to hold it.
+        if (natural.isValid() && !OpenLimits::checkFileLength(fileName, format, natural, reader.imageFormat()).isEmpty()) {
+            err = TooShort;
             return false;
         }
         if (width > 0 && height > 0 && natural.isValid() && format == "jpeg") {

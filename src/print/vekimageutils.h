@@ -16,8 +16,9 @@ enum VerticalAlign { AlignTop = 0, AlignBottom = 1, AlignVCenter = 2 };
 
 // Images larger than this many pixels are not loaded.
 constexpr qint64 MaxImagePixels = 300LL * 1000 * 1000;
-// Nor those whose decoded form (at the depth the decoder produces) takes more bytes than this.
-constexpr qint64 MaxImageBytes = MaxImagePixels * 4;
+// Nor those whose decoded form (at the depth the decoder produces, at least 32 bits) takes
+// more bytes than this: with the converted copy, loading stays within 1.5 GB.
+constexpr qint64 MaxImageBytes = 750LL * 1000 * 1000;
 
 // The largest rectangle of aspect w : h inside rect, placed by the alignments (any other
 // value centres). A box of width or height below 1 leaves rect unchanged.

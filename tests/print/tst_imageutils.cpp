@@ -198,6 +198,9 @@ private slots:
         QTest::newRow("icon holding a 30000 square PNG") << "icon.ico"
                                                          << HostileFiles::iconWrapping(HostileFiles::pngHeader(30000, 30000))
                                                          << tooLarge;
+        // 4294967295 squared overflowed a 64-bit product and passed both limits.
+        QTest::newRow("icon holding a 4294967295 square PNG")
+            << "huge.ico" << HostileFiles::iconWrapping(HostileFiles::pngHeader(4294967295u, 4294967295u)) << tooLarge;
         QTest::newRow("the same icon named .jpg") << "icon.jpg"
                                                   << HostileFiles::iconWrapping(HostileFiles::pngHeader(30000, 30000))
                                                   << QString();
@@ -209,6 +212,20 @@ private slots:
         tga[16] = 16;
         QTest::newRow("TGA far shorter than its size") << "short.tga" << (tga + QByteArray(142, '\x10'))
                                                        << QStringLiteral("LoadPictureToBitmap32: file too short for its image size");
+        // Decoded with a converted copy, each would take 2 GB and more.
+        QTest::newRow("35-byte GIF, 1 x 1 frame on a 20000 x 13000 screen")
+            << "screen13.gif" << HostileFiles::gifHeader(20000, 13000, 1, 1) << tooLarge;
+        QTest::newRow("70-byte 32-bit BMP, 16000 square")
+            << "deep.bmp" << HostileFiles::bmpHeader(16000, 16000, 32, 0, QByteArray(16, '\x7f')) << tooLarge;
+        QTest::newRow("grey PNG, 16000 square") << "grey.png" << HostileFiles::pngHeader(16000, 16000, 8, 0) << tooLarge;
+        // Within the size limits, but far more than the file holds: refused as the editor refuses it.
+        const QString tooShort = QStringLiteral("LoadPictureToBitmap32: file too short for its image size");
+        QTest::newRow("GIF, 12000 square screen") << "screen12.gif" << HostileFiles::gifHeader(12000, 12000, 1, 1)
+                                                   << tooShort;
+        QTest::newRow("64-byte RLE8 BMP, 12000 square")
+            << "rle.bmp" << HostileFiles::bmpHeader(12000, 12000, 8, 1, QByteArray("\0\1", 2)) << tooShort;
+        QTest::newRow("grey PNG, 12000 square, empty data") << "grey12.png" << HostileFiles::pngHeader(12000, 12000, 8, 0)
+                                                            << tooShort;
     }
     void hostileFilesRefused()
     {

@@ -1,5 +1,6 @@
-// Saving sheets over an existing file: a complete file replaces it, a write that does not
-// reach the disk (a file size limit stands in for a full disk) keeps it and reports failure.
+// Saving sheets over an existing file: a complete file replaces it and keeps its permissions,
+// a write that does not reach the disk (a file size limit stands in for a full disk) keeps it
+// and reports failure.
 #include "pagewriter.h"
 #include "testsupport.h"
 
@@ -107,11 +108,15 @@ private slots:
         QFETCH(int, type);
         QFETCH(QString, name);
         const QString path = oldFile(name);
+        // The replaced file's permissions stay (a private file stays private).
+        const QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        QVERIFY(QFile::setPermissions(path, mode));
         PageWriter writer(type, path, 300);
         QVERIFY(writer.addPage(noisySheet(300, 200)));
         QVERIFY(writer.addPage(noisySheet(300, 200)));
         QVERIFY(writer.finish());
         QVERIFY(QFileInfo(path).size() > 100000);
+        QCOMPARE(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), mode);
         if (type == PageWriter::Tiff) {
             FIMULTIBITMAP *m = FreeImage_OpenMultiBitmap(FIF_TIFF, QFile::encodeName(path).constData(), FALSE, TRUE, FALSE, 0);
             QVERIFY(m);
