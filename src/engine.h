@@ -206,6 +206,8 @@ public:
     CpuViewPort *cpuRenderer() const { return m_cpuRenderer; }
     void setCpuRendererOrigin(CpuViewPort *view) { m_cpuRendererOrigin = view; }
     CpuViewPort *cpuRendererOrigin() const { return m_cpuRendererOrigin; }
+    // The view that shows the edited photo: the GPU view when it is in use, else the CPU view.
+    QWidget *shownView() const;
 
     ENGINE_REGISTRY_ENTRY(GlamourWidget, glamourWidget, setGlamourWidget)
     ENGINE_REGISTRY_ENTRY(FacePlasticWidget, facePlasticWidget, setFacePlasticWidget)

@@ -1,6 +1,7 @@
 // Routing of the views' mouse and key input and of the overlay painting to the
 // canvas tool of the current mode.
 #include "engine.h"
+#include "gui/effectswidget.h"
 #include "gui/lutwidget.h"
 #include "gui/clipartwidget.h"
 
@@ -168,10 +169,21 @@ void Engine::mouseDoubleClickEvent(QWidget *, QMouseEvent *event)
     }
 }
 
+QWidget *Engine::shownView() const
+{
+    if (useGpu() && m_glWidget)
+        return m_glWidget;
+    return m_cpuRenderer ? m_cpuRenderer->viewWidget() : nullptr;
+}
+
 void Engine::resizeEvent(QWidget *, QResizeEvent *)
 {
     // The views refit themselves afterwards.
-    if (m_mode == 23 && m_lutWidget)
+    if (!currentDocument())
+        return;
+    if (m_mode == 8 && m_effectsWidget)
+        m_effectsWidget->updateSliderPosition();
+    else if (m_mode == 23 && m_lutWidget)
         m_lutWidget->updateSliderPosition();
 }
 

@@ -68,6 +68,31 @@ void bwWeights(Preset &p, std::initializer_list<int> weights)
         p.bw[i++] = w;
 }
 
+// A warm (amount > 0) or cool (amount < 0) cast through the colour balance, which the
+// strength scales: the warm side lifts red and holds back blue in the shadows.
+void warmth(Preset &p, int amount)
+{
+    const auto less = [](int v) { return uint8_t(255 - v); };
+    if (amount > 0) {
+        p.colorBalancePreset.light = rgb8{less(amount), less(amount / 3), 255};
+        p.colorBalancePreset.dark = rgb8{0, uint8_t(amount / 4), uint8_t(amount)};
+    } else {
+        p.colorBalancePreset.light = rgb8{255, less(-amount / 3), less(-amount)};
+        p.colorBalancePreset.dark = rgb8{uint8_t(-amount), uint8_t(-amount / 4), 0};
+    }
+    p.colorBalancePreset.updateRange();
+}
+
+// True when every value the effect sets is one the strength blend scales: exposure,
+// temperature, tint and vibrance of the whole picture are not, so strength 0 would
+// still show them.
+bool onlyScaledValues(const Preset &p)
+{
+    const Preset neutral;
+    return p.exposure.value == neutral.exposure.value && p.temp.value == neutral.temp.value
+           && p.tintPreset.value == neutral.tintPreset.value && p.vibrance.value == neutral.vibrance.value;
+}
+
 // QPainter::CompositionMode numbers of the toning blend.
 constexpr int Multiply = 13;
 constexpr int Screen = 14;
@@ -84,24 +109,24 @@ const EffectRow Effects[] = {
     {"Vintage", "Faded print", [](Preset &p) { p.contrast.value = -20; p.saturation.value = -30; curve(p.curvePreset.rgb, {{0, 0.12}, {0.5, 0.5}, {1, 0.92}}); }},
     {"Vintage", "Old album", [](Preset &p) { p.saturation.value = -45; toneColor(p, 30, 214, 180, 120, SoftLight); p.vignettingPreset.amount = -35; }},
     {"Vintage", "Yellowed", [](Preset &p) { p.colorBalancePreset.dark = rgb8{30, 20, 0}; p.colorBalancePreset.light = rgb8{255, 245, 205}; p.saturation.value = -20; }},
-    {"Vintage", "Seventies", [](Preset &p) { p.temp.value = -30; p.contrast.value = -10; p.vignettingPreset.amount = -25; p.grainPreset.value = 20; }},
-    {"Warm", "Golden hour", [](Preset &p) { p.temp.value = -45; p.vibrance.value = 20; }},
+    {"Vintage", "Seventies", [](Preset &p) { warmth(p, 12); p.contrast.value = -10; p.vignettingPreset.amount = -25; p.grainPreset.value = 20; }},
+    {"Warm", "Golden hour", [](Preset &p) { warmth(p, 18); p.saturation.value = 12; }},
     {"Warm", "Amber glow", [](Preset &p) { toneColor(p, 25, 255, 170, 60, SoftLight); p.contrast.value = 10; }},
-    {"Warm", "Summer", [](Preset &p) { p.temp.value = -25; p.saturation.value = 15; p.contrast.value = 10; }},
-    {"Warm", "Peach", [](Preset &p) { p.colorBalancePreset.light = rgb8{255, 235, 215}; p.vibrance.value = 10; }},
-    {"Warm", "Candle light", [](Preset &p) { p.temp.value = -60; p.exposure.value = -10; p.vignettingPreset.amount = -30; }},
-    {"Cool", "Winter morning", [](Preset &p) { p.temp.value = 40; p.saturation.value = -15; }},
+    {"Warm", "Summer", [](Preset &p) { warmth(p, 10); p.saturation.value = 15; p.contrast.value = 10; }},
+    {"Warm", "Peach", [](Preset &p) { p.colorBalancePreset.light = rgb8{255, 235, 215}; p.saturation.value = 8; }},
+    {"Warm", "Candle light", [](Preset &p) { warmth(p, 28); curve(p.curvePreset.rgb, {{0, 0}, {0.5, 0.44}, {1, 0.96}}); p.vignettingPreset.amount = -30; }},
+    {"Cool", "Winter morning", [](Preset &p) { warmth(p, -15); p.saturation.value = -15; }},
     {"Cool", "Ice", [](Preset &p) { toneColor(p, 30, 120, 170, 230, SoftLight); p.contrast.value = 15; }},
-    {"Cool", "Moonlight", [](Preset &p) { p.temp.value = 55; p.exposure.value = -20; p.saturation.value = -30; }},
+    {"Cool", "Moonlight", [](Preset &p) { warmth(p, -22); curve(p.curvePreset.rgb, {{0, 0}, {0.5, 0.4}, {1, 0.9}}); p.saturation.value = -30; }},
     {"Cool", "Teal shadows", [](Preset &p) { p.colorBalancePreset.dark = rgb8{0, 30, 40}; p.contrast.value = 10; }},
-    {"Cool", "Overcast", [](Preset &p) { p.temp.value = 20; p.contrast.value = -15; p.saturation.value = -20; }},
+    {"Cool", "Overcast", [](Preset &p) { warmth(p, -8); p.contrast.value = -15; p.saturation.value = -20; }},
     {"Matte", "Matte", [](Preset &p) { curve(p.curvePreset.rgb, {{0, 0.1}, {0.25, 0.27}, {0.75, 0.75}, {1, 0.95}}); }},
     {"Matte", "Dusty", [](Preset &p) { curve(p.curvePreset.rgb, {{0, 0.15}, {1, 0.9}}); p.saturation.value = -35; }},
     {"Matte", "Pastel", [](Preset &p) { curve(p.curvePreset.rgb, {{0, 0.12}, {1, 1}}); p.saturation.value = -25; toneColor(p, 15, 240, 200, 220, Screen); }},
     {"Matte", "Film fade", [](Preset &p) { curve(p.curvePreset.rgb, {{0, 0.08}, {0.5, 0.52}, {1, 0.94}}); p.grainPreset.value = 15; }},
     {"Matte", "Muted green", [](Preset &p) { curve(p.curvePreset.g, {{0, 0.06}, {1, 0.97}}); p.saturation.value = -30; }},
     {"Vivid", "Punch", [](Preset &p) { p.contrast.value = 30; p.saturation.value = 30; }},
-    {"Vivid", "Bright colours", [](Preset &p) { p.vibrance.value = 45; p.exposure.value = 10; }},
+    {"Vivid", "Bright colours", [](Preset &p) { p.saturation.value = 35; curve(p.curvePreset.rgb, {{0, 0}, {0.5, 0.56}, {1, 1}}); }},
     {"Vivid", "Crisp", [](Preset &p) { p.clarityPreset.value = 40; p.unsharpMask.amount = 30; p.contrast.value = 15; }},
     {"Vivid", "Deep sky", [](Preset &p) { p.hsl[4].saturation = 40; p.hsl[4].lightness = -20; p.contrast.value = 10; }},
     {"Vivid", "Dramatic", [](Preset &p) { p.contrast.value = 50; p.vignettingPreset.amount = -45; p.saturation.value = -10; toneColor(p, 10, 40, 40, 60, Multiply); }},
@@ -134,6 +159,10 @@ bool writeEffects(const QString &tree)
         root.mkpath(category);
         Preset preset;
         row.set(preset);
+        if (!onlyScaledValues(preset)) {
+            std::fprintf(stderr, "effect %s sets a value the strength does not scale\n", row.name);
+            return false;
+        }
         QJsonObject json;
         preset.toJson(json, QSize(6000, 4000));
         json.insert(QStringLiteral("name"), QLatin1String(row.name));

@@ -298,13 +298,8 @@ int Clipart::clipartAt(const QPoint &point, bool pressed, Document *document, QV
 {
     if (!document)
         return -1;
-    if (!view) {
-        Engine *engine = Engine::instance();
-        if (Engine::useGpu() && engine->glWidget())
-            view = engine->glWidget();
-        else if (engine->cpuRenderer())
-            view = engine->cpuRenderer()->viewWidget();
-    }
+    if (!view)
+        view = Engine::instance()->shownView();
     const float ds = screenScaleFactor();
     const QPoint p(qRound(point.x() * ds), qRound(point.y() * ds));
     int found = -1;

@@ -743,7 +743,7 @@ int Label::labelAt(const QPoint &point, bool closedHand)
     if (!doc)
         return -1;
     if (!m_view)
-        m_view = engine->glWidget();
+        m_view = engine->shownView();
     const QVector<LabelPreset> &list = doc->preset.labelPresets;
     if (list.isEmpty())
         return -1;

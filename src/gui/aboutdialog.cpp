@@ -37,9 +37,11 @@ ClickableLabel *linkLabel(QWidget *parent, const char *name, const QString &text
     return label;
 }
 
+// One line of the feature list; Qt reads a bare line-height as a multiple, so the
+// paragraphs keep the normal height and no margins.
 QString featureParagraph(const QString &text)
 {
-    return QStringLiteral("<p style=\"line-height:50\">▪ ") + text.toHtmlEscaped() + QStringLiteral("<p>");
+    return QStringLiteral("<p style=\"margin:0\">▪ ") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 }
 
@@ -86,9 +88,11 @@ AboutDialog::AboutDialog(QWidget *parent)
     QStringList paragraphs;
     for (const QString &feature : features)
         paragraphs << featureParagraph(feature);
-    auto *list = new QLabel(paragraphs.join(QStringLiteral("<br>")), this);
+    auto *list = new QLabel(paragraphs.join(QString()), this);
     list->setObjectName(QStringLiteral("label_5"));
     list->setTextFormat(Qt::RichText);
+    list->setWordWrap(true);
+    list->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     content->addWidget(list, 4, 1);
 
     auto *links = new QGridLayout;

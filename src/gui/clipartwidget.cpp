@@ -473,20 +473,32 @@ void ClipartWidget::afterLayerChange(Document *doc)
     emit valueChanged();
 }
 
-void ClipartWidget::addImage(const QString &path)
+bool ClipartWidget::addImage(const QString &path)
 {
     Engine *engine = Engine::instance();
     Document *doc = engine->currentDocument();
     Clipart *tool = engine->clipart();
     if (!doc || !tool)
-        return;
+        return false;
     ClipartPreset layer;
     layer.image = path;
     const QRectF &r = doc->viewRect;
     layer.pos = doc->transform.inverted().map(QPointF(r.x() + r.width() * 0.5, r.y() + r.height() * 0.5));
-    doc->preset.clipartPresets.append(layer);
-    tool->setCurrSelection(doc->preset.clipartPresets.size() - 1, doc->preset.clipartPresets);
+    QVector<ClipartPreset> &layers = doc->preset.clipartPresets;
+    layers.append(layer);
+    // The tool reads the picture within its limits; one it cannot read is no layer.
+    tool->updateDocumentCliparts(doc, layers);
+    if (tool->pictureCache().value(path).isNull()) {
+        layers.removeLast();
+        tool->updateDocumentCliparts(doc, layers);
+        TLOG_ERROR << "cant load image";
+        MainWindow::showWarningBox(this, QCoreApplication::translate("LabelWidget", "Warning"),
+                                   QCoreApplication::translate("LabelWidget", "Can't load image: ") + path);
+        return false;
+    }
+    tool->setCurrSelection(layers.size() - 1, layers);
     afterLayerChange(doc);
+    return true;
 }
 
 void ClipartWidget::on_previewWidget_itemClicked(QListWidgetItem *item)
@@ -537,9 +549,8 @@ bool ClipartWidget::openCustomImage()
         patterns << QStringLiteral("*.") + suffix;
     const QString filter = tr("All images") + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     const QString path = MainWindow::askOpenFileName(this, tr("Open clipart"), folder, filter);
-    if (path.isEmpty())
+    if (path.isEmpty() || !addImage(path))
         return false;
-    addImage(path);
     ui->settingsButton->setChecked(true);
     on_settingsButton_clicked();
     settings.setValue(QLatin1String(LastPathKey), QFileInfo(path).absoluteFilePath());

@@ -119,7 +119,8 @@ public slots:
     void addPreview(const QImage &preview, const QString &name, const QString &category);
     void setSinglePreset(ClipartPreset clipart);
     void checkUiEnable();
-    void addImage(const QString &path);
+    // Adds a selected layer of the picture; false (with a warning, no layer) when it cannot be read.
+    bool addImage(const QString &path);
     bool openCustomImage();
     void clipartMode();
     void settingsMode();

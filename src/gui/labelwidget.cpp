@@ -20,6 +20,7 @@
 #include "labelpresetloader.h"
 #include "algorithms/label.h"
 #include "logging.h"
+#include "openlimits.h"
 #include "platform/apppaths.h"
 #include "platform/screenscale.h"
 #include "services/usagetracker.h"
@@ -31,6 +32,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QImageReader>
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -687,8 +689,12 @@ void LabelWidget::on_addSticker_clicked()
     const QString folder = myStickersFolder();
     QDir().mkpath(folder);
     QImage image;
-    if (QFileInfo(chosen).size() <= Label::MaxStickerBytes)
-        image.load(chosen);
+    if (QFileInfo(chosen).size() <= Label::MaxStickerBytes) {
+        // The declared size is checked before anything is decoded.
+        QImageReader reader(chosen);
+        if (OpenLimits::checkBeforeDecode(reader, {QStringLiteral("png"), QStringLiteral("jpg")}).isEmpty())
+            image = reader.read();
+    }
     if (image.isNull()) {
         TLOG_ERROR << "cant load image";
         MainWindow::showWarningBox(this, LabelWidget::tr("Warning"), LabelWidget::tr("Can't load image: ") + chosen);

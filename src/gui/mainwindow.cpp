@@ -65,7 +65,9 @@ MainWindow::MainWindow(QWidget *parent)
     restoreGeometryFromSettings();
     reportProgress(20);
     initWidgets();
+    reportProgress(30);
     addControlPages();
+    reportProgress(35);
     initModeFunction();
     reportProgress(40);
     connectCompositionGroup();
@@ -92,17 +94,23 @@ MainWindow::MainWindow(QWidget *parent)
     glViewAvailable = initGLWidget();
     applyGpuAvailability();
     initViewFunction();
+    reportProgress(80);
     attachPreferences(findChild<PreferencesWidget *>(QString(), Qt::FindDirectChildrenOnly));
     connect(Engine::instance(), &Engine::openImageRequested, this, &MainWindow::openImageAction);
     connect(ui->actionOpen, &QAction::triggered, this, [this] { openImageAction(QString(), false); });
 
     // Main menu.
     initMainMenu();
+    reportProgress(85);
     updateRecentMenu();
+    reportProgress(90);
     restoreRenderFactor();
     buildContextMenu();
+    reportProgress(93);
     connectViewEvents();
+    reportProgress(95);
     connectToolFrame();
+    reportProgress(97);
 
     // Saving.
     connect(ui->actionSave, &QAction::triggered, this, &MainWindow::quickSaveAction);

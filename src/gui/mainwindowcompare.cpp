@@ -149,7 +149,8 @@ bool MainWindow::turnPhoto(int angle)
 {
     Engine *engine = Engine::instance();
     Document *doc = engine->currentDocument();
-    if (!doc)
+    // The open tool is left first: its Cancel cannot reach into a baked photo.
+    if (!doc || !closeCurrMode(true))
         return false;
     // The edits are baked on the CPU; the GPU view comes back afterwards.
     const bool gpu = AppPreferences::instance().useGpu;

@@ -87,6 +87,8 @@ void MainWindow::connectToneGroup()
     // The banner above the tool choosers.
     engine->setToolHeader(qobject_cast<ToolHeader *>(ui->toolHeader));
     if (EffectsMenuWidget *page = effectsMenuWidget) {
+        // The page's "Effects" opens the catalogue as the Effects tab does.
+        connect(page, &EffectsMenuWidget::effectsButtonClicked, this, &MainWindow::modeEffectsActivate);
         connect(page, &EffectsMenuWidget::toneButtonClicked, this, &MainWindow::toneEntry);
         setChooserSignal(9, [page] { emit page->toneButtonClicked(); });
         // The chooser's grain button stays hidden; its signal is the grain entry.

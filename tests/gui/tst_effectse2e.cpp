@@ -45,19 +45,6 @@ double colourfulness(const QImage &image)
     return sum / (rgb.width() * rgb.height());
 }
 
-bool previewsArrived(EffectsWidget *panel)
-{
-    Engine::instance()->effectsLoader->wait();
-    QCoreApplication::processEvents();
-    const auto entries = panel->entries();
-    if (entries.isEmpty())
-        return false;
-    for (const QVector<EffectEntry> &list : entries)
-        for (const EffectEntry &e : list)
-            if (e.title.isNull())
-                return false;
-    return true;
-}
 
 void click(EffectsWidget *panel, QListWidgetItem *item)
 {
@@ -93,7 +80,7 @@ private slots:
         form->modePanel->clickEffectsButton();
         QCOMPARE(engine->mode(), 8);
         QCOMPARE(window->controlLayout->currentWidget(), panel);
-        QTRY_VERIFY_WITH_TIMEOUT(previewsArrived(panel), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(ToolFrameHarness::effectPreviewsArrived(panel), 60000);
         const int entryPos = doc->historyPos;
         panel->setCategory(QStringLiteral("Black and white"));
         QListWidget *list = panel->form().listWidget;
@@ -126,7 +113,7 @@ private slots:
         // Tools > Effects again; two clicks, then Cancel restores state and history.
         form->actionEffects->trigger();
         QCOMPARE(engine->mode(), 8);
-        QTRY_VERIFY_WITH_TIMEOUT(previewsArrived(panel), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(ToolFrameHarness::effectPreviewsArrived(panel), 60000);
         const int reopenPos = doc->historyPos;
         panel->setCategory(QStringLiteral("Warm"));
         click(panel, list->item(0));
@@ -141,7 +128,7 @@ private slots:
 
         // "+" saves the settings as an own effect, listed under "My effects".
         form->modePanel->clickEffectsButton();
-        QTRY_VERIFY_WITH_TIMEOUT(previewsArrived(panel), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(ToolFrameHarness::effectPreviewsArrived(panel), 60000);
         EnterStrDialog::setRunner([](EnterStrDialog *d) {
             const_cast<QLineEdit *>(d->form().lineEdit)->setText(QStringLiteral("Half mono"));
             QTest::keyClick(d->form().lineEdit, Qt::Key_Return);
@@ -151,7 +138,7 @@ private slots:
         EnterStrDialog::setRunner(nullptr);
         const QString saved = engine->dataPath() + QStringLiteral("effects/1.json");
         QVERIFY(QFile::exists(saved));
-        QTRY_VERIFY_WITH_TIMEOUT(previewsArrived(panel), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(ToolFrameHarness::effectPreviewsArrived(panel), 60000);
         panel->setCategory(QStringLiteral("My effects"));
         QCOMPARE(list->count(), 1);
         QCOMPARE(panel->entries().value("My effects")[0].name, QStringLiteral("Half mono"));

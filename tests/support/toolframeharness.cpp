@@ -2,9 +2,11 @@
 
 #include "cpurenderer.h"
 #include "document.h"
+#include "effectsloader.h"
 #include "engine.h"
 #include "glwidget.h"
 #include "gpu/gpublacklist.h"
+#include "gui/effectswidget.h"
 #include "gui/preferenceswidget.h"
 #include "gui/searchwidget.h"
 #include "gui/yesnodialog.h"
@@ -156,6 +158,20 @@ bool Frame::openPhoto(const QImage &image)
     YesNoDialog::setRunner(nullptr);
     const Document *doc = document();
     return doc && QFileInfo(doc->path).canonicalFilePath() == QFileInfo(path).canonicalFilePath();
+}
+
+bool effectPreviewsArrived(EffectsWidget *panel)
+{
+    Engine::instance()->effectsLoader->wait();
+    QCoreApplication::processEvents();
+    const auto entries = panel->entries();
+    if (entries.isEmpty())
+        return false;
+    for (const QVector<EffectEntry> &list : entries)
+        for (const EffectEntry &e : list)
+            if (e.title.isNull())
+                return false;
+    return true;
 }
 
 void forceGpuView()

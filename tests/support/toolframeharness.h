@@ -81,6 +81,9 @@ void drag(QWidget *view, const QPoint &from, const QPoint &to);
 // which must begin with entry (a failed check fails the running test).
 void chooseBySearch(MainWindow *window, const QString &typed, const QString &entry);
 
+// Whether the effects catalogue's loader finished and every effect has its preview.
+bool effectPreviewsArrived(class EffectsWidget *panel);
+
 // The GPU view on, with the software rasteriser of the test display standing in
 // for a GPU and the GPU question already answered.
 void forceGpuView();
