@@ -32,7 +32,6 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
-#include <QImageReader>
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -689,12 +688,9 @@ void LabelWidget::on_addSticker_clicked()
     const QString folder = myStickersFolder();
     QDir().mkpath(folder);
     QImage image;
-    if (QFileInfo(chosen).size() <= Label::MaxStickerBytes) {
-        // The declared size is checked before anything is decoded.
-        QImageReader reader(chosen);
-        if (OpenLimits::checkBeforeDecode(reader, {QStringLiteral("png"), QStringLiteral("jpg")}).isEmpty())
-            image = reader.read();
-    }
+    // The declared size is checked before anything is decoded.
+    if (QFileInfo(chosen).size() <= Label::MaxStickerBytes)
+        image = OpenLimits::readChecked(chosen, {QStringLiteral("png"), QStringLiteral("jpg")});
     if (image.isNull()) {
         TLOG_ERROR << "cant load image";
         MainWindow::showWarningBox(this, LabelWidget::tr("Warning"), LabelWidget::tr("Can't load image: ") + chosen);
