@@ -259,18 +259,25 @@ void CpuRendererThread::applyToning()
         fillSolid(*output, paintBlendMode(tone.blend), tone.opacity / 100.0, color);
         return;
     }
+    // A texture is drawn only from a loaded slot of the right shape.
+    const QImage *texture = nullptr;
+    if (tone.mode != 0 && viewMode != 1 && viewMode != 2 && imageSet) {
+        if (fullRender && !imageSet[4].isNull())
+            texture = &imageSet[4];
+        else if (!fullRender && !imageSet[5].isNull() && imageSet[5].size() == output->size())
+            texture = &imageSet[5];
+        if (!texture)
+            return;
+    }
     QPainter painter(output);
     painter.setCompositionMode(paintBlendMode(tone.blend));
     painter.setOpacity(tone.opacity / 100.0);
-    if (tone.mode != 0) {
-        if (viewMode != 1 && viewMode != 2 && imageSet) {
-            if (fullRender)
-                painter.drawImage(0, 0,
-                                  imageSet[4].scaled(output->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-            else
-                painter.drawImage(0, 0, imageSet[5]);
-        }
-    } else {
+    if (texture) {
+        if (texture->size() == output->size())
+            painter.drawImage(0, 0, *texture);
+        else
+            painter.drawImage(0, 0, texture->scaled(output->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    } else if (tone.mode == 0) {
         painter.fillRect(output->rect(), color);
     }
     painter.end();

@@ -31,6 +31,7 @@ struct Document : public PresetDocument {
     Preset comparePreset; // state the comparison views draw
     Preset basePreset;    // state as opened, or as last flattened
     ImageSet images;
+    QString toneTextureName; // the texture name slot 4 was loaded for; empty: none
     float scale = 1.0f;   // view zoom, 1 = one image pixel per device pixel
     QPointF pos;          // view position, image pixels from the image centre
     QPointF imageOffset;  // where the image is drawn under the view transform

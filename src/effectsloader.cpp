@@ -108,6 +108,7 @@ void EffectPreviewRenderer::prepare(Preset &preset, const Preset &base, ImageSet
     preset.renderImg = source;
 
     const TonePreset &tone = preset.tonePreset;
+    images[5] = QImage(); // only this effect's own texture is drawn
     if (tone.mode == 1) {
         // Only a regular, size-capped file inside the texture folders.
         const QString path = Engine::resolveToneTexture(tone.imgName);

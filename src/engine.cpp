@@ -129,6 +129,24 @@ ReducedCopy &reducedView(bool second)
     return second ? other : main;
 }
 
+// Draws source under t at at into target; a valid clip limits the pixels written.
+void paintInto(QImage &target, const QImage &source, const QTransform &t, const QPointF &at, bool antialias,
+               const QRect &clip = QRect())
+{
+    if (target.isNull() || source.isNull())
+        return;
+    QPainter painter(&target);
+    if (clip.isValid())
+        painter.setClipRect(clip);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (antialias)
+        painter.setRenderHint(QPainter::Antialiasing);
+    painter.setTransform(t);
+    painter.drawImage(at, source);
+}
+
+QTransform translationOnly(const QTransform &t) { return QTransform::fromTranslate(t.dx(), t.dy()); }
+
 // Shift that keeps one axis of the image rectangle (start, length) in a view of extent.
 double keepInView(double extent, double start, double length)
 {
@@ -846,6 +864,16 @@ Engine::Placement Engine::placeView(bool secondView, const QSize &viewSize, cons
     return p;
 }
 
+void Engine::paintMainView(Document *doc, const QImage &work, const QRect &clip)
+{
+    if (doc->scale >= 0.5f) {
+        paintInto(doc->images[2], work, doc->transform, doc->imageOffset, false, clip);
+    } else {
+        const QImage small = reducedView(false).get(work, roundedSize(QSizeF(work.size()) * doc->scale));
+        paintInto(doc->images[2], small, translationOnly(doc->transform), -doc->viewRect.topLeft(), false, clip);
+    }
+}
+
 void Engine::applyViewScale(float scale, bool needUpdate)
 {
     Document *doc = currentDocument();
@@ -875,7 +903,7 @@ void Engine::applyViewScale(float scale, bool needUpdate)
     ImageSet &set = doc->images;
     const QSize viewSize = roundedSize(main.visible.size());
     set[2] = QImage(viewSize, QImage::Format_RGB888);
-    set[5] = QImage(viewSize, QImage::Format_RGB888);
+    set[5] = QImage(); // drawn again for the new placement below
     if (second)
         set[1] = QImage(roundedSize(other.visible.size()), QImage::Format_RGB888);
     // The retouch regions are painted into a copy of the working image.
@@ -888,32 +916,17 @@ void Engine::applyViewScale(float scale, bool needUpdate)
     doc->imageOffset = main.drawOffset;
     const float s = doc->scale;
 
-    auto paintInto = [](QImage &target, const QImage &source, const QTransform &t, const QPointF &at, bool antialias) {
-        if (target.isNull() || source.isNull())
-            return;
-        QPainter painter(&target);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        if (antialias)
-            painter.setRenderHint(QPainter::Antialiasing);
-        painter.setTransform(t);
-        painter.drawImage(at, source);
-    };
-    auto translationOnly = [](const QTransform &t) { return QTransform::fromTranslate(t.dx(), t.dy()); };
-
-    if (s >= 0.5f) {
-        paintInto(set[2], work, main.transform, doc->imageOffset, false);
-        if (second)
+    paintMainView(doc, work, QRect());
+    if (second) {
+        if (s >= 0.5f) {
             paintInto(set[1], set[0], other.transform, other.drawOffset, false);
-    } else {
-        const QImage small = reducedView(false).get(work, roundedSize(QSizeF(work.size()) * s));
-        paintInto(set[2], small, translationOnly(main.transform), -main.visible.topLeft(), false);
-        if (second) {
+        } else {
             const QImage smallSource = reducedView(true).get(set[0], roundedSize(QSizeF(set[0].size()) * s));
             paintInto(set[1], smallSource, translationOnly(other.transform), -other.visible.topLeft(), false);
         }
     }
-    if (doc->preset.tonePreset.opacity != 0 && doc->preset.tonePreset.mode == 1)
-        paintInto(set[5], set[4], main.transform, doc->imageOffset, true);
+    syncToneTexture(doc);
+    paintToneView(doc);
     if (doc->preset.sunraysPreset.amount != 0 && !set[7].isNull() && m_mode != 25) {
         set[8] = QImage(viewSize, QImage::Format_RGB888);
         paintInto(set[8], set[7], main.transform, doc->imageOffset, false);
@@ -957,6 +970,9 @@ void Engine::computeOnly()
     if (!doc || computeSuspended)
         return;
     emit startCompute();
+    syncToneTexture(doc);
+    if (!useGpu())
+        paintToneView(doc);
     if (useGpu()) {
         if (m_glWidget)
             m_glWidget->requestRender();
@@ -989,6 +1005,7 @@ void Engine::computeSync()
     // The GPU view corrects the geometry itself: the full-size render gets the
     // corrected pixels, the working image stays as the GPU view expects it.
     Preset &p = doc->preset;
+    syncToneTexture(doc);
     const QImage main = p.mainImg, mainFile = p.mainFileImg;
     const bool corrected = useGpu() && m_mode != 1 && Geometry::corrects(p.geometryPreset);
     if (corrected) {

@@ -619,6 +619,15 @@ private:
         QPointF drawOffset; // image pixels
     };
     Placement placeView(bool secondView, const QSize &viewSize, const QPointF &viewCentre);
+    // Toning texture slots: 4 holds the texture the edit state names at the working
+    // image's size (loaded again when the name or that size changed), 5 its view
+    // copy for the CPU view (null until drawn for the current placement).
+    void loadToneTexture(Document *doc);
+    // Draws work into the view image (slot 2) as the current placement shows it;
+    // a valid clip (view image pixels) limits the pixels written.
+    void paintMainView(Document *doc, const QImage &work, const QRect &clip);
+    void syncToneTexture(Document *doc);
+    void paintToneView(Document *doc);
     void zoomShift(QPointF shift, bool in);
     // False (and a log line) when the clipboard holds no usable image; else the cached path.
     QString cacheClipboardImage();

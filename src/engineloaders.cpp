@@ -494,17 +494,12 @@ QString Engine::resolveToneTexture(const QString &name)
     return QString();
 }
 
-void Engine::toneTextureUpdate(bool needMove)
+void Engine::loadToneTexture(Document *doc)
 {
-    Document *doc = currentDocument();
-    if (!doc)
-        return;
     const QString name = doc->preset.tonePreset.imgName;
-    if (name.isEmpty()) {
-        doc->images[4] = QImage();
-    } else {
+    QImage texture;
+    if (!name.isEmpty()) {
         const QString path = resolveToneTexture(name);
-        QImage texture;
         if (!path.isEmpty()) {
             QImageReader reader(path);
             const QSize size = reader.size();
@@ -513,11 +508,57 @@ void Engine::toneTextureUpdate(bool needMove)
         }
         if (texture.isNull())
             TLOG_ERROR << "cant load" << name;
-        else
-            doc->images[4] = texture.scaled(doc->preset.mainImg.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
+    // A texture that did not load leaves slot 4 as it was; the view copy is made again.
+    if (!texture.isNull())
+        doc->images[4] = texture.scaled(doc->preset.mainImg.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    else if (name.isEmpty())
+        doc->images[4] = QImage();
+    doc->images[5] = QImage();
+    doc->toneTextureName = name;
     if (useGpu() && m_glWidget)
         m_glWidget->setToneTexture(doc->images[4]);
+}
+
+void Engine::syncToneTexture(Document *doc)
+{
+    const TonePreset &tone = doc->preset.tonePreset;
+    if (tone.mode != 1 || tone.opacity == 0)
+        return;
+    const QImage &texture = doc->images[4];
+    if (tone.imgName == doc->toneTextureName
+        && (texture.isNull() || texture.size() == doc->preset.mainImg.size()))
+        return;
+    loadToneTexture(doc);
+}
+
+void Engine::paintToneView(Document *doc)
+{
+    QImage &shown = doc->images[5];
+    const QImage &view = doc->images[2];
+    const QImage &texture = doc->images[4];
+    const TonePreset &tone = doc->preset.tonePreset;
+    if (tone.mode != 1 || tone.opacity == 0 || texture.isNull() || view.isNull()) {
+        shown = QImage();
+        return;
+    }
+    if (shown.size() == view.size())
+        return; // drawn for this placement already
+    shown = QImage(view.size(), QImage::Format_RGB888);
+    shown.fill(Qt::black);
+    QPainter painter(&shown);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setTransform(doc->transform);
+    painter.drawImage(doc->imageOffset, texture);
+}
+
+void Engine::toneTextureUpdate(bool needMove)
+{
+    Document *doc = currentDocument();
+    if (!doc)
+        return;
+    loadToneTexture(doc);
     updateHistogram();
     if (needMove)
         moved(true);

@@ -92,6 +92,7 @@ bool Engine::flattenEdits()
     p.croppedFileImg = flat;
     doc->images[4] = QImage();
     doc->images[5] = QImage();
+    doc->toneTextureName.clear();
     p.rasterized = true;
     return true;
 }
@@ -384,13 +385,11 @@ void Engine::applyColorAtPoint(QPoint viewPoint)
     recolorWindow(p.mainImg, brush, toQColor(p.coloringRegion.brushColor), a, std::max(0, -b.top()),
                   std::max(0, -b.left()));
 
-    // Only the brushed area of the view image changes.
+    // Only the brushed area of the view image changes, drawn as the whole view image was.
     QImage &view = doc->images[2];
     if (!view.isNull()) {
-        QPainter painter(&view);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setTransform(doc->transform);
-        painter.drawImage(doc->imageOffset + QPointF(a.topLeft()), p.mainImg, a);
+        const QRectF window(doc->imageOffset + QPointF(a.topLeft()), QSizeF(a.size()));
+        paintMainView(doc, p.mainImg, doc->transform.mapRect(window).toAlignedRect().adjusted(-2, -2, 2, 2));
     }
     p.originImg = p.mainImg;
     if (m_cpuRenderer && !view.isNull())

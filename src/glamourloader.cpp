@@ -193,6 +193,7 @@ void GlamourLoader::run()
                 preset.autoImprove.storeOld(Preset(basePreset));
                 preset.autoImprove.apply(preset);
             }
+            m_images[5] = QImage(); // only this preset's own texture is drawn
             if (preset.tonePreset.mode == 1) {
                 // Only a regular, size-capped file inside the texture folders.
                 const QString texture = Engine::resolveToneTexture(preset.tonePreset.imgName);

@@ -35,6 +35,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL, true);
 
     QApplication app(argc, argv);
+    MessageLog::installFatalSignalLine();
     qDebug().noquote() << LogTag::Plain << "DPI" << screenScaleFactor();
 
     Startup::registerMetaTypes();

@@ -13,9 +13,15 @@
 #include <QTime>
 
 #include <atomic>
+#include <csignal>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace MessageLog {
 
@@ -45,6 +51,58 @@ std::atomic<bool> g_startupFinished{false};
 
 std::mutex g_runnerMutex;
 BoxRunner g_runner;
+
+// The fatal-signal line: err.log held open, the handler only calls write(2).
+const int FatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+std::atomic<int> g_fatalFd{-1};
+struct sigaction g_previous[std::size(FatalSignals)];
+constexpr size_t AltStackSize = 64 * 1024;
+alignas(16) char g_altStack[AltStackSize]; // a stack overflow still reaches the handler
+
+void openFatalLog()
+{
+    const QByteArray path = QFile::encodeName(logFilePath());
+    const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    const int old = g_fatalFd.exchange(fd);
+    if (old >= 0)
+        ::close(old);
+}
+
+void writeAll(int fd, const char *text, size_t length)
+{
+    while (length > 0) {
+        const ssize_t written = ::write(fd, text, length);
+        if (written <= 0)
+            return;
+        text += written;
+        length -= size_t(written);
+    }
+}
+
+void fatalSignal(int number, siginfo_t *info, void *)
+{
+    const int fd = g_fatalFd.load();
+    if (fd >= 0) {
+        static const char head[] = "[ Fatal error ]  the program ended on signal ";
+        char digits[12];
+        size_t count = 0;
+        unsigned value = unsigned(number);
+        do {
+            digits[sizeof digits - 1 - count++] = char('0' + value % 10);
+            value /= 10;
+        } while (value != 0 && count < sizeof digits);
+        writeAll(fd, head, sizeof head - 1);
+        writeAll(fd, digits + sizeof digits - count, count);
+        writeAll(fd, "\n\n", 2);
+    }
+    // The earlier disposition takes over: a fault repeats when the handler returns,
+    // a sent signal is raised again.
+    for (size_t i = 0; i < std::size(FatalSignals); ++i)
+        if (FatalSignals[i] == number)
+            sigaction(number, &g_previous[i], nullptr);
+    if (!info || info->si_code <= 0 || number == SIGABRT)
+        raise(number);
+}
 
 bool isTagged(const QString &message)
 {
@@ -85,8 +143,11 @@ void writeEntry(QtMsgType type, const QString &plain, const QMessageLogContext &
 {
     const QString path = logFilePath();
     QFileInfo info(path);
-    if (info.exists() && info.size() > MaxLogSize)
+    if (info.exists() && info.size() > MaxLogSize) {
         QFile::remove(path);
+        if (g_fatalFd.load() >= 0)
+            openFatalLog(); // the fatal line goes to the new file
+    }
 
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
@@ -233,5 +294,23 @@ void handleMessage(QtMsgType type, const QMessageLogContext &context, const QStr
 }
 
 void install() { qInstallMessageHandler(handleMessage); }
+
+void installFatalSignalLine()
+{
+    {
+        std::lock_guard<std::mutex> lock(g_writeMutex);
+        openFatalLog();
+    }
+    stack_t stack{};
+    stack.ss_sp = g_altStack;
+    stack.ss_size = AltStackSize;
+    sigaltstack(&stack, nullptr);
+    struct sigaction action{};
+    action.sa_sigaction = fatalSignal;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < std::size(FatalSignals); ++i)
+        sigaction(FatalSignals[i], &action, &g_previous[i]);
+}
 
 } // namespace MessageLog

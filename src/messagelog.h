@@ -17,6 +17,10 @@ constexpr const char *RunSeparator = "-----------------------------------------"
 
 void handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &message);
 void install();
+// A fatal signal (segmentation fault, bus error, arithmetic fault, illegal
+// instruction, abort) writes one line into err.log before the program dies; the
+// signal then takes its earlier course. Call once the data folder is known.
+void installFatalSignalLine();
 
 // Full path of err.log.
 QString logFilePath();

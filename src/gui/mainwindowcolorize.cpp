@@ -296,11 +296,17 @@ void enterManualColoring(MainWindow *window)
         return;
     window->showPage(coloring);
     coloring->loadDocumentState();
-    engine->flattenEdits();
+    const QSize shown = doc->preset.mainImg.size();
+    const bool flattened = engine->flattenEdits();
     coloring->updatePreview();
     window->setPreset(doc->preset);
     engine->setMode(29, true);
     showColorMode(window, doc->preset);
+    // The view is made again from the flattened photo the brush paints on.
+    if (flattened && doc->preset.mainImg.size() != shown)
+        engine->fitInView();
+    else
+        engine->moved(true);
     // The flattened photo is the entry the painting starts from.
     doc->history.resize(std::max(0, doc->historyPos + 1));
     doc->history.append(doc->preset);

@@ -313,6 +313,12 @@ void MainWindow::splitViewButtonToggled(bool value)
         ui->normalViewWidget->setMaximumWidth(0);
         ui->horizontalSpacer->changeSize(0, 10, QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
+    // The two panes share the column equally, whatever their pages ask for.
+    for (QWidget *pane : {ui->normalViewWidget, ui->viewWidget}) {
+        QSizePolicy policy = pane->sizePolicy();
+        policy.setHorizontalPolicy(value ? QSizePolicy::Ignored : QSizePolicy::Preferred);
+        pane->setSizePolicy(policy);
+    }
     ui->leftSplitterAreaWidget->layout()->invalidate();
     QCoreApplication::processEvents();
     engine->splitView = value;

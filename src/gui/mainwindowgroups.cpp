@@ -117,7 +117,12 @@ void MainWindow::enterTextTool()
 
 void MainWindow::completeTextTool()
 {
-    Engine::instance()->setMode(0);
+    Engine *engine = Engine::instance();
+    engine->setMode(0);
+    // The selection frame belongs to the tool: it leaves the view with it.
+    if (CanvasTool *label = engine->canvasTool(CanvasSlot::Label))
+        label->resetSelection();
+    updateActiveView();
     showPage(toolPanel(PanelRow::ColorCorrection));
     if (categoryPopup)
         categoryPopup->hideAfter(0);

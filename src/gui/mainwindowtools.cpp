@@ -28,6 +28,7 @@
 #include "gui/clipartwidget.h"
 #include "gui/decorwidget.h"
 #include "gui/coloringwidget.h"
+#include "gui/histogramwidget.h"
 #include "gui/qualitycolorizewidget.h"
 
 #include "cpurenderer.h"
@@ -623,6 +624,12 @@ void MainWindow::closeCurrentImage()
     showPage(toolPanel(PanelRow::ColorCorrection));
     engine->setMode(0);
     engine->closeCurrentImage();
+    // The start screen keeps nothing of the closed photo.
+    if (HistogramWidget *histogram = engine->histogram()) {
+        histogram->redraw();
+        histogram->showExifInfo({});
+    }
+    ui->viewControlPanel->resetZoomReadout();
     disableAll();
     viewLayout->setCurrentWidget(startupWidget);
     engine->computeSuspended = false;

@@ -191,13 +191,7 @@ ViewControlPanel::ViewControlPanel(QWidget *parent)
     ui->zoomSlider->setRange(SliderMinimum, SliderMaximum);
     ui->zoomSlider->hide();
     ui->zoomSpinBox->setRange(0.5, 3200);
-    {
-        // Before the first photo the read-out shows 100 %, not the range's end.
-        const QSignalBlocker blockSpin(ui->zoomSpinBox);
-        const QSignalBlocker blockSlider(ui->zoomSlider);
-        ui->zoomSpinBox->setValue(100);
-        ui->zoomSlider->setValue(sliderPosition(1.0));
-    }
+    resetZoomReadout(); // before the first photo the read-out shows 100 %, not the range's end
     ui->redoButton->setLayoutDirection(Qt::RightToLeft);
 
     compactThreshold = sizeHint().width() + 20;
@@ -267,6 +261,14 @@ void ViewControlPanel::zoomChanged()
     }
     ui->zoomSpinBox->blockSignals(spinBlocked);
     ui->zoomSlider->blockSignals(sliderBlocked);
+}
+
+void ViewControlPanel::resetZoomReadout()
+{
+    const QSignalBlocker blockSpin(ui->zoomSpinBox);
+    const QSignalBlocker blockSlider(ui->zoomSlider);
+    ui->zoomSpinBox->setValue(100);
+    ui->zoomSlider->setValue(sliderPosition(1.0));
 }
 
 void ViewControlPanel::on_zoomSlider_valueChanged(int value)

@@ -19,6 +19,8 @@ public:
     void setUndoEnabled(bool enabled);
     void setRedoEnabled(bool enabled);
     void setResetEnabled(bool enabled);
+    // The read-out of the start screen: 100 %.
+    void resetZoomReadout();
     // Sets the check state without emitting anything.
     void setSplitViewChecked(bool checked);
     void setFileButtonsEnabled(bool enabled);

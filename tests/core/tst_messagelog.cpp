@@ -76,6 +76,18 @@ int runCriticalChild(int argc, char **argv)
     return 3;   // reached only when the box did not end the process
 }
 
+// Child process: a null write after the fatal-signal line is installed.
+int runSegfaultChild(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    qputenv("HOME", argv[2]);   // share the parent's data folder
+    MessageLog::install();
+    MessageLog::installFatalSignalLine();
+    volatile int *nowhere = nullptr;
+    *nowhere = 1;
+    return 3;   // not reached
+}
+
 } // namespace
 
 class TestMessageLog : public QObject
@@ -250,12 +262,28 @@ private slots:
         QVERIFY(text.contains("\n can't create toolWidget\n\n"));
         QVERIFY(!text.contains('\033'));
     }
+
+    // A crash leaves its line in err.log and still ends the process by its signal.
+    void fatalSignalWritesLine()
+    {
+        writeLog("earlier entry\n\n");
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--segfault-child"), TestSupport::homeDir()});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        const QByteArray text = logText();
+        QVERIFY2(text.startsWith("earlier entry\n\n"), text.constData());
+        QVERIFY2(text.contains("[ Fatal error ]  the program ended on signal 11\n"), text.constData());
+    }
 };
 
 int main(int argc, char **argv)
 {
     if (argc > 2 && qstrcmp(argv[1], "--critical-child") == 0)
         return runCriticalChild(argc, argv);
+    if (argc > 2 && qstrcmp(argv[1], "--segfault-child") == 0)
+        return runSegfaultChild(argc, argv);
     QApplication app(argc, argv);
     TestMessageLog test;
     return QTest::qExec(&test, argc, argv);
