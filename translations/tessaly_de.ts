@@ -1671,6 +1671,14 @@
         <source>The file is too short for the picture it declares (%1 x %2 pixels).</source>
         <translation>Die Datei ist zu kurz für das angegebene Bild (%1 x %2 Pixel).</translation>
     </message>
+    <message>
+        <source>The picture has too many scans to decode.</source>
+        <translation>Das Bild hat zu viele Durchgänge, um es zu dekodieren.</translation>
+    </message>
+    <message>
+        <source>The picture needs too much memory to decode.</source>
+        <translation>Das Bild braucht zu viel Speicher, um es zu dekodieren.</translation>
+    </message>
 </context>
 <context>
     <name>EnterProportionDialog</name>

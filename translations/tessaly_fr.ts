@@ -1671,6 +1671,14 @@
         <source>The file is too short for the picture it declares (%1 x %2 pixels).</source>
         <translation>Le fichier est trop court pour l&apos;image qu&apos;il annonce (%1 x %2 pixels).</translation>
     </message>
+    <message>
+        <source>The picture has too many scans to decode.</source>
+        <translation>L&apos;image a trop de passes pour être décodée.</translation>
+    </message>
+    <message>
+        <source>The picture needs too much memory to decode.</source>
+        <translation>L&apos;image demande trop de mémoire pour être décodée.</translation>
+    </message>
 </context>
 <context>
     <name>EnterProportionDialog</name>

@@ -1671,6 +1671,14 @@
         <source>The file is too short for the picture it declares (%1 x %2 pixels).</source>
         <translation>Il file è troppo corto per l&apos;immagine che dichiara (%1 x %2 pixel).</translation>
     </message>
+    <message>
+        <source>The picture has too many scans to decode.</source>
+        <translation>L&apos;immagine ha troppe scansioni per essere decodificata.</translation>
+    </message>
+    <message>
+        <source>The picture needs too much memory to decode.</source>
+        <translation>L&apos;immagine richiede troppa memoria per essere decodificata.</translation>
+    </message>
 </context>
 <context>
     <name>EnterProportionDialog</name>

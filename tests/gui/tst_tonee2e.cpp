@@ -151,10 +151,11 @@ private slots:
         QVERIFY(window->closeCurrMode(true));
         QCOMPARE(engine->mode(), 10);
 
-        // The page's "Effects" button has no effect; the Effects tab opens the
-        // catalogue and the page takes its banner away.
+        // The page's "Effects" button opens the catalogue, as the Effects tab does,
+        // and the page takes its banner away.
         QTest::mouseClick(page->form().effectsButton, Qt::LeftButton);
-        QCOMPARE(engine->mode(), 10);
+        QCOMPARE(engine->mode(), 8);
+        QCOMPARE(window->controlLayout->currentWidget(), window->effectsWidget);
         form->modePanel->clickEffectsButton();
         QCOMPARE(engine->mode(), 8);
         QCOMPARE(window->controlLayout->currentWidget(), window->effectsWidget);
