@@ -50,6 +50,9 @@ struct Document : public PresetDocument {
     QImage *workingImage(int index) override { return images.at(index); }
     // Completes a face hand-over pending for this document first.
     QVector<GlamourPreset> recognizedFaces() override;
+    // The user took up the saved edit state on opening: leaving writes what the document
+    // now holds, and removes that state when every edit was taken back.
+    bool stateRestored = false;
     // The LUT a restored state named but could not load; empty when none was missing.
     QString missingLut;
     void lutMissing(const QString &name) override { missingLut = name; }

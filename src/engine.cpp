@@ -468,8 +468,11 @@ Engine::OpenError Engine::open(const QString &path)
     doc->basePreset.originImg = doc->preset.originImg;
     doc->basePreset.mainImg = doc->preset.mainImg;
 
-    if (Document *previous = currentDocument(); saveEdits(previous) && previewWidget())
-        previewWidget()->updateItemIcon(previous->path, true);
+    if (Document *previous = currentDocument()) {
+        const bool kept = saveEdits(previous);
+        if (previewWidget() && (kept || previous->stateRestored))
+            previewWidget()->updateItemIcon(previous->path, kept);
+    }
     closeDocument();
 
     doc->path = path;

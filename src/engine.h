@@ -502,8 +502,9 @@ public:
     int historyLimitMb = 800;
 
     bool saveDocument(Document *doc);
-    // saveDocument only when the document holds edits: an unedited document (one whose
-    // user declined to continue) leaves its older saved state alone. True when written.
+    // What leaving a document keeps: its edits when it holds any; an unedited document
+    // removes a saved state it restored (its edits were taken back) and leaves one its
+    // user declined alone. True when a state was written.
     bool saveEdits(Document *doc);
     bool canRestored(const QString &path);
     void restoreDocument(Document *doc);

@@ -258,6 +258,7 @@ void Engine::resetFaces()
     reshapeFaces(p.originImg, p);
     p.mainImg = p.originImg;
     p.croppedFileImg = p.originImg;
+    p.rasterized = true;
     p.glamourPresets.clear();
     if (CanvasTool *faces = canvasTool(CanvasSlot::FaceSelector))
         faces->resetSelection();
@@ -336,7 +337,13 @@ void Engine::paintRetouchRegions(QImage *image, const Preset *preset)
             TLOG_ERROR << "paintRetouchRegions: spot mask" << r.mask.size() << "does not fit" << source.size();
             continue;
         }
-        painter.drawImage(roundedPoint(r.bound.boundingRect().topLeft()), withAlpha(image->copy(source), r.mask));
+        // The part of the source off the photo contributes nothing: source and mask are clipped together.
+        const QRect inside = source & image->rect();
+        if (inside.isEmpty())
+            continue;
+        const QPoint skip = inside.topLeft() - source.topLeft();
+        painter.drawImage(roundedPoint(r.bound.boundingRect().topLeft()) + skip,
+                          withAlpha(image->copy(inside), r.mask.copy(QRect(skip, inside.size()))));
     }
 }
 
@@ -392,6 +399,7 @@ void Engine::applyColorAtPoint(QPoint viewPoint)
         paintMainView(doc, p.mainImg, doc->transform.mapRect(window).toAlignedRect().adjusted(-2, -2, 2, 2));
     }
     p.originImg = p.mainImg;
+    p.rasterized = true;
     if (m_cpuRenderer && !view.isNull())
         m_cpuRenderer->setImage(&view, roundedPoint(doc->viewRect.topLeft()));
 }

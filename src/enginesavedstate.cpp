@@ -232,7 +232,9 @@ bool Engine::saveDocument(Document *doc)
 
 bool Engine::saveEdits(Document *doc)
 {
-    return doc && !doc->preset.isEqual(doc->basePreset, false, true, false) && saveDocument(doc);
+    if (!doc || (!doc->stateRestored && doc->preset.isEqual(doc->basePreset, false, true, false)))
+        return false;
+    return saveDocument(doc);
 }
 
 bool Engine::canRestored(const QString &path)
@@ -261,6 +263,7 @@ void Engine::restoreDocument(Document *doc)
     doc->preset = doc->basePreset;
     doc->missingLut.clear();
     doc->preset.fromFile(savedStateFolder(hash), *doc);
+    doc->stateRestored = true;
     // The file holds no derived tables: the white balance and exposure follow the values read.
     doc->preset.updateTables();
     doc->basePreset.cropPreset.rect = QRectF(doc->preset.mainImg.rect());

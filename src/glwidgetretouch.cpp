@@ -231,7 +231,6 @@ void GLWidget::spotRemovalPass()
     OpenGlFunc *f = glFuncs;
     const QSize layer = retouchFbo[0]->size();
     const bool reduced = layer != imageSize;
-    const GLfloat opaqueBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     const GLfloat transparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     const float wd = float(workingSize.width()), hd = float(workingSize.height());
     for (const RegionPreset &region : qAsConst(preset.spotRemovalPreset)) {
@@ -242,8 +241,7 @@ void GLWidget::spotRemovalPass()
         const QRectF to = region.bound.boundingRect();
         const float sx = float(from.x()) / wd, sw = float(from.width()) / wd;
         const float sy = float(from.y()) / hd, sh = float(from.height()) / hd;
-        // Outside the image the source reads opaque black; the mask decides how much shows.
-        GLCALL(f, glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, opaqueBlack));
+        // The shader drops the source's points off the image; its edge reads clamped.
         uploadMask(maskTexture, region.mask, GL_RED, GL_CLAMP_TO_BORDER);
         GLCALL(f, glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, transparent));
         GLCALL(f, glEnable(GL_BLEND));
@@ -256,8 +254,6 @@ void GLWidget::spotRemovalPass()
         maskTexture.bind(1);
         GLCALL(f, glActiveTexture(GL_TEXTURE0));
         GLCALL(f, glBindTexture(GL_TEXTURE_2D, retouchFbo[0]->texture()));
-        GLCALL(f, glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER));
-        GLCALL(f, glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER));
         GLCALL(f, glScalef(float(layer.width()) / float(imageSize.width()),
                            float(layer.height()) / float(imageSize.height()), 1.0f));
         const float x0 = float(to.left()), y0 = float(to.top());
@@ -278,8 +274,6 @@ void GLWidget::spotRemovalPass()
         f->glVertex2f(x0, y0);
         f->glEnd();
         GlCheck::drainErrors(f, " spot quad");
-        GLCALL(f, glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
-        GLCALL(f, glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
         endStamp(to);
     }
     GLCALL(f, glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA));

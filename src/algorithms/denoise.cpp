@@ -525,5 +525,6 @@ bool Denoise::apply()
     p.originImg = p.mainImg;
     p.mainFileImg = p.mainImg;
     p.croppedFileImg = p.mainImg;
+    p.rasterized = true;
     return true;
 }

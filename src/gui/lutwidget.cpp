@@ -351,6 +351,9 @@ void LutWidget::on_openButton_clicked()
         MainWindow::showWarningBox(this, tr("Warning"), tr("Can't load LUT ") + path);
         return;
     }
+    // Saved states read LUTs of the library only: an outside file is kept as a copy there.
+    if (!doc->preset.lutPreset.keepInLibrary())
+        TLOG_ERROR << "Open LUT: no library copy of" << path;
     settings.setValue(LastPathKey, path);
     m_fromFile = true;
     openPopup();

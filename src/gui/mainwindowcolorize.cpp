@@ -52,6 +52,7 @@ void takeResult(Document *doc, const QImage &result)
     p.mainFileImg = p.mainImg;
     p.cropPreset.rect = QRectF(0.0, 0.0, double(p.mainImg.width()), double(p.mainImg.height()));
     p.croppedFileImg = p.mainImg;
+    p.rasterized = true;
 }
 
 // Runs job on the thread pool; the event loop keeps the window painted and the

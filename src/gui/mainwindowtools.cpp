@@ -620,7 +620,7 @@ void MainWindow::closeCurrentImage()
     modeCCBasicActivate();
     splitViewButtonToggled(false);
     restoreStashedPreset();
-    engine->saveDocument(doc);
+    engine->saveEdits(doc);
     showPage(toolPanel(PanelRow::ColorCorrection));
     engine->setMode(0);
     engine->closeCurrentImage();

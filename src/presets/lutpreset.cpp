@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -279,6 +280,85 @@ QString LutPreset::libraryFile(const QString &name)
             return file;
     }
     return QString();
+}
+
+namespace {
+// The whole file, or a null array when it cannot be read or is larger than limit.
+QByteArray readWhole(const QString &path, qint64 limit)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > limit)
+        return QByteArray();
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError || bytes.isNull())
+        return QByteArray();
+    return bytes;
+}
+
+// Writes bytes to target through a temporary file of its folder; an existing target is never replaced.
+bool writeNew(const QString &target, const QByteArray &bytes)
+{
+    QTemporaryFile temporary(QFileInfo(target).absolutePath() + QStringLiteral("/.lut-XXXXXX"));
+    if (!temporary.open() || temporary.write(bytes) != bytes.size() || !temporary.flush())
+        return false;
+    temporary.close();
+    temporary.setAutoRemove(false);
+    if (temporary.rename(target))
+        return true;
+    temporary.remove();
+    return false;
+}
+}
+
+bool LutPreset::keepInLibrary()
+{
+    if (name.isEmpty() || !libraryFile(name).isEmpty())
+        return true;
+    const QByteArray bytes = readWhole(name, MaxCubeTextBytes);
+    if (bytes.isNull()) {
+        TLOG_ERROR << "LUT copy: cannot read" << name;
+        return false;
+    }
+    const QString folder = QDir(AppPaths::userDataPath()).filePath(LibraryPrefix);
+    const QString shipped = QDir(AppPaths::dataRoot()).filePath(LibraryPrefix);
+    if (!QDir().mkpath(folder)) {
+        TLOG_ERROR << "LUT copy: cannot make" << folder;
+        return false;
+    }
+    const QString cube = QStringLiteral(".cube");
+    const QString suffix = name.endsWith(BinarySuffix) ? BinarySuffix : cube;
+    QString stem = QFileInfo(name).fileName();
+    if (stem.endsWith(suffix, Qt::CaseInsensitive))
+        stem.chop(suffix.size());
+    if (stem.isEmpty() || stem.startsWith(QLatin1Char('.')))
+        stem.prepend(QStringLiteral("lut"));
+    // A ".cube" of the user's folder becomes a catalogue file of its name: no name of either folder is taken.
+    constexpr int MaxTries = 1000;
+    for (int i = 1; i <= MaxTries; ++i) {
+        const QString base = i == 1 ? stem : stem + QLatin1Char('-') + QString::number(i);
+        const QString target = QDir(folder).filePath(base + suffix);
+        bool taken = false;
+        for (const QString &dir : {folder, shipped})
+            for (const QString &end : {cube, BinarySuffix})
+                taken = taken || QFileInfo::exists(QDir(dir).filePath(base + end));
+        if (taken) {
+            if (QFileInfo(target).size() == bytes.size() && readWhole(target, MaxCubeTextBytes) == bytes) {
+                name = target;
+                return true;
+            }
+            continue;
+        }
+        if (writeNew(target, bytes)) {
+            name = target;
+            return true;
+        }
+        if (!QFileInfo::exists(target)) {
+            TLOG_ERROR << "LUT copy: cannot write" << target;
+            return false;
+        }
+    }
+    TLOG_ERROR << "LUT copy: no free name for" << name;
+    return false;
 }
 
 bool LutPreset::fromFile(const QMap<QString, QVariant> &map, LutPreset &p, QString *missing)

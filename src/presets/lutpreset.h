@@ -79,6 +79,11 @@ public:
     // The regular file a LUT name names inside the "lut/" library (the user's folder or the
     // shipped one), or empty.
     static QString libraryFile(const QString &name);
+    // Makes a LUT loaded from outside the "lut/" library one of its files: the file is copied
+    // into the user's "lut/" folder under a name no file of either library has (an identical
+    // earlier copy is taken again) and name becomes the copy. True when name lies in the
+    // library afterwards; false keeps the record.
+    bool keepInLibrary();
 
 private:
     std::shared_ptr<const Table> m_table;

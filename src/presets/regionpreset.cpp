@@ -247,6 +247,8 @@ void writeRegionToMap(QVariantMap &map, const RegionPreset &r, const QString &p)
             map.insert(key(p, ".heal"), bytes);
         else
             TLOG_ERROR << "Saving healed image failed:" << p;
+        if (r.healPos != QPoint())
+            map.insert(key(p, ".healPos"), r.healPos);
     }
     map.insert(key(p, ".startPoint"), r.startPoint);
     map.insert(key(p, ".finishPoint"), r.finishPoint);
@@ -292,6 +294,8 @@ void readRegionFromMap(const QVariantMap &map, const TemperaturePreset &temp, co
         if (!healed.isNull())
             r.heal = healed;
     }
+    // States written without the position draw the heal at the origin.
+    r.healPos = map.value(key(p, ".healPos")).toPoint();
 
     r.startPoint = map.value(key(p, ".startPoint")).toPointF();
     r.finishPoint = map.value(key(p, ".finishPoint")).toPointF();

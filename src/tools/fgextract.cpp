@@ -619,6 +619,7 @@ QImage FgExtract::resultImage(bool forExport)
     p.mainFileImg = p.originImg;
     p.mainImg = p.originImg;
     p.cropPreset.rect = QRectF(p.mainImg.rect());
+    p.rasterized = true;
     renderer->deleteResultImage();
     engine->updateHistogram();
     return QImage();

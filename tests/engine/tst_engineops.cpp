@@ -428,7 +428,8 @@ private slots:
                 if (painted.contains(x, y)) {
                     if (kind == 2) {
                         const QPoint from = QPoint(x, y) - target + source;
-                        expected = original.rect().contains(from) ? original.pixel(from) : qRgb(0, 0, 0);
+                        // A source point off the image contributes nothing.
+                        expected = original.pixel(original.rect().contains(from) ? from : QPoint(x, y));
                     } else {
                         expected = heal.pixel(0, 0);
                     }

@@ -392,6 +392,7 @@ private slots:
         edit(5);
         QVERIFY(engine->saveDocument(doc()));
         doc()->preset = doc()->basePreset;
+        doc()->stateRestored = false; // declined on opening
         QImage img(8, 8, QImage::Format_RGB888);
         img.fill(Qt::white);
         const QString next = dir.filePath(QStringLiteral("next.png"));

@@ -7,6 +7,7 @@
 #include "document.h"
 #include "engine.h"
 #include "lutloader.h"
+#include "platform/apppaths.h"
 #include "cpurenderer.h"
 #include "gui/buttons.h"
 #include "gui/compositionwidget.h"
@@ -177,20 +178,25 @@ private slots:
         form->action3D_LUT->trigger();
         QCOMPARE(engine->mode(), 23);
         QTest::mouseClick(panel->form().openButton, Qt::LeftButton);
-        QCOMPARE(doc->preset.lutPreset.name, cube);
+        // The edit state names a copy in the user's library, which saved states may read.
+        const QString kept = doc->preset.lutPreset.name;
+        QCOMPARE(kept, QDir(AppPaths::userDataPath()).filePath(QStringLiteral("lut/negative.cube")));
+        QFile copy(kept);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), QByteArray("TITLE \"negative\"\nLUT_3D_SIZE 2\n1 1 1\n0 1 1\n1 0 1\n0 0 1\n1 1 0\n0 1 0\n1 0 0\n0 0 0\n"));
         const QImage negative = frame.shownImage();
         QVERIFY2(difference(negative, appliedView) > 8, qPrintable(QString::number(difference(negative, appliedView))));
         shoot(window, QStringLiteral("3-open-cube"));
         answer = malformed;
         QTest::mouseClick(panel->form().openButton, Qt::LeftButton);
         QCOMPARE(warnings, QStringList{QStringLiteral("Can't load LUT ") + malformed});
-        QCOMPARE(doc->preset.lutPreset.name, cube);
+        QCOMPARE(doc->preset.lutPreset.name, kept);
         QVERIFY(difference(frame.shownImage(), negative) < 0.5);
         // Return on the photo applies, as the Apply button does.
         QTest::keyClick(window->cpuRenderer, Qt::Key_Return);
         QCOMPARE(engine->mode(), 6);
         QCOMPARE(events.last(), QStringLiteral("Lut/Apply/From_File"));
-        QCOMPARE(doc->preset.lutPreset.name, cube);
+        QCOMPARE(doc->preset.lutPreset.name, kept);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "gui/slider.h"
 #include "gui/urlopener.h"
 #include "gui/views.h"
+#include "platform/apppaths.h"
 #include "platform/screenscale.h"
 #include "presets/lutpreset.h"
 #include "services/usagetracker.h"
@@ -239,7 +240,8 @@ private slots:
         QCOMPARE(asked.first(), QStringLiteral("Open LUT|*.cube"));
         QCOMPARE(warnings, QStringList{QStringLiteral("Can't load LUT ") + broken});
         QCOMPARE(QSettings().value(QStringLiteral("lutLastPath")).toString(), cube);
-        QCOMPARE(doc()->preset.lutPreset.name, cube);
+        // The state names the file's copy in the user's library.
+        QCOMPARE(doc()->preset.lutPreset.name, QDir(AppPaths::userDataPath()).filePath(QStringLiteral("lut/look.cube")));
         QVERIFY(panel.fromFile());
         MainWindow::setOpenDialogRunner(nullptr);
     }

@@ -574,18 +574,22 @@ private slots:
             {"toning", Tool::Tone, "coffee.png", 0},
             {"effect", Tool::Effect, "coffee.png", 0},
             {"LUT from the library", Tool::LibraryLut, "coffee.png", 0},
+            {"LUT from outside", Tool::OutsideLut, "coffee.png", 0},
             {"sun rays", Tool::Sunrays, "coffee.png", 0},
             {"picture layer", Tool::PictureLayer, "coffee.png", 0},
             {"text", Tool::Text, "coffee.png", 0},
             {"sticker", Tool::Sticker, "coffee.png", 0},
             {"spot removal", Tool::Spot, "chelsea.png", 0},
             {"healing brush", Tool::Healing, "chelsea.png", 0},
+            {"patch", Tool::Patch, "chelsea.png", 0},
             {"adjustment brush", Tool::Brush, "chelsea.png", 0},
             {"graduated filter", Tool::Graduated, "chelsea.png", 0},
             {"radial filter", Tool::Radial, "chelsea.png", 0},
             {"red eye", Tool::RedEye, "face", 0},
             {"crop", Tool::Crop, "chelsea.png", 0},
             {"geometry", Tool::Geometry, "chelsea.png", 0},
+            {"background removal", Tool::BackgroundRemoval, "coffee.png", 0},
+            {"colouring", Tool::Coloring, "chelsea.png", 0},
             {"portrait retouch", Tool::Portrait, "face", 0},
             {"face reshaping", Tool::FaceReshape, "face", 0},
         };
@@ -636,8 +640,7 @@ private slots:
         const char *removals[] = {"declined", "layer deleted", "returned to original"};
         for (int removal = 0; removal < 3; ++removal)
             for (Leave how : {Leave::OpenAnother, Leave::CloseWindow, Leave::CloseImage})
-                if ((removal == 0) != (how == Leave::CloseImage))
-                    QTest::addRow("%s, %s", removals[removal], leaveName(how)) << removal << how;
+                QTest::addRow("%s, %s", removals[removal], leaveName(how)) << removal << how;
     }
     void takenBackOrDeclined()
     {
