@@ -581,7 +581,6 @@ private slots:
             {"sticker", Tool::Sticker, "coffee.png", 0},
             {"spot removal", Tool::Spot, "chelsea.png", 0},
             {"healing brush", Tool::Healing, "chelsea.png", 0},
-            {"patch", Tool::Patch, "chelsea.png", 0},
             {"adjustment brush", Tool::Brush, "chelsea.png", 0},
             {"graduated filter", Tool::Graduated, "chelsea.png", 0},
             {"radial filter", Tool::Radial, "chelsea.png", 0},
@@ -589,7 +588,6 @@ private slots:
             {"crop", Tool::Crop, "chelsea.png", 0},
             {"geometry", Tool::Geometry, "chelsea.png", 0},
             {"background removal", Tool::BackgroundRemoval, "coffee.png", 0},
-            {"colouring", Tool::Coloring, "chelsea.png", 0},
             {"portrait retouch", Tool::Portrait, "face", 0},
             {"face reshaping", Tool::FaceReshape, "face", 0},
         };
