@@ -24,6 +24,12 @@ using Clock = std::chrono::steady_clock;
 constexpr auto ReportInterval = std::chrono::milliseconds(250);
 constexpr int TileSide = 512;
 constexpr int StatsRows = 64;
+// Pixels fainter than this share of the lowest damage contrast never join a damage.
+constexpr float FaintShare = 0.7f;
+// Long lines are looked for on a grid of this share of the kernel, where a cell is set when
+// more than the floor share of it was found.
+constexpr double LineGridShare = 0.4;
+constexpr double LineGridFloor = 0.05;
 
 inline uint8_t luma(const uint8_t *p) { return uint8_t((77 * p[0] + 150 * p[1] + 29 * p[2] + 128) >> 8); }
 
@@ -242,10 +248,11 @@ std::array<std::array<uint8_t, 256>, 3> toneTables(const Survey &s, const Model 
     const float lowY = float(percentile(s.histogram[3], m.toneClip));
     const float highY = float(percentile(s.histogram[3], 1.0 - m.toneClip));
     const float tol = float(m.toneTolerance);
-    // A faded print has lifted blacks; a dark photo without whites is not faded, so the
-    // white end and the cast move only as far as the black end shows fading.
-    const float fade = std::clamp((lowY - tol) / 20.0f, 0.0f, 1.0f);
-    const float blackY = pull(lowY, 0.0f, tol, m.toneStrength);
+    // A faded print has lifted blacks; a dark photo without whites is not faded, and a photo
+    // with a deep enough black is left as it is: every end and the cast move only as far as
+    // the black end shows fading.
+    const float fade = tol > 0.0f ? std::clamp((lowY - 2.0f * tol) / (2.0f * tol), 0.0f, 1.0f) : 1.0f;
+    const float blackY = pull(lowY, 0.0f, tol, m.toneStrength * fade);
     const float whiteY = pull(highY, 255.0f, tol, m.toneStrength * fade);
     std::array<std::array<uint8_t, 256>, 3> tables{};
     for (size_t c = 0; c < 3; ++c) {
@@ -294,21 +301,47 @@ Plan makePlan(const Survey &s, const Model &m, int width, int height, int scratc
     p.denoiseH = std::min(m.denoiseMax, m.denoiseStrength * sigma);
     if (p.denoiseH < 1.0f)
         p.denoiseH = 0.0f;
-    p.margin = p.energyWindow / 2 + p.kernel + m.maskGrow + m.inpaintRadius + m.denoiseSearch / 2 +
+    p.margin = m.lineLength * p.kernel / 2 + p.energyWindow / 2 + p.kernel + m.maskGrow + m.inpaintRadius + m.denoiseSearch / 2 +
                m.denoiseTemplate / 2 + 2;
     p.tables = toneTables(s, m);
     p.grey = s.grey;
     return p;
 }
 
-// Pixels of thin bright or dark structures that stand out from a calm background: damage
-// is brighter or darker than what lies around it by more than the grain, the local busyness
-// of such structures and the background's own range; bright damage is light, dark damage is
-// dark, and on a colour photo both are nearly grey. Fainter pixels right beside a found one
-// join it (the soft edges of a scratch).
+// For every pixel of a 0/1 float map: the largest share, over the directions, of the pixels
+// set along a straight line of the given length centred on it; direction gets the index of
+// that direction (angle pi x index / directions from the x axis).
+cv::Mat lineCover(const cv::Mat &map, int length, int directions, cv::Mat &direction)
+{
+    cv::Mat best = cv::Mat::zeros(map.size(), CV_32F), along;
+    direction = cv::Mat::zeros(map.size(), CV_8U);
+    const int half = length / 2;
+    for (int d = 0; d < directions; ++d) {
+        const double angle = CV_PI * d / directions;
+        cv::Mat kernel = cv::Mat::zeros(2 * half + 1, 2 * half + 1, CV_32F);
+        const cv::Point centre(half, half);
+        const cv::Point end(int(std::lround(half * std::cos(angle))), int(std::lround(half * std::sin(angle))));
+        cv::line(kernel, centre - end, centre + end, cv::Scalar(1.0), 1, cv::LINE_8);
+        kernel /= cv::sum(kernel)[0];
+        cv::filter2D(map, along, CV_32F, kernel, cv::Point(-1, -1), 0, cv::BORDER_CONSTANT);
+        direction.setTo(d, along > best);
+        best = cv::max(best, along);
+    }
+    return best;
+}
+
+// Damage: thin bright or dark structures (top-hat and black-hat at the kernel size) that
+// stand out from their surroundings by more than the grain, the local busyness of such
+// structures and the range of the background; bright damage is light, dark damage is dark,
+// and on a colour photo both are nearly grey. Fainter pixels right beside a found one join
+// it. Of these, only what runs on as a long line (scratches, folds) and does not follow the
+// border of two regions, or lies alone in a calm neighbourhood as a speck (dust), is kept:
+// the thin structures of the photo itself are mostly short, belong to a texture or outline
+// an object.
 cv::Mat damageMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, const Model &m)
 {
-    const cv::Mat element = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(p.kernel, p.kernel));
+    const int k = p.kernel;
+    const cv::Mat element = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(k, k));
     cv::Mat opened, closed;
     cv::morphologyEx(lum, opened, cv::MORPH_OPEN, element, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
     cv::morphologyEx(lum, closed, cv::MORPH_CLOSE, element, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
@@ -317,24 +350,20 @@ cv::Mat damageMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, con
     cv::Mat energy;
     cv::blur(response, energy, cv::Size(p.energyWindow, p.energyWindow), cv::Point(-1, -1), cv::BORDER_REFLECT);
 
-    // Range of the smoothed background (the photo without its thin structures) around each
-    // pixel: high beside outlines and rims of light, low where damage shows.
-    cv::Mat background = opened.clone();
-    for (int y = 0; y < lum.rows; ++y) {
-        const uint8_t *b = bright.ptr<uint8_t>(y), *d = dark.ptr<uint8_t>(y), *c = closed.ptr<uint8_t>(y);
-        uint8_t *out = background.ptr<uint8_t>(y);
-        for (int x = 0; x < lum.cols; ++x)
-            out[x] = d[x] > b[x] ? c[x] : out[x];
-    }
-    const double sigma = 0.5 * p.kernel;
+    // The photo without its thin bright and dark structures, smoothed: its range around a
+    // pixel is high beside outlines, and it tells the two sides of a line apart.
+    cv::Mat background;
+    cv::morphologyEx(opened, background, cv::MORPH_CLOSE, element, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
+    const double sigma = 0.5 * k;
     cv::GaussianBlur(background, background, cv::Size(), sigma, sigma, cv::BORDER_REPLICATE);
-    const cv::Mat box = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * p.kernel + 1, 2 * p.kernel + 1));
+    const cv::Mat box = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * k + 1, 2 * k + 1));
     cv::Mat high, low;
     cv::dilate(background, high, box, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
     cv::erode(background, low, box, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
     const cv::Mat range = high - low;
 
     cv::Mat strong(lum.size(), CV_8U), weak(lum.size(), CV_8U);
+    const float faintest = FaintShare * p.threshold0;
     for (int y = 0; y < lum.rows; ++y) {
         const uint8_t *r = response.ptr<uint8_t>(y), *e = energy.ptr<uint8_t>(y), *g = range.ptr<uint8_t>(y);
         const uint8_t *b = bright.ptr<uint8_t>(y), *d = dark.ptr<uint8_t>(y), *v = lum.ptr<uint8_t>(y);
@@ -346,12 +375,76 @@ cv::Mat damageMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, con
             const bool plausible = (b[x] >= d[x] ? v[x] >= m.brightFloor : v[x] <= m.darkCeiling) &&
                                    (!c || c[x] <= m.chromaMax);
             s[x] = plausible && float(r[x]) > limit ? 255 : 0;
-            w[x] = float(r[x]) > limit * m.growShare ? 255 : 0;
+            w[x] = float(r[x]) > std::max(faintest, limit * m.growShare) ? 255 : 0;
         }
     }
-    cv::Mat mask;
-    cv::dilate(strong, mask, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(5, 5)));
-    mask = (mask & weak) | strong;
+    cv::Mat found;
+    cv::dilate(strong, found, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(5, 5)));
+    found = (found & weak) | strong;
+
+    // Long lines, looked for on a grid a few pixels coarse (a pixel of it is set where a
+    // little of it was found), a pixel's slack either side for gentle curves.
+    const int step = std::max(1, int(LineGridShare * k));
+    cv::Mat coarse;
+    strong.convertTo(coarse, CV_32F, 1.0 / 255.0);
+    cv::resize(coarse, coarse, cv::Size((lum.cols + step - 1) / step, (lum.rows + step - 1) / step), 0, 0,
+               cv::INTER_AREA);
+    coarse = coarse > LineGridFloor;
+    coarse.convertTo(coarse, CV_32F, 1.0 / 255.0);
+    const cv::Mat square3 = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3));
+    cv::dilate(coarse, coarse, square3);
+    cv::Mat direction;
+    const int length = std::max(9, m.lineLength * k / step) | 1;
+    cv::Mat onLine = lineCover(coarse, length, m.lineDirections, direction) >= m.lineCover;
+    cv::dilate(onLine, onLine, square3);
+    cv::Mat lines;
+    cv::resize(onLine, lines, lum.size(), 0, 0, cv::INTER_NEAREST);
+    lines &= found;
+    // A line whose two sides differ belongs to the border of two regions: a rim or an outline.
+    for (int y = 0; y < lum.rows; ++y) {
+        uint8_t *o = lines.ptr<uint8_t>(y);
+        const uint8_t *r = response.ptr<uint8_t>(y);
+        const uint8_t *dir = direction.ptr<uint8_t>(std::min(direction.rows - 1, y / step));
+        for (int x = 0; x < lum.cols; ++x) {
+            if (!o[x])
+                continue;
+            const double angle = CV_PI * dir[std::min(direction.cols - 1, x / step)] / m.lineDirections;
+            const int nx = int(std::lround(-std::sin(angle) * k)), ny = int(std::lround(std::cos(angle) * k));
+            const int ax = std::clamp(x + nx, 0, lum.cols - 1), ay = std::clamp(y + ny, 0, lum.rows - 1);
+            const int bx = std::clamp(x - nx, 0, lum.cols - 1), by = std::clamp(y - ny, 0, lum.rows - 1);
+            const int sides = std::abs(int(background.ptr<uint8_t>(ay)[ax]) - int(background.ptr<uint8_t>(by)[bx]));
+            if (float(sides) > m.edgeStep * float(r[x]) + 0.5f * p.threshold0)
+                o[x] = 0;
+        }
+    }
+
+    // Specks: small pieces with few other thin structures within a kernel around them.
+    cv::Mat labels, stats, centroids;
+    const int count = cv::connectedComponentsWithStats(found, labels, stats, centroids, 8, CV_32S);
+    cv::Mat busy;
+    cv::integral(weak / 255, busy, CV_32S);
+    const int dust = m.dustSize * k;
+    std::vector<uint8_t> speck(size_t(count), 0);
+    for (int i = 1; i < count; ++i) {
+        const int *st = stats.ptr<int>(i);
+        const int w = st[cv::CC_STAT_WIDTH], h = st[cv::CC_STAT_HEIGHT], area = st[cv::CC_STAT_AREA];
+        if (std::max(w, h) > dust)
+            continue;
+        const int x0 = std::max(0, st[cv::CC_STAT_LEFT] - k), y0 = std::max(0, st[cv::CC_STAT_TOP] - k);
+        const int x1 = std::min(lum.cols, st[cv::CC_STAT_LEFT] + w + k);
+        const int y1 = std::min(lum.rows, st[cv::CC_STAT_TOP] + h + k);
+        const int around =
+            busy.at<int>(y1, x1) - busy.at<int>(y0, x1) - busy.at<int>(y1, x0) + busy.at<int>(y0, x0) - area;
+        speck[size_t(i)] = float(around) <= m.dustCalm * float(area) ? 1 : 0;
+    }
+    cv::Mat mask = lines;
+    for (int y = 0; y < lum.rows; ++y) {
+        const int *l = labels.ptr<int>(y);
+        uint8_t *o = mask.ptr<uint8_t>(y);
+        for (int x = 0; x < lum.cols; ++x)
+            if (speck[size_t(l[x])])
+                o[x] = 255;
+    }
     if (m.maskGrow > 0)
         cv::dilate(mask, mask,
                    cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * m.maskGrow + 1, 2 * m.maskGrow + 1)));

@@ -14,17 +14,27 @@ struct Model
     // structures and backgroundFactor x the background's local range. Bright damage is at
     // least brightFloor, dark damage at most darkCeiling, and on colour photos no more
     // colourful than chromaMax (max - min of R, G, B). Neighbours above growShare of the
-    // limit join; the mask then grows by maskGrow pixels.
+    // limit join. Of the damage found, what runs on in one direction for lineLength scratch
+    // widths, lineCover of it found (on a coarse grid, lineDirections directions), is a line,
+    // unless its two sides differ by more than edgeStep x its contrast; a piece no larger than
+    // dustSize widths with no more than dustCalm x its area of thin structures within a width
+    // around it is a speck. The mask then grows by maskGrow pixels.
     int scratchWidth = 5;
     int scratchWidthMax = 31;
     int contrastMin = 18;
-    float contrastFactor = 4.0f;
+    float contrastFactor = 3.5f;
     float noiseFactor = 3.0f;
     float backgroundFactor = 1.5f;
     int brightFloor = 150;
     int darkCeiling = 100;
     int chromaMax = 60;
     float growShare = 0.5f;
+    int lineLength = 12;
+    float lineCover = 0.7f;
+    int lineDirections = 16;
+    float edgeStep = 0.5f;
+    int dustSize = 2;
+    float dustCalm = 1.0f;
     int maskGrow = 1;
     // Filling: radius and method (0 Telea, 1 Navier-Stokes).
     int inpaintRadius = 3;
@@ -35,7 +45,8 @@ struct Model
     int denoiseTemplate = 5;
     int denoiseSearch = 11;
     // Tone: share of pixels clipped at each end, how much of a faded range is lifted, the
-    // tolerated end-point offset, the largest gain, and how much of a colour cast goes.
+    // tolerated end-point offset, the largest gain, and how much of a colour cast goes. Only a
+    // photo whose blacks are lifted beyond twice the tolerance counts as faded.
     float toneClip = 0.002f;
     float toneStrength = 0.7f;
     int toneTolerance = 10;
