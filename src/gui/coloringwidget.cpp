@@ -382,6 +382,10 @@ void ColoringWidget::apply()
     Engine *engine = Engine::instance();
     if (Document *doc = engine->currentDocument()) {
         sendUsage(QStringLiteral("Apply"));
+        // The painted photo is baked: it is also the photo the later tools start from.
+        Preset &p = doc->preset;
+        if (!p.originImg.isNull() && p.originImg.cacheKey() != m_savedPreset.originImg.cacheKey())
+            p.mainFileImg = p.originImg;
         // The strokes' entries give way to one entry of the whole painting.
         engine->discardQueueHistory();
         if (paintingStart >= 0)

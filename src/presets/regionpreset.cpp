@@ -238,6 +238,9 @@ void writeRegionToMap(QVariantMap &map, const RegionPreset &r, const QString &p)
     writePath(map, p, "path", r.path);
     writePath(map, p, "bound", r.bound);
     writePath(map, p, "pathCopy", r.pathCopy);
+    // A dropped patch keeps only the outline of its source; other regions rebuild it from pathCopy.
+    if (r.pathCopy.isEmpty() && !r.boundCopy.isEmpty())
+        writePath(map, p, "boundCopy", r.boundCopy);
     if (!r.heal.isNull()) {
         // PNG keeps the healed pixels exact; readers detect the format.
         QByteArray bytes;
@@ -287,6 +290,7 @@ void readRegionFromMap(const QVariantMap &map, const TemperaturePreset &temp, co
     readPath(map, p, "path", r.path);
     readPath(map, p, "bound", r.bound);
     readPath(map, p, "pathCopy", r.pathCopy);
+    readPath(map, p, "boundCopy", r.boundCopy);
 
     const QString healKey = key(p, ".heal");
     if (map.contains(healKey)) {

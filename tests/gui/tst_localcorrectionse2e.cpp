@@ -30,7 +30,9 @@
 #include <QStackedLayout>
 #include <QtTest>
 
+using ToolFrameHarness::drag;
 using ToolFrameHarness::Frame;
+using ToolFrameHarness::line;
 
 namespace {
 
@@ -52,30 +54,6 @@ QPoint widgetPoint(const Document *doc, const QWidget *view, const QPointF &imag
     const QPointF device = doc->transform.map(imagePoint);
     const double s = double(view->devicePixelRatioF());
     return QPoint(qRound(device.x() / s), qRound(device.y() / s));
-}
-
-// Presses at the first point, moves through the others with the button held and
-// releases at the last; the history takes the step once the mouse rests.
-void drag(QWidget *view, const QVector<QPoint> &path)
-{
-    QTest::mouseMove(view, path.first());
-    QTest::qWait(30); // the overlay paints first and the tool learns its view
-    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, path.first());
-    for (int i = 1; i < path.size(); ++i) {
-        QMouseEvent move(QEvent::MouseMove, path[i], view->mapToGlobal(path[i]), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(view, &move);
-    }
-    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, path.last());
-    QTest::qWait(400);
-}
-
-QVector<QPoint> line(const QPoint &a, const QPoint &b, int steps)
-{
-    QVector<QPoint> points;
-    for (int i = 0; i <= steps; ++i)
-        points << a + (b - a) * i / steps;
-    return points;
 }
 
 int warmth(QRgb c) { return qRed(c) - qBlue(c); }

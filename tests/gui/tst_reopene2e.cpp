@@ -14,6 +14,8 @@
 #include "facefixtures.h"
 #include "gui/adjustmentbrushwidget.h"
 #include "gui/basiccorrectionwidget.h"
+#include "gui/colorbalancewidget.h"
+#include "gui/sharpnesswidget.h"
 #include "gui/buttons.h"
 #include "gui/clipartwidget.h"
 #include "gui/colorcorrectionwidget.h"
@@ -66,15 +68,16 @@
 
 using ToolFrameHarness::chooseBySearch;
 using ToolFrameHarness::drag;
+using ToolFrameHarness::line;
 using ToolFrameHarness::Frame;
 using ToolFrameHarness::widgetPoint;
 
 namespace {
 
 enum class Tool {
-    Exposure, Vignetting, Grain, Curve, Denoise, Tone, Effect, LibraryLut, OutsideLut, Sunrays, PictureLayer,
+    Exposure, ColourPanels, Vignetting, Grain, Curve, Denoise, Tone, Effect, LibraryLut, OutsideLut, Sunrays, PictureLayer,
     Text, Sticker, Spot, Healing, Patch, Brush, Graduated, Radial, RedEye, Crop, Geometry, BackgroundRemoval,
-    Coloring, Portrait, FaceReshape
+    Coloring, Restore, Portrait, FaceReshape
 };
 enum class Leave { OpenAnother, CloseWindow, CloseImage };
 
@@ -86,33 +89,6 @@ const char *leaveName(Leave how)
     case Leave::CloseImage: return "close image";
     }
     return "";
-}
-
-// Pointer moves with the left button held.
-void moveHeld(QWidget *view, const QPoint &p)
-{
-    QMouseEvent event(QEvent::MouseMove, p, view->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view, &event);
-}
-
-// A press, moves through path and a release; the history takes the step once the mouse rests.
-void stroke(QWidget *view, const QVector<QPoint> &path)
-{
-    QTest::mouseMove(view, path.first());
-    QTest::qWait(30); // the overlay paints first and the tool learns its view
-    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, path.first());
-    for (const QPoint &p : path.mid(1))
-        moveHeld(view, p);
-    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, path.last());
-    QTest::qWait(400);
-}
-
-QVector<QPoint> line(const QPoint &a, const QPoint &b, int steps)
-{
-    QVector<QPoint> points;
-    for (int i = 0; i <= steps; ++i)
-        points << a + (b - a) * i / steps;
-    return points;
 }
 
 QVector<QPoint> circle(const QPoint &centre, int radius, int steps)
@@ -256,6 +232,36 @@ class TestReopenEndToEnd : public QObject
             QCOMPARE(doc()->preset.exposure.value, 50);
             break;
         }
+        case Tool::ColourPanels: {
+            // Every slider of the basic, colour (HSL and black and white), balance and sharpness tabs.
+            auto *correction = engine()->colorCorrectionWidget();
+            QVector<QAbstractSlider *> sliders;
+            auto *basic = correction->basicCorrectionWidget();
+            for (const auto &row : basic->rows)
+                sliders << row.slider;
+            for (auto *slider : basic->partExpSliders)
+                sliders << slider;
+            for (auto *slider : correction->colorBalanceWidget()->sliders)
+                sliders << slider;
+            SharpnessWidget *sharpness = correction->sharpnessWidget();
+            sliders << sharpness->sharpAmountSlider << sharpness->sharpRadiusSlider << sharpness->sharpTresholdSlider
+                    << sharpness->blurAmountSlider << sharpness->blurBlendSlider;
+            for (QAbstractSlider *slider : correction->findChildren<QAbstractSlider *>())
+                if (!slider->property("color").toString().isEmpty())
+                    sliders << slider;
+            QVERIFY(sliders.size() > 40);
+            int step = 0;
+            for (QAbstractSlider *slider : sliders) {
+                QVERIFY(slider);
+                // Values on both sides of the middle, never at an end.
+                const int span = slider->maximum() - slider->minimum();
+                slider->setValue(slider->minimum() + span * (++step % 2 ? 3 : 2) / 5 + 1);
+                HistoryCommit::commit();
+            }
+            QVERIFY(doc()->preset.hsl[0].hue != 0 || doc()->preset.hsl[0].saturation != 0);
+            QVERIFY(doc()->preset.unsharpMask.amount != 0);
+            break;
+        }
         case Tool::Vignetting: {
             QTest::mouseClick(compositionPage()->vignettingButton, Qt::LeftButton);
             auto *vignetting = panel<VignettingWidget>(PanelRow::Vignetting);
@@ -277,9 +283,7 @@ class TestReopenEndToEnd : public QObject
             auto *curves = panel<CurveWidget>(PanelRow::Curve);
             CurveView *curve = curves->curveView;
             const QPoint from(curve->width() / 2, curve->height() / 2), to(curve->width() / 2, curve->height() / 4);
-            QTest::mousePress(curve, Qt::LeftButton, Qt::NoModifier, from);
-            moveHeld(curve, to);
-            QTest::mouseRelease(curve, Qt::LeftButton, Qt::NoModifier, to);
+            drag(curve, {from, to});
             QTest::mouseClick(curves->completeButton, Qt::LeftButton);
             QCOMPARE(doc()->preset.curvePreset.rgb.size(), 3);
             break;
@@ -396,7 +400,7 @@ class TestReopenEndToEnd : public QObject
             QTest::mouseClick(spot ? retouch->form().spotRemovalButton : retouch->form().healingBrushButton, Qt::LeftButton);
             auto *brush = panel<SpotRemovalWidget>(spot ? PanelRow::SpotRemoval : PanelRow::HealingBrush);
             const QPoint c = at(middle + QPointF(30, 20));
-            stroke(view(), {c + QPoint(-3, 0), c + QPoint(-1, 1), c + QPoint(1, -1), c + QPoint(3, 0)});
+            drag(view(), {c + QPoint(-3, 0), c + QPoint(-1, 1), c + QPoint(1, -1), c + QPoint(3, 0)});
             brush->form().applyButton->click();
             QCOMPARE((spot ? doc()->preset.spotRemovalPreset : doc()->preset.healingBrushPreset).size(), 1);
             break;
@@ -404,9 +408,9 @@ class TestReopenEndToEnd : public QObject
         case Tool::Patch: {
             QTest::mouseClick(retouchPage()->form().patchButton, Qt::LeftButton);
             const QPoint c = at(middle);
-            stroke(view(), circle(c, 20, 24));
+            drag(view(), circle(c, 20, 24));
             QTest::qWait(30);
-            stroke(view(), {c, c + QPoint(35, 10), c + QPoint(70, 20)});
+            drag(view(), {c, c + QPoint(35, 10), c + QPoint(70, 20)});
             panel<PatchWidget>(PanelRow::Patch)->form().completeButton->click();
             QCOMPARE(doc()->preset.patchPreset.size(), 1);
             break;
@@ -415,7 +419,7 @@ class TestReopenEndToEnd : public QObject
             QTest::mouseClick(retouchPage()->form().adjustmentBrushButton, Qt::LeftButton);
             auto *brush = panel<AdjustmentBrushWidget>(PanelRow::AdjustmentBrush);
             const QPoint c = at(middle);
-            stroke(view(), line(c - QPoint(25, 0), c + QPoint(25, 0), 10));
+            drag(view(), line(c - QPoint(25, 0), c + QPoint(25, 0), 10));
             brush->form().exposureSpinBox->setValue(60);
             brush->form().applyButton->click();
             QCOMPARE(doc()->preset.spotAdjustmentPreset.size(), 1);
@@ -424,7 +428,7 @@ class TestReopenEndToEnd : public QObject
         case Tool::Graduated: {
             chooseBySearch(window(), QStringLiteral("Graduated"), QStringLiteral("Graduated filter"));
             auto *filter = panel<AdjustmentBrushWidget>(PanelRow::GraduatedFilter);
-            stroke(view(), line(at(QPointF(middle.x(), size.height() * 0.3)), at(QPointF(middle.x(), size.height() * 0.7)), 12));
+            drag(view(), line(at(QPointF(middle.x(), size.height() * 0.3)), at(QPointF(middle.x(), size.height() * 0.7)), 12));
             filter->form().tempSpinBox->setValue(-50);
             filter->form().applyButton->click();
             QCOMPARE(doc()->preset.graduatedPreset.size(), 1);
@@ -434,7 +438,7 @@ class TestReopenEndToEnd : public QObject
             emit engine()->modeRadialFilterActivate();
             auto *filter = panel<AdjustmentBrushWidget>(PanelRow::RadialFilter);
             const QPoint c = at(middle);
-            stroke(view(), line(c, c + QPoint(60, 40), 8));
+            drag(view(), line(c, c + QPoint(60, 40), 8));
             filter->form().radioButtonIn->click();
             filter->form().exposureSpinBox->setValue(60);
             filter->form().applyButton->click();
@@ -478,14 +482,14 @@ class TestReopenEndToEnd : public QObject
             QApplication::processEvents();
             QTest::qWait(50);
             const QPoint c = at(middle);
-            stroke(view(), line(c - QPoint(30, 0), c + QPoint(30, 0), 4));
+            drag(view(), line(c - QPoint(30, 0), c + QPoint(30, 0), 4));
             fg->form().s1BgRadioButton->click();
             QVector<QPoint> ring;
             for (int i = 0; i <= 36; ++i) {
                 const double a = i * M_PI / 18;
                 ring << at(middle + QPointF(0.45 * size.width() * std::cos(a), 0.45 * size.height() * std::sin(a)));
             }
-            stroke(view(), ring);
+            drag(view(), ring);
             fg->form().nextButton->click();
             fg->form().nextButton->click();
             QCOMPARE(fg->currentStep(), 2);
@@ -502,8 +506,16 @@ class TestReopenEndToEnd : public QObject
             coloring->form().sizeSpinBox->setValue(60.0);
             coloring->form().opacitySlider->setValue(100);
             const QPoint c = at(middle);
-            stroke(view(), line(c - QPoint(20, 0), c + QPoint(20, 0), 10));
+            drag(view(), line(c - QPoint(20, 0), c + QPoint(20, 0), 10));
             coloring->form().applyButton->click();
+            QVERIFY(doc()->preset.mainImg != doc()->basePreset.mainImg);
+            break;
+        }
+        case Tool::Restore: {
+            // RESTORE bakes its result into the photo.
+            engine()->colorCorrectionWidget()->restoreButton()->click();
+            QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+            QVERIFY(doc()->preset.rasterized);
             QVERIFY(doc()->preset.mainImg != doc()->basePreset.mainImg);
             break;
         }
@@ -567,6 +579,7 @@ private slots:
             int tolerance;
         } tools[] = {
             {"exposure", Tool::Exposure, "coffee.png", 0},
+            {"colour panels", Tool::ColourPanels, "coffee.png", 0},
             {"vignetting", Tool::Vignetting, "coffee.png", 0},
             {"grain", Tool::Grain, "coffee.png", 0},
             {"curves", Tool::Curve, "coffee.png", 0},
@@ -581,6 +594,7 @@ private slots:
             {"sticker", Tool::Sticker, "coffee.png", 0},
             {"spot removal", Tool::Spot, "chelsea.png", 0},
             {"healing brush", Tool::Healing, "chelsea.png", 0},
+            {"patch", Tool::Patch, "chelsea.png", 0},
             {"adjustment brush", Tool::Brush, "chelsea.png", 0},
             {"graduated filter", Tool::Graduated, "chelsea.png", 0},
             {"radial filter", Tool::Radial, "chelsea.png", 0},
@@ -588,6 +602,8 @@ private slots:
             {"crop", Tool::Crop, "chelsea.png", 0},
             {"geometry", Tool::Geometry, "chelsea.png", 0},
             {"background removal", Tool::BackgroundRemoval, "coffee.png", 0},
+            {"colouring", Tool::Coloring, "chelsea.png", 0},
+            {"restoration", Tool::Restore, "chelsea.png", 0},
             {"portrait retouch", Tool::Portrait, "face", 0},
             {"face reshaping", Tool::FaceReshape, "face", 0},
         };

@@ -42,6 +42,7 @@
 #include <cmath>
 #include <memory>
 
+using ToolFrameHarness::drag;
 using ToolFrameHarness::Frame;
 
 enum class Leave { OpenAnother, CloseWindow, CloseImage };
@@ -54,22 +55,6 @@ QPoint widgetAt(const Document *doc, const QWidget *view, const QPointF &image)
     const QPointF device = doc->transform.map(image);
     const double s = double(view->devicePixelRatioF());
     return QPoint(qRound(device.x() / s), qRound(device.y() / s));
-}
-
-void moveHeld(QWidget *view, const QPoint &p)
-{
-    QMouseEvent event(QEvent::MouseMove, p, view->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view, &event);
-}
-
-void stroke(QWidget *view, const QList<QPoint> &points)
-{
-    QTest::mouseMove(view, points.first());
-    QTest::qWait(30); // the overlay paints first and the tool learns its view
-    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, points.first());
-    for (const QPoint &p : points.mid(1))
-        moveHeld(view, p);
-    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, points.last());
 }
 
 // The darkest grey level inside area of image.
@@ -203,13 +188,13 @@ class TestReopenFaults : public QObject
         QWidget *view = window()->cpuRenderer;
         const QPoint centre = widgetAt(doc, view, from);
         const int radius = qRound(30 * doc->scale / view->devicePixelRatioF());
-        QList<QPoint> lasso;
+        QVector<QPoint> lasso;
         for (int i = 0; i <= 24; ++i)
             lasso << centre + QPoint(qRound(radius * std::cos(i * M_PI / 12)), qRound(radius * std::sin(i * M_PI / 12)));
-        stroke(view, lasso);
+        drag(view, lasso);
         QTest::qWait(30);
         const QPoint target = widgetAt(doc, view, to);
-        stroke(view, {centre, (centre + target) / 2, target});
+        drag(view, {centre, (centre + target) / 2, target});
         QTest::qWait(400); // the history takes the step once the mouse rests
         QCOMPARE(doc->preset.patchPreset.size(), 1);
         panel->form().completeButton->click();
@@ -284,9 +269,9 @@ private slots:
         QApplication::processEvents();
 
         // An object stroke down the face and body, a background stroke round them.
-        stroke(view, {widgetAt(doc, view, {250, 120}), widgetAt(doc, view, {255, 250}), widgetAt(doc, view, {260, 420})});
+        drag(view, {widgetAt(doc, view, {250, 120}), widgetAt(doc, view, {255, 250}), widgetAt(doc, view, {260, 420})});
         panel->form().s1BgRadioButton->click();
-        stroke(view, {widgetAt(doc, view, {20, 500}), widgetAt(doc, view, {30, 30}), widgetAt(doc, view, {480, 20}),
+        drag(view, {widgetAt(doc, view, {20, 500}), widgetAt(doc, view, {30, 30}), widgetAt(doc, view, {480, 20}),
                       widgetAt(doc, view, {500, 500})});
         panel->form().nextButton->click();
         panel->form().nextButton->click();
@@ -435,7 +420,7 @@ private slots:
         QCOMPARE(engine->mode(), 12);
         QWidget *view = window()->cpuRenderer;
         const QPoint at = widgetAt(doc, view, spot);
-        stroke(view, {at + QPoint(-2, 0), at + QPoint(0, 1), at + QPoint(2, 0)});
+        drag(view, {at + QPoint(-2, 0), at + QPoint(0, 1), at + QPoint(2, 0)});
         QTest::qWait(400);
         QCOMPARE(doc->preset.spotRemovalPreset.size(), 1);
         // The source's outline dragged left until most of it lies off the photo.
@@ -443,7 +428,7 @@ private slots:
         const QPointF source = r.boundCopy.boundingRect().center();
         const QPoint grab = widgetAt(doc, view, source);
         const QPoint drop = widgetAt(doc, view, QPointF(-r.boundCopy.boundingRect().width() / 4, source.y()));
-        stroke(view, {grab, (grab + drop) / 2, drop});
+        drag(view, {grab, (grab + drop) / 2, drop});
         QTest::qWait(400);
         QVERIFY(doc->preset.spotRemovalPreset.first().boundCopy.boundingRect().left() < -5);
         panel->form().applyButton->click();

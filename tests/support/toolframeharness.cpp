@@ -238,17 +238,27 @@ QPoint widgetPoint(const Document *doc, const QPointF &image, const QWidget *vie
     return QPoint(qRound(device.x() / s), qRound(device.y() / s));
 }
 
-void drag(QWidget *view, const QPoint &from, const QPoint &to)
+void drag(QWidget *view, const QVector<QPoint> &path)
 {
-    QTest::mouseMove(view, from);
-    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
-    for (int i = 1; i <= 4; ++i) {
-        const QPoint p = from + (to - from) * i / 4;
+    QTest::mouseMove(view, path.first());
+    QTest::qWait(30);
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, path.first());
+    for (const QPoint &p : path.mid(1)) {
         QMouseEvent move(QEvent::MouseMove, p, view->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(view, &move);
     }
-    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, path.last());
     QTest::qWait(400); // the history takes the step once the mouse rests
+}
+
+void drag(QWidget *view, const QPoint &from, const QPoint &to) { drag(view, line(from, to, 4)); }
+
+QVector<QPoint> line(const QPoint &a, const QPoint &b, int steps)
+{
+    QVector<QPoint> points;
+    for (int i = 0; i <= steps; ++i)
+        points << a + (b - a) * i / steps;
+    return points;
 }
 
 void chooseBySearch(MainWindow *window, const QString &typed, const QString &entry)

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVector>
 
 #include <functional>
 #include <memory>
@@ -73,9 +74,14 @@ double difference(const QImage &a, const QImage &b);
 
 // The widget point over image point of doc's working image in view.
 QPoint widgetPoint(const Document *doc, const QPointF &image, const QWidget *view);
-// A left-button drag on view from from to to in four moves, then the rest after
-// which the history takes the step.
+// A left-button drag on view through path: the pointer rests over the start (the
+// overlay paints and the tool learns its view), then the rest after which the
+// history takes the step.
+void drag(QWidget *view, const QVector<QPoint> &path);
+// The same from from to to in four moves.
 void drag(QWidget *view, const QPoint &from, const QPoint &to);
+// steps + 1 evenly spaced points from a to b.
+QVector<QPoint> line(const QPoint &a, const QPoint &b, int steps);
 
 // Types typed into the window's function search and takes the first suggestion,
 // which must begin with entry (a failed check fails the running test).
