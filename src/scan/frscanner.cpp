@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -118,24 +119,99 @@ TfrmScanner::TfrmScanner(QWidget *parent) : QDialog(parent)
 
 TfrmScanner::~TfrmScanner()
 {
+    if (m_search) {
+        m_search->wait();
+        delete m_search;
+    }
+    m_searchClient.reset();
     FPaperSizes.clear();
     FTwain.reset();
+}
+
+std::unique_ptr<TwainClient> TfrmScanner::makeClient()
+{
+    std::unique_ptr<TwainClient> client = createTwainClient();
+    connect(client.get(), &TwainClient::twainAcquire, this, &TfrmScanner::TwainTwainAcquire, Qt::DirectConnection);
+    connect(client.get(), &TwainClient::acquireError, this, &TfrmScanner::TwainAcquireError, Qt::DirectConnection);
+    connect(client.get(), &TwainClient::acquireCancel, this, &TfrmScanner::TwainAcquireCancel, Qt::DirectConnection);
+    return client;
 }
 
 bool TfrmScanner::InitTwain()
 {
     if (FTwain)
         return true;
-    std::unique_ptr<TwainClient> client = createTwainClient();
-    connect(client.get(), &TwainClient::twainAcquire, this, &TfrmScanner::TwainTwainAcquire, Qt::DirectConnection);
-    connect(client.get(), &TwainClient::acquireError, this, &TfrmScanner::TwainAcquireError, Qt::DirectConnection);
-    connect(client.get(), &TwainClient::acquireCancel, this, &TfrmScanner::TwainAcquireCancel, Qt::DirectConnection);
+    finishSourceSearchNow();
+    if (FTwain)
+        return true;
+    std::unique_ptr<TwainClient> client = makeClient();
     if (!client->loadSourceManager()) {
         VekUtils::ShowMessageBox(QStringLiteral("Twain is not installed."), VekLocalization::CAPTION_MODULE_CAPTION);
         return false;
     }
     FTwain = std::move(client);
     return true;
+}
+
+void TfrmScanner::startSourceSearch()
+{
+    if (FTwain || m_search)
+        return;
+    m_searchClient = makeClient();
+    m_searchLoaded = false;
+    cbSources->clear();
+    cbSources->setEnabled(false);
+    btOk->setEnabled(false);
+    LabelNoScanner->setText(VekLocalization::MSG_SEARCHING_SCANNERS);
+    LabelNoScanner->show();
+    // Only the worker touches the client until it has finished.
+    TwainClient *client = m_searchClient.get();
+    m_search = QThread::create([this, client] { m_searchLoaded = client->loadSourceManager(); });
+    connect(m_search, &QThread::finished, this, &TfrmScanner::finishSourceSearch);
+    m_search->start();
+}
+
+void TfrmScanner::finishSourceSearch()
+{
+    if (!m_search)
+        return;
+    m_search->wait();
+    delete m_search;
+    m_search = nullptr;
+    cbSources->setEnabled(true);
+    btOk->setEnabled(true);
+    if (m_searchLoaded) {
+        FTwain = std::move(m_searchClient);
+        ReloadSources();
+    } else {
+        m_searchClient.reset();
+        LabelNoScanner->hide();
+    }
+    emit sourceSearchEnded();
+    if (!FTwain) {
+        VekUtils::ShowMessageBox(QStringLiteral("Twain is not installed."), VekLocalization::CAPTION_MODULE_CAPTION);
+        reject();
+    }
+}
+
+void TfrmScanner::finishSourceSearchNow()
+{
+    if (!m_search)
+        return;
+    m_search->wait();
+    finishSourceSearch();
+}
+
+void TfrmScanner::waitForSourceSearch()
+{
+    if (!m_search)
+        return;
+    QEventLoop loop;
+    connect(this, &TfrmScanner::sourceSearchEnded, &loop, &QEventLoop::quit);
+    if (m_search->isFinished())
+        finishSourceSearch();
+    else
+        loop.exec();
 }
 
 void TfrmScanner::ReloadSources()
@@ -310,6 +386,12 @@ void TfrmScanner::done(int result)
 
 bool TfrmScanner::Acquire()
 {
+    // Events run before the acquisition belong to it, so a search still under way is finished here.
+    if (m_search) {
+        finishSourceSearchNow();
+        if (!FTwain)
+            return false;
+    }
     DstFileName.clear();
     ScanProcessing = true;
     const int source = cbSources->currentIndex();

@@ -15,6 +15,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QThread;
 class RadioGroup;
 
 // Choices remembered from one scan to the next while the library stays loaded.
@@ -31,6 +32,7 @@ ScanSettingsMemory &lastScanSettings();
 class TfrmScanner : public QDialog
 {
     Q_OBJECT
+    Q_PROPERTY(bool searching READ isSearching)
 public:
     explicit TfrmScanner(QWidget *parent = nullptr);
     ~TfrmScanner() override;
@@ -38,6 +40,14 @@ public:
     // Creates the source client when there is none; false when no source manager is available.
     bool InitTwain();
     TwainClient *twain() const { return FTwain.get(); }
+
+    // Looks for the sources on a worker thread while the dialog shows that it searches;
+    // the list (or the no-scanner note) follows when the search ends. When no source
+    // manager is available the dialog says so and closes.
+    void startSourceSearch();
+    bool isSearching() const { return m_search != nullptr; }
+    // Runs events until a search that is under way has ended.
+    void waitForSourceSearch();
 
     void ReloadSources();
     void CheckPageSizes();
@@ -68,7 +78,7 @@ public:
 
     QGroupBox *GroupBoxScan;
     QComboBox *cbSources;
-    // Says that no scanner was found; hidden while the list has sources.
+    // Says that the scanners are being looked for, or that none was found; hidden while the list has sources.
     QLabel *LabelNoScanner;
     QCheckBox *chbUseDialog;
     QGroupBox *gbScanSettings;
@@ -91,7 +101,14 @@ private slots:
     void TwainAcquireError(int index, int errorCode, int additional);
     void TwainAcquireCancel(int index);
 
+signals:
+    void sourceSearchEnded();
+
 private:
+    std::unique_ptr<TwainClient> makeClient();
+    void finishSourceSearch();
+    // Waits for the worker without running events.
+    void finishSourceSearchNow();
     void endAcquisition();
     void showAccessError();
 
@@ -99,6 +116,9 @@ private:
     int FUnit = 0;
     TPaperSizes FPaperSizes;
     double FRes = 0;
+    std::unique_ptr<TwainClient> m_searchClient;
+    QThread *m_search = nullptr;
+    bool m_searchLoaded = false;
     QEventLoop m_wait;
     QTimer m_timeLimit;
 };

@@ -28,17 +28,19 @@ int RunStartScan(int capacity, char16_t *buffer)
         VekLocalization::InitLanguageFromRegistry();
         auto dialog = std::make_unique<TfrmScanner>();
         frmScanner = dialog.get();
-        if (dialog->InitTwain()) {
-            dialog->ReloadSources();
-            if (VekUtils::ExecDialog(*dialog) == QDialog::Accepted && dialog->Acquire()) {
-                const QString path = dialog->DstFileName;
-                if (path.size() <= capacity - 1) {
-                    std::memcpy(buffer, path.utf16(), size_t(path.size()) * sizeof(char16_t));
-                    result = -1;
-                } else {
-                    TLOG_ERROR << "Scan path does not fit the caller's buffer:" << path.size() << capacity;
-                    QFile::remove(path);
-                }
+        // The dialog shows at once; the sources arrive when the search ends.
+        dialog->startSourceSearch();
+        const bool accepted = VekUtils::ExecDialog(*dialog) == QDialog::Accepted;
+        if (!accepted) {
+            dialog->waitForSourceSearch();
+        } else if (dialog->Acquire()) {
+            const QString path = dialog->DstFileName;
+            if (path.size() <= capacity - 1) {
+                std::memcpy(buffer, path.utf16(), size_t(path.size()) * sizeof(char16_t));
+                result = -1;
+            } else {
+                TLOG_ERROR << "Scan path does not fit the caller's buffer:" << path.size() << capacity;
+                QFile::remove(path);
             }
         }
         frmScanner = nullptr;

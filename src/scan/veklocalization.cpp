@@ -14,6 +14,7 @@ const QString BuiltInPaperSizeMM = QStringLiteral("мм");
 const QString BuiltInErrInitScanModule =
     QStringLiteral("Не удалось получить доступ к устройству. Возможно, оно занято другой программой.");
 const QString BuiltInNoScanner = QStringLiteral("Сканер не найден.");
+const QString BuiltInSearchingScanners = QStringLiteral("Поиск сканеров…");
 } // namespace
 
 QString CAPTION_MODULE_CAPTION = BuiltInModuleCaption;
@@ -22,6 +23,7 @@ QString CAPTION_PAPER_SIZE_DEF = BuiltInPaperSizeDef;
 QString CAPTION_PAPER_SIZE_MM = BuiltInPaperSizeMM;
 QString MSG_ERR_INIT_SCAN_MODULE = BuiltInErrInitScanModule;
 QString MSG_NO_SCANNER = BuiltInNoScanner;
+QString MSG_SEARCHING_SCANNERS = BuiltInSearchingScanners;
 
 void LoadModuleStrings(int index)
 {
@@ -35,6 +37,7 @@ void LoadModuleStrings(int index)
         {"CAPTION_PAPER_SIZE_MM", &CAPTION_PAPER_SIZE_MM},
         {"MSG_ERR_INIT_SCAN_MODULE", &MSG_ERR_INIT_SCAN_MODULE},
         {"MSG_NO_SCANNER", &MSG_NO_SCANNER},
+        {"MSG_SEARCHING_SCANNERS", &MSG_SEARCHING_SCANNERS},
     };
     for (const Entry &e : entries)
         *e.text = IniLang::readLangString(section, QString::fromLatin1(e.key), *e.text);
@@ -58,6 +61,7 @@ void ResetModuleStrings()
     CAPTION_PAPER_SIZE_MM = BuiltInPaperSizeMM;
     MSG_ERR_INIT_SCAN_MODULE = BuiltInErrInitScanModule;
     MSG_NO_SCANNER = BuiltInNoScanner;
+    MSG_SEARCHING_SCANNERS = BuiltInSearchingScanners;
 }
 
 } // namespace VekLocalization

@@ -12,6 +12,8 @@ extern QString CAPTION_PAPER_SIZE_MM;
 extern QString MSG_ERR_INIT_SCAN_MODULE;
 // Shown when no scanner is connected.
 extern QString MSG_NO_SCANNER;
+// Shown while the scanners are being looked for.
+extern QString MSG_SEARCHING_SCANNERS;
 
 // Section of the language file that holds the strings and the form texts.
 constexpr const char *Section = "VERSIONSCAN1";

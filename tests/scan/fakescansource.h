@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QRectF>
 
+#include <functional>
 #include <vector>
 
 struct FakeDevice
@@ -38,7 +39,10 @@ public:
     {
     }
 
-    bool loadSourceManager() override { return true; }
+    // Runs on the thread that looks for the sources; none means the manager loads at once.
+    std::function<bool()> load;
+
+    bool loadSourceManager() override { return load ? load() : true; }
     int sourceCount() const override { return m_devices.size(); }
     QString sourceName(int i) const override { return m_devices.value(i).name; }
     bool selectSource(int i) override

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLibrary>
+#include <QTimer>
 
 #include <cstdint>
 #include <functional>
@@ -94,14 +95,16 @@ inline StartScan loadStartScan(QLibrary &library)
     return reinterpret_cast<StartScan>(library.resolve("startScan"));
 }
 
-// Answers the next modal dialog from inside its own event loop.
+// Answers the next modal dialog from inside its own event loop, once it has its sources.
 inline void answerModalDialog(std::function<void(QDialog *)> answer, int attempts = 1000)
 {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [answer, attempts] {
             auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (dialog)
+            if (dialog && dialog->property("searching").toBool())
+                QTimer::singleShot(10, QCoreApplication::instance(), [answer, attempts] { answerModalDialog(answer, attempts); });
+            else if (dialog)
                 answer(dialog);
             else if (attempts > 0)
                 answerModalDialog(answer, attempts - 1);

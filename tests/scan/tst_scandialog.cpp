@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QSemaphore>
+#include <QThread>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -206,6 +208,67 @@ private slots:
         QVERIFY(openDialog()->LabelNoScanner->isHidden());
     }
 
+    // The dialog is up while the scanners are looked for on another thread; then it lists them or says that there is none.
+    void searchRunsBesideTheDialog_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<bool>("loads");
+        QTest::addColumn<bool>("noteAfter");
+        QTest::newRow("two scanners") << QStringList{QStringLiteral("A"), QStringLiteral("B")} << true << false;
+        QTest::newRow("no scanner") << QStringList{} << true << true;
+        QTest::newRow("no source manager") << QStringList{} << false << false;
+    }
+
+    void searchRunsBesideTheDialog()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(bool, loads);
+        QFETCH(bool, noteAfter);
+        QVector<FakeDevice> devices;
+        for (const QString &name : names)
+            devices << device(name);
+        QSemaphore release;
+        QThread *searchThread = nullptr;
+        setTwainClientFactory([&] {
+            auto source = std::make_unique<FakeScanSource>(devices, &m_log, FakeScanSource::Outcome::Image);
+            // A guard against a search held on the dialog's own thread, which would never see the dialog.
+            source->load = [&] {
+                searchThread = QThread::currentThread();
+                return release.tryAcquire(1, 3000) && loads;
+            };
+            return source;
+        });
+        bool asked = false;
+        QString noteWhileSearching;
+        bool scanWhileSearching = true;
+        QStringList listed;
+        bool noteShown = true;
+        bool closed = false;
+        VekUtils::setDialogHandler([&](QDialog &dlg) {
+            auto &scanner = static_cast<TfrmScanner &>(dlg);
+            asked = true;
+            noteWhileSearching = scanner.LabelNoScanner->isHidden() ? QString() : scanner.LabelNoScanner->text();
+            scanWhileSearching = scanner.btOk->isEnabled();
+            QObject::connect(&scanner, &QDialog::rejected, [&] { closed = true; });
+            release.release();
+            QTest::qWaitFor([&] { return !scanner.property("searching").toBool(); }, 5000);
+            listed = items(scanner.cbSources);
+            noteShown = !scanner.LabelNoScanner->isHidden() && scanner.LabelNoScanner->text() == VekLocalization::MSG_NO_SCANNER;
+            return int(QDialog::Rejected);
+        });
+        char16_t buffer[260];
+        QCOMPARE(RunStartScan(260, buffer), 0);
+        QVERIFY(asked);
+        QVERIFY(searchThread && searchThread != QThread::currentThread());
+        QCOMPARE(noteWhileSearching, VekLocalization::MSG_SEARCHING_SCANNERS);
+        QVERIFY(!scanWhileSearching);
+        QCOMPARE(listed, names);
+        QCOMPARE(noteShown, noteAfter);
+        // Without a source manager the dialog says so and closes itself.
+        QCOMPARE(closed, !loads);
+        QCOMPARE(m_messages.size(), loads ? 0 : 1);
+    }
+
     void sourceThatDoesNotOpenKeepsPreviousItems()
     {
         FakeDevice broken = device(QStringLiteral("B"));
@@ -348,6 +411,8 @@ private slots:
         useSources({d});
         VekUtils::setDialogHandler([&](QDialog &dlg) {
             auto &scanner = static_cast<TfrmScanner &>(dlg);
+            // The choices come with the sources.
+            QTest::qWaitFor([&] { return !scanner.isSearching(); }, 5000);
             scanner.chbUseDialog->setChecked(ownInterface);
             scanner.rgColorMode->setItemIndex(colorMode);
             if (!paper.isEmpty())
