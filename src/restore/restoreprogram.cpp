@@ -20,14 +20,15 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 
 extern "C" void onStop(int) { stopRequested = true; }
 
-// The model named on the command line, else the shipped one beside the program.
+// The model named on the command line, else the shipped one of a build or of the installed editor.
 QString modelPath(const QStringList &arguments)
 {
     if (arguments.size() > 2 && !arguments.at(2).isEmpty())
         return arguments.at(2);
     const QString folder = QCoreApplication::applicationDirPath();
-    for (const QString &candidate : {folder + QStringLiteral("/data/models/restoreModel.dat"),
-                                     folder + QStringLiteral("/../share/tessaly/models/restoreModel.dat")})
+    for (const QString &candidate :
+         {folder + QStringLiteral("/data/models/restoreModel.dat"),
+          folder + QStringLiteral("/" TESSALY_MODULES_TO_DATA "/models/restoreModel.dat")})
         if (QFileInfo(candidate).isFile())
             return QDir::cleanPath(candidate);
     return QString();

@@ -131,6 +131,27 @@ private slots:
         QCOMPARE(path, folder + QStringLiteral("/librestore.so"));
     }
 
+    // An installed editor in bin finds the restore program in its own module folder, never in
+    // bin beside itself, where it would shadow the system's restore on the search path.
+    void installedModuleFolder()
+    {
+        QTemporaryDir root;
+        const QString bin = root.filePath(QStringLiteral("bin"));
+        QVERIFY(QDir().mkpath(bin));
+        const QString installed = moduleFileIn(bin, QLatin1String(ModuleNames::RestoreProgram));
+        QVERIFY2(installed.endsWith(QStringLiteral("/tessaly/modules/restore")), qPrintable(installed));
+        QVERIFY(installed.startsWith(QDir::cleanPath(root.path()) + QLatin1Char('/')));
+        QVERIFY(!installed.startsWith(bin + QLatin1Char('/')));
+        QCOMPARE(moduleFileIn(bin, QLatin1String(ModuleNames::RestoreLibrary)),
+                 QFileInfo(installed).path() + QLatin1Char('/') + QLatin1String(ModuleNames::RestoreLibrary));
+
+        // A build or a copied folder keeps them beside the editor.
+        QFile beside(bin + QStringLiteral("/restore"));
+        QVERIFY(beside.open(QIODevice::WriteOnly));
+        beside.close();
+        QCOMPARE(moduleFileIn(bin, QStringLiteral("restore")), bin + QStringLiteral("/restore"));
+    }
+
     // The module receives RGBA8888 no larger than the maximum, and its result comes back so.
     void restoreSizes_data()
     {

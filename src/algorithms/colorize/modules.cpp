@@ -21,9 +21,18 @@ QString modelFilePath(const QString &name)
     return AppPaths::dataRoot() + QStringLiteral("/models/") + name;
 }
 
+QString moduleFileIn(const QString &programFolder, const QString &name)
+{
+    const QDir folder(programFolder);
+    const QString beside = folder.absoluteFilePath(name);
+    if (QFileInfo::exists(beside))
+        return QDir::cleanPath(beside);
+    return QDir::cleanPath(folder.absoluteFilePath(QStringLiteral("../") + QStringLiteral(TESSALY_LIBDIR) +
+                                                  QStringLiteral("/tessaly/modules/") + name));
+}
+
 QString moduleFilePath(const QString &name)
 {
-    QString folder = QCoreApplication::applicationDirPath();
     const QString switched = qEnvironmentVariable(ModuleNames::FolderSwitch);
     if (!switched.isEmpty()) {
         static std::atomic<bool> logged{false};
@@ -32,9 +41,9 @@ QString moduleFilePath(const QString &name)
             TLOG_INFO << ModuleNames::FolderSwitch << (usable ? "is set: modules are taken from" : "is not absolute, ignored:")
                       << switched;
         if (usable)
-            folder = switched;
+            return QDir::cleanPath(switched + QLatin1Char('/') + name);
     }
-    return QDir::cleanPath(folder + QLatin1Char('/') + name);
+    return moduleFileIn(QCoreApplication::applicationDirPath(), name);
 }
 
 bool loadModule(QLibrary &library, const QString &name)

@@ -9,8 +9,13 @@ class QLibrary;
 // the file, else "models" in the shipped data.
 QString modelFilePath(const QString &name);
 
-// Absolute path of a module or program beside the editor (or in the test folder switch).
+// Absolute path of a module or program of the editor: in the folder switch when it is set,
+// else moduleFileIn the editor's folder.
 QString moduleFilePath(const QString &name);
+
+// Beside the editor in programFolder when the file is there (a build or a copied folder),
+// else in the installed editor's own module folder, which lies off the command search path.
+QString moduleFileIn(const QString &programFolder, const QString &name);
 
 // Loads the named module by absolute path into library; logs and returns false on failure.
 // The library is never unloaded.
