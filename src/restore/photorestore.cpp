@@ -423,7 +423,7 @@ cv::Mat damageMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, con
     const int count = cv::connectedComponentsWithStats(found, labels, stats, centroids, 8, CV_32S);
     cv::Mat busy;
     cv::integral(weak / 255, busy, CV_32S);
-    const int dust = m.dustSize * k;
+    const int dust = int(m.dustSize * float(k));
     std::vector<uint8_t> speck(size_t(count), 0);
     for (int i = 1; i < count; ++i) {
         const int *st = stats.ptr<int>(i);

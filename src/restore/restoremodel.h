@@ -33,7 +33,7 @@ struct Model
     float lineCover = 0.7f;
     int lineDirections = 16;
     float edgeStep = 0.5f;
-    int dustSize = 2;
+    float dustSize = 1.5f;
     float dustCalm = 1.0f;
     int maskGrow = 1;
     // Filling: radius and method (0 Telea, 1 Navier-Stokes).

@@ -286,8 +286,8 @@ private slots:
 
 private:
     static constexpr double MinGainInside = 3.0;
-    static constexpr double MaxLossOutside = 4.5;
-    static constexpr double MinCleanPsnr = 35.0;
+    static constexpr double MaxLossOutside = 4.0;
+    static constexpr double MinCleanPsnr = 37.0;
 };
 
 QTEST_MAIN(TestPhotoRestore)
