@@ -1,0 +1,25 @@
+// A text style file as the style loader reads it from the user's style folder: size
+// check, JSON, the label record and the preview drawn over the style's background.
+#define FUZZ_WIDGETS
+#include "fuzzfile.h"
+
+#include "labelpresetloader.h"
+
+namespace {
+// The loader's pass, run on this thread.
+struct Loader : LabelPresetLoader {
+    using LabelPresetLoader::run;
+};
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const QString path = QDir(LabelPresetLoader::userFolder()).filePath(QStringLiteral("1.json"));
+    if (!FuzzFile::writeTo(path, data, size))
+        return 0;
+    Loader loader;
+    loader.run();
+    if (loader.previews.size() != loader.styles.size() || loader.styles.size() > 1)
+        __builtin_trap();
+    return 0;
+}
