@@ -22,7 +22,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto ReportInterval = std::chrono::milliseconds(250);
+// Tiles of large photos are larger: their margins grow with the kernel.
 constexpr int TileSide = 512;
+constexpr int LargeTileSide = 1024;
+constexpr int LargePhotoSide = 2048;
 constexpr int StatsRows = 64;
 // Pixels fainter than this share of the lowest damage contrast never join a damage.
 constexpr float FaintShare = 0.7f;
@@ -490,6 +493,8 @@ void restoreTile(const uint8_t *src, uint8_t *dst, int width, const cv::Rect &ou
         }
     }
     const cv::Mat mask = damageMask(lum, chroma, p, m);
+    if (workers.stopped())
+        return;
     cv::Mat filled = image;
     if (cv::countNonZero(mask) > 0)
         cv::inpaint(image, mask, filled, m.inpaintRadius, m.inpaintMethod == 1 ? cv::INPAINT_NS : cv::INPAINT_TELEA);
@@ -573,11 +578,12 @@ bool restore(const unsigned char *source, unsigned char *destination, int width,
     });
     if (ok) {
         const Plan plan = makePlan(survey, model, width, height, run.scratchesSize);
-        const int columns = (width + TileSide - 1) / TileSide;
-        const int rows = (height + TileSide - 1) / TileSide;
+        const int side = std::max(width, height) > LargePhotoSide ? LargeTileSide : TileSide;
+        const int columns = (width + side - 1) / side;
+        const int rows = (height + side - 1) / side;
         ok = workers.runAll(columns * rows, 10, 100, [&](int i) {
-            const cv::Rect out((i % columns) * TileSide, (i / columns) * TileSide, 0, 0);
-            const cv::Rect outRect(out.x, out.y, std::min(TileSide, width - out.x), std::min(TileSide, height - out.y));
+            const cv::Rect out((i % columns) * side, (i / columns) * side, 0, 0);
+            const cv::Rect outRect(out.x, out.y, std::min(side, width - out.x), std::min(side, height - out.y));
             const cv::Rect inRect = cv::Rect(outRect.x - plan.margin, outRect.y - plan.margin,
                                              outRect.width + 2 * plan.margin, outRect.height + 2 * plan.margin) &
                                     cv::Rect(0, 0, width, height);
