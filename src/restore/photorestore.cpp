@@ -341,7 +341,8 @@ cv::Mat lineCover(const cv::Mat &map, int length, int directions, cv::Mat &direc
 // border of two regions, or lies alone in a calm neighbourhood as a speck (dust), is kept:
 // the thin structures of the photo itself are mostly short, belong to a texture or outline
 // an object.
-cv::Mat damageMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, const Model &m)
+// Empty when the run stops on the way.
+cv::Mat damageMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, const Model &m, const Workers &workers)
 {
     const int k = p.kernel;
     const cv::Mat element = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(k, k));
@@ -353,6 +354,8 @@ cv::Mat damageMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, con
     cv::Mat energy;
     cv::blur(response, energy, cv::Size(p.energyWindow, p.energyWindow), cv::Point(-1, -1), cv::BORDER_REFLECT);
 
+    if (workers.stopped())
+        return cv::Mat();
     // The photo without its thin bright and dark structures, smoothed: its range around a
     // pixel is high beside outlines, and it tells the two sides of a line apart.
     cv::Mat background;
@@ -385,6 +388,8 @@ cv::Mat damageMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, con
     cv::dilate(strong, found, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(5, 5)));
     found = (found & weak) | strong;
 
+    if (workers.stopped())
+        return cv::Mat();
     // Long lines, looked for on a grid a few pixels coarse (a pixel of it is set where a
     // little of it was found), a pixel's slack either side for gentle curves.
     const int step = std::max(1, int(LineGridShare * k));
@@ -421,6 +426,8 @@ cv::Mat damageMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, con
         }
     }
 
+    if (workers.stopped())
+        return cv::Mat();
     // Specks: small pieces with few other thin structures within a kernel around them.
     cv::Mat labels, stats, centroids;
     const int count = cv::connectedComponentsWithStats(found, labels, stats, centroids, 8, CV_32S);
@@ -492,7 +499,7 @@ void restoreTile(const uint8_t *src, uint8_t *dst, int width, const cv::Rect &ou
                 o[x] = uint8_t(std::max({q[3 * x], q[3 * x + 1], q[3 * x + 2]}) - std::min({q[3 * x], q[3 * x + 1], q[3 * x + 2]}));
         }
     }
-    const cv::Mat mask = damageMask(lum, chroma, p, m);
+    const cv::Mat mask = damageMask(lum, chroma, p, m, workers);
     if (workers.stopped())
         return;
     cv::Mat filled = image;

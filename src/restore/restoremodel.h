@@ -37,7 +37,7 @@ struct Model
     float dustCalm = 1.0f;
     int maskGrow = 1;
     // Filling: radius and method (0 Telea, 1 Navier-Stokes).
-    int inpaintRadius = 3;
+    int inpaintRadius = 5;
     int inpaintMethod = 0;
     // Grain: luminance denoising strength times the measured grain, up to a limit; windows.
     float denoiseStrength = 1.0f;

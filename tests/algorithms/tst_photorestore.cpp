@@ -221,7 +221,7 @@ private slots:
         m.inpaintRadius = 17;
         std::string error;
         QCOMPARE(PhotoRestore::loadModel(QFile::encodeName(path).toStdString(), m, error), valid);
-        QCOMPARE(m.inpaintRadius, valid ? 3 : 17);
+        QCOMPARE(m.inpaintRadius, valid ? 5 : 17);
         QCOMPARE(error.empty(), valid);
     }
 
@@ -286,8 +286,8 @@ private slots:
 
 private:
     static constexpr double MinGainInside = 3.0;
-    static constexpr double MaxLossOutside = 4.0;
-    static constexpr double MinCleanPsnr = 37.0;
+    static constexpr double MaxLossOutside = 3.5;
+    static constexpr double MinCleanPsnr = 38.0;
 };
 
 QTEST_MAIN(TestPhotoRestore)
