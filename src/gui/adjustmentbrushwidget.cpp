@@ -230,8 +230,9 @@ void AdjustmentBrushWidget::buildForm()
     for (LabelSpinBox *box : {ui.featherSpinBox, ui.opacitySpinBox, ui.featherRSpinBox})
         box->setSuffix(QString());
     ui.labelProcessing = label(basic, "labelProcessing", tr("Processing"));
-    g->addWidget(ui.labelProcessing, 5, 0);
+    // The sides sit on the line under their label, so longer (translated) names leave the columns alone.
     auto *sides = new QGridLayout;
+    sides->addWidget(ui.labelProcessing, 0, 0, 1, 2);
     ui.radioButtonIn = new QRadioButton(tr("Inside"), basic);
     ui.radioButtonIn->setObjectName(QStringLiteral("radioButtonIn"));
     ui.radioButtonOut = new QRadioButton(tr("Outside"), basic);
@@ -239,9 +240,9 @@ void AdjustmentBrushWidget::buildForm()
     ui.radioButtonOut->setChecked(true);
     for (QRadioButton *b : {ui.radioButtonIn, ui.radioButtonOut})
         b->setFixedHeight(28);
-    sides->addWidget(ui.radioButtonIn, 0, 0);
-    sides->addWidget(ui.radioButtonOut, 0, 1);
-    g->addLayout(sides, 5, 2, 1, 2);
+    sides->addWidget(ui.radioButtonIn, 1, 0);
+    sides->addWidget(ui.radioButtonOut, 1, 1);
+    g->addLayout(sides, 5, 0, 1, 4);
     ui.widget_2 = new QWidget(basic);
     ui.widget_2->setObjectName(QStringLiteral("widget_2"));
     ui.widget_2->setFixedHeight(9);

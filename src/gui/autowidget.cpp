@@ -65,6 +65,14 @@ AutoWidget::AutoWidget(QWidget *parent)
     curvesCheckBox = box("curvesCheckBox", tr("Auto curves"), 5);
     vibranceCheckBox = box("vibranceCheckBox", tr("Auto vibrance"), 6);
     grid->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 7, 0);
+    // A longer (translated) entry widens the box; the line and the close button follow.
+    const int growth = qMax(0, grid->sizeHint().width() - layoutWidget->width());
+    if (growth > 0) {
+        resize(width() + growth, height());
+        layoutWidget->resize(layoutWidget->width() + growth, layoutWidget->height());
+        line_2->resize(line_2->width() + growth, line_2->height());
+        autoCloseButton->move(autoCloseButton->x() + growth, autoCloseButton->y());
+    }
 
     setTabOrder(autoCloseButton, exposureCheckBox);
     setTabOrder(exposureCheckBox, contrastCheckBox);

@@ -214,6 +214,8 @@ void BasicCorrectionWidget::buildForm()
     wb->setContentsMargins(0, 8, 0, 8);
     auto *wbLabel = new QLabel(tr("Choose white balance point"), wb_widget);
     wbLabel->setObjectName(QStringLiteral("label"));
+    // A longer (translated) text wraps, so the picker stays beside it.
+    wbLabel->setWordWrap(true);
     wb->addWidget(wbLabel);
     pushButton = iconButton(wb_widget, "pushButton", ":/svg/resources/icons/svg/pipette.svg", QSize(18, 18),
                             QSize(34, 34));

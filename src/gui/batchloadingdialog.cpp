@@ -83,6 +83,8 @@ void BatchLoadingDialog::buildForm()
     ui.gridLayout = new QGridLayout(ui.widget);
     ui.gridLayout->setObjectName(QStringLiteral("gridLayout"));
     ui.gridLayout->setSpacing(10);
+    // The row is only 31 px high: no margin above or below the percentage.
+    ui.gridLayout->setContentsMargins(9, 0, 9, 0);
     ui.progressBar = new QProgressBar(ui.widget);
     ui.progressBar->setObjectName(QStringLiteral("progressBar"));
     ui.progressBar->setRange(0, 100);

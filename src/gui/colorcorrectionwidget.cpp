@@ -223,11 +223,12 @@ void ColorCorrectionWidget::buildForm()
     colorCheckBox->setObjectName(QStringLiteral("colorCheckBox"));
     lightCheckBox = new QCheckBox(tr("Light"), contents);
     lightCheckBox->setObjectName(QStringLiteral("lightCheckBox"));
-    grid12->addWidget(correctionLabel, 0, 0);
-    grid12->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 1);
-    grid12->addWidget(colorCheckBox, 0, 2);
-    grid12->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 3);
-    grid12->addWidget(lightCheckBox, 0, 4);
+    // The boxes sit on the line under their label, so a long (translated) label leaves them room.
+    grid12->addWidget(correctionLabel, 0, 0, 1, 4);
+    grid12->addWidget(colorCheckBox, 1, 0);
+    grid12->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 1);
+    grid12->addWidget(lightCheckBox, 1, 2);
+    grid12->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 3);
     grid3->addLayout(grid12, 1, 0);
     m_basic = new BasicCorrectionWidget(contents);
     m_basic->setObjectName(QStringLiteral("basicCorrectionWidget"));

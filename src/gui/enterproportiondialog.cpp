@@ -15,7 +15,7 @@ void EnterProportionDialog::Form::setupUi(QDialog *dialog)
     dialog->setWindowTitle(EnterProportionDialog::tr("Enter proportions"));
     dialog->resize(296, 89);
     dialog->setMinimumSize(296, 89);
-    dialog->setMaximumSize(296, 91);
+    dialog->setMaximumHeight(91);
     auto *grid = new QGridLayout(dialog);
     auto *inner = new QGridLayout;
     inner->setColumnStretch(1, 1);
@@ -51,6 +51,9 @@ void EnterProportionDialog::Form::setupUi(QDialog *dialog)
     buttons->addWidget(completeButton);
     buttons->addWidget(cancelButton);
     grid->addLayout(buttons, 1, 0);
+    // The design width at least; longer (translated) texts widen it.
+    dialog->setMinimumWidth(qMax(296, grid->sizeHint().width()));
+    dialog->resize(dialog->minimumWidth(), 89);
 }
 
 EnterProportionDialog::EnterProportionDialog(QWidget *parent)

@@ -115,6 +115,7 @@ SliderRow sliderRow(QWidget *parent, QGridLayout *grid, int row, const QString &
                     const char *name)
 {
     auto *text = new QLabel(label, parent);
+    text->setWordWrap(true);
     grid->addWidget(text, row, 0, 1, 3);
     Slider *slider = centred ? static_cast<Slider *>(new SubCenterSlider(parent)) : new SubSlider(parent);
     slider->setObjectName(QLatin1String(name) + QLatin1String("Slider"));
@@ -250,9 +251,12 @@ void FgExtractWidget::buildForm()
     ui.s1EraserRadioButton = brushButton(ui.step1, tr("Eraser"), QStringLiteral(":/resources/icons/24/bxExtract (3).png"),
                                          "s1EraserRadioButton");
     ui.s1FgRadioButton->setChecked(true);
-    g1->addWidget(ui.s1FgRadioButton, 1, 0);
-    g1->addWidget(ui.s1BgRadioButton, 1, 1);
-    g1->addWidget(ui.s1EraserRadioButton, 1, 2);
+    // Three brushes side by side do not fit the panel: the eraser goes under the other two.
+    auto *brushes = new QGridLayout;
+    brushes->addWidget(ui.s1FgRadioButton, 0, 0);
+    brushes->addWidget(ui.s1BgRadioButton, 0, 1);
+    brushes->addWidget(ui.s1EraserRadioButton, 1, 0);
+    g1->addLayout(brushes, 1, 0, 1, 3);
     SliderRow r = sliderRow(ui.step1, g1, 2, tr("Brush size"), 1, 100, false, "s1BrushSize");
     ui.s1BrushSizeSlider = r.slider, ui.s1BrushSizeSpinBox = r.spin;
     r = sliderRow(ui.step1, g1, 4, tr("Edge smooth"), 0, 100, false, "s1EdgeSmooth");
@@ -369,6 +373,7 @@ void FgExtractWidget::buildForm()
     buttons->addStretch(1);
     buttons->addWidget(ui.cancelButton);
     top->addLayout(buttons);
+    top->addStretch(1);
     showCatalogue(false);
 }
 
@@ -770,6 +775,9 @@ void FgExtractWidget::showCatalogue(bool show)
         ui.scrollArea->setHintHeight(show ? -1 : 255);
         ui.scrollArea->setMaximumHeight(show ? 99999 : 255);
     }
+    // Without the catalogue the room left over goes under the buttons.
+    if (auto *top = qobject_cast<QBoxLayout *>(layout()))
+        top->setStretch(top->count() - 1, show ? 0 : 1);
     for (QLayout *l : {layout(), ui.step3->layout(), ui.scrollArea->widget()->layout()})
         if (l)
             l->invalidate();

@@ -74,12 +74,13 @@ GeometryWidget::GeometryWidget(QWidget *parent)
     flipHButton = checkBox(contents, "flipHButton", tr("horizontal"), false);
     flipVButton = checkBox(contents, "flipVButton", tr("vertical"), false);
     flips->addItem(new QSpacerItem(20, 3, QSizePolicy::Minimum, QSizePolicy::Fixed), 0, 2);
-    flips->addWidget(flipLabel, 1, 0);
-    flips->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 1);
-    flips->addWidget(flipHButton, 1, 2);
-    flips->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 3);
-    flips->addWidget(flipVButton, 1, 4);
-    flips->addItem(new QSpacerItem(20, 3, QSizePolicy::Minimum, QSizePolicy::Fixed), 2, 2);
+    // The boxes sit on the line under their label, so a long (translated) label leaves them room.
+    flips->addWidget(flipLabel, 1, 0, 1, 5);
+    flips->addWidget(flipHButton, 2, 0);
+    flips->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 2, 1);
+    flips->addWidget(flipVButton, 2, 2);
+    flips->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 2, 3);
+    flips->addItem(new QSpacerItem(20, 3, QSizePolicy::Minimum, QSizePolicy::Fixed), 3, 2);
     grid->addLayout(flips, 7, 0, 1, 3);
     grid->addWidget(sunkenLine(contents, "line"), 8, 0, 1, 3);
     constrainCropCheckBox = checkBox(contents, "constrainCropCheckBox", tr("Constrain crop"), true);

@@ -156,12 +156,13 @@ void LutWidget::Form::setupUi(QWidget *panel)
     promo->setContentsMargins(10, 0, 10, 0);
     widgetExtensions = new QWidget(widget);
     widgetExtensions->setObjectName(QStringLiteral("widgetExtensions"));
-    widgetExtensions->setFixedHeight(60);
     widgetExtensions->setMaximumWidth(QWIDGETSIZE_MAX);
     promo->addWidget(widgetExtensions);
     const PromotionRow row =
         buildPromotionRow(widgetExtensions, LutWidget::tr("Ready-made presets to correct color problems in old photos"),
                           LutWidget::tr("Get"));
+    // The design height; a longer (translated) text makes it taller.
+    growWithText(row, widgetExtensions, 60);
     label = row.label;
     getButton = row.getButton;
     extensionsCloseButton = row.closeButton;

@@ -244,10 +244,16 @@ void MainWindow::showEvent(QShowEvent *event)
     if (!pendingFile.isEmpty())
         argumentTimer.start();
     firstShowDone = true;
-    menuBar()->adjustSize();
-    // The function search sits right of the last menu title.
-    if (searchWidget)
-        searchWidget->move(menuBar()->sizeHint().width(), 4);
+    // The function search sits right of the last menu title, its whole height inside the menu bar.
+    if (searchWidget) {
+        const int height = searchWidget->sizeHint().height();
+        menuBar()->setMinimumHeight(height + 2);
+        menuBar()->adjustSize();
+        searchWidget->setGeometry(menuBar()->sizeHint().width(), (menuBar()->height() - height) / 2, searchWidget->width(),
+                                  height);
+    } else {
+        menuBar()->adjustSize();
+    }
 }
 
 void MainWindow::openFileArgument()

@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QSpacerItem>
 
 namespace {
@@ -161,6 +163,22 @@ ModePanel::ModePanel(QWidget *parent)
         b->setStyleSheet(middleStyleSheet);
     ui->decorButton->setStyleSheet(rightStyleSheet);
     ui->pluginButton->setStyleSheet(rightStyleSheet);
+
+    // The design widths; a name that does not fit in its button's contents widens the button by the difference.
+    const QList<QPushButton *> named{ui->improvementsButton, ui->compositionButton, ui->retouchButton, ui->effectsButton,
+                                     ui->decorButton,        ui->pluginButton,      ui->saveButton,    ui->printButton,
+                                     ui->scanButton};
+    for (QPushButton *b : named) {
+        QStyleOptionButton option;
+        option.initFrom(b);
+        option.text = b->text();
+        option.icon = b->icon();
+        option.iconSize = b->iconSize();
+        const int room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b).width();
+        const int need = b->fontMetrics().horizontalAdvance(b->text()) + (b->icon().isNull() ? 0 : b->iconSize().width() + 4);
+        if (need > room)
+            b->setFixedWidth(b->width() + need - room);
+    }
 
     ui->pluginButton->hide();
     ui->colorizeButton->hide();

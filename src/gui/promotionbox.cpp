@@ -1,11 +1,42 @@
 #include "gui/promotionbox.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QVBoxLayout>
+
+namespace {
+// Gives the box the design height, or the height its wrapped label needs at its width when that is more.
+class WrappedHeight : public QObject
+{
+public:
+    WrappedHeight(QWidget *box, int designHeight) : QObject(box), m_box(box), m_designHeight(designHeight) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            auto *label = static_cast<QLabel *>(watched);
+            const int height = qMax(m_designHeight, label->heightForWidth(label->width()));
+            if (height != m_box->height())
+                m_box->setFixedHeight(height);
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_box;
+    int m_designHeight;
+};
+} // namespace
+
+void growWithText(const PromotionRow &row, QWidget *box, int designHeight)
+{
+    box->setFixedHeight(designHeight);
+    row.label->installEventFilter(new WrappedHeight(box, designHeight));
+}
 
 PromotionRow buildPromotionRow(QWidget *extensions, const QString &text, const QString &getText)
 {

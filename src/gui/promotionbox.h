@@ -17,3 +17,5 @@ struct PromotionRow {
 
 // Builds the row on extensions with already translated texts.
 PromotionRow buildPromotionRow(QWidget *extensions, const QString &text, const QString &getText);
+// Keeps box at designHeight, taller when the row's wrapped text needs more.
+void growWithText(const PromotionRow &row, QWidget *box, int designHeight);

@@ -71,6 +71,8 @@ FeedbackDialog::FeedbackDialog(QWidget *parent)
     // A missing picture leaves its widget empty.
     m_top.load(QStringLiteral(":/resources/feedback/Top.png"));
     m_topWidget->setImage(&m_top, QPoint(0, 0), true);
+    const int growth = FormParts::growToText(label, {m_feedbackButton, m_futureButton, line, m_checkBox, m_closeButton});
+    resize(width(), height() + growth);
     const QImage icon(QStringLiteral(":/resources/icon.ico"));
     if (!icon.isNull())
         m_icon = icon.scaled(m_iconWidget->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);

@@ -91,6 +91,7 @@ SocialDialog::SocialDialog(QWidget *parent)
                             static_cast<QWidget *>(channel), static_cast<QWidget *>(join),
                             static_cast<QWidget *>(m_vkButton), static_cast<QWidget *>(m_ytButton)})
         FormParts::setPixelSize(widget, 14);
+    FormParts::growToText(text, {join});
 }
 
 SocialDialog::~SocialDialog() { m_widget->setImage(nullptr, QPoint(0, 0), false); }

@@ -121,7 +121,8 @@ private slots:
         QVERIFY(f.previewWidget->width() >= 290);
         QCOMPARE(f.previewWidget->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QVERIFY(f.previewWidget->isWrapping());
-        QCOMPARE(f.widgetExtensions->height(), 60);
+        // The design height, more when the text needs it.
+        QVERIFY(f.widgetExtensions->height() >= 60 && f.widgetExtensions->height() <= 62);
         QCOMPARE(f.widget->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
         QCOMPARE(f.getButton->size(), QSize(109, 30));
         QVERIFY2(f.label->isVisible() && f.label->width() > 100, qPrintable(QString::number(f.label->width())));

@@ -179,7 +179,9 @@ private slots:
         QVERIFY(badge);
         QVERIFY(plugin->isHidden());
         QCOMPARE(panel.modeButtonsRect(), QRect(first->geometry().topLeft(), text->geometry().bottomRight()));
-        QCOMPARE(panel.modeButtonsRect().width(), 120 + 125 + 120 + 120 + 120);
+        // The design width, more when the name needs it.
+        QVERIFY(first->width() >= 120);
+        QCOMPARE(panel.modeButtonsRect().width(), first->width() + 125 + 120 + 120 + 120);
         panel.onShowNewPlugin();
         QVERIFY(badge->isHidden());
 
@@ -187,7 +189,7 @@ private slots:
         QApplication::sendPostedEvents();
         panel.layout()->activate();
         QCOMPARE(panel.modeButtonsRect(), QRect(first->geometry().topLeft(), plugin->geometry().bottomRight()));
-        QCOMPARE(panel.modeButtonsRect().width(), 120 + 125 + 120 + 120 + 120 + 120);
+        QCOMPARE(panel.modeButtonsRect().width(), first->width() + 125 + 120 + 120 + 120 + 120);
         panel.onShowNewPlugin();
         QVERIFY(!badge->isHidden());
         panel.hideNewPlugin();

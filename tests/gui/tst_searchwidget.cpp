@@ -146,7 +146,10 @@ private slots:
         QVERIFY(search);
         QCOMPARE(Engine::instance()->searchWidget(), search);
         QCOMPARE(search->parentWidget(), window->form()->menubar);
-        QCOMPARE(search->pos(), QPoint(window->menuBar()->sizeHint().width(), 4));
+        // Right of the last menu title, its whole height inside the menu bar.
+        QCOMPARE(search->x(), window->menuBar()->sizeHint().width());
+        QVERIFY(window->menuBar()->rect().contains(search->geometry()));
+        QVERIFY(search->height() >= search->sizeHint().height());
         QCOMPARE(search->width(), SearchWidget::LineWidth);
         QVERIFY(!search->isEnabled());
         QVERIFY(frame.openPhoto());
