@@ -1,0 +1,393 @@
+// The whole interface in English, French, German and Italian at 1440 x 900 and 1280 x 720,
+// through the real main window under X: the start screen, every page and tool panel with each
+// of its tabs, and the editor's dialogs. Nothing may show less text than it holds (a label,
+// button, tab or placeholder smaller than its text needs, or cut off by its parent), no panel
+// may need a horizontal scroll bar, no icon may name a missing resource. Screenshots go to the folder
+// named by TESSALY_SCREENSHOTS, else to a kept folder in the temporary folder.
+// test-labels: gl
+// test-sources: ../support/toolframeharness.cpp
+#include "engine.h"
+#include "gui/aboutdialog.h"
+#include "gui/addtextpresetdialog.h"
+#include "gui/autowidget.h"
+#include "gui/batchloadingdialog.h"
+#include "gui/batchopendialog.h"
+#include "gui/colordialog.h"
+#include "gui/debugwidget.h"
+#include "gui/enterproportiondialog.h"
+#include "gui/enterstrdialog.h"
+#include "gui/loadingdialog.h"
+#include "gui/mainwindowform.h"
+#include "gui/preferenceswidget.h"
+#include "gui/rawpresetwidget.h"
+#include "gui/resizedialog.h"
+#include "gui/savedialog.h"
+#include "gui/yesnodialog.h"
+#include "online/feedbackdialog.h"
+#include "online/socialdialog.h"
+#include "online/socialpoll.h"
+#include "online/updatewidget.h"
+#include "tutorial/mediainfodialog.h"
+#include "toolframeharness.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyleOptionButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSettings>
+#include <QStackedLayout>
+#include <QStyleOptionFrame>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using ToolFrameHarness::Frame;
+
+namespace {
+
+// The size a tab asks for with its whole text.
+struct TabBarSizes : QTabBar
+{
+    using QTabBar::tabSizeHint;
+};
+
+// Screenshots go to the folder named by TESSALY_SCREENSHOTS, else to a kept folder in the temporary folder.
+QString screenFolder()
+{
+    static const QString folder = [] {
+        const QString named = qEnvironmentVariable("TESSALY_SCREENSHOTS");
+        if (!named.isEmpty()) {
+            QDir().mkpath(named);
+            return QDir(named).absolutePath();
+        }
+        QTemporaryDir temporary(QDir::temp().filePath(QStringLiteral("tessaly-interface-XXXXXX")));
+        temporary.setAutoRemove(false);
+        return temporary.path();
+    }();
+    return folder;
+}
+
+// The resources that a style sheet names and that are not there.
+QStringList missingSheetResources(const QString &sheet)
+{
+    QStringList missing;
+    static const QRegularExpression url(QStringLiteral(R"(url\(\s*["']?(?:qrc)?(:/[^"')]+)["']?\s*\))"));
+    for (auto m = url.globalMatch(sheet); m.hasNext();) {
+        const QString path = m.next().captured(1);
+        if (!QFile::exists(path))
+            missing << path;
+    }
+    return missing;
+}
+
+// Where a widget sits, for the failure list: class and name of it and its named ancestors.
+QString placeOf(const QWidget *w)
+{
+    QStringList parts;
+    for (const QObject *o = w; o; o = o->parent())
+        if (!o->objectName().isEmpty() && !o->objectName().startsWith(QLatin1String("qt_")))
+            parts.prepend(o->objectName());
+    return QLatin1String(w->metaObject()->className()) + QLatin1Char(' ') + parts.join(QLatin1Char('/'));
+}
+
+bool insideDeveloperPanel(const QWidget *w)
+{
+    for (const QObject *o = w; o; o = o->parent())
+        if (qobject_cast<const DebugWidget *>(o))
+            return true;
+    return false;
+}
+
+// Whether the part of w that its ancestors show (up to its window, a scrolled viewport
+// excepted) is all of it.
+bool cutByParents(const QWidget *w)
+{
+    QRect r = w->rect();
+    const QWidget *child = w;
+    for (const QWidget *p = w->parentWidget(); p && !child->isWindow(); child = p, p = p->parentWidget()) {
+        r.translate(child->pos());
+        if (qobject_cast<const QAbstractScrollArea *>(p ? p->parentWidget() : nullptr)
+            && static_cast<const QAbstractScrollArea *>(p->parentWidget())->viewport() == p)
+            return false; // scrolled content may leave the viewport
+        if (!p->rect().contains(r))
+            return true;
+    }
+    return false;
+}
+
+QString shown(const QString &text) { return QString(text).remove(QLatin1Char('&')).replace(QLatin1Char('\n'), QLatin1Char(' ')); }
+
+// Every visible text of root's tree that shows less than it holds, and every panel scroll box
+// that needs a horizontal scroll bar.
+QStringList clippedTexts(const QWidget *root)
+{
+    QStringList found;
+    QList<const QWidget *> widgets{root};
+    for (const QWidget *w : root->findChildren<QWidget *>())
+        widgets << w;
+    for (const QWidget *w : widgets) {
+        if (!w->isVisible() || w->width() <= 0 || w->height() <= 0 || insideDeveloperPanel(w) || w->window() != root->window())
+            continue;
+        const QString place = placeOf(w);
+        for (const QString &path : missingSheetResources(w->styleSheet()))
+            found << QStringLiteral("%1: style names missing resource %2").arg(place, path);
+        if (const auto *button = qobject_cast<const QAbstractButton *>(w))
+            if (!button->icon().isNull() && button->icon().pixmap(button->iconSize()).isNull())
+                found << QStringLiteral("%1: icon draws nothing").arg(place);
+        if (const auto *label = qobject_cast<const QLabel *>(w)) {
+            if (label->text().trimmed().isEmpty() || (label->pixmap() && !label->pixmap()->isNull()) || label->movie())
+                continue;
+            const QString text = shown(label->text());
+            if (label->wordWrap()) {
+                const int need = label->heightForWidth(label->width());
+                if (need > label->height() + 1)
+                    found << QStringLiteral("%1 \"%2\": needs %3 px height, has %4").arg(place, text).arg(need).arg(label->height());
+            } else {
+                const QSize need = label->sizeHint();
+                if (need.width() > label->width() || need.height() > label->height() + 2)
+                    found << QStringLiteral("%1 \"%2\": needs %3 x %4, has %5 x %6")
+                                 .arg(place, text)
+                                 .arg(need.width())
+                                 .arg(need.height())
+                                 .arg(label->width())
+                                 .arg(label->height());
+            }
+            if (cutByParents(label))
+                found << QStringLiteral("%1 \"%2\": cut by its parent").arg(place, text);
+        } else if (const auto *button = qobject_cast<const QAbstractButton *>(w)) {
+            if (button->text().trimmed().isEmpty())
+                continue;
+            const QString text = shown(button->text());
+            QSize need = button->sizeHint();
+            QSize have = button->size();
+            if (const auto *push = qobject_cast<const QPushButton *>(button)) {
+                // A push button's style asks for more than its text needs: its text and icon against its contents.
+                QStyleOptionButton option;
+                option.initFrom(push);
+                option.text = push->text();
+                option.icon = push->icon();
+                option.iconSize = push->iconSize();
+                const QRect contents = push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push);
+                const QFontMetrics metrics = push->fontMetrics();
+                need = QSize(metrics.horizontalAdvance(text) + (push->icon().isNull() ? 0 : push->iconSize().width() + 4),
+                             metrics.height());
+                have = contents.size();
+            } else {
+                // A check box or radio button: its width; its indicator may be taller than the box.
+                need.setHeight(button->fontMetrics().height());
+            }
+            if (need.width() > have.width() || need.height() > have.height() + 2)
+                found << QStringLiteral("%1 \"%2\": needs %3 x %4, has %5 x %6")
+                             .arg(place, text)
+                             .arg(need.width())
+                             .arg(need.height())
+                             .arg(have.width())
+                             .arg(have.height());
+            if (cutByParents(button))
+                found << QStringLiteral("%1 \"%2\": cut by its parent").arg(place, text);
+        } else if (const auto *bar = qobject_cast<const QTabBar *>(w)) {
+            for (int i = 0; i < bar->count(); ++i) {
+                if (!bar->isTabVisible(i))
+                    continue;
+                const QRect tab = bar->tabRect(i);
+                const QSize need = static_cast<const TabBarSizes *>(bar)->tabSizeHint(i);
+                const bool across = bar->shape() == QTabBar::RoundedWest || bar->shape() == QTabBar::RoundedEast
+                                    || bar->shape() == QTabBar::TriangularWest || bar->shape() == QTabBar::TriangularEast;
+                const int needLength = across ? need.height() : need.width();
+                const int length = across ? tab.height() : tab.width();
+                const QRect visible = tab.intersected(bar->rect());
+                if (needLength > length || visible != tab)
+                    found << QStringLiteral("%1 tab \"%2\": needs %3 px, has %4 (%5 shown)")
+                                 .arg(place, shown(bar->tabText(i)))
+                                 .arg(needLength)
+                                 .arg(length)
+                                 .arg(across ? visible.height() : visible.width());
+            }
+            if (cutByParents(bar))
+                found << QStringLiteral("%1: tab bar cut by its parent").arg(place);
+        } else if (const auto *edit = qobject_cast<const QLineEdit *>(w)) {
+            if (cutByParents(edit))
+                found << QStringLiteral("%1: line edit cut by its parent").arg(place);
+            if (!edit->text().isEmpty() || edit->placeholderText().isEmpty())
+                continue;
+            QStyleOptionFrame option;
+            option.initFrom(edit);
+            option.rect = edit->rect();
+            option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+            option.midLineWidth = 0;
+            option.state |= QStyle::State_Sunken;
+            option.features = QStyleOptionFrame::None;
+            QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+            contents = contents.marginsRemoved(edit->textMargins());
+            const QFontMetrics metrics = edit->fontMetrics();
+            // The line edit keeps 1 px above and below and 2 px at the sides of its contents.
+            const int needWidth = metrics.horizontalAdvance(edit->placeholderText()) + 4;
+            const int needHeight = metrics.height() + 2;
+            if (needWidth > contents.width() || needHeight > contents.height() + 2)
+                found << QStringLiteral("%1 placeholder \"%2\": needs %3 x %4, has %5 x %6")
+                             .arg(place, edit->placeholderText())
+                             .arg(needWidth)
+                             .arg(needHeight)
+                             .arg(contents.width())
+                             .arg(contents.height());
+        } else if (const auto *scroll = qobject_cast<const QScrollArea *>(w)) {
+            if (scroll->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOn && scroll->horizontalScrollBar()->maximum() > 0
+                && scroll->widget() && scroll->widget()->isVisible())
+                found << QStringLiteral("%1: needs a horizontal scroll bar (%2 px more)")
+                             .arg(place)
+                             .arg(scroll->horizontalScrollBar()->maximum());
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+class TestInterfaceFit : public QObject
+{
+    Q_OBJECT
+    QStringList m_failures;
+    QSet<QString> m_seen;
+    QString m_prefix;
+    int m_shots = 0;
+
+    void check(const QWidget *root, const QString &where)
+    {
+        QApplication::processEvents();
+        for (const QString &line : clippedTexts(root))
+            if (!m_seen.contains(line)) {
+                m_seen.insert(line);
+                m_failures << line + QStringLiteral("   [") + where + QLatin1Char(']');
+            }
+    }
+
+    void shoot(QWidget *widget, const QString &name)
+    {
+        QString file = name;
+        file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]+")), QStringLiteral("_"));
+        widget->grab().save(m_prefix + file + QStringLiteral(".png"));
+        ++m_shots;
+    }
+
+    void look(QWidget *root, const QString &where)
+    {
+        QApplication::processEvents();
+        check(root, where);
+        shoot(root, where);
+    }
+
+    // Each tab of each visible tab widget of root, checked and shot.
+    void lookAtTabs(QWidget *window, QWidget *root, const QString &where)
+    {
+        for (QTabWidget *tabs : root->findChildren<QTabWidget *>()) {
+            if (!tabs->isVisible() || insideDeveloperPanel(tabs))
+                continue;
+            const int first = tabs->currentIndex();
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (i == first || !tabs->isTabEnabled(i) || !tabs->tabBar()->isTabVisible(i))
+                    continue;
+                tabs->setCurrentIndex(i);
+                look(window, where + QLatin1Char('-') + tabs->objectName() + QString::number(i));
+            }
+            tabs->setCurrentIndex(first);
+        }
+    }
+
+private slots:
+    void everythingFits_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QSize>("size");
+        for (const char *language : {"en", "fr", "de", "it"})
+            for (const QSize size : {QSize(1440, 900), QSize(1280, 720)})
+                QTest::newRow(QStringLiteral("%1 %2x%3").arg(QLatin1String(language)).arg(size.width()).arg(size.height()).toLatin1())
+                    << QString::fromLatin1(language) << size;
+    }
+
+    void everythingFits()
+    {
+        QFETCH(QString, language);
+        QFETCH(QSize, size);
+        QSettings().setValue(QStringLiteral("lang"), language);
+        Engine::instance()->loadTranslators();
+        QCOMPARE(Engine::languageCode(), language);
+        m_failures.clear();
+        m_seen.clear();
+        m_prefix = screenFolder() + QStringLiteral("/%1-%2x%3-").arg(language).arg(size.width()).arg(size.height());
+
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        window->resize(size);
+        QTest::qWait(50);
+        QCOMPARE(window->size(), size);
+        look(window, QStringLiteral("start"));
+
+        QVERIFY(frame.openPhoto(QSize(1200, 800)));
+        int count = 0;
+        const ToolRoute *routes = toolRoutes(&count);
+        for (int i = 0; i < count; ++i) {
+            const ToolRoute &route = routes[i];
+            ToolPanel *panel = window->toolPanel(route.panel);
+            if (!panel)
+                continue;
+            QVERIFY(window->closeCurrMode(false));
+            window->enterTool(route.mode);
+            QTest::qWait(20);
+            if (window->controlLayout->currentWidget() != panel)
+                continue;
+            const QString where = QLatin1String(panelRowName(route.panel));
+            look(window, where);
+            lookAtTabs(window, panel, where);
+        }
+        QVERIFY(window->closeCurrMode(false));
+
+        // The editor's dialogs, made as their commands make them.
+        const QList<std::function<QWidget *()>> dialogs{
+            [&] { return new AboutDialog(window); },        [&] { return new ResizeDialog(window); },
+            [&] { return new SaveDialog(window); },         [&] { return new ColorDialog(window); },
+            [&] { return new PreferencesWidget(window); },  [&] { return new YesNoDialog(window); },
+            [&] { return new BatchOpenDialog(window); },    [&] { return new EnterStrDialog(window); },
+            [&] { return new AddTextPresetDialog(window); }, [&] { return new EnterProportionDialog(window); },
+            [&] { return new RawPresetWidget(window); },    [&] { return new FeedbackDialog(window); },
+            [&] { return new SocialDialog(window); },       [&] { return new SocialPoll(window); },
+            [&] { return new AutoWidget(window); },         [&] { return new LoadingDialog(window); },
+            [&] { return new BatchLoadingDialog(window); }, [&] { return new MediaInfoDialog(window); },
+            [&] { return new UpdateWidget(window); },
+        };
+        for (const auto &make : dialogs) {
+            std::unique_ptr<QWidget> dialog(make());
+            dialog->show();
+            // Some show only after a delay of their own or when there is something to say.
+            if (!QTest::qWaitForWindowExposed(dialog.get(), 500))
+                continue;
+            const QString where = QLatin1String(dialog->metaObject()->className());
+            look(dialog.get(), where);
+            lookAtTabs(dialog.get(), dialog.get(), where);
+            dialog->hide();
+        }
+        qInfo("%d screenshots in %s", m_shots, qPrintable(screenFolder()));
+        for (const QString &line : qAsConst(m_failures))
+            qWarning("clipped: %s", qPrintable(line));
+        QVERIFY2(m_failures.isEmpty(), qPrintable(QStringLiteral("%1 texts clipped").arg(m_failures.size())));
+    }
+
+    void cleanupTestCase()
+    {
+        QSettings().remove(QStringLiteral("lang"));
+        Engine::instance()->loadTranslators();
+    }
+};
+
+QTEST_MAIN(TestInterfaceFit)
+#include "tst_interfacefit.moc"
