@@ -29,16 +29,108 @@ constexpr int DialogDelayMs = 50;
 // Images up to this many pixels run G'MIC on one thread.
 constexpr size_t SmallImagePixels = size_t(512) * 512;
 
-inline float byteOf(float v) { return std::clamp(float(int(v)), 0.0f, 255.0f); }
+// The nearest level (cutting the fraction off would darken every pixel by half a level).
+inline float byteOf(float v) { return std::clamp(std::floor(v + 0.5f), 0.0f, 255.0f); }
 
-// One float plane per channel of an RGB888 image: channel k of pixel i at planes[k][i].
-void splitChannels(const QImage &image, float *const planes[3])
+// The haar command pads a side that is not a power of two with black and shifts the
+// plane round in cycles, so its edges meet. Planes go in out to powers of two with a
+// border of at least EdgePad pixels: the photo's plane less its fitted slope (whose
+// large coarse coefficients the thresholding would shrink, bending the light where
+// the border turns back), mirrored beyond its edges; the slope is added back after.
+constexpr int EdgePad = 16;
+
+int paddedSide(int n)
+{
+    int p = 1;
+    while (p < n + 2 * EdgePad)
+        p *= 2;
+    return p;
+}
+
+// Value at i of a line of n values mirrored out to full values: the first half of the
+// border mirrors the far end, the second half (which the cyclic shifts join to the
+// line's start) the near end.
+template <class At>
+inline float mirrored(int i, int n, int full, At at)
+{
+    if (i < n)
+        return at(i);
+    if (i < n + (full - n) / 2)
+        return at(std::max(0, 2 * n - 1 - i));
+    return at(std::min(n - 1, full - 1 - i));
+}
+
+// The plane a + b x + c y (x, y from the centre of the area it was fitted to).
+struct Slope
+{
+    float a = 0, b = 0, c = 0, cx = 0, cy = 0;
+    float at(int x, int y) const { return a + b * (float(x) - cx) + c * (float(y) - cy); }
+};
+
+// The slope that fits the values value(x, y) of a w x h area best.
+template <class Value>
+Slope fitSlope(int w, int h, Value value)
+{
+    Slope s;
+    s.cx = float(w - 1) / 2.0f;
+    s.cy = float(h - 1) / 2.0f;
+    double sum = 0, sumX = 0, sumY = 0;
+    for (int y = 0; y < h; ++y) {
+        double line = 0, lineX = 0;
+        for (int x = 0; x < w; ++x) {
+            const double v = value(x, y);
+            line += v;
+            lineX += v * (double(x) - double(s.cx));
+        }
+        sum += line;
+        sumX += lineX;
+        sumY += line * (double(y) - double(s.cy));
+    }
+    // Sums of the squared distances from the centre: h (w^3 - w) / 12 across, w (h^3 - h) / 12 down.
+    const double xx = double(h) * (double(w) * w * w - w) / 12.0, yy = double(w) * (double(h) * h * h - h) / 12.0;
+    s.a = float(sum / (double(w) * double(h)));
+    s.b = xx > 0 ? float(sumX / xx) : 0.0f;
+    s.c = yy > 0 ? float(sumY / yy) : 0.0f;
+    return s;
+}
+
+// Takes the slope off the w x h corner of a plane of rows stride long and stride x ph
+// values (the corner at origin in the slope's area) and mirrors the rest beyond it.
+void levelAndMirror(float *plane, int w, int h, int stride, int ph, const Slope &slope, const QPoint &origin = {})
+{
+    for (int y = 0; y < h; ++y) {
+        float *row = plane + size_t(y) * size_t(stride);
+        for (int x = 0; x < w; ++x)
+            row[x] -= slope.at(origin.x() + x, origin.y() + y);
+        for (int x = w; x < stride; ++x)
+            row[x] = mirrored(x, w, stride, [row](int i) { return row[i]; });
+    }
+    for (int y = h; y < ph; ++y) {
+        float *row = plane + size_t(y) * size_t(stride);
+        for (int x = 0; x < stride; ++x)
+            row[x] = mirrored(y, h, ph, [&](int i) { return plane[size_t(i) * size_t(stride) + size_t(x)]; });
+    }
+}
+
+// Levels and mirrors the planes of a whole image; the slopes to add back after.
+void levelAndMirror(float *const planes[3], int w, int h, int stride, int ph, Slope slopes[3])
+{
+    for (int k = 0; k < 3; ++k) {
+        const float *plane = planes[k];
+        slopes[k] = fitSlope(w, h, [plane, stride](int x, int y) { return plane[size_t(y) * size_t(stride) + size_t(x)]; });
+        levelAndMirror(planes[k], w, h, stride, ph, slopes[k]);
+    }
+}
+
+// One float plane per channel of an RGB888 image, rows stride long: channel k of pixel
+// (x, y) at planes[k][y * stride + x].
+void splitChannels(const QImage &image, float *const planes[3], int stride)
 {
     const int w = image.width();
     RowWorkers::run(image.height(), RowChunk, [&](int first, int last) {
         for (int y = first; y < last; ++y) {
             const uchar *row = image.constScanLine(y);
-            const size_t base = size_t(y) * size_t(w);
+            const size_t base = size_t(y) * size_t(stride);
             for (int x = 0; x < w; ++x)
                 for (int k = 0; k < 3; ++k)
                     planes[k][base + size_t(x)] = row[3 * x + k];
@@ -46,19 +138,19 @@ void splitChannels(const QImage &image, float *const planes[3])
     });
 }
 
-void joinChannels(const float *const planes[3], QImage &image)
+void joinChannels(const float *const planes[3], const Slope slopes[3], int stride, QImage &image)
 {
     const int w = image.width();
     // Detach once here: scanLine() on a shared image would detach in every worker.
     uchar *bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
+    const qsizetype imageStride = image.bytesPerLine();
     RowWorkers::run(image.height(), RowChunk, [&](int first, int last) {
         for (int y = first; y < last; ++y) {
-            uchar *row = bits + y * stride;
-            const size_t base = size_t(y) * size_t(w);
+            uchar *row = bits + y * imageStride;
+            const size_t base = size_t(y) * size_t(stride);
             for (int x = 0; x < w; ++x)
                 for (int k = 0; k < 3; ++k)
-                    row[3 * x + k] = uchar(byteOf(planes[k][base + size_t(x)]));
+                    row[3 * x + k] = uchar(byteOf(planes[k][base + size_t(x)] + slopes[k].at(x, y)));
         }
     });
 }
@@ -211,11 +303,12 @@ bool Denoise::denoiseJoint(QImage &image, int strength, QString *failure)
             *failure = QStringLiteral("not an RGB image");
         return false;
     }
-    const size_t plane = size_t(image.width()) * size_t(image.height());
+    const int pw = paddedSide(image.width()), ph = paddedSide(image.height());
+    const size_t plane = size_t(pw) * size_t(ph);
     gmic_list<float> list;
     try {
         list.assign(1);
-        list[0].assign(image.width(), image.height(), 1, 3);
+        list[0].assign(unsigned(pw), unsigned(ph), 1, 3);
     } catch (const std::exception &e) {
         if (failure)
             *failure = QString::fromLocal8Bit(e.what());
@@ -223,39 +316,45 @@ bool Denoise::denoiseJoint(QImage &image, int strength, QString *failure)
     }
     float *data = list[0]._data;
     float *const planes[3] = {data, data + plane, data + 2 * plane};
-    splitChannels(image, planes);
+    splitChannels(image, planes, pw);
+    Slope slopes[3];
+    levelAndMirror(planes, image.width(), image.height(), pw, ph, slopes);
     bool ok = true;
     GmicThread thread;
-    thread.setCommand(command(strength), &list, &ok);
-    thread.setSingleThreaded(plane <= SmallImagePixels);
+    thread.setCommand(paddedCommand(strength, noiseLevel(image, -1, image.rect(), false)), &list, &ok);
+    thread.setSingleThreaded(size_t(image.width()) * size_t(image.height()) <= SmallImagePixels);
     thread.start(QThread::InheritPriority);
     thread.wait();
-    if (!ok || list._width < 1 || int(list[0]._width) != image.width() || int(list[0]._height) != image.height()
-        || list[0]._spectrum < 3) {
+    if (!ok || list._width < 1 || int(list[0]._width) != pw || int(list[0]._height) != ph || list[0]._spectrum < 3) {
         if (failure)
             *failure = thread.errorText();
         return false;
     }
     const float *out = list[0]._data;
     const float *const result[3] = {out, out + plane, out + 2 * plane};
-    joinChannels(result, image);
+    joinChannels(result, slopes, pw, image);
     return true;
 }
 
 double Denoise::noiseLevel(const QImage &image, int channel, const QRect &area, bool parallel)
 {
     std::vector<qint64> counts(2 * LaplaceRange + 1, 0);
-    if (image.format() != QImage::Format_RGB888 || channel < 0 || channel > 2 || area.isEmpty()
+    if (image.format() != QImage::Format_RGB888 || channel < -1 || channel > 2 || area.isEmpty()
         || !image.rect().contains(area))
         return 0.0;
+    const int firstChannel = channel < 0 ? 0 : channel, lastChannel = channel < 0 ? 2 : channel;
+    const auto count = [&](int first, int last, qint64 *into) {
+        for (int k = firstChannel; k <= lastChannel; ++k)
+            laplaceCounts(image, k, area, first, last, into);
+    };
     if (!parallel) {
-        laplaceCounts(image, channel, area, 0, area.height(), counts.data());
+        count(0, area.height(), counts.data());
         return noiseFromCounts(counts);
     }
     QMutex merge;
     RowWorkers::run(area.height(), 64, [&](int first, int last) {
         std::vector<qint64> local(counts.size(), 0);
-        laplaceCounts(image, channel, area, first, last, local.data());
+        count(first, last, local.data());
         QMutexLocker lock(&merge);
         for (size_t i = 0; i < counts.size(); ++i)
             counts[i] += local[i];
@@ -289,9 +388,8 @@ QList<QRect> Denoise::tileCores(const QSize &size)
 
 QRect Denoise::tileArea(const QRect &core, const QSize &size)
 {
-    // Along an axis longer than a tile the area is a whole tile around the core:
-    // the command then pads nothing, and no edge against its zero padding comes
-    // near the core.
+    // Along an axis longer than a tile the area is a whole tile around the core, so
+    // the core keeps its context on every inner side.
     const auto span = [](int start, int length, int total) {
         if (total <= TileSize)
             return qMakePair(0, total);
@@ -305,15 +403,17 @@ QRect Denoise::tileArea(const QRect &core, const QSize &size)
     return QRect(xs.first, ys.first, xs.second, ys.second);
 }
 
-QString Denoise::tileCommand(int strength, double imageNoise, double tileNoise)
+QString Denoise::paddedCommand(int strength, double noise)
 {
-    // The command takes its threshold as strength x the noise it measures on the
-    // tile: scaled so that every tile is thresholded at the photo's own noise level.
-    // A tile that measures no noise keeps the command's own reading.
+    // The command thresholds at its argument x the noise it reads on the plane it is
+    // given, border and all: the argument divides that reading out again. A photo
+    // that reads no noise keeps the command's own reading.
+    if (noise <= 0)
+        return command(strength);
     const float sigma = std::max(float(strength) / 10.0f, 1.0f);
-    const double scaled = tileNoise > 0 ? double(sigma) * imageNoise / tileNoise : double(sigma);
     const int cycles = std::max(strength / 15, 2);
-    return QStringLiteral("-denoise_haar ") + QString::number(scaled, 'g', 9) + QStringLiteral(",0,")
+    return QStringLiteral("-denoise_haar {n=${-std_noise};n>0?") + QString::number(double(sigma) * noise, 'g', 9)
+           + QStringLiteral("/n:") + QString::number(double(sigma), 'g', 6) + QStringLiteral("},0,")
            + QString::number(cycles);
 }
 
@@ -332,11 +432,12 @@ Denoise::Outcome Denoise::denoiseChannels(QImage &image, int strength, const Wai
 
 Denoise::Outcome Denoise::denoiseWhole(QImage &image, int strength, const Waiter &wait, QString *failure)
 {
+    const int pw = paddedSide(image.width()), ph = paddedSide(image.height());
     gmic_list<float> lists[3];
     try {
         for (gmic_list<float> &list : lists) {
             list.assign(1);
-            list[0].assign(image.width(), image.height(), 1, 1);
+            list[0].assign(unsigned(pw), unsigned(ph), 1, 1);
         }
     } catch (const std::exception &e) {
         TLOG_ERROR << "GMIC error" << e.what();
@@ -345,13 +446,14 @@ Denoise::Outcome Denoise::denoiseWhole(QImage &image, int strength, const Waiter
         return Outcome::Failed;
     }
     float *const planes[3] = {lists[0][0]._data, lists[1][0]._data, lists[2][0]._data};
-    splitChannels(image, planes);
+    splitChannels(image, planes, pw);
+    Slope slopes[3];
+    levelAndMirror(planes, image.width(), image.height(), pw, ph, slopes);
     bool ok[3] = {true, true, true};
     GmicThread threads[3];
     QList<GmicThread *> running;
-    const QString text = command(strength);
     for (int k = 0; k < 3; ++k) {
-        threads[k].setCommand(text, &lists[k], &ok[k]);
+        threads[k].setCommand(paddedCommand(strength, noiseLevel(image, k, image.rect(), true)), &lists[k], &ok[k]);
         // Three runs at once on a photo of one tile at most: one thread each.
         threads[k].setSingleThreaded(true);
         threads[k].start(QThread::InheritPriority);
@@ -366,15 +468,14 @@ Denoise::Outcome Denoise::denoiseWhole(QImage &image, int strength, const Waiter
     for (int k = 0; k < 3; ++k) {
         threads[k].wait();
         const gmic_list<float> &list = lists[k];
-        if (!ok[k] || list._width < 1 || int(list[0]._width) != image.width()
-            || int(list[0]._height) != image.height()) {
+        if (!ok[k] || list._width < 1 || int(list[0]._width) != pw || int(list[0]._height) != ph) {
             if (failure)
                 *failure = threads[k].failureMessage();
             return Outcome::Failed;
         }
     }
     const float *const result[3] = {lists[0][0]._data, lists[1][0]._data, lists[2][0]._data};
-    joinChannels(result, image);
+    joinChannels(result, slopes, pw, image);
     return Outcome::Done;
 }
 
@@ -385,8 +486,22 @@ Denoise::Outcome Denoise::denoiseTiles(QImage &image, int strength, const QList<
     double noise[3];
     for (int k = 0; k < 3; ++k)
         noise[k] = noiseLevel(image, k, image.rect(), true);
+    // One slope a channel over the photo, so that the tiles agree where they meet, and
+    // only along an axis a tile spans whole: taking a slope off flat light elsewhere
+    // would leave it for the thresholding to bend there.
+    Slope slopes[3];
+    for (int k = 0; k < 3; ++k) {
+        slopes[k] = fitSlope(size.width(), size.height(),
+                             [&image, k](int x, int y) { return image.constScanLine(y)[3 * x + k]; });
+        if (size.width() > TileSize)
+            slopes[k].b = 0;
+        if (size.height() > TileSize)
+            slopes[k].c = 0;
+    }
     // Tiles blend across their inner edges over 2 x Feather pixels: each pixel
-    // sums weight x byte, the weights (8 steps an axis, 64 in all) adding up to 64.
+    // sums weight x value in quarter levels, the weights (8 steps an axis, 64 in all)
+    // adding up to 64: blending before the cut to whole levels keeps two tiles that
+    // round either side of a level from stepping where their weights change.
     const size_t samples = size_t(size.width()) * size_t(size.height()) * 3;
     std::unique_ptr<quint16[]> sums(new quint16[samples]());
     const int jobs = int(cores.size()) * 3;
@@ -403,30 +518,33 @@ Denoise::Outcome Denoise::denoiseTiles(QImage &image, int strength, const QList<
             const QRect area = tileArea(core, size);
             // The tile's buffer stays from one job to the next (the list's length is
             // only reassigned when it changed: reassigning drops its images).
+            const int pw = paddedSide(area.width()), ph = paddedSide(area.height());
             if (list._width != 1)
                 list.assign(1);
-            list[0].assign(unsigned(area.width()), unsigned(area.height()), 1, 1);
+            list[0].assign(unsigned(pw), unsigned(ph), 1, 1);
             float *plane = list[0]._data;
             for (int y = 0; y < area.height(); ++y) {
                 const uchar *row = image.constScanLine(area.y() + y) + 3 * area.x() + channel;
-                float *dst = plane + size_t(y) * size_t(area.width());
+                float *dst = plane + size_t(y) * size_t(pw);
                 for (int x = 0; x < area.width(); ++x)
                     dst[x] = row[3 * x];
             }
-            const QString command = tileCommand(strength, noise[channel], noiseLevel(image, channel, area, false));
+            levelAndMirror(plane, area.width(), area.height(), pw, ph, slopes[channel], area.topLeft());
+            const QString command = paddedCommand(strength, noise[channel]);
             if (!thread.runCommand(command, list))
                 return false;
-            if (list._width < 1 || int(list[0]._width) != area.width() || int(list[0]._height) != area.height())
+            if (list._width < 1 || int(list[0]._width) != pw || int(list[0]._height) != ph)
                 return false;
             plane = list[0]._data;
             const QRect reach = featherReach(core, size);
             for (int y = reach.top(); y <= reach.bottom(); ++y) {
                 const int wy = featherWeight(y, core.top(), core.bottom(), size.height());
                 quint16 *sum = sums.get() + (size_t(y) * size_t(size.width())) * 3 + channel;
-                const float *src = plane + size_t(y - area.y()) * size_t(area.width());
+                const float *src = plane + size_t(y - area.y()) * size_t(pw);
                 for (int x = reach.left(); x <= reach.right(); ++x) {
                     const int w = wy * featherWeight(x, core.left(), core.right(), size.width());
-                    const quint16 add = quint16(w * int(byteOf(src[x - area.x()])));
+                    const float value = src[x - area.x()] + slopes[channel].at(x, y);
+                    const quint16 add = quint16(w * std::clamp(int(std::lround(value * 4.0f)), 0, 4 * 255));
                     if (w == 64)
                         sum[3 * x] = add; // inside the core, away from every edge: this tile's alone
                     else if (w > 0)
@@ -471,7 +589,7 @@ Denoise::Outcome Denoise::denoiseTiles(QImage &image, int strength, const QList<
             uchar *row = outBits + y * outStride;
             const quint16 *sum = sums.get() + size_t(y) * size_t(size.width()) * 3;
             for (int i = 0; i < size.width() * 3; ++i)
-                row[i] = uchar((sum[i] + 32) >> 6);
+                row[i] = uchar((sum[i] + 128) >> 8);
         }
     });
     image = out;

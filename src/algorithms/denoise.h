@@ -32,19 +32,20 @@ public:
     // failure the image is untouched.
     static Outcome denoiseChannels(QImage &image, int strength, const Waiter &wait, QString *failure = nullptr);
 
-    // Tiles: TileSize pixels along an axis longer than that (a power of two, which
-    // the command does not pad), with at least TileMargin of context around the
+    // Tiles: TileSize pixels along an axis longer than that (with its mirrored border
+    // the run is 1024 pixels, a power of two), with at least TileMargin of context around the
     // pixels a tile writes on every inner side.
-    static constexpr int TileSize = 1024;
+    static constexpr int TileSize = 992;
     static constexpr int TileMargin = 64;
     // The pixels each tile writes: they cover the image once.
     static QList<QRect> tileCores(const QSize &size);
     // The pixels a tile reads: its core and the context around it, within the image.
     static QRect tileArea(const QRect &core, const QSize &size);
-    // The command of one tile: the threshold the whole channel would get.
-    static QString tileCommand(int strength, double imageNoise, double tileNoise);
-    // The noise level G'MIC's std_noise reads from one channel (0..2) of an RGB888
-    // image inside area.
+    // The command run on a plane with its mirrored border: it thresholds at the
+    // strength's sigma x noise (the photo's own reading), whatever the border reads.
+    static QString paddedCommand(int strength, double noise);
+    // The noise level G'MIC's std_noise reads from one channel (0..2, or -1 for all
+    // three) of an RGB888 image inside area.
     static double noiseLevel(const QImage &image, int channel, const QRect &area, bool parallel);
     // The tiled run with the given tile cores (tests pass their own).
     static Outcome denoiseTiles(QImage &image, int strength, const QList<QRect> &cores, const Waiter &wait,

@@ -30,6 +30,25 @@ QImage mixedPhoto(const QSize &size, int amplitude, int flat = -1)
     return image;
 }
 
+// Smooth light from corner to corner under noise, as a photograph's sky or wall.
+QImage smoothPhoto(const QSize &size, int amplitude)
+{
+    QImage image(size, QImage::Format_RGB888);
+    quint32 state = 4242;
+    for (int y = 0; y < size.height(); ++y) {
+        uchar *row = image.scanLine(y);
+        for (int x = 0; x < size.width(); ++x) {
+            const int base = 70 + 60 * x / size.width() + 30 * y / size.height();
+            for (int c = 0; c < 3; ++c) {
+                state = state * 214013u + 2531011u;
+                const int n = int((state >> 16) & 0x7fff) % (2 * amplitude + 1) - amplitude;
+                row[3 * x + c] = uchar(qBound(0, base + 15 * c + n, 255));
+            }
+        }
+    }
+    return image;
+}
+
 // The library's own reading of one channel.
 double libraryNoise(const QImage &image, int channel)
 {
@@ -64,6 +83,19 @@ double columnStep(const QImage &image, int x)
         for (int c = 0; c < 3; ++c)
             sum += std::abs(int(image.constScanLine(y)[3 * x + c]) - int(image.constScanLine(y)[3 * (x - 1) + c]));
     return sum / (3.0 * image.height());
+}
+
+// Mean of the band of four pixels along one edge (0 top, 1 bottom, 2 left, 3 right), channel c.
+double edgeMean(const QImage &image, int edge, int c)
+{
+    const int w = image.width(), h = image.height();
+    const QRect band = edge == 0 ? QRect(0, 0, w, 4) : edge == 1 ? QRect(0, h - 4, w, 4)
+                     : edge == 2 ? QRect(0, 0, 4, h) : QRect(w - 4, 0, 4, h);
+    double sum = 0;
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left(); x <= band.right(); ++x)
+            sum += image.constScanLine(y)[3 * x + c];
+    return sum / (double(band.width()) * band.height());
 }
 
 bool waitAll(const QList<GmicThread *> &threads)
@@ -111,8 +143,8 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<int>("count");
         QTest::newRow("24 MP") << QSize(6000, 4000) << 35;
-        QTest::newRow("one tile") << QSize(1024, 1024) << 1;
-        QTest::newRow("just over") << QSize(1025, 700) << 2;
+        QTest::newRow("one tile") << QSize(Denoise::TileSize, Denoise::TileSize) << 1;
+        QTest::newRow("just over") << QSize(Denoise::TileSize + 1, 700) << 2;
         QTest::newRow("one row") << QSize(3000, 1) << 4;
     }
     void tilesCoverThePhotoOnce()
@@ -164,8 +196,7 @@ private slots:
         const QList<QRect> cores = Denoise::tileCores(photo.size());
         QCOMPARE(cores.size(), 3);
         QCOMPARE(Denoise::denoiseChannels(tiled, strength, waitAll), Denoise::Outcome::Done);
-        // The whole run darkens the photo's edges against the command's zero padding;
-        // the tiles along the long axis do not pad: compare inside.
+        // The tiles see other context near the photo's edges than the whole run: compare inside.
         const QRect inside = photo.rect().adjusted(24, 0, -24, 0);
         const double runToRun = meanAbsDiff(whole, again, inside);
         const double tiledToWhole = meanAbsDiff(tiled, whole, inside);
@@ -183,6 +214,46 @@ private slots:
             qInfo() << "step at" << x << tiledStep << "whole" << wholeStep;
             QVERIFY2(tiledStep <= wholeStep + 0.5, qPrintable(QStringLiteral("%1 vs %2").arg(tiledStep).arg(wholeStep)));
         }
+    }
+
+    // The command pads sides that are not powers of two: the light along all four edges
+    // stays where it was, in the panel's run (whole and tiled) and in the magnifier's.
+    void edgesKeepTheirLight_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("magnifier");
+        QTest::newRow("384 x 384") << QSize(384, 384) << false;
+        QTest::newRow("512 x 512") << QSize(512, 512) << false;
+        QTest::newRow("900 x 600") << QSize(900, 600) << false;
+        QTest::newRow("992 x 992, one tile") << QSize(Denoise::TileSize, Denoise::TileSize) << false;
+        QTest::newRow("6000 x 400, tiled") << QSize(6000, 400) << false;
+        QTest::newRow("3000 x 2000, tiled both ways") << QSize(3000, 2000) << false;
+        QTest::newRow("6000 x 4000, tiled") << QSize(6000, 4000) << false;
+        QTest::newRow("magnifier 384 x 300") << QSize(384, 300) << true;
+        QTest::newRow("magnifier 700 x 520") << QSize(700, 520) << true;
+    }
+    void edgesKeepTheirLight()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, magnifier);
+        const QImage photo = smoothPhoto(size, 20);
+        QImage work = photo;
+        if (magnifier)
+            QVERIFY(Denoise::denoiseJoint(work, 60));
+        else
+            QCOMPARE(Denoise::denoiseChannels(work, 60, waitAll), Denoise::Outcome::Done);
+        QVERIFY(meanAbsDiff(work, photo, photo.rect()) > 3.0);
+        double worst = 0;
+        for (int edge = 0; edge < 4; ++edge)
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(edgeMean(work, edge, c) - edgeMean(photo, edge, c)));
+        qInfo() << "largest edge change" << worst;
+        for (int edge = 0; edge < 4; ++edge)
+            for (int c = 0; c < 3; ++c) {
+                const double before = edgeMean(photo, edge, c), after = edgeMean(work, edge, c);
+                QVERIFY2(std::abs(after - before) <= 2.0,
+                         qPrintable(QStringLiteral("edge %1, channel %2: %3 -> %4").arg(edge).arg(c).arg(before).arg(after)));
+            }
     }
 
     // A photo of several tiles: a Cancel returns at once and keeps the photo.

@@ -62,7 +62,9 @@ QImage noisyPhoto(const QSize &size)
         uchar *row = image.scanLine(y);
         for (int x = 0; x < size.width() * 3; ++x) {
             state = state * 214013u + 2531011u;
-            row[x] = uchar(100 + int((state >> 16) & 0x7fff) % 41);
+            // Soft waves under the noise: the smoothed photo still reads some noise.
+            const int wave = int(std::lround(40.0 * std::sin((x / 3) / 5.0) * std::cos(y / 6.0)));
+            row[x] = uchar(100 + wave + int((state >> 16) & 0x7fff) % 41);
         }
     }
     return image;
