@@ -254,12 +254,16 @@ void GlamourWidget::Form::setupUi(QWidget *panel)
     completeButton->setText(GlamourWidget::tr("Apply"));
     completeButton->setIcon(QIcon(QStringLiteral(":/styles/dark/resources/styles/dark/Done.png")));
     completeButton->setIconSize(QSize(18, 18));
+    // The same pair as the other panels': full height, sharing the width.
+    completeButton->setFixedHeight(37);
+    buttons->setSpacing(0);
     buttons->addWidget(completeButton);
-    buttons->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    buttons->addItem(new QSpacerItem(6, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
     cancelButton = new QPushButton(GlamourWidget::tr("Cancel"), panel);
     cancelButton->setObjectName(QStringLiteral("cancelButton"));
     cancelButton->setIcon(QIcon(QStringLiteral(":/styles/dark/resources/styles/dark/Cancel.png")));
     cancelButton->setIconSize(QSize(18, 18));
+    cancelButton->setFixedHeight(37);
     buttons->addWidget(cancelButton);
     gridLayout->addLayout(buttons, 5, 0);
 

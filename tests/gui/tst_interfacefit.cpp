@@ -347,6 +347,17 @@ private slots:
             if (window->controlLayout->currentWidget() != panel)
                 continue;
             const QString where = QLatin1String(panelRowName(route.panel));
+            // Apply and Cancel look alike on every panel: full height, and one as wide as the other.
+            const auto *apply = panel->findChild<QPushButton *>(QStringLiteral("completeButton"));
+            const auto *cancel = panel->findChild<QPushButton *>(QStringLiteral("cancelButton"));
+            if (apply && cancel && apply->isVisible() && cancel->isVisible()
+                && (apply->height() < 37 || cancel->height() < 37 || qAbs(apply->width() - cancel->width()) > 2))
+                m_failures << QStringLiteral("%1: Apply %2 x %3 and Cancel %4 x %5")
+                                  .arg(where)
+                                  .arg(apply->width())
+                                  .arg(apply->height())
+                                  .arg(cancel->width())
+                                  .arg(cancel->height());
             look(window, where);
             lookAtTabs(window, panel, where);
         }
@@ -379,7 +390,7 @@ private slots:
         qInfo("%d screenshots in %s", m_shots, qPrintable(screenFolder()));
         for (const QString &line : qAsConst(m_failures))
             qWarning("clipped: %s", qPrintable(line));
-        QVERIFY2(m_failures.isEmpty(), qPrintable(QStringLiteral("%1 texts clipped").arg(m_failures.size())));
+        QVERIFY2(m_failures.isEmpty(), qPrintable(QStringLiteral("%1 problems found").arg(m_failures.size())));
     }
 
     void cleanupTestCase()
