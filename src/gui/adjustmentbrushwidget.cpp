@@ -399,6 +399,8 @@ void AdjustmentBrushWidget::buildForm()
     buttons->addWidget(ui.cancelButton, 0, 1);
     top->addLayout(buttons, 3, 0);
     top->addItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), 4, 0);
+    // The tabs take the room the panel has, so their controls need not scroll while the area below stays empty.
+    top->setRowStretch(1, 1);
 
     // The form's ties: every slider with its spin box except the two tenths pairs.
     tie(ui.featherSlider, ui.featherSpinBox);

@@ -233,6 +233,9 @@ private slots:
         QCOMPARE(f.radioButtonIn->isVisible(), mode == 16);
         QCOMPARE(f.featherRSlider->isVisible(), mode == 16);
         QVERIFY(!f.toneMappingLabel->isVisible());
+        // The tabs take the panel's room: Apply and Cancel sit at its foot, no empty band under them.
+        panel.resize(370, 1000);
+        QTRY_VERIFY(f.applyButton->geometry().bottom() >= panel.height() - 20);
 
         f.toneOpacitySlider->setValue(30);
         f.toneBlendComboBox->setCurrentIndex(2);
