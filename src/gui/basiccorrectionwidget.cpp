@@ -214,13 +214,12 @@ void BasicCorrectionWidget::buildForm()
     wb->setContentsMargins(0, 8, 0, 8);
     auto *wbLabel = new QLabel(tr("Choose white balance point"), wb_widget);
     wbLabel->setObjectName(QStringLiteral("label"));
-    // A longer (translated) text wraps, so the picker stays beside it.
+    // The text takes the row up to the picker at its end; a longer (translated) text wraps.
     wbLabel->setWordWrap(true);
-    wb->addWidget(wbLabel);
+    wb->addWidget(wbLabel, 1);
     pushButton = iconButton(wb_widget, "pushButton", ":/svg/resources/icons/svg/pipette.svg", QSize(18, 18),
                             QSize(34, 34));
     wb->addWidget(pushButton);
-    wb->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     grid->addWidget(wb_widget, gridRow++, 0, 1, 3);
 
     auto *tone = new QGridLayout;
