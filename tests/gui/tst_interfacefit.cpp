@@ -2,8 +2,9 @@
 // through the real main window under X: the start screen, every page and tool panel with each
 // of its tabs, and the editor's dialogs. Nothing may show less text than it holds (a label,
 // button, tab or placeholder smaller than its text needs, or cut off by its parent), no panel
-// may need a horizontal scroll bar, no icon may name a missing resource. Screenshots go to the folder
-// named by TESSALY_SCREENSHOTS, else to a kept folder in the temporary folder.
+// may need a horizontal scroll bar, no icon may name a missing resource, Apply and Cancel look
+// alike. Screenshots go to the folder named by TESSALY_SCREENSHOTS, else to the test's own
+// temporary folder, removed at its end.
 // test-labels: gl
 // test-sources: ../support/toolframeharness.cpp
 #include "engine.h"
@@ -62,18 +63,16 @@ struct TabBarSizes : QTabBar
     using QTabBar::tabSizeHint;
 };
 
-// Screenshots go to the folder named by TESSALY_SCREENSHOTS, else to a kept folder in the temporary folder.
+// Screenshots go to the folder named by TESSALY_SCREENSHOTS, else to the test's own temporary folder.
 QString screenFolder()
 {
+    static QTemporaryDir temporary;
     static const QString folder = [] {
         const QString named = qEnvironmentVariable("TESSALY_SCREENSHOTS");
-        if (!named.isEmpty()) {
-            QDir().mkpath(named);
-            return QDir(named).absolutePath();
-        }
-        QTemporaryDir temporary(QDir::temp().filePath(QStringLiteral("tessaly-interface-XXXXXX")));
-        temporary.setAutoRemove(false);
-        return temporary.path();
+        if (named.isEmpty())
+            return temporary.path();
+        QDir().mkpath(named);
+        return QDir(named).absolutePath();
     }();
     return folder;
 }
