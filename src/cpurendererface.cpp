@@ -64,15 +64,11 @@ void hslStep(uint8_t *p, int hueShift, int satAmount, int lightAmount)
     hslToRgb(h, clampByte(s), clampByte(l), p);
 }
 
-// Linear-light style recombination of a base value and a high-pass detail h.
-inline int detailOnBase(int base, int h)
+// Linear-light recombination of a base value with the detail of s over its blur: the
+// high pass centred on half a level, so no detail adds nothing.
+inline int detailOnBase(int base, int s, int blurred)
 {
-    return clampByte(h < 128 ? base + 2 * h - 255 : base + 2 * h - 254);
-}
-
-inline int highPass(int s, int blurred)
-{
-    return clampTrunc(float(s - blurred) * 0.5f + 127.0f);
+    return clampByte(base + s - blurred);
 }
 
 QImage greyMask(const QImage &mask)
@@ -110,6 +106,16 @@ CpuRendererThread::Placement CpuRendererThread::placeMask(const QImage &mask, co
 QImage CpuRendererThread::patchUnder(const Placement &place)
 {
     return working().copy(place.rect.toRect()).convertToFormat(QImage::Format_RGB888);
+}
+
+QImage CpuRendererThread::blurUnder(const Placement &place, float radius)
+{
+    const QRect inner = place.rect.toRect();
+    const int margin = int(std::ceil(std::abs(radius))) + 4;
+    const QRect outer = inner.adjusted(-margin, -margin, margin, margin).intersected(working().rect());
+    QImage wide;
+    blur(working().copy(outer).convertToFormat(QImage::Format_RGB888), wide, radius);
+    return wide.copy(inner.translated(-outer.topLeft()));
 }
 
 void CpuRendererThread::drawPatch(QImage &patch, const Placement &place, qreal opacity, int compositionMode)
@@ -152,8 +158,7 @@ void CpuRendererThread::sharpenAndContrast(int sharpness, int contrast, int pivo
         return;
     if (sharpness != 0) {
         QImage s = patchUnder(place);
-        QImage b;
-        blur(s, b, place.mask.width() / 100.0f);
+        const QImage b = blurUnder(place, place.mask.width() / 100.0f);
         const float factor = float(sharpness) * 0.01f * 2.0f;
         const float threshold = unsharpThreshold(0, softness);
         const int width = s.width();
@@ -310,9 +315,8 @@ void CpuRendererThread::applyGlamour()
 
         if (g.skinSmooth != 0 && current.valid) {
             QImage s = patchUnder(current);
-            QImage coarse, fine;
-            blur(s, coarse, float(current.mask.width() * tv.skinBlurRadius) / 1000.0f);
-            blur(s, fine, float(current.mask.width() * tv.highPassRadius) / 1000.0f);
+            const QImage coarse = blurUnder(current, float(current.mask.width() * tv.skinBlurRadius) / 1000.0f);
+            const QImage fine = blurUnder(current, float(current.mask.width() * tv.highPassRadius) / 1000.0f);
             const float aLimit = float(face.smoothAThreshold), bLimit = float(face.smoothBThreshold);
             const int width = s.width();
             forEachRow(s, [&](uchar *p, int y) {
@@ -325,14 +329,14 @@ void CpuRendererThread::applyGlamour()
                 for (int i = 0; i < width * 3; i += 3) {
                     uint8_t v[3];
                     for (int k = 0; k < 3; ++k)
-                        v[k] = uint8_t(detailOnBase(c[i + k], highPass(p[i + k], f[i + k])));
+                        v[k] = uint8_t(detailOnBase(c[i + k], p[i + k], f[i + k]));
                     float X, Y, Z, L, A, B;
                     rgbToXyz(v, X, Y, Z);
                     xyzToLab(X, Y, Z, L, A, B);
                     float out[3];
                     labToRgb(L, std::min(A, aLimit), std::min(B, bLimit), out);
                     for (int k = 0; k < 3; ++k)
-                        p[i + k] = uint8_t(clampTrunc(out[k] * 255.0f));
+                        p[i + k] = uint8_t(clampTrunc(out[k] * 255.0f + 0.5f));
                 }
             });
             drawPatch(s, current, g.skinSmooth / 100.0, tv.skinBlurBlendMode);
@@ -392,8 +396,7 @@ void CpuRendererThread::applyGlamour()
                 if (!place.valid)
                     continue;
                 QImage s = patchUnder(place);
-                QImage b;
-                blur(s, b, float(place.mask.width() * 2 * tv.highPassRadius) / 1000.0f);
+                const QImage b = blurUnder(place, float(place.mask.width() * 2 * tv.highPassRadius) / 1000.0f);
                 const uint8_t colour[3] = {area.second.r, area.second.g, area.second.b};
                 const int width = s.width();
                 forEachRow(s, b, [&](uchar *p, const uchar *q, int) {
@@ -402,19 +405,19 @@ void CpuRendererThread::applyGlamour()
                         rgbToHsl(p, h1, s1, l1);
                         uint8_t lifted[3];
                         for (int c = 0; c < 3; ++c)
-                            lifted[c] = uint8_t(detailOnBase(colour[c], highPass(p[c], q[c])));
+                            lifted[c] = uint8_t(detailOnBase(colour[c], p[c], q[c]));
                         int h2, s2, l2;
                         rgbToHsl(lifted, h2, s2, l2);
-                        const int d = int(float(l2) * 1.12f);
+                        const int d = int(std::lround(float(l2) * 1.12f));
                         int l;
                         if (l1 >= d + 40)
                             l = l1;
                         else if (l1 >= d) {
                             const float f = float(l1 - d) / 40.0f;
-                            l = int(float(d) * (1.0f - f) + float(l1) * f);
+                            l = int(std::lround(float(d) * (1.0f - f) + float(l1) * f));
                         } else
                             l = d;
-                        hslToRgb(h2, clampTrunc(float(s2) * 1.25f), clampByte(l), p);
+                        hslToRgb(h2, clampByte(int(std::lround(float(s2) * 1.25f))), clampByte(l), p);
                     }
                 });
                 drawPatch(s, place, g.eyesShadow / 100.0);

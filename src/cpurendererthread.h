@@ -113,6 +113,8 @@ private:
     void drawPatch(QImage &patch, const Placement &place, qreal opacity,
                    int compositionMode = 0 /* source-over */);
     QImage patchUnder(const Placement &place);
+    // The blur of the pixels under place, taken with their surroundings in the frame.
+    QImage blurUnder(const Placement &place, float radius);
     // Places one part mask, runs perPixel(rgb) over the patch under it and paints the patch back.
     template <class F>
     void pixelStep(const QImage &mask, const QPointF &pos, bool display, qreal opacity, F perPixel,

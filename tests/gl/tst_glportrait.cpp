@@ -12,46 +12,38 @@ using namespace SyntheticFace;
 
 namespace {
 
-// Rows whose arithmetic the two renderers specify differently; the target stays.
-const char *const Smoothing = "the CPU recombines blur and detail in whole bytes and converts L*a*b* with its own "
-                              "helpers; the view computes in float";
 // Steps the CPU works in whole degrees and bytes of hue, saturation and lightness, or paints
 // with the painter, are held to the tolerance of such steps.
 constexpr Tolerance IntegerHsl = Tolerance::Hsl;
-const char *const EyeShadow = "the CPU under-eye step works in whole bytes of hue, saturation and lightness; the "
-                              "view lifts the lightness in float, about 3 levels brighter";
-const char *const SharpBlur = "the CPU blurs only the part's own rectangle (edge pixels repeat); the view blurs "
-                              "the whole frame";
 
 struct Row {
     const char *name;
     int GlamourPreset::*field;
     int value;
     QVector<int> masks;
-    const char *differs;
     Tolerance tolerance = Tolerance::Same;
 };
 
 const std::vector<Row> &rows()
 {
     static const std::vector<Row> table = {
-        {"skin glare -", &GlamourPreset::skinGlare, -100, {10}, nullptr, IntegerHsl},
-        {"skin glare +", &GlamourPreset::skinGlare, 100, {10}, nullptr, IntegerHsl},
-        {"skin redness", &GlamourPreset::skinRedness, 100, {9}, nullptr, IntegerHsl},
-        {"skin tone", &GlamourPreset::skinTone, 100, {0}, nullptr},
-        {"skin smoothing", &GlamourPreset::skinSmooth, 100, {0}, Smoothing},
-        {"eye contrast", &GlamourPreset::eyesContrast, 100, {4, 5}, nullptr},
-        {"eye sharpness", &GlamourPreset::eyesSharpness, 100, {4, 5}, SharpBlur},
-        {"brow sharpness", &GlamourPreset::browsSharpness, 100, {2, 3}, SharpBlur},
-        {"brow contrast", &GlamourPreset::browsContrast, 100, {2, 3}, nullptr},
-        {"lip sharpness", &GlamourPreset::lipsSharpness, 100, {8}, SharpBlur},
-        {"lip contrast", &GlamourPreset::lipsContrast, 100, {8}, nullptr},
-        {"lip hue", &GlamourPreset::lipsHue, 60, {8}, nullptr},
-        {"lip saturation", &GlamourPreset::lipsSaturation, 80, {8}, nullptr, IntegerHsl},
-        {"lip lightness", &GlamourPreset::lipsLightness, 60, {8}, nullptr, IntegerHsl},
-        {"lip glare", &GlamourPreset::lipsGlare, 100, {8}, nullptr},
-        {"teeth", &GlamourPreset::teethWhiteness, 40, {14}, nullptr, IntegerHsl},
-        {"under-eye shadow", &GlamourPreset::eyesShadow, 100, {6, 7}, EyeShadow, IntegerHsl},
+        {"skin glare -", &GlamourPreset::skinGlare, -100, {10}, IntegerHsl},
+        {"skin glare +", &GlamourPreset::skinGlare, 100, {10}, IntegerHsl},
+        {"skin redness", &GlamourPreset::skinRedness, 100, {9}, IntegerHsl},
+        {"skin tone", &GlamourPreset::skinTone, 100, {0}},
+        {"skin smoothing", &GlamourPreset::skinSmooth, 100, {0}},
+        {"eye contrast", &GlamourPreset::eyesContrast, 100, {4, 5}},
+        {"eye sharpness", &GlamourPreset::eyesSharpness, 100, {4, 5}},
+        {"brow sharpness", &GlamourPreset::browsSharpness, 100, {2, 3}},
+        {"brow contrast", &GlamourPreset::browsContrast, 100, {2, 3}},
+        {"lip sharpness", &GlamourPreset::lipsSharpness, 100, {8}},
+        {"lip contrast", &GlamourPreset::lipsContrast, 100, {8}},
+        {"lip hue", &GlamourPreset::lipsHue, 60, {8}},
+        {"lip saturation", &GlamourPreset::lipsSaturation, 80, {8}, IntegerHsl},
+        {"lip lightness", &GlamourPreset::lipsLightness, 60, {8}, IntegerHsl},
+        {"lip glare", &GlamourPreset::lipsGlare, 100, {8}},
+        {"teeth", &GlamourPreset::teethWhiteness, 40, {14}, IntegerHsl},
+        {"under-eye shadow", &GlamourPreset::eyesShadow, 100, {6, 7}, IntegerHsl},
     };
     return table;
 }
@@ -116,8 +108,6 @@ private slots:
         QVERIFY(compareIn(gl, plain, inside).worst() > 0);
         const Difference d = compareIn(gl, cpuRender(state, picture), inside);
         qInfo().noquote() << "parity" << r.name << ":" << d.text();
-        if (r.differs)
-            QEXPECT_FAIL("", r.differs, Continue);
         QVERIFY2(d.within(r.tolerance), qPrintable(d.text()));
     }
 
