@@ -42,7 +42,7 @@ struct GrainCells {
 };
 
 // Film grain added to every channel of the pixel at x, y (-1..1) whose channels sum to sum.
-int grainAt(const GrainPreset &gp, float va, float x, float y, float sum, GrainCells &cells)
+float grainAt(const GrainPreset &gp, float va, float x, float y, float sum, GrainCells &cells)
 {
     constexpr float One = 0.00390625f, OneHalf = 0.001953125f;
     const float p0x = (2.0f * x * gp.grainSize - 1.0f) * va;
@@ -91,7 +91,7 @@ int grainAt(const GrainPreset &gp, float va, float x, float y, float sum, GrainC
     const float low = ramp(0.2f, 0.4f, gray), high = ramp(0.6f, 0.8f, gray);
     const float tone = (1.0f - low) * gp.grainDark + low * (1.0f - high) * gp.grainGray + high * gp.grainLight;
     noise *= std::clamp(tone, 0.0f, 1.0f);
-    return int(noise * 255.0f);
+    return noise * 255.0f;
 }
 }
 
@@ -405,10 +405,11 @@ void FxThread::processRow(const Run &r, const uint8_t *src, uint8_t *dst, const 
             r.shape.applyRow(R, G, B, xs, y, n);
         if (r.grain)
             for (int i = 0; i < n; ++i) {
-                const int add = grainAt(*r.grainPreset, r.aspect, xs[i], y, R[i] + G[i] + B[i], cells);
-                R[i] = float(clampByte(int(R[i]) + add));
-                G[i] = float(clampByte(int(G[i]) + add));
-                B[i] = float(clampByte(int(B[i]) + add));
+                // The grain is added in full and the sum rounded once, as the view does.
+                const float add = grainAt(*r.grainPreset, r.aspect, xs[i], y, R[i] + G[i] + B[i], cells);
+                R[i] = std::clamp(std::round(R[i] + add), 0.0f, 255.0f);
+                G[i] = std::clamp(std::round(G[i] + add), 0.0f, 255.0f);
+                B[i] = std::clamp(std::round(B[i] + add), 0.0f, 255.0f);
             }
         ColorRows::store(planes, dst + 3 * x0, n);
         if (finalTable)

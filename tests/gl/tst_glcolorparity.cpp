@@ -200,12 +200,7 @@ private slots:
         stats(cpu0, cpu1, cpuMean, cpuSpread);
         qInfo() << "grain mean GL" << glMean << "CPU" << cpuMean << "spread GL" << glSpread << "CPU" << cpuSpread;
         QVERIFY(cpuSpread > 1.0 && glSpread > 1.0);
-        // The CPU worker adds trunc(noise x 255), which pulls every grain value toward 0 by
-        // about half a level; the view adds the float noise and rounds once.
-        const char *why = "the CPU grain is truncated toward zero, the view's is rounded";
-        QEXPECT_FAIL("", why, Continue);
         QVERIFY(std::abs(glSpread - cpuSpread) <= 0.1 * cpuSpread);
-        QEXPECT_FAIL("", why, Continue);
         QVERIFY(std::abs(glMean - cpuMean) <= 0.1 * std::abs(cpuMean));
     }
 };
