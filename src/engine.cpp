@@ -19,14 +19,13 @@
 #include "gui/clipartwidget.h"
 #include "gui/histogramwidget.h"
 #include "gui/preview.h"
-#include "jpegdecode.h"
 #include "logging.h"
 #include "openlimits.h"
+#include "photodecoder.h"
 #include "platform/apppaths.h"
 #include "platform/screenscale.h"
 #include "platform/uilanguage.h"
 #include "presets/documentfallback.h"
-#include "rawreader.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -37,7 +36,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QImageReader>
 #include <QMimeData>
 #include <QPainter>
 #include <QSaveFile>
@@ -213,6 +211,8 @@ Engine::Engine()
     QDir().mkpath(m_dataPath);
 
     historyTimer.setSingleShot(true);
+    m_decoder = new PhotoDecoder(this);
+    connect(m_decoder, &QThread::finished, this, &Engine::openDecoded, Qt::QueuedConnection);
     faceRecognize = new FaceRecognize;
     sunrays = new Sunrays;
     setCanvasTool(CanvasSlot::Sunrays, sunrays);
@@ -273,6 +273,8 @@ void Engine::stopThreads()
     sunrays->delayTimer.stop();
     sunrays->fadeTimer.stop();
     imageReader.wait();
+    m_decoder->cancel();
+    m_decoder->wait();
 }
 
 Document *Engine::currentDocument() const
@@ -388,77 +390,58 @@ bool Engine::limitImage(QImage &image)
 
 Engine::OpenError Engine::open(const QString &path)
 {
+    cancelOpen();
+    m_decoder->wait();
+    startOpen(path);
+    return finishOpen();
+}
+
+bool Engine::startOpen(const QString &path)
+{
+    qDebug() << "try to open image:" << path;
+    return m_decoder->decode(path);
+}
+
+bool Engine::openDecoding() const { return m_decoder->isRunning(); }
+
+int Engine::openProgress() const { return m_decoder->percent(); }
+
+void Engine::cancelOpen() { m_decoder->cancel(); }
+
+Engine::OpenError Engine::finishOpen()
+{
+    const DecodedPhoto decoded = m_decoder->takeResult();
+    const QString &path = decoded.path;
+    if (decoded.cancelled) {
+        qDebug() << "open cancelled:" << path;
+        m_lastOpenError = decoded.why;
+        return OpenFailed;
+    }
+    const QFileInfo info(path);
+    fileSuffix = info.suffix();
+    rawFile = isRawFile(path);
+    if (decoded.image.isNull()) {
+        TLOG_ERROR << "cant load image" << path << decoded.why;
+        m_lastOpenError = decoded.why;
+        return OpenFailed;
+    }
     auto *doc = new (std::nothrow) Document;
     if (!doc) {
         qCritical() << "can't create document" << path;
         m_lastOpenError = tr("Not enough memory to open the file.");
         return OpenFailed;
     }
-    qDebug() << "try to open image:" << path;
 
-    const QFileInfo info(path);
-    fileSuffix = info.suffix();
-    rawFile = isRawFile(path);
-
-    QElapsedTimer timer;
-    timer.start();
-
-    if (!readerConnected) {
-        connect(&imageReader, &ImageReader::fillMeta, this, &Engine::fillMeta);
-        readerConnected = true;
-    }
-    // The reader may still be filling the map for the previous file.
+    // The metadata that goes with the photo (the reader thread is no longer started, but
+    // wait for one a caller may have run).
     imageReader.wait();
     imageReader.metadata.clear();
     imageReader.metadata.insert(QStringLiteral("FileName"), info.fileName());
     imageReader.setFileName(path);
-    imageReader.start(QThread::InheritPriority);
+    imageReader.adopt(decoded.metadata);
 
-    QImage &origin = doc->preset.originImg;
-    QString why;
-    if (rawFile) {
-        RawReader raw;
-        if (!raw.open(path, origin))
-            why = tr("The RAW file cannot be decoded.");
-    } else {
-        QImageReader reader(path);
-        reader.setAutoTransform(false);
-        why = OpenLimits::checkBeforeDecode(reader, imageFormats());
-        if (why.isEmpty()) {
-            // JPEG rows go straight into RGB888; anything that path refuses takes the general reader.
-            QString refusal;
-            if (reader.format() != "jpeg" || !JpegDecode::read(path, origin, OpenLimits::MaxPixels, &refusal)) {
-                if (refusal.isEmpty())
-                    origin = reader.read();
-            }
-            if (origin.isNull())
-                why = refusal.isEmpty() ? reader.errorString() : refusal;
-        }
-    }
-    if (!origin.isNull()) {
-        why = OpenLimits::checkDecoded(origin);
-        if (!why.isEmpty())
-            origin = QImage();
-    }
-    if (origin.isNull()) {
-        if (why.isEmpty())
-            why = tr("The file cannot be read.");
-        TLOG_ERROR << "cant load image" << path << why;
-        m_lastOpenError = why;
-        delete doc;
-        return OpenFailed;
-    }
-    qDebug() << "image size" << origin.size();
-
-    const bool reduced = limitImage(origin);
-    if (!rawFile)
-        imageReader.wait();
-    qDebug().noquote() << LogTag::Timing << "Open image elapsed time:" << timer.elapsed() << "ms" << LogTag::Plain;
-
-    if (!rawFile && imageReader.metadata.contains(QStringLiteral("Orientation")))
-        origin = orientImage(origin, imageReader.metadata.value(QStringLiteral("Orientation")).toShort());
-    origin = origin.convertToFormat(QImage::Format_RGB888);
-
+    const QImage &origin = decoded.image;
+    doc->preset.originImg = origin;
     doc->images[0] = origin;
     doc->preset.mainFileImg = origin;
     doc->preset.croppedFileImg = origin;
@@ -486,11 +469,13 @@ Engine::OpenError Engine::open(const QString &path)
     // The text tool never scales a label above the photo's height.
     if (!doc->preset.mainImg.isNull())
         maxTextSize = doc->preset.mainImg.height();
+    if (decoded.metadataRead)
+        fillMeta();
 
     const QString leftover = m_dataPath + QStringLiteral("raw.tiff");
     if (QFile::exists(leftover))
         QFile::remove(leftover);
-    return reduced ? OpenedReduced : Opened;
+    return decoded.reduced ? OpenedReduced : Opened;
 }
 
 QMap<QString, QString> Engine::imageMetadata()

@@ -26,6 +26,7 @@
 #include <functional>
 
 class CpuViewPort;
+class PhotoDecoder;
 class GLWidget;
 class PreviewLoader;
 class EffectsLoader;
@@ -133,8 +134,18 @@ public:
     static bool useGpu();
     static void setUseGpu(bool on);
 
-    // Opening and closing.
+    // Opening and closing. open decodes on the worker thread and waits for it. The main
+    // window instead starts the decode, keeps handling events while it runs, and then
+    // finishes it or cancels it; a cancelled open changes nothing.
     OpenError open(const QString &path);
+    // False (nothing started) while an earlier decode is still running.
+    bool startOpen(const QString &path);
+    bool openDecoding() const;
+    // Percent of the running decode.
+    int openProgress() const;
+    void cancelOpen();
+    // Waits for the decode, then makes its photo the document (or reports why not).
+    OpenError finishOpen();
     // Why the last open failed (empty after a successful open).
     QString lastOpenError() const { return m_lastOpenError; }
     static QStringList rawFormats();
@@ -346,6 +357,8 @@ signals:
     void checkHistoryButtons();
     // Asks the main window to open a file as the new document (its open action).
     void openImageRequested(const QString &path, bool fromTutor);
+    // The decode started by startOpen has ended (queued from the worker).
+    void openDecoded();
 
 public slots:
     void precompute(bool read = true);
@@ -640,7 +653,7 @@ private:
     int m_mode = 0;
     QString m_dataPath;
     QString m_lastOpenError;
-    bool readerConnected = false;
+    PhotoDecoder *m_decoder = nullptr;
     bool m_gmicLibraryReady = false;
     QTranslator appTranslator;
     QTranslator qtTranslator;

@@ -412,6 +412,12 @@ void ImageReader::run()
         TLOG_ERROR << "FreeImage: can't open file" << fileName;
         return;
     }
+    adopt(read);
+    emit fillMeta();
+}
+
+void ImageReader::adopt(const ImageMetadata &read)
+{
     for (auto it = read.metadata.cbegin(); it != read.metadata.cend(); ++it)
         metadata.insert(it.key(), it.value());
     artist = read.artist;
@@ -419,7 +425,6 @@ void ImageReader::run()
     dpi = read.dpi;
     thumbnailWidth = read.thumbnailWidth;
     bitmap = read.bitmap;
-    emit fillMeta();
 }
 
 bool ImageReader::readFile(const QString &path, ImageMetadata &out)

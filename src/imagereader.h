@@ -50,6 +50,8 @@ public:
 
     // The result of the last read (with the keys the Engine added), to be kept with the document.
     ImageMetadata source() const;
+    // Takes what a read found, as run() does: the fields, and the entries added to metadata.
+    void adopt(const ImageMetadata &read);
     // Stores the "Resolution" entry: the size of the opened photograph (the document's original image).
     void setResolution(const QSize &size);
 

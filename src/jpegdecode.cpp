@@ -1,5 +1,7 @@
 #include "jpegdecode.h"
 
+#include "decodecontrol.h"
+
 #include <QColorSpace>
 #include <QCoreApplication>
 #include <QFile>
@@ -7,6 +9,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -17,11 +20,20 @@ struct ErrorExit {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
     bool tooManyScans = false;
+    bool cancelled = false;
+};
+
+// The progress manager first, so that libjpeg's pointer to it leads to the control.
+struct Progress {
+    jpeg_progress_mgr manager;
+    DecodeControl *control = nullptr;
 };
 
 void leave(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorExit *>(info->err)->jump, 1); }
 
 // A progressive file may repeat its scans without end; real ones have a few dozen.
+// Called for every row group of every pass, which also reports progress and stops a
+// cancelled decode.
 void limitScans(j_common_ptr info)
 {
     const auto *d = reinterpret_cast<j_decompress_ptr>(info);
@@ -29,23 +41,37 @@ void limitScans(j_common_ptr info)
         reinterpret_cast<ErrorExit *>(info->err)->tooManyScans = true;
         leave(info);
     }
+    const auto *progress = reinterpret_cast<const Progress *>(info->progress);
+    if (DecodeControl *control = progress->control) {
+        if (control->cancelled()) {
+            reinterpret_cast<ErrorExit *>(info->err)->cancelled = true;
+            leave(info);
+        }
+        const jpeg_progress_mgr &m = progress->manager;
+        const qint64 within = m.pass_limit > 0 ? std::min<qint64>(1000 * m.pass_counter / m.pass_limit, 1000) : 0;
+        control->report(m.completed_passes * 1000 + within, std::max(1, m.total_passes) * 1000);
+    }
 }
 // Warnings on damaged data: the decoder goes on as far as it can.
 void quiet(j_common_ptr, int) {}
 
 // The libjpeg part: nothing here owns memory a longjmp could leak, the result is the
 // caller's, and the decoder struct is destroyed on both paths.
-bool decode(std::FILE *file, QImage *image, QByteArray *icc, qint64 maxPixels, QString *refusal)
+bool decode(std::FILE *file, QImage *image, QByteArray *icc, qint64 maxPixels, QString *refusal,
+            DecodeControl *control)
 {
     jpeg_decompress_struct info;
     ErrorExit error;
-    jpeg_progress_mgr progress;
-    progress.progress_monitor = limitScans;
+    Progress progress;
+    progress.manager.progress_monitor = limitScans;
+    progress.control = control;
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = leave;
     error.manager.emit_message = quiet;
     if (setjmp(error.jump)) {
-        if (error.tooManyScans)
+        if (error.cancelled)
+            *refusal = QCoreApplication::translate("Engine", "Opening was cancelled.");
+        else if (error.tooManyScans)
             *refusal = QCoreApplication::translate("Engine", "The picture has too many scans to decode.");
         else if (error.manager.msg_code == JERR_NO_BACKING_STORE)
             *refusal = QCoreApplication::translate("Engine", "The picture needs too much memory to decode.");
@@ -54,7 +80,7 @@ bool decode(std::FILE *file, QImage *image, QByteArray *icc, qint64 maxPixels, Q
         return false;
     }
     jpeg_create_decompress(&info);
-    info.progress = &progress;
+    info.progress = &progress.manager;
     // Progressive files keep every coefficient of the picture: beyond this they are refused
     // (libjpeg has no backing store) instead of taking memory on top of the picture's own.
     info.mem->max_memory_to_use = long(JpegDecode::MaxDecoderBytes);
@@ -91,7 +117,7 @@ bool decode(std::FILE *file, QImage *image, QByteArray *icc, qint64 maxPixels, Q
 
 } // namespace
 
-bool JpegDecode::read(const QString &path, QImage &image, qint64 maxPixels, QString *refusal)
+bool JpegDecode::read(const QString &path, QImage &image, qint64 maxPixels, QString *refusal, DecodeControl *control)
 {
     image = QImage();
     QString refused;
@@ -99,7 +125,7 @@ bool JpegDecode::read(const QString &path, QImage &image, qint64 maxPixels, QStr
     if (!file)
         return false;
     QByteArray icc;
-    const bool ok = decode(file, &image, &icc, maxPixels, &refused);
+    const bool ok = decode(file, &image, &icc, maxPixels, &refused, control);
     if (refusal)
         *refusal = refused;
     std::fclose(file);

@@ -327,7 +327,14 @@ QImage OpenImageFile::readOriented(const QString &path, const QSize &thumbSize, 
         const QSize size = decodeSize(reader.size(), thumbSize.width(), thumbSize.height());
         if (!size.isValid() || size.isEmpty())
             return QImage();
+        static QMutex oneAtATime;
         if (reader.format() == "jpeg") {
+            // A progressive file keeps all its coefficients whatever the scaled size: within
+            // a small budget, one at a time.
+            bool progressive = false;
+            if (!OpenLimits::checkJpegScans(path, MaxThumbnailCoefficientBytes, &progressive).isEmpty())
+                return QImage();
+            QMutexLocker lock(progressive ? &oneAtATime : nullptr);
             image = scaledJpeg(path, size);
         } else {
             // Qt decodes these formats in full and scales afterwards: a thumbnail whose whole
@@ -337,7 +344,6 @@ QImage OpenImageFile::readOriented(const QString &path, const QSize &thumbSize, 
                 full = full.expandedTo(gifScreenSize(path));
             if (OpenLimits::decodedBytes(full, reader.imageFormat()) > MaxFullThumbnailBytes)
                 return QImage();
-            static QMutex oneAtATime;
             QMutexLocker lock(&oneAtATime);
             reader.setScaledSize(size);
             image = reader.read();

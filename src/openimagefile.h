@@ -44,6 +44,8 @@ public:
     // when its whole picture takes at most MaxFullThumbnailBytes.
     static QImage readOriented(const QString &path, const QSize &thumbSize, bool reduced);
     static constexpr qint64 MaxFullThumbnailBytes = qint64(128) << 20;
+    // The coefficients a progressive JPEG's thumbnail may keep (a 24 MP 4:4:4 picture's fit).
+    static constexpr qint64 MaxThumbnailCoefficientBytes = qint64(256) << 20;
     // Size to decode a source of that size at, before the cover crop: the short
     // side becomes the thumbnail's; an unknown size asks height x height, an
     // empty one gives an invalid size.

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <algorithm>
+
 namespace OpenLimits {
 
 namespace {
@@ -81,6 +83,65 @@ qint64 leastFileBytes(const QByteArray &format, qint64 pixels, qint64 decoded, c
     return 0;
 }
 
+// What a JPEG's markers say about its decode: whether it is progressive, how many scans it
+// has, and the bytes of the coefficient buffers a progressive decode keeps.
+struct JpegShape {
+    bool progressive = false;
+    int scans = 0;
+    qint64 coefficientBytes = 0;
+};
+
+JpegShape jpegShape(const uchar *d, qint64 size)
+{
+    JpegShape shape;
+    const auto u16 = [d](qint64 at) { return int(d[at]) << 8 | int(d[at + 1]); };
+    qint64 pos = 2;
+    while (pos + 4 <= size) {
+        if (d[pos] != 0xFF) {
+            ++pos;
+            continue;
+        }
+        const uchar marker = d[pos + 1];
+        if (marker == 0xFF) {
+            ++pos;
+            continue;
+        }
+        if (marker == 0xD9)
+            break;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            pos += 2;
+            continue;
+        }
+        const qint64 length = u16(pos + 2);
+        const qint64 end = std::min(size, pos + 2 + length);
+        if ((marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE) && pos + 10 <= size) {
+            shape.progressive = true;
+            const qint64 height = u16(pos + 5), width = u16(pos + 7);
+            const int count = d[pos + 9];
+            int maxH = 1, maxV = 1;
+            for (int c = 0; c < count && pos + 12 + 3 * c < end; ++c) {
+                maxH = std::max(maxH, d[pos + 11 + 3 * c] >> 4);
+                maxV = std::max(maxV, d[pos + 11 + 3 * c] & 15);
+            }
+            for (int c = 0; c < count && pos + 12 + 3 * c < end; ++c) {
+                const int h = std::max(1, d[pos + 11 + 3 * c] >> 4), v = std::max(1, d[pos + 11 + 3 * c] & 15);
+                const qint64 blocksWide = (width * h + 8 * maxH - 1) / (8 * maxH);
+                const qint64 blocksHigh = (height * v + 8 * maxV - 1) / (8 * maxV);
+                // Buffers are whole sampling units of 64 two-byte coefficients a block.
+                shape.coefficientBytes += (blocksWide + h - 1) / h * h * ((blocksHigh + v - 1) / v * v) * 128;
+            }
+        }
+        pos = end;
+        if (marker == 0xDA) {
+            ++shape.scans;
+            // Entropy-coded data: a 0xFF in it is followed by a zero or a restart marker.
+            while (pos + 1 < size && !(d[pos] == 0xFF && d[pos + 1] != 0 && (d[pos + 1] < 0xD0 || d[pos + 1] > 0xD7)))
+                ++pos;
+        }
+    }
+    return shape;
+}
+
 QString tooLarge(const QSize &size)
 {
     return QCoreApplication::translate("Engine", "The picture is too large (%1 x %2 pixels).")
@@ -108,6 +169,11 @@ QString checkBeforeDecode(QImageReader &reader, const QStringList &formats)
     if (format.isEmpty() || !(formats.contains(QString::fromLatin1(format)) || (format == "jpeg" && formats.contains("jpg"))
                               || (format == "tiff" && formats.contains("tif"))))
         return QCoreApplication::translate("Engine", "The picture's format cannot be opened.");
+    if (format == "jpeg") {
+        const QString scans = checkJpegScans(reader.fileName());
+        if (!scans.isEmpty())
+            return scans;
+    }
     reader.setFormat(format);
     reader.setAutoDetectImageFormat(false);
     QSize size = reader.size();
@@ -130,6 +196,25 @@ QString checkFileLength(const QString &path, const QByteArray &format, const QSi
                                            "The file is too short for the picture it declares (%1 x %2 pixels).")
             .arg(size.width())
             .arg(size.height());
+    return QString();
+}
+
+QString checkJpegScans(const QString &path, qint64 maxDecoderBytes, bool *progressive)
+{
+    QFile file(path);
+    JpegShape shape;
+    if (file.open(QIODevice::ReadOnly) && file.size() > 0) {
+        if (const uchar *bytes = file.map(0, file.size())) {
+            shape = jpegShape(bytes, file.size());
+            file.unmap(const_cast<uchar *>(bytes));
+        }
+    }
+    if (progressive)
+        *progressive = shape.progressive;
+    if (shape.scans > MaxJpegScans)
+        return QCoreApplication::translate("Engine", "The picture has too many scans to decode.");
+    if (shape.progressive && shape.coefficientBytes > maxDecoderBytes)
+        return QCoreApplication::translate("Engine", "The picture needs too much memory to decode.");
     return QString();
 }
 

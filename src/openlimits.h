@@ -17,19 +17,28 @@ constexpr qint64 MaxPixels = MaxDecodedBytes / 4;
 // damaged files still open as far as they go.
 constexpr qint64 ContentCheckBytes = qint64(64) << 20;
 
+// A progressive JPEG decoder keeps every coefficient of the picture and decodes every scan the
+// file holds: real files have a few dozen scans.
+constexpr int MaxJpegScans = 500;
+constexpr qint64 MaxJpegDecoderBytes = qint64(640) << 20;
+
 // Bytes of a picture of that size in that format; the worst of Qt's 8-bit formats
 // (4 bytes a pixel) when the format is not known.
 qint64 decodedBytes(const QSize &size, QImage::Format format);
 
 // Empty when the reader may go on to decode; otherwise why it must not. The format found
 // from the file's signature must be one of formats (the suffixes the editor lists); the reader
-// is then set to that format alone,
+// is then set to that format alone (a JPEG passes checkJpegScans),
 // and the size the header declares within MaxPixels and, at the depth the reader will produce,
 // within MaxDecodedBytes; a large picture needs a file long enough to hold it.
 QString checkBeforeDecode(QImageReader &reader, const QStringList &formats);
 // Empty when the file is long enough for a picture of size in Qt's format (a name as
 // QImageReader::format gives it) decoded to imageFormat; checked above ContentCheckBytes.
 QString checkFileLength(const QString &path, const QByteArray &format, const QSize &size, QImage::Format imageFormat);
+// Empty when the JPEG file at path, if progressive, has at most MaxJpegScans scans and
+// coefficients within maxDecoderBytes (found by walking its markers, nothing decoded);
+// progressive, when given, says whether it is.
+QString checkJpegScans(const QString &path, qint64 maxDecoderBytes = MaxJpegDecoderBytes, bool *progressive = nullptr);
 // Empty when a decoded picture is within the bounds.
 QString checkDecoded(const QImage &image);
 

@@ -1,5 +1,6 @@
 #include "rawreader.h"
 
+#include "decodecontrol.h"
 #include "logging.h"
 #include "openlimits.h"
 
@@ -23,7 +24,20 @@ bool RawReader::sizeAllowed(const LibRaw &processor, const QString &path)
     return false;
 }
 
-bool RawReader::open(const QString &path, QImage &image)
+namespace {
+// LibRaw's stages are single bits in the order it runs them, up to the conversion to RGB.
+int followStage(void *data, LibRaw_progress stage, int, int)
+{
+    auto *control = static_cast<DecodeControl *>(data);
+    int index = 0;
+    while (index < 20 && (1 << index) < int(stage))
+        ++index;
+    control->report(index, 20);
+    return control->cancelled() ? 1 : 0;
+}
+}
+
+bool RawReader::open(const QString &path, QImage &image, DecodeControl *control)
 {
     QElapsedTimer timer;
     timer.start();
@@ -31,6 +45,8 @@ bool RawReader::open(const QString &path, QImage &image)
     processor->imgdata.params.output_bps = 8;
     processor->imgdata.params.use_camera_wb = 1;
     processor->imgdata.params.max_raw_memory_mb = unsigned(OpenLimits::MaxDecodedBytes >> 20);
+    if (control)
+        processor->set_progress_handler(followStage, control);
 
     auto step = [&](int result, const char *label) {
         if (result != LIBRAW_SUCCESS) {

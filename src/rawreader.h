@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QString>
 
+class DecodeControl;
 class LibRaw;
 
 class RawReader
@@ -15,8 +16,9 @@ public:
     static bool sizeAllowed(const LibRaw &processor, const QString &path);
 
     // Decodes a RAW file with the camera's white balance. On failure the image is left
-    // unchanged, a log line names the file and the result is false.
-    bool open(const QString &path, QImage &image);
+    // unchanged, a log line names the file and the result is false. A control, when given,
+    // follows the stages and stops the decode when cancelled.
+    bool open(const QString &path, QImage &image, DecodeControl *control = nullptr);
 
     // Packs LibRaw's interleaved samples (colours x ceil(bits / 8) bytes per pixel, rows without
     // gaps) into an RGB888 image, taking the first byte of each sample; one colour gives grey.

@@ -289,6 +289,15 @@ public:
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+
+private:
+    // Decodes path on the engine's worker while the window goes on handling events, with a
+    // progress dialog ("openProgress") whose Cancel stops it. False when cancelled.
+    bool decodeInBackground(const QString &path);
+    // An open is decoding; another open waits for it to end.
+    bool m_opening = false;
+
+protected:
     // ---- end of opening ----
 
     void showEvent(QShowEvent *event) override;

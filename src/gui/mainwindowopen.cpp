@@ -27,7 +27,13 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDragEnterEvent>
+#include <QDialog>
 #include <QDropEvent>
+#include <QEventLoop>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScopedValueRollback>
+#include <QVBoxLayout>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QDir>
@@ -44,6 +50,9 @@
 
 namespace {
 constexpr int ReducedNoticeMs = 5000;
+// The open progress dialog shows once a decode takes this long; its bar follows at this pace.
+constexpr int ProgressDialogDelayMs = 300;
+constexpr int ProgressPollMs = 40;
 
 MainWindow::OpenDialogRunner g_openDialogRunner;
 MainWindow::WarningRunner g_warningRunner;
@@ -124,6 +133,10 @@ void MainWindow::setFileNavigationEnabled(bool enabled)
 
 void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
 {
+    if (m_opening) {
+        qDebug() << "open ignored while another photo decodes:" << pathArgument;
+        return;
+    }
     // The strip and the view bar do not step to another file while this one opens.
     setFileNavigationEnabled(false);
     QSettings settings;
@@ -151,17 +164,23 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
 
     StageLog stages;
     path = QDir::fromNativeSeparators(path);
-    ui->previewWidget->setPath(QFileInfo(path).absolutePath());
     setCursor(Qt::WaitCursor);
-    QCoreApplication::processEvents();
     stages.record("Start open load image");
 
     Engine *engine = Engine::instance();
+    // Nothing changes until the photo has decoded: a cancelled open leaves everything as it was.
+    if (!decodeInBackground(path)) {
+        setCursor(Qt::ArrowCursor);
+        setFileNavigationEnabled(true);
+        return;
+    }
+    stages.record("Engine::decode");
+    ui->previewWidget->setPath(QFileInfo(path).absolutePath());
     // A photo held in the unedited view gets its own state back before it is saved.
     restoreStashedPreset();
     engine->stopLoaders(true);
     stages.record("Engine::waitAllProcess");
-    const Engine::OpenError result = engine->open(path);
+    const Engine::OpenError result = engine->finishOpen();
     stages.record("Engine::open");
     if (result == Engine::OpenFailed) {
         setCursor(Qt::ArrowCursor);
@@ -334,6 +353,67 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
     if (engine->mode() != 8 && mediaWidgetArrow && MediaWidgetArrow::wanted())
         if (ColorCorrectionWidget *colors = engine->colorCorrectionWidget(); colors && colors->colorizeButton())
             mediaWidgetArrow->showAt(colors->colorizeButton());
+}
+
+bool MainWindow::decodeInBackground(const QString &path)
+{
+    Engine *engine = Engine::instance();
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("openProgress"));
+    dialog.setWindowTitle(tr("Open image"));
+    dialog.setWindowModality(Qt::WindowModal);
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *name = new QLabel(QFileInfo(path).fileName(), &dialog);
+    name->setTextFormat(Qt::PlainText);
+    auto *bar = new QProgressBar(&dialog);
+    bar->setRange(0, 100);
+    auto *cancel = new QPushButton(tr("Cancel"), &dialog);
+    layout->addWidget(name);
+    layout->addWidget(bar);
+    layout->addWidget(cancel, 0, Qt::AlignRight);
+
+    QScopedValueRollback<bool> opening(m_opening, true);
+    QEventLoop loop;
+    bool cancelled = false;
+    // A cancelled decode may still be winding down: this one starts when it has.
+    bool started = engine->startOpen(path);
+    auto check = [&] {
+        if (!started)
+            started = engine->startOpen(path);
+        if (started && !engine->openDecoding())
+            loop.quit();
+        bar->setValue(started ? engine->openProgress() : 0);
+    };
+    auto stop = [&] {
+        cancelled = true;
+        if (started)
+            engine->cancelOpen();
+        loop.quit();
+    };
+    connect(cancel, &QPushButton::clicked, &loop, stop);
+    connect(&dialog, &QDialog::rejected, &loop, stop);
+    connect(engine, &Engine::openDecoded, &loop, check);
+    QTimer poll;
+    poll.setInterval(ProgressPollMs);
+    connect(&poll, &QTimer::timeout, &loop, check);
+    poll.start();
+    // Until the dialog shows (and blocks the window's input), input waits for later.
+    QTimer showDialog;
+    showDialog.setSingleShot(true);
+    connect(&showDialog, &QTimer::timeout, &loop, [&] {
+        dialog.show();
+        loop.exit(1);
+    });
+    showDialog.start(ProgressDialogDelayMs);
+    check();
+    if (!started || engine->openDecoding()) {
+        if (loop.exec(QEventLoop::ExcludeUserInputEvents) == 1 && !cancelled)
+            loop.exec();
+    }
+    showDialog.stop();
+    poll.stop();
+    dialog.hide();
+    return !cancelled;
 }
 
 void MainWindow::chooseRawProfile()

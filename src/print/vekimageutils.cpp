@@ -21,6 +21,7 @@ int rounded(double v) { return int(std::nearbyint(v)); }
 
 const QString TooLarge = QStringLiteral("LoadPictureToBitmap32: image too large");
 const QString TooShort = QStringLiteral("LoadPictureToBitmap32: file too short for its image size");
+const QString TooManyScans = QStringLiteral("LoadPictureToBitmap32: progressive JPEG beyond the decoding limits");
 constexpr qint64 MaxPackingRatio = 1024;
 
 bool sizeAllowed(qint64 w, qint64 h, int bitsPerPixel)
@@ -124,6 +125,11 @@ FREE_IMAGE_FORMAT freeImageFormatToLoad(const QByteArray &name, const QString &f
         || !FreeImage_FIFSupportsNoPixels(fif) || (fif == FIF_PCX && !pcxHeaderIsSound(fileName))
         || (fif == FIF_PSD && !psdHeaderIsSound(fileName)))
         return FIF_UNKNOWN;
+    // FreeImage's JPEG reader has no scan or memory limit of its own.
+    if (fif == FIF_JPEG && !OpenLimits::checkJpegScans(fileName).isEmpty()) {
+        *error = TooManyScans;
+        return FIF_UNKNOWN;
+    }
     FreeImagePtr header(FreeImage_Load(fif, name.constData(), FIF_LOAD_NOPIXELS));
     if (!header)
         return FIF_UNKNOWN;
@@ -248,6 +254,11 @@ bool loadPictureToBitmap32(QImage *bitmap, const QString &fileName, int width, i
         // As the editor opens a photo: a large picture needs a file long enough to hold it.
         if (natural.isValid() && !OpenLimits::checkFileLength(fileName, format, natural, reader.imageFormat()).isEmpty()) {
             err = TooShort;
+            return false;
+        }
+        // And a progressive JPEG within the editor's scan and decoder memory limits.
+        if (natural.isValid() && format == "jpeg" && !OpenLimits::checkJpegScans(fileName).isEmpty()) {
+            err = TooManyScans;
             return false;
         }
         if (width > 0 && height > 0 && natural.isValid() && format == "jpeg") {

@@ -11,6 +11,7 @@
 #include "presets/documentfallback.h"
 #include "testsupport.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QColorSpace>
 #include <QDir>
@@ -424,6 +425,52 @@ private slots:
         QVERIFY(!engine->lastOpenError().isEmpty());
         if (!error.isEmpty())
             QVERIFY2(engine->lastOpenError().contains(error), qPrintable(engine->lastOpenError()));
+    }
+
+    // A JPEG's markers tell its scans and a progressive decode's coefficient memory before
+    // anything is decoded.
+    void jpegScansWalked_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("progressive");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("progressive, a few scans") << HostileFiles::progressiveJpeg(10) << true << QString();
+        QTest::newRow("progressive, 480 more scans") << HostileFiles::progressiveJpeg(480) << true << QString();
+        QTest::newRow("progressive, 600 more scans") << HostileFiles::progressiveJpeg(600) << true
+                                                    << QStringLiteral("too many scans");
+        QTest::newRow("progressive, 4000 square 4:4:4") << HostileFiles::progressiveJpeg(0, 4000) << true << QString();
+        QTest::newRow("progressive, 16000 square 4:4:4") << HostileFiles::progressiveJpeg(0, 16000) << true
+                                                        << QStringLiteral("too much memory");
+        QImage picture(64, 48, QImage::Format_RGB888);
+        picture.fill(Qt::darkCyan);
+        QByteArray baseline;
+        QBuffer buffer(&baseline);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(picture.save(&buffer, "JPEG", 90));
+        QTest::newRow("baseline") << baseline << false << QString();
+    }
+    void jpegScansWalked()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, progressive);
+        QFETCH(QString, error);
+        const QString path = dir.filePath(QStringLiteral("walked.jpg"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(bytes), qint64(bytes.size()));
+        f.close();
+        bool found = !progressive;
+        const QString why = OpenLimits::checkJpegScans(path, OpenLimits::MaxJpegDecoderBytes, &found);
+        QCOMPARE(found, progressive);
+        if (error.isEmpty())
+            QVERIFY2(why.isEmpty(), qPrintable(why));
+        else
+            QVERIFY2(why.contains(error), qPrintable(why));
+        // The decoder's own limits agree with the walk.
+        QImage image;
+        QString refusal;
+        JpegDecode::read(path, image, OpenLimits::MaxPixels, &refusal);
+        QCOMPARE(refusal.isEmpty(), error.isEmpty());
     }
 
     // JPEG kinds through the open path: decoded straight to RGB888 where libjpeg can, CMYK by

@@ -192,6 +192,9 @@ private slots:
         QTest::newRow("dng declaring 100000 x 100000") << HostileFiles::dngHeader(100000, 100000) << "big.dng";
         QTest::newRow("empty jpg") << QByteArray() << "empty.jpg";
         QTest::newRow("text as png") << QByteArray("not a picture") << "text.png";
+        // Qt's scaled JPEG decode still keeps every coefficient and decodes every scan.
+        QTest::newRow("progressive jpg, one scan 20000 times") << HostileFiles::progressiveJpeg(20000) << "scans.jpg";
+        QTest::newRow("progressive jpg, 16000 square 4:4:4") << HostileFiles::progressiveJpeg(0, 16000) << "coefficients.jpg";
     }
     void hostileFilesGiveNullThumbnails()
     {

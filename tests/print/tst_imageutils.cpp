@@ -226,6 +226,15 @@ private slots:
             << "rle.bmp" << HostileFiles::bmpHeader(12000, 12000, 8, 1, QByteArray("\0\1", 2)) << tooShort;
         QTest::newRow("grey PNG, 12000 square, empty data") << "grey12.png" << HostileFiles::pngHeader(12000, 12000, 8, 0)
                                                             << tooShort;
+        // Progressive JPEGs as the editor bounds them: scans and the decoder's own memory.
+        const QString scans = QStringLiteral("LoadPictureToBitmap32: progressive JPEG beyond the decoding limits");
+        QTest::newRow("progressive JPEG, one scan 20000 times") << "scans.jpg" << HostileFiles::progressiveJpeg(20000)
+                                                               << scans;
+        // A picture within the size limit (740 MB) whose coefficients take 1.1 GB more.
+        QTest::newRow("progressive JPEG, 13600 square 4:4:4") << "coefficients.jpg"
+                                                              << HostileFiles::progressiveJpeg(0, 13600) << scans;
+        QTest::newRow("progressive JPEG, 20000 scans, named .mask") << "scans.mask" << HostileFiles::progressiveJpeg(20000)
+                                                                    << scans;
     }
     void hostileFilesRefused()
     {
