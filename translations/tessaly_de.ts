@@ -2618,6 +2618,10 @@
 <context>
     <name>MainWindow</name>
     <message>
+        <source>The scanner module cannot be started.</source>
+        <translation>Das Scanner-Modul kann nicht gestartet werden.</translation>
+    </message>
+    <message>
         <source>Corvanne</source>
         <translation>Corvanne</translation>
     </message>

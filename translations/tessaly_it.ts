@@ -2618,6 +2618,10 @@
 <context>
     <name>MainWindow</name>
     <message>
+        <source>The scanner module cannot be started.</source>
+        <translation>Impossibile avviare il modulo dello scanner.</translation>
+    </message>
+    <message>
         <source>Corvanne</source>
         <translation>Corvanne</translation>
     </message>

@@ -68,6 +68,8 @@ public:
     const Form &form() const { return *ui; }
 
     Preset openedPreset;
+    // The document the previews were last made from.
+    quint64 previewDocument = 0;
     Preset effectPreset;
     Preset baseEffectPreset;
     QString chosenCategory;

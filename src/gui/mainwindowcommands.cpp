@@ -58,11 +58,13 @@ void MainWindow::scan()
     QLibrary library(scanLibraryPath());
     if (!library.load()) {
         TLOG_ERROR << "Error" << library.errorString();
+        showWarningBox(this, tr("Warning"), tr("The scanner module cannot be started."));
         return;
     }
     const auto startScan = reinterpret_cast<StartScan>(library.resolve("startScan"));
     if (!startScan) {
         TLOG_INFO << "Error startScan";
+        showWarningBox(this, tr("Warning"), tr("The scanner module cannot be started."));
         return;
     }
     std::vector<char16_t> buffer(ScanBufferUnits, 0);

@@ -165,8 +165,11 @@ void MainWindow::effectsTab()
     if (!doc || !panel)
         return;
     if (engine->mode() != 8) {
-        if (!panel->openedPreset.isEqual(doc->preset, false, false, false) || panel->isEmpty())
+        if (panel->previewDocument != doc->serial || !panel->openedPreset.isEqual(doc->preset, false, false, false)
+            || panel->isEmpty()) {
+            panel->previewDocument = doc->serial;
             engine->refreshEffectPreviews();
+        }
         effectsHistoryStart = doc->historyPos;
     }
     if (colorCorrectionWidget)

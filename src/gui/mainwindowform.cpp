@@ -90,6 +90,7 @@ void MainWindowForm::setupUi(QMainWindow *window)
     actionSet_as_wallpaper = newAction(window, "actionSet_as_wallpaper", ":/resources/icons/18/wallpaper.png");
     actionSet_as_wallpaper->setEnabled(false);
     actionClose_current_image = newAction(window, "actionClose_current_image", ":/resources/icons/svg/closeCurrentImage.svg");
+    actionClose_current_image->setEnabled(false);
     actionExit = newAction(window, "actionExit");
 
     // Edit.

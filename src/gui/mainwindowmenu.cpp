@@ -78,6 +78,8 @@ void MainWindow::initMainMenu()
     Engine *engine = Engine::instance();
     connect(ui->actionExit, &QAction::triggered, this, &QWidget::close);
     connect(ui->menuEdit, &QMenu::aboutToShow, this, &MainWindow::checkPasteAction);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &MainWindow::checkPasteAction);
+    checkPasteAction();
     connect(ui->actionPaste, &QAction::triggered, this, &MainWindow::pasteAction);
     connect(ui->actionCopy, &QAction::triggered, this, &MainWindow::copyAction);
     // "Open photo" is connected by the constructor.
@@ -172,8 +174,9 @@ void MainWindow::setMenuFonts()
 
 void MainWindow::checkPasteAction()
 {
-    if (const QMimeData *data = QGuiApplication::clipboard()->mimeData())
-        ui->actionPaste->setEnabled(data->hasImage());
+    // Also followed between menu openings: the shortcuts act only while the entries are enabled.
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    ui->actionPaste->setEnabled(data && data->hasImage());
     ui->actionCopy->setEnabled(Engine::instance()->currentDocument() != nullptr);
 }
 

@@ -272,12 +272,13 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
     ui->viewControlPanel->setRedoEnabled(false);
     ui->actionReturn_to_original->setEnabled(false);
     for (QAction *action : {ui->actionSave, ui->actionSave_as, ui->actionResize_and_save, ui->actionSet_as_wallpaper,
-                            ui->actionZoom_in, ui->actionZoom_out, ui->actionFit_in_view, ui->action100})
+                            ui->actionClose_current_image, ui->actionZoom_in, ui->actionZoom_out, ui->actionFit_in_view, ui->action100})
         action->setEnabled(true);
     for (QMenu *menu : {ui->menuTools, ui->menuRetouch, ui->menuEffects})
         menu->setEnabled(true);
     ui->actionUndo->setEnabled(false);
     ui->actionRedo->setEnabled(false);
+    checkPasteAction();
     ui->actionUse_GPU->setEnabled(glViewAvailable);
     if (searchWidget)
         searchWidget->setEnabled(true);

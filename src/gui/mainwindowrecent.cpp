@@ -2,6 +2,7 @@
 #include "gui/mainwindow.h"
 
 #include "gui/mainwindowform.h"
+#include "gui/startupwidget.h"
 
 #include <QAction>
 #include <QDir>
@@ -34,6 +35,9 @@ void MainWindow::updateRecentMenu()
     QMenu *menu = ui->menuOpen_recent;
     const QStringList list = QSettings().value(RecentKey).toStringList();
     menu->setEnabled(!list.isEmpty());
+    // The start screen's button has nothing to offer either.
+    if (startupWidget)
+        startupWidget->recentButton()->setEnabled(!list.isEmpty());
     // Deleted later: the entry being triggered may be one of them.
     for (QAction *action : menu->actions()) {
         menu->removeAction(action);

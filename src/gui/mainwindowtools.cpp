@@ -595,7 +595,8 @@ void MainWindow::disableAll()
     ui->controlWidget->setEnabled(false);
     ui->viewControlPanel->setResetEnabled(false);
     for (QAction *action : {ui->actionReturn_to_original, ui->actionSave, ui->actionSave_as,
-                            ui->actionResize_and_save, ui->actionPrint, ui->actionSet_as_wallpaper, ui->actionUndo,
+                            ui->actionResize_and_save, ui->actionPrint, ui->actionSet_as_wallpaper,
+                            ui->actionClose_current_image, ui->actionCopy, ui->actionUndo,
                             ui->actionRedo, ui->actionZoom_in, ui->actionZoom_out, ui->actionFit_in_view, ui->action100})
         action->setEnabled(false);
     for (QMenu *menu : {ui->menuTools, ui->menuRetouch, ui->menuEffects})

@@ -32,6 +32,10 @@
 #include <QAction>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHoverEvent>
 #include <QDialog>
 #include <QMenuBar>
 #include <QPointer>
@@ -162,17 +166,679 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+
+// ---- pressing every visible control once ----
+
+// What a press showed the user.
+enum Seen { Page = 1, Dialog = 2, Photo = 4, State = 8, Checked = 16 };
+
+int seenFlags(const QString &text)
+{
+    int flags = 0;
+    for (const QString &part : text.split(QLatin1Char('+'))) {
+        if (part == QLatin1String("page"))
+            flags |= Page;
+        else if (part == QLatin1String("dialog"))
+            flags |= Dialog;
+        else if (part == QLatin1String("photo"))
+            flags |= Photo;
+        else if (part == QLatin1String("state"))
+            flags |= State;
+        else if (part == QLatin1String("checked"))
+            flags |= Checked;
+    }
+    return flags;
+}
+
+QString seenText(int seen)
+{
+    QStringList parts;
+    const char *names[] = {"page", "dialog", "photo", "state", "checked"};
+    for (int bit = 0; bit < 5; ++bit)
+        if (seen & (1 << bit))
+            parts << QLatin1String(names[bit]);
+    return parts.isEmpty() ? QStringLiteral("nothing") : parts.join(QLatin1Char('+'));
+}
+
+// A button of a page or an entry of the menu bar, by the name the table gives it.
+struct Control
+{
+    QString name;
+    QPointer<QWidget> widget;
+    QPointer<QAction> action;
+};
+
+QString controlName(QObject *o)
+{
+    if (auto *a = qobject_cast<QAction *>(o)) {
+        if (!a->objectName().isEmpty())
+            return a->objectName();
+        // Recent photos are named by their place in the list, not their temporary path.
+        return QFileInfo::exists(a->text()) ? QStringLiteral("\"recent photo\"") : QLatin1Char('"') + a->text() + QLatin1Char('"');
+    }
+    if (!o->objectName().isEmpty())
+        return o->objectName();
+    if (auto *b = qobject_cast<QAbstractButton *>(o))
+        return QLatin1Char('"') + b->text() + QLatin1Char('"');
+    return QString();
+}
+
+// The buttons a user sees under root.
+QList<Control> buttonsUnder(QWidget *root, const QString &prefix)
+{
+    QList<Control> controls;
+    if (!root || !root->isVisible())
+        return controls;
+    for (QAbstractButton *b : root->findChildren<QAbstractButton *>()) {
+        if (!b->isVisible() || b->width() < 4 || b->height() < 4 || qobject_cast<QAbstractSpinBox *>(b->parentWidget()))
+            continue;
+        const QString name = prefix + controlName(b);
+        if (std::none_of(controls.begin(), controls.end(), [&](const Control &c) { return c.name == name; }))
+            controls << Control{name, b, nullptr};
+    }
+    return controls;
+}
+
+// Every visible entry of the menu bar, submenus included, as "menu/submenu/entry".
+QList<Control> menuEntries(QMenuBar *bar)
+{
+    QList<Control> controls;
+    std::function<void(QMenu *, const QString &)> walk = [&](QMenu *menu, const QString &path) {
+        for (QAction *a : menu->actions()) {
+            if (!a->isVisible() || a->isSeparator())
+                continue;
+            if (a->menu())
+                walk(a->menu(), path + a->menu()->objectName() + QLatin1Char('/'));
+            else
+                controls << Control{path + controlName(a), nullptr, a};
+        }
+    };
+    for (QAction *a : bar->actions())
+        if (a->isVisible() && a->menu())
+            walk(a->menu(), a->menu()->objectName() + QLatin1Char('/'));
+    return controls;
+}
+
+// An entry can be chosen when it and every menu above it are enabled.
+bool pressable(const Control &c)
+{
+    if (!c.action)
+        return c.widget && c.widget->isVisible() && c.widget->isEnabled();
+    for (QAction *a = c.action; a;) {
+        if (!a->isEnabled())
+            return false;
+        QMenu *owner = nullptr;
+        for (QWidget *w : a->associatedWidgets())
+            if ((owner = qobject_cast<QMenu *>(w)))
+                break;
+        a = owner ? owner->menuAction() : nullptr;
+    }
+    return true;
+}
+
+bool isChecked(const Control &c)
+{
+    if (c.action)
+        return c.action->isChecked();
+    auto *b = qobject_cast<QAbstractButton *>(c.widget.data());
+    return b && b->isChecked();
+}
+
+// Each visible control, per state, and what pressing it once shows: "page" another tool
+// page, mode or view; "dialog" a dialog, question, message, menu or web page; "photo" the
+// document or its edits change; "state" a control, a menu entry or the zoom changes;
+// "checked" a choice that stays chosen; "disabled" it cannot be pressed. "held" rows show it
+// while the button is held down.
+struct Row
+{
+    const char *state, *control, *should;
+};
+const Row controlRows[] = {
+    // No photo.
+    {"start", "menuFile/actionOpen", "dialog"},
+    {"start", "menuFile/menuOpen_recent/\"Clear recent file list\"", "disabled"},
+    {"start", "menuFile/actionSave", "disabled"},
+    {"start", "menuFile/actionSave_as", "disabled"},
+    {"start", "menuFile/actionResize_and_save", "disabled"},
+    {"start", "menuFile/actionScan", "dialog"},
+    {"start", "menuFile/actionPrint", "disabled"},
+    {"start", "menuFile/actionSet_as_wallpaper", "disabled"},
+    {"start", "menuFile/actionClose_current_image", "disabled"},
+    {"start", "menuFile/actionExit", "page"},
+    {"start", "menuEdit/actionUndo", "disabled"},
+    {"start", "menuEdit/actionRedo", "disabled"},
+    {"start", "menuEdit/actionReturn_to_original", "disabled"},
+    {"start", "menuEdit/actionCopy", "disabled"},
+    {"start", "menuEdit/actionPaste", "disabled"},
+    {"start", "menuTools/actionCrop_and_rotate", "disabled"},
+    {"start", "menuTools/menuRotateImage/action90ToTheRight", "disabled"},
+    {"start", "menuTools/menuRotateImage/action90ToTheLeft", "disabled"},
+    {"start", "menuTools/menuRotateImage/action180ToTheRight", "disabled"},
+    {"start", "menuTools/actionDistortion_correction", "disabled"},
+    {"start", "menuTools/actionVignetting", "disabled"},
+    {"start", "menuTools/action3D_LUT", "disabled"},
+    {"start", "menuTools/actionDenoise", "disabled"},
+    {"start", "menuTools/actionCurves", "disabled"},
+    {"start", "menuTools/actionEffects", "disabled"},
+    {"start", "menuTools/actionAdd_text", "disabled"},
+    {"start", "menuTools/actionAdd_sticker", "disabled"},
+    {"start", "menuRetouch/actionHealing_brush", "disabled"},
+    {"start", "menuRetouch/actionStamp_removing_objects", "disabled"},
+    {"start", "menuRetouch/actionPatch", "disabled"},
+    {"start", "menuRetouch/actionColoring", "disabled"},
+    {"start", "menuRetouch/actionAdjustment_brush", "disabled"},
+    {"start", "menuView/actionZoom_in", "disabled"},
+    {"start", "menuView/actionZoom_out", "disabled"},
+    {"start", "menuView/action100", "disabled"},
+    {"start", "menuView/actionFit_in_view", "disabled"},
+    {"start", "menuView/menuLanguage/actionEnglish", "dialog+checked"},
+    {"start", "menuView/menuLanguage/actionFrancais", "dialog+checked"},
+    {"start", "menuView/menuLanguage/actionItalian", "dialog+checked"},
+    {"start", "menuView/menuLanguage/actionDeutsch", "dialog+checked"},
+    {"start", "menuView/menuColorizeQuality/actionMaximum", "checked"},
+    {"start", "menuView/menuColorizeQuality/actionOptimum", "checked"},
+    {"start", "menuView/menuColorizeQuality/actionNormal", "checked"},
+    {"start", "menuView/menuColorizeQuality/actionLowForSlowSystem", "checked"},
+    {"start", "menuHelp/actionOnline_tutorial", "dialog"},
+    {"start", "menuHelp/menuLearning_Articles/\"How to restore an old photo\"", "dialog"},
+    {"start", "menuHelp/menuLearning_Articles/\"Colourising black-and-white photos\"", "dialog"},
+    {"start", "menuHelp/menuLearning_Articles/\"Removing spots and scratches\"", "dialog"},
+    {"start", "menuHelp/menuLearning_Articles/\"Cropping and straightening\"", "dialog"},
+    {"start", "menuHelp/actionWebsite", "dialog"},
+    {"start", "menuHelp/actionYouTube_tutorials", "dialog"},
+    {"start", "menuHelp/actionCheck_update", "dialog"},
+    {"start", "menuHelp/actionSupport", "dialog"},
+    {"start", "menuHelp/actionSuggest_a_new_feature", "dialog"},
+    {"start", "menuHelp/actionAboute", "dialog"},
+    {"start", "modePanel/improvementsButton", "disabled"},
+    {"start", "modePanel/compositionButton", "disabled"},
+    {"start", "modePanel/retouchButton", "disabled"},
+    {"start", "modePanel/effectsButton", "disabled"},
+    {"start", "modePanel/decorButton", "disabled"},
+    {"start", "modePanel/batchProcessingBtn", "disabled"},
+    {"start", "modePanel/saveButton", "disabled"},
+    {"start", "modePanel/printButton", "disabled"},
+    {"start", "modePanel/scanButton", "dialog"},
+    {"start", "viewControlPanel/undoButton", "disabled"},
+    {"start", "viewControlPanel/redoButton", "disabled"},
+    {"start", "viewControlPanel/resetButton", "disabled"},
+    {"start", "viewControlPanel/normalViewButton", "disabled"},
+    {"start", "viewControlPanel/splitViewButton", "disabled"},
+    {"start", "viewControlPanel/leftFileButton", "disabled"},
+    {"start", "viewControlPanel/fileButton", "disabled"},
+    {"start", "viewControlPanel/rightFileButton", "disabled"},
+    {"start", "viewControlPanel/fitInViewButton", "disabled"},
+    {"start", "viewControlPanel/view100Button", "disabled"},
+    {"start", "viewControlPanel/zoomOutButton", "disabled"},
+    {"start", "viewControlPanel/zoomInButton", "disabled"},
+    {"start", "startupWidget/sOpenButton", "dialog"},
+    {"start", "startupWidget/sRecentButton", "disabled"},
+    {"start", "startupWidget/sTutorialButton", "dialog"},
+    // A photo was opened and closed again: it is in the recent list.
+    {"closed", "menuFile/menuOpen_recent/\"recent photo\"", "page+photo"},
+    {"closed", "menuFile/menuOpen_recent/\"Clear recent file list\"", "state"},
+    {"closed", "startupWidget/sOpenButton", "dialog"},
+    {"closed", "startupWidget/sRecentButton", "dialog"},
+    {"closed", "startupWidget/sTutorialButton", "dialog"},
+    // A photo on the improvements page.
+    {"photo", "menuFile/actionOpen", "dialog"},
+    {"photo", "menuFile/menuOpen_recent/\"recent photo\"", "photo"},
+    {"photo", "menuFile/menuOpen_recent/\"Clear recent file list\"", "state"},
+    {"photo", "menuFile/actionSave", "dialog"},
+    {"photo", "menuFile/actionSave_as", "dialog"},
+    {"photo", "menuFile/actionResize_and_save", "dialog"},
+    {"photo", "menuFile/actionScan", "dialog"},
+    {"photo", "menuFile/actionPrint", "dialog"},
+    {"photo", "menuFile/actionSet_as_wallpaper", "dialog"},
+    {"photo", "menuFile/actionClose_current_image", "page+photo"},
+    {"photo", "menuFile/actionExit", "page"},
+    {"photo", "menuEdit/actionUndo", "disabled"},
+    {"photo", "menuEdit/actionRedo", "disabled"},
+    {"photo", "menuEdit/actionReturn_to_original", "disabled"},
+    {"photo", "menuEdit/actionCopy", "state"},
+    {"photo", "menuEdit/actionPaste", "photo"},
+    {"photo", "menuTools/actionCrop_and_rotate", "page"},
+    {"photo", "menuTools/menuRotateImage/action90ToTheRight", "photo"},
+    {"photo", "menuTools/menuRotateImage/action90ToTheLeft", "photo"},
+    {"photo", "menuTools/menuRotateImage/action180ToTheRight", "photo"},
+    {"photo", "menuTools/actionDistortion_correction", "page"},
+    {"photo", "menuTools/actionVignetting", "page"},
+    {"photo", "menuTools/action3D_LUT", "page"},
+    {"photo", "menuTools/actionDenoise", "page"},
+    {"photo", "menuTools/actionCurves", "page"},
+    {"photo", "menuTools/actionEffects", "page"},
+    {"photo", "menuTools/actionAdd_text", "page"},
+    {"photo", "menuTools/actionAdd_sticker", "page"},
+    {"photo", "menuRetouch/actionHealing_brush", "page"},
+    {"photo", "menuRetouch/actionStamp_removing_objects", "page"},
+    {"photo", "menuRetouch/actionPatch", "page"},
+    {"photo", "menuRetouch/actionColoring", "page"},
+    {"photo", "menuRetouch/actionAdjustment_brush", "page"},
+    {"photo", "menuView/actionZoom_in", "state"},
+    {"photo", "menuView/actionZoom_out", "state"},
+    {"photo", "menuView/action100", "state"},
+    {"photo", "menuView/actionFit_in_view", "state"},
+    {"photo", "menuView/menuLanguage/actionEnglish", "dialog+checked"},
+    {"photo", "menuView/menuLanguage/actionFrancais", "dialog+checked"},
+    {"photo", "menuView/menuLanguage/actionItalian", "dialog+checked"},
+    {"photo", "menuView/menuLanguage/actionDeutsch", "dialog+checked"},
+    {"photo", "menuView/menuColorizeQuality/actionMaximum", "checked"},
+    {"photo", "menuView/menuColorizeQuality/actionOptimum", "checked"},
+    {"photo", "menuView/menuColorizeQuality/actionNormal", "checked"},
+    {"photo", "menuView/menuColorizeQuality/actionLowForSlowSystem", "checked"},
+    {"photo", "menuHelp/actionOnline_tutorial", "dialog"},
+    {"photo", "menuHelp/menuLearning_Articles/\"How to restore an old photo\"", "dialog"},
+    {"photo", "menuHelp/menuLearning_Articles/\"Colourising black-and-white photos\"", "dialog"},
+    {"photo", "menuHelp/menuLearning_Articles/\"Removing spots and scratches\"", "dialog"},
+    {"photo", "menuHelp/menuLearning_Articles/\"Cropping and straightening\"", "dialog"},
+    {"photo", "menuHelp/actionWebsite", "dialog"},
+    {"photo", "menuHelp/actionYouTube_tutorials", "dialog"},
+    {"photo", "menuHelp/actionCheck_update", "dialog"},
+    {"photo", "menuHelp/actionSupport", "dialog"},
+    {"photo", "menuHelp/actionSuggest_a_new_feature", "dialog"},
+    {"photo", "menuHelp/actionAboute", "dialog"},
+    {"photo", "modePanel/improvementsButton", "checked"},
+    {"photo", "modePanel/compositionButton", "page"},
+    {"photo", "modePanel/retouchButton", "page"},
+    {"photo", "modePanel/effectsButton", "page"},
+    {"photo", "modePanel/decorButton", "page"},
+    {"photo", "modePanel/batchProcessingBtn", "disabled"},
+    {"photo", "modePanel/saveButton", "dialog"},
+    {"photo", "modePanel/printButton", "dialog"},
+    {"photo", "modePanel/scanButton", "dialog"},
+    {"photo", "viewControlPanel/undoButton", "disabled"},
+    {"photo", "viewControlPanel/redoButton", "disabled"},
+    {"photo", "viewControlPanel/resetButton", "disabled"},
+    {"photo", "viewControlPanel/normalViewButton", "held page"},
+    {"photo", "viewControlPanel/splitViewButton", "state+checked"},
+    {"photo", "viewControlPanel/leftFileButton", "photo"},
+    {"photo", "viewControlPanel/fileButton", "state"},
+    {"photo", "viewControlPanel/rightFileButton", "photo"},
+    {"photo", "viewControlPanel/fitInViewButton", "state"},
+    {"photo", "viewControlPanel/view100Button", "state"},
+    {"photo", "viewControlPanel/zoomOutButton", "state"},
+    {"photo", "viewControlPanel/zoomInButton", "state"},
+    {"photo", "ColorCorrectionWidget/colorRadioButton", "checked"},
+    {"photo", "ColorCorrectionWidget/bwRadioButton", "photo"},
+    {"photo", "ColorCorrectionWidget/negativeRadioButton", "photo"},
+    {"photo", "ColorCorrectionWidget/colorizeButton", "page"},
+    {"photo", "ColorCorrectionWidget/restoreButton", "photo"},
+    {"photo", "ColorCorrectionWidget/colorCheckBox", "state"},
+    {"photo", "ColorCorrectionWidget/lightCheckBox", "state"},
+    {"photo", "ColorCorrectionWidget/autoButton", "photo"},
+    {"photo", "ColorCorrectionWidget/pushButton", "dialog"},
+    // The pages of the mode bar with a photo.
+    {"composition", "CompositionWidget/cropButton", "page"},
+    {"composition", "CompositionWidget/geometryButton", "page"},
+    {"composition", "CompositionWidget/fgExtractButton", "dialog"},
+    {"composition", "CompositionWidget/vignettingButton", "page"},
+    {"composition", "CompositionWidget/lutButton", "page"},
+    {"composition", "CompositionWidget/denoiseButton", "page"},
+    {"composition", "CompositionWidget/curveButton", "page"},
+    {"retouch", "RetouchWidget/healingBrushButton", "page"},
+    {"retouch", "RetouchWidget/spotRemovalButton", "page"},
+    {"retouch", "RetouchWidget/patchButton", "page"},
+    {"retouch", "RetouchWidget/coloringButton", "page"},
+    {"retouch", "RetouchWidget/adjustmentBrushButton", "page"},
+    {"retouch", "RetouchWidget/redEyesButton", "page"},
+    {"catalogue", "EffectsWidget/headerArrowButton", "page"},
+    {"catalogue", "EffectsWidget/getButton", "dialog"},
+    {"catalogue", "EffectsWidget/extensionsCloseButton", "state"},
+    {"catalogue", "EffectsWidget/addButton", "dialog"},
+    {"catalogue", "EffectsWidget/favorButton", "state"},
+    {"catalogue", "EffectsWidget/cancelButton", "page"},
+    {"catalogue", "EffectsWidget/completeButton", "page"},
+    {"effects", "EffectsMenuWidget/effectsButton", "page"},
+    {"decor", "LabelWidget/headerQuestionButton", "dialog"},
+    {"decor", "LabelWidget/addButton", "photo"},
+    {"decor", "LabelWidget/addStickerButton", "state"},
+    {"decor", "LabelWidget/deleteButton", "disabled"},
+    {"decor", "LabelWidget/getButton", "dialog"},
+    {"decor", "LabelWidget/extensionsCloseButton", "state"},
+    {"decor", "LabelWidget/presetButton", "disabled"},
+    {"decor", "LabelWidget/manualButton", "disabled"},
+    {"decor", "LabelWidget/completeButton", "page"},
+    {"decor", "LabelWidget/cancelButton", "page"},
+};
+
+const char *const controlStates[] = {"start", "closed", "photo", "composition", "retouch", "catalogue", "effects", "decor"};
 } // namespace
 
 class TestControlsActEndToEnd : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<Frame> m_frame;
+    std::unique_ptr<Seams> m_seams;
+    int m_urls = 0;
+    int m_caught = 0;
+
+    void ensureFrame()
+    {
+        if (m_frame)
+            return;
+        m_seams = std::make_unique<Seams>();
+        UrlOpener::setHandler([this](const QUrl &) {
+            ++m_urls;
+            return true;
+        });
+        m_frame = std::make_unique<Frame>(QList<PanelRow>{});
+    }
+
+    // Brings the window into a state of the table, from whatever the last row left.
+    void enter(const QString &state)
+    {
+        MainWindow *window = m_frame->window();
+        MainWindowForm *ui = window->form();
+        Engine *engine = Engine::instance();
+        window->show();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != window && w->isVisible() && !qobject_cast<QMenu *>(w))
+                w->hide();
+        m_seams->yes = false;
+        window->closeCurrMode(false);
+        if (engine->currentDocument())
+            window->closeCurrentImage();
+        m_seams->yes = true;
+        QSettings().remove(QStringLiteral("openRecent"));
+        QGuiApplication::clipboard()->clear();
+        if (state == QLatin1String("start")) {
+            window->updateRecentMenu();
+            QCoreApplication::processEvents();
+            return;
+        }
+        // Larger than the view, so that 100 % and fitting differ.
+        QVERIFY(m_frame->openPhoto(QSize(2400, 1600)));
+        // Photos before and after it in its folder, for the file strip's arrows.
+        const QDir folder = QFileInfo(engine->currentDocument()->path).dir();
+        if (!folder.exists(QStringLiteral("photo0.jpg"))) {
+            QImage neighbour(64, 48, QImage::Format_RGB888);
+            neighbour.fill(Qt::gray);
+            QVERIFY(neighbour.save(folder.filePath(QStringLiteral("photo0.jpg"))));
+            QVERIFY(neighbour.save(folder.filePath(QStringLiteral("zz.jpg"))));
+            QVERIFY(m_frame->openPhoto(QSize(2400, 1600)));
+        }
+        m_seams->answerQuestions();
+        if (state == QLatin1String("closed")) {
+            window->closeCurrentImage();
+        } else if (state == QLatin1String("photo")) {
+            // One step in from fitting, so that fitting, 100 % and both steps each change the zoom.
+            ui->actionZoom_in->trigger();
+            QImage pasted(300, 200, QImage::Format_RGB888);
+            pasted.fill(Qt::darkCyan);
+            QGuiApplication::clipboard()->setImage(pasted);
+        } else if (state == QLatin1String("composition")) {
+            ui->modePanel->clickCompositionButton();
+        } else if (state == QLatin1String("retouch")) {
+            ui->modePanel->clickRetouchButton();
+        } else if (state == QLatin1String("catalogue")) {
+            ui->modePanel->clickEffectsButton();
+            QTRY_VERIFY_WITH_TIMEOUT(ToolFrameHarness::effectPreviewsArrived(window->effectsWidget), 60000);
+            // The pointer over the first effect shows its star.
+            QListWidget *list = window->effectsWidget->form().listWidget;
+            QWidget *item = list->itemWidget(list->item(0));
+            QVERIFY(item);
+            QEvent enter(QEvent::Enter);
+            QCoreApplication::sendEvent(item, &enter);
+            QHoverEvent hover(QEvent::HoverEnter, QPointF(10, 10), QPointF(-1, -1));
+            QCoreApplication::sendEvent(item, &hover);
+        } else if (state == QLatin1String("effects")) {
+            emit engine->modeToneActivate();
+            QCOMPARE(engine->mode(), 9);
+            window->toolPanel(PanelRow::Tone)->findChild<QPushButton *>(QStringLiteral("cancelButton"))->click();
+            QCOMPARE(engine->mode(), 10);
+        } else if (state == QLatin1String("decor")) {
+            ui->modePanel->clickDecorButton();
+        }
+        QCoreApplication::processEvents();
+    }
+
+    // The controls a user sees in a state: the menu bar and both bars, and the page.
+    QList<Control> controls(const QString &state)
+    {
+        MainWindow *window = m_frame->window();
+        MainWindowForm *ui = window->form();
+        QList<Control> list;
+        if (state == QLatin1String("start") || state == QLatin1String("photo")) {
+            list += menuEntries(window->menuBar());
+            list += buttonsUnder(ui->modePanel, QStringLiteral("modePanel/"));
+            list += buttonsUnder(ui->viewControlPanel, QStringLiteral("viewControlPanel/"));
+        } else if (state == QLatin1String("closed")) {
+            for (const Control &c : menuEntries(window->menuBar()))
+                if (c.name.startsWith(QLatin1String("menuFile/menuOpen_recent/")))
+                    list << c;
+        }
+        if (window->viewLayout->currentWidget() == window->startupWidget) {
+            list += buttonsUnder(window->startupWidget, QStringLiteral("startupWidget/"));
+        } else {
+            QWidget *page = window->controlLayout->currentWidget();
+            list += buttonsUnder(page, QLatin1String(page->metaObject()->className()) + QLatin1Char('/'));
+        }
+        return list;
+    }
+
+    struct Look
+    {
+        int mode = 0;
+        QWidget *page = nullptr, *view = nullptr;
+        Document *doc = nullptr;
+        QString path;
+        Preset preset;
+        int dialogs = 0;
+        QStringList actions;
+        QSet<QWidget *> windows;
+        bool visible = true;
+    };
+    Look look()
+    {
+        MainWindow *window = m_frame->window();
+        Engine *engine = Engine::instance();
+        engine->waitRenderer();
+        QCoreApplication::processEvents();
+        // Rebuilt menus leave their old entries for deletion.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Look l;
+        l.mode = engine->mode();
+        l.page = window->controlLayout->currentWidget();
+        l.view = window->viewLayout->currentWidget();
+        l.doc = engine->currentDocument();
+        if (l.doc) {
+            l.path = l.doc->path;
+            l.preset = l.doc->preset;
+        }
+        l.dialogs = m_seams->questions + m_seams->openDialogs + m_seams->saveDialogs + m_seams->dialogs
+                    + m_seams->warnings + m_seams->prints + m_urls + m_caught;
+        l.visible = window->isVisible();
+        // What the controls show: menu entries (seen when their menu opens), and every visible
+        // widget's state, texts and choices; the clipboard for Copy.
+        for (QAction *a : window->findChildren<QAction *>())
+            l.actions << a->text() + QString::number(a->isEnabled()) + QString::number(a->isChecked());
+        for (QWidget *w : window->findChildren<QWidget *>()) {
+            if (!w->isVisible() || qobject_cast<QScrollBar *>(w))
+                continue;
+            QString text = w->objectName() + QString::number(w->isEnabled());
+            if (auto *b = qobject_cast<QAbstractButton *>(w))
+                text += QString::number(b->isChecked());
+            else if (auto *box = qobject_cast<QComboBox *>(w))
+                text += QString::number(box->count()) + box->currentText();
+            else if (auto *spin = qobject_cast<QAbstractSpinBox *>(w))
+                text += spin->text();
+            l.actions << text;
+        }
+        l.actions << QString::number(QGuiApplication::clipboard()->image().cacheKey());
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != window && w->isVisible())
+                l.windows.insert(w);
+        return l;
+    }
+    static int seen(const Look &a, const Look &b)
+    {
+        int s = 0;
+        if (a.mode != b.mode || a.page != b.page || a.view != b.view || a.visible != b.visible)
+            s |= Page;
+        if (a.dialogs != b.dialogs || !(b.windows - a.windows).isEmpty())
+            s |= Dialog;
+        if (a.doc != b.doc || a.path != b.path || (a.doc && b.doc && !a.preset.isEqual(b.preset, false, true, false)))
+            s |= Photo;
+        if (a.actions != b.actions)
+            s |= State;
+
+        return s;
+    }
+
+    // Presses the control once, as a click or a menu choice; what the user then sees (within a
+    // short while for deferred work), or -1 when it cannot be pressed.
+    int press(const Control &c, int wanted, bool held = false)
+    {
+        if (!pressable(c))
+            return -1;
+        const Look before = look();
+        // A modal dialog or a pop-up menu that no seam answers is closed, and counted.
+        QTimer closer;
+        closer.setInterval(20);
+        connect(&closer, &QTimer::timeout, this, [this] {
+            if (QWidget *popup = QApplication::activePopupWidget()) {
+                ++m_caught;
+                popup->close();
+            }
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                ++m_caught;
+                if (auto *dialog = qobject_cast<QDialog *>(modal))
+                    dialog->reject();
+                else
+                    modal->close();
+            }
+        });
+        closer.start();
+        auto *button = qobject_cast<QAbstractButton *>(c.widget.data());
+        if (c.action)
+            c.action->trigger();
+        else if (held)
+            QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+        else if (button)
+            QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+        int saw = seen(before, look()) | (isChecked(c) ? Checked : 0);
+        if ((saw & wanted) != wanted) {
+            (void)QTest::qWaitFor([&] {
+                saw = seen(before, look()) | (isChecked(c) ? Checked : 0);
+                return (saw & wanted) == wanted;
+            }, 1500);
+        }
+        closer.stop();
+        if (held)
+            QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+        return saw;
+    }
+
 private slots:
     void initTestCase()
     {
         AppPreferences::instance().useGpu = false;
         Engine::setUseGpu(false);
+        // A blinking text cursor would change the window's picture by itself.
+        QApplication::setCursorFlashTime(0);
+    }
+    void cleanupTestCase()
+    {
+        m_frame.reset();
+        m_seams.reset();
+        UrlOpener::setHandler(nullptr);
+    }
+
+    // Every visible button, menu entry and tab of every page, with and without a photo, pressed
+    // once: it shows what its row names, or it cannot be pressed.
+    void everyControlActs_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("should");
+        for (const Row &row : controlRows)
+            QTest::newRow(qPrintable(QLatin1String(row.state) + QStringLiteral(": ") + QLatin1String(row.control)))
+                << QString::fromLatin1(row.state) << QString::fromUtf8(row.control) << QString::fromLatin1(row.should);
+    }
+    void everyControlActs()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, control);
+        QFETCH(QString, should);
+        ensureFrame();
+        enter(state);
+        if (QTest::currentTestFailed())
+            return;
+        const QList<Control> list = controls(state);
+        const auto it = std::find_if(list.begin(), list.end(), [&](const Control &c) { return c.name == control; });
+        QVERIFY2(it != list.end(), qPrintable(control + QStringLiteral(" is not shown")));
+        const bool disabled = should == QLatin1String("disabled");
+        const bool held = should.startsWith(QLatin1String("held "));
+        if (held)
+            should = should.mid(5);
+        const int saw = press(*it, disabled ? 0 : seenFlags(should), held);
+        const QString shown = saw < 0 ? QStringLiteral("disabled") : seenText(saw);
+        if (disabled)
+            QVERIFY2(saw < 0, qPrintable(QStringLiteral("pressable, showed ") + shown));
+        else
+            QVERIFY2(saw >= 0 && (saw & seenFlags(should)) == seenFlags(should),
+                     qPrintable(QStringLiteral("should show %1, showed %2").arg(should, shown)));
+    }
+
+    // The table leaves out no control a user sees; with TESSALY_LIST_CONTROLS set, each is
+    // pressed and listed with what it showed.
+    void everyControlIsInTheTable()
+    {
+        ensureFrame();
+        const bool listing = qEnvironmentVariableIsSet("TESSALY_LIST_CONTROLS");
+        QStringList missing;
+        for (const char *s : controlStates) {
+            const QString state = QLatin1String(s);
+            if (listing && !qgetenv("TESSALY_LIST_CONTROLS").contains(s))
+                continue;
+            enter(state);
+            for (const Control &c : controls(state)) {
+                if (std::none_of(std::begin(controlRows), std::end(controlRows), [&](const Row &r) {
+                        return state == QLatin1String(r.state) && c.name == QString::fromUtf8(r.control);
+                    }))
+                    missing << state + QStringLiteral(": ") + c.name;
+                if (listing) {
+                    enter(state);
+                    const QList<Control> again = controls(state);
+                    const auto it = std::find_if(again.begin(), again.end(), [&](const Control &x) { return x.name == c.name; });
+                    const int saw = it == again.end() ? -2 : press(*it, 0);
+                    std::printf("ROW {\"%s\", \"%s\", \"%s\"},\n", s, qPrintable(c.name),
+                                saw == -1 ? "disabled" : saw == -2 ? "gone" : qPrintable(seenText(saw)));
+                    std::fflush(stdout);
+                }
+            }
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not in the table:\n") + missing.join(QLatin1Char('\n'))));
+        m_frame.reset();
+        m_seams.reset();
+        UrlOpener::setHandler(nullptr);
+        QSettings().remove(QStringLiteral("lang"));
+        QSettings().remove(QStringLiteral("ColorizeQuality"));
+    }
+
+    // The effects catalogue opened on another photo shows previews of that photo, not of the
+    // photo it was last opened on.
+    void catalogueShowsTheOpenedPhoto()
+    {
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        EffectsWidget *panel = window->effectsWidget;
+        QImage first(480, 320, QImage::Format_RGB888), second(480, 320, QImage::Format_RGB888);
+        first.fill(QColor(200, 60, 40));
+        second.fill(QColor(40, 90, 210));
+        QList<QImage> previews;
+        for (const QImage &photo : {first, second}) {
+            QVERIFY(frame.openPhoto(photo));
+            window->form()->modePanel->clickEffectsButton();
+            QCOMPARE(Engine::instance()->mode(), 8);
+            QTRY_VERIFY_WITH_TIMEOUT(ToolFrameHarness::effectPreviewsArrived(panel), 60000);
+            previews << panel->entries().first().first().preview;
+            panel->form().cancelButton->click();
+        }
+        QVERIFY(!previews[0].isNull());
+        QVERIFY2(ToolFrameHarness::difference(previews[0], previews[1]) > 5,
+                 qPrintable(QString::number(ToolFrameHarness::difference(previews[0], previews[1]))));
     }
 
     // A label on a photo reopened in a new session: a double click on it on the CPU view opens

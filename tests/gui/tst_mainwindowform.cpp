@@ -40,7 +40,7 @@ const Entry Entries[] = {
     {"menuFile", "-", "", "", nullptr, ""},
     {"menuFile", "actionSet_as_wallpaper", "Set as wallpaper", "", ":/resources/icons/18/wallpaper.png", "d"},
     {"menuFile", "-", "", "", nullptr, ""},
-    {"menuFile", "actionClose_current_image", "Close current image", "", ":/resources/icons/svg/closeCurrentImage.svg", ""},
+    {"menuFile", "actionClose_current_image", "Close current image", "", ":/resources/icons/svg/closeCurrentImage.svg", "d"},
     {"menuFile", "actionExit", "Exit", "", nullptr, ""},
     {"menuFast_export", "actionJPEG", "JPEG", "", nullptr, "h"},
     {"menuFast_export", "actionPNG", "PNG", "", nullptr, "h"},

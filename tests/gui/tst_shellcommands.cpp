@@ -130,9 +130,14 @@ private slots:
 
         MainWindow::setScanLibraryPath(m_dir.filePath(QStringLiteral("missing/libFerrow.so")));
         {
+            // The user is told that the scanner cannot start.
             TestSupport::LogCapture log;
+            QStringList warnings;
+            MainWindow::setWarningRunner([&](QWidget *, const QString &, const QString &text) { warnings << text; });
             window->scan();
+            MainWindow::setWarningRunner(nullptr);
             QVERIFY(log.contains(QStringLiteral("Error")));
+            QCOMPARE(warnings, QStringList{QStringLiteral("The scanner module cannot be started.")});
         }
         QVERIFY(!frame.document());
 

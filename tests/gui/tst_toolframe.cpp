@@ -650,8 +650,8 @@ private slots:
         QVERIFY(!window->form()->previewWidget->isVisible());
         QVERIFY(!window->form()->verticalViewScrollBar->isVisible());
         QVERIFY(!window->form()->actionSave->isEnabled());
-        QVERIFY(window->form()->actionClose_current_image->isEnabled());
-        // Without a photo the command does nothing.
+        // Without a photo the command is disabled, and does nothing when triggered.
+        QVERIFY(!window->form()->actionClose_current_image->isEnabled());
         window->form()->actionClose_current_image->trigger();
         QVERIFY(!frame.document());
     }
