@@ -462,7 +462,7 @@ const Row controlRows[] = {
     {"photo", "ColorCorrectionWidget/bwRadioButton", "photo"},
     {"photo", "ColorCorrectionWidget/negativeRadioButton", "photo"},
     {"photo", "ColorCorrectionWidget/colorizeButton", "page"},
-    {"photo", "ColorCorrectionWidget/restoreButton", "photo"},
+    {"photo", "ColorCorrectionWidget/restoreButton", "dialog"},
     {"photo", "ColorCorrectionWidget/colorCheckBox", "state"},
     {"photo", "ColorCorrectionWidget/lightCheckBox", "state"},
     {"photo", "ColorCorrectionWidget/autoButton", "photo"},
