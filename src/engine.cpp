@@ -822,11 +822,19 @@ void Engine::zoomOutShift(QPointF shift) { zoomShift(shift, false); }
 void Engine::zoomIn() { zoomShift(QPointF(0, 0), true); }
 void Engine::zoomOut() { zoomShift(QPointF(0, 0), false); }
 
+// Beside the edit the before pane shows the photo in the edit's frame (crop, turn,
+// distortion correction); alone ("original") it shows the photo as opened.
+const QImage &Engine::beforeImage(const Document *doc) const
+{
+    const QImage &framed = doc->preset.mainFileImg;
+    return splitView && !normalView && !framed.isNull() ? framed : doc->images[0];
+}
+
 Engine::Placement Engine::placeView(bool secondView, const QSize &viewSize, const QPointF &viewCentre)
 {
     Document *doc = currentDocument();
     QPointF &position = secondView ? doc->originPos : doc->pos;
-    const QImage &image = (secondView || normalView) ? doc->images[0] : doc->preset.mainImg;
+    const QImage &image = (secondView || normalView) ? beforeImage(doc) : doc->preset.mainImg;
     QRectF r(QPointF(0, 0), QSizeF((secondView || normalView) ? image.size() : shownImageSize(doc)));
     const QPointF centre(r.width() * 0.5, r.height() * 0.5);
     const float scale = doc->scale;
@@ -906,10 +914,11 @@ void Engine::applyViewScale(float scale, bool needUpdate)
 
     paintMainView(doc, work, QRect());
     if (second) {
+        const QImage &before = beforeImage(doc);
         if (s >= 0.5f) {
-            paintInto(set[1], set[0], other.transform, other.drawOffset, false);
+            paintInto(set[1], before, other.transform, other.drawOffset, false);
         } else {
-            const QImage smallSource = reducedView(true).get(set[0], roundedSize(QSizeF(set[0].size()) * s));
+            const QImage smallSource = reducedView(true).get(before, roundedSize(QSizeF(before.size()) * s));
             paintInto(set[1], smallSource, translationOnly(other.transform), -other.visible.topLeft(), false);
         }
     }

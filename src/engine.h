@@ -632,6 +632,7 @@ private:
         QRectF visible;    // visible rectangle, device pixels
         QPointF drawOffset; // image pixels
     };
+    const QImage &beforeImage(const Document *doc) const;
     Placement placeView(bool secondView, const QSize &viewSize, const QPointF &viewCentre);
     // Toning texture slots: 4 holds the texture the edit state names at the working
     // image's size (loaded again when the name or that size changed), 5 its view

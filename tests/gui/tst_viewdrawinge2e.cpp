@@ -17,6 +17,8 @@
 #include "gui/buttons.h"
 #include "gui/colordialog.h"
 #include "gui/coloringwidget.h"
+#include "gui/compositionwidget.h"
+#include "gui/cropwidget.h"
 #include "gui/colorwidgets.h"
 #include "gui/fgextractwidget.h"
 #include "gui/histogramwidget.h"
@@ -63,6 +65,20 @@ QImage viewImage(Frame &frame, bool gpu)
     return gpu ? ToolFrameHarness::gpuView(frame.window()) : cpuView(frame);
 }
 
+// The split view's two panes show the same picture (no colour edit made).
+void panesAlike(Frame &frame, const char *step)
+{
+    const QImage after = cpuView(frame);
+    const QImage *shown = frame.window()->cpuRendererOrigin->image;
+    QVERIFY2(shown, step);
+    const QImage before = shown->convertToFormat(QImage::Format_RGB888);
+    QVERIFY2(before.size() == after.size(),
+             qPrintable(QStringLiteral("%1: %2x%3 %4x%5").arg(QLatin1String(step)).arg(before.width())
+                            .arg(before.height()).arg(after.width()).arg(after.height())));
+    QVERIFY2(difference(before, after) < 1,
+             qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(step)).arg(difference(before, after))));
+}
+
 // A photo with fine detail over a colour ramp: blurring or resampling shows.
 QImage detailPhoto(const QSize &size)
 {
@@ -77,6 +93,20 @@ QImage detailPhoto(const QSize &size)
         }
     }
     return image;
+}
+
+// A detailed photo on the CPU view of a fresh window, the split view on.
+void openSplitView(Frame &frame, QAbstractButton **split)
+{
+    MainWindow *window = frame.window();
+    if (Engine::useGpu())
+        window->setGpuPreference(false);
+    Startup::installApplicationFilter(window);
+    QVERIFY(frame.openPhoto(detailPhoto(QSize(1200, 900))));
+    *split = window->form()->viewControlPanel->findChild<QAbstractButton *>(QStringLiteral("splitViewButton"));
+    QVERIFY(*split);
+    QTest::mouseClick(*split, Qt::LeftButton);
+    QVERIFY(Engine::instance()->splitView);
 }
 
 // Data rows of the tests run on both views.
@@ -423,30 +453,16 @@ private slots:
     {
         Frame frame(QList<PanelRow>{});
         MainWindow *window = frame.window();
-        if (Engine::useGpu())
-            window->setGpuPreference(false);
-        Startup::installApplicationFilter(window);
         Engine *engine = Engine::instance();
-        QVERIFY(frame.openPhoto(detailPhoto(QSize(1200, 900))));
-        auto *split = window->form()->viewControlPanel->findChild<QAbstractButton *>(QStringLiteral("splitViewButton"));
-        QVERIFY(split);
-        QTest::mouseClick(split, Qt::LeftButton);
-        QVERIFY(engine->splitView);
+        QAbstractButton *split = nullptr;
+        openSplitView(frame, &split);
+        if (QTest::currentTestFailed())
+            return;
         QWidget *beforePane = window->form()->normalViewWidget, *afterPane = window->form()->viewWidget;
         QVERIFY2(qAbs(beforePane->width() - afterPane->width()) <= 1,
                  qPrintable(QStringLiteral("%1 %2").arg(beforePane->width()).arg(afterPane->width())));
 
-        auto same = [&](const char *step) {
-            const QImage after = cpuView(frame);
-            const QImage *shown = window->cpuRendererOrigin->image;
-            QVERIFY2(shown, step);
-            const QImage before = shown->convertToFormat(QImage::Format_RGB888);
-            QVERIFY2(before.size() == after.size(),
-                     qPrintable(QStringLiteral("%1: %2x%3 %4x%5").arg(QLatin1String(step)).arg(before.width())
-                                    .arg(before.height()).arg(after.width()).arg(after.height())));
-            QVERIFY2(difference(before, after) < 1,
-                     qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(step)).arg(difference(before, after))));
-        };
+        auto same = [&](const char *step) { panesAlike(frame, step); };
         // Fit: the whole photo in a pane, both panes alike.
         engine->fitInView(0.99f);
         same("fit");
@@ -478,6 +494,44 @@ private slots:
         QVERIFY(difference(edited, original) > 3);
         const QImage before = window->cpuRendererOrigin->image->convertToFormat(QImage::Format_RGB888);
         QVERIFY2(difference(before, original) < 1, qPrintable(QString::number(difference(before, original))));
+        QTest::mouseClick(split, Qt::LeftButton);
+        QVERIFY(!engine->splitView);
+    }
+    // After a crop with a turn of the frame, and after Tools > Rotate image, the before
+    // pane shows the same part of the photo as the after pane, and Fit fits it.
+    void splitViewAfterCropAndTurn()
+    {
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        Engine *engine = Engine::instance();
+        QAbstractButton *split = nullptr;
+        openSplitView(frame, &split);
+        if (QTest::currentTestFailed())
+            return;
+
+        QTest::mouseClick(window->form()->modePanel->findChild<QPushButton *>("compositionButton"), Qt::LeftButton);
+        auto *page = qobject_cast<CompositionWidget *>(window->toolPanel(PanelRow::Composition));
+        QVERIFY(page);
+        QTest::mouseClick(page->cropButton, Qt::LeftButton);
+        QCOMPARE(engine->mode(), 1);
+        auto *crop = qobject_cast<CropWidget *>(window->toolPanel(PanelRow::Crop));
+        QVERIFY(crop);
+        crop->form().rotateSpinBox->setValue(10);
+        QTest::mouseClick(crop->form().completeButton, Qt::LeftButton);
+        QTest::qWait(400);
+        QVERIFY(engine->mode() != 1);
+        QVERIFY(frame.document()->preset.cropPreset.rect.width() < 1200);
+        engine->fitInView(0.99f);
+        panesAlike(frame, "crop");
+        if (QTest::currentTestFailed())
+            return;
+        const QSize pane = window->form()->viewWidget->size() * window->form()->viewWidget->devicePixelRatioF();
+        const QSize fitted = cpuView(frame).size();
+        QVERIFY(fitted.width() >= pane.width() * 0.95 || fitted.height() >= pane.height() * 0.95);
+
+        window->form()->action90ToTheRight->trigger();
+        engine->fitInView(0.99f);
+        panesAlike(frame, "turn");
         QTest::mouseClick(split, Qt::LeftButton);
         QVERIFY(!engine->splitView);
     }
