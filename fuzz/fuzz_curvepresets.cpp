@@ -2,6 +2,9 @@
 // each curve read must stay as the panel keeps curves, and its table is built as the
 // renderer builds it.
 #define FUZZ_WIDGETS
+// Qt's JSON parser loses memory on an object with a repeated key whose value is an array
+// or object ({"a":[1],"a":[2]}), with none of our code involved.
+#define FUZZ_LEAK_SUPPRESSIONS "leak:libQt5Core.so.5\n"
 #include "fuzzfile.h"
 
 #include "gui/curvewidget.h"

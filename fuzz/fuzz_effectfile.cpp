@@ -2,6 +2,9 @@
 // effects loader takes them: the file check and JSON reading, then the effect built over a
 // small preview source and rendered.
 #define FUZZ_WIDGETS
+// Qt's JSON parser loses memory on an object with a repeated key whose value is an array
+// or object ({"a":[1],"a":[2]}), with none of our code involved.
+#define FUZZ_LEAK_SUPPRESSIONS "leak:libQt5Core.so.5\n"
 #include "fuzzfile.h"
 
 #include "effectsloader.h"

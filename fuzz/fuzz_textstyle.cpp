@@ -1,6 +1,9 @@
 // A text style file as the style loader reads it from the user's style folder: size
 // check, JSON, the label record and the preview drawn over the style's background.
 #define FUZZ_WIDGETS
+// Qt's JSON parser loses memory on an object with a repeated key whose value is an array
+// or object ({"a":[1],"a":[2]}), with none of our code involved.
+#define FUZZ_LEAK_SUPPRESSIONS "leak:libQt5Core.so.5\n"
 #include "fuzzfile.h"
 
 #include "labelpresetloader.h"

@@ -90,7 +90,11 @@ inline QString writeWithSuffix(const uint8_t *data, size_t size, const QStringLi
 
 #ifdef FUZZ_WIDGETS
 // Fontconfig keeps a pattern of its first font match for the process: not our memory.
-extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// A target adds its own lines through FUZZ_LEAK_SUPPRESSIONS.
+#ifndef FUZZ_LEAK_SUPPRESSIONS
+#define FUZZ_LEAK_SUPPRESSIONS ""
+#endif
+extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig.so\n" FUZZ_LEAK_SUPPRESSIONS; }
 #endif
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
