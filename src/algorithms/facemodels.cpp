@@ -119,7 +119,9 @@ QString FaceModels::load(const QString &path)
         errorText = QString::fromLocal8Bit(e.what());
     }
     try {
-        d->detector = dlib::get_frontal_face_detector();
+        // The library's built-in detector is the same for every load: decoded once.
+        static const dlib::frontal_face_detector builtIn = dlib::get_frontal_face_detector();
+        d->detector = builtIn;
         d->detectorBuilt = true;
     } catch (const std::exception &e) {
         const QString message = QString::fromLocal8Bit(e.what());
