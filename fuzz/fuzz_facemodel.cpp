@@ -6,6 +6,12 @@
 
 #include <QImage>
 
+namespace {
+// The first load decodes the library's built-in detector (seconds under the sanitizers):
+// done before the first input so that its time is not counted against it.
+const bool warmedUp = (FaceModels().load(QString()), true);
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString path = FuzzFile::write(data, size, QStringLiteral("dat"));
