@@ -4,7 +4,9 @@
 #include <dlib/image_processing/shape_predictor.h>
 #include <dlib/serialize.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -36,6 +38,91 @@ std::string readModel(const std::string &path)
     return bytes;
 }
 
+void refuseModel(const char *what)
+{
+    throw dlib::serialization_error(std::string("Error deserializing object of type dlib::shape_predictor: ") + what);
+}
+
+// Reads the predictor's parts in the library's layout, taking a count only when the
+// rest of the file can hold that many entries (each takes at least a byte) and the
+// memory of everything read stays within a few times the file's size: a short file
+// that declares millions of trees or values is refused before they are allocated.
+class BoundedReader
+{
+public:
+    explicit BoundedReader(std::istream &in)
+        : m_in(in)
+    {
+        const std::streampos start = in.tellg();
+        in.seekg(0, std::ios::end);
+        m_end = in.tellg();
+        in.seekg(start);
+        m_budget = 4 * std::uint64_t(m_end - start) + (std::uint64_t(1) << 20);
+    }
+
+    void read(unsigned long &value) { dlib::deserialize(value, m_in); }
+    void read(dlib::impl::split_feature &split) { deserialize(split, m_in); } // the type's own (found by its namespace)
+    void read(dlib::vector<float, 2> &point) { dlib::deserialize(point, m_in); }
+    void read(dlib::impl::regression_tree &tree)
+    {
+        read(tree.splits);
+        read(tree.leaf_values);
+    }
+    void read(dlib::matrix<float, 0, 1> &column)
+    {
+        const std::streampos start = m_in.tellg();
+        long rows = 0;
+        long columns = 0;
+        dlib::deserialize(rows, m_in);
+        dlib::deserialize(columns, m_in);
+        // Negative sizes mark the library's newer layout: both are negated when either is.
+        if (rows == LONG_MIN || columns == LONG_MIN)
+            refuseModel("a matrix is larger than the file.");
+        if (rows < 0 || columns < 0) {
+            rows = -rows;
+            columns = -columns;
+        }
+        if (rows < 0 || columns < 0)
+            refuseModel("a matrix has a negative size.");
+        const std::uint64_t r = std::uint64_t(rows);
+        const std::uint64_t c = std::uint64_t(columns);
+        if (r > left() || c > left() || r * c > left())
+            refuseModel("a matrix is larger than the file.");
+        spend(r * c * sizeof(float));
+        m_in.seekg(start);
+        dlib::deserialize(column, m_in);
+    }
+    template <typename T>
+    void read(std::vector<T> &items)
+    {
+        unsigned long count = 0;
+        dlib::deserialize(count, m_in);
+        if (count > left())
+            refuseModel("a list is longer than the file.");
+        spend(std::uint64_t(count) * sizeof(T));
+        items.resize(count);
+        for (T &item : items)
+            read(item);
+    }
+
+private:
+    std::uint64_t left() const
+    {
+        const std::streampos at = m_in.tellg();
+        return at < 0 || at > m_end ? 0 : std::uint64_t(m_end - at);
+    }
+    void spend(std::uint64_t bytes)
+    {
+        if (bytes > m_budget)
+            refuseModel("the model needs far more memory than its file's size.");
+        m_budget -= bytes;
+    }
+
+    std::istream &m_in;
+    std::streampos m_end;
+    std::uint64_t m_budget = 0;
+};
+
 // The predictor indexes with the file's numbers unchecked: every split must name
 // one of its cascade's feature pixels, every anchor a part of the shape, and every
 // tree must be complete with leaves of the shape's size.
@@ -49,14 +136,12 @@ void checkModel(std::istream &in)
     dlib::deserialize(version, in);
     if (version != 1)
         return; // the predictor's own reading refuses it
-    dlib::deserialize(initialShape, in);
-    dlib::deserialize(forests, in);
-    dlib::deserialize(anchors, in);
-    dlib::deserialize(deltas, in);
-    const auto refuse = [](const char *what) {
-        throw dlib::serialization_error(std::string("Error deserializing object of type dlib::shape_predictor: ")
-                                        + what);
-    };
+    BoundedReader reader(in);
+    reader.read(initialShape);
+    reader.read(forests);
+    reader.read(anchors);
+    reader.read(deltas);
+    const auto refuse = refuseModel;
     const unsigned long values = static_cast<unsigned long>(initialShape.size());
     if (values % 2 != 0)
         refuse("the shape has an odd number of values.");

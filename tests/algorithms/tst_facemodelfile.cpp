@@ -67,6 +67,10 @@ private slots:
         QTest::newRow("offsets missing") << "deltas" << "anchors and offsets differ in number.";
         QTest::newRow("level without pixels") << "level" << "a cascade level has no feature pixels.";
         QTest::newRow("shape not a number") << "nan" << "the shape holds a value that is not a number.";
+        // A few dozen bytes that declare hundreds of megabytes.
+        QTest::newRow("ten million trees declared") << "trees" << "a list is longer than the file.";
+        QTest::newRow("hundred million shape values declared") << "rows" << "a matrix is larger than the file.";
+        QTest::newRow("shape of mixed signs") << "signs" << "a matrix has a negative size.";
     }
     void outOfRangeModelsAreRefused()
     {
@@ -90,6 +94,24 @@ private slots:
             model.shape(1) = std::numeric_limits<float>::quiet_NaN();
         const QString path = m_dir.filePath(QStringLiteral("faces.dat"));
         QVERIFY(model.write(path.toStdString()));
+        if (fault == QLatin1String("trees") || fault == QLatin1String("rows") || fault == QLatin1String("signs")) {
+            std::ofstream out(path.toStdString(), std::ios::binary);
+            dlib::serialize(1, out);
+            if (fault == QLatin1String("rows")) {
+                dlib::serialize(-100000000L, out);
+                dlib::serialize(-1L, out);
+            } else if (fault == QLatin1String("signs")) {
+                // The library negates both when one is negative: 5 x -1 becomes -5 x 1.
+                dlib::serialize(5L, out);
+                dlib::serialize(-1L, out);
+            } else {
+                dlib::serialize(model.shape, out);
+                dlib::serialize(1UL, out);
+                dlib::serialize(10000000UL, out);
+            }
+            dlib::serialize(0.5f, out);
+            QVERIFY(out.good());
+        }
 
         FaceModels models;
         const QString error = models.load(path);
