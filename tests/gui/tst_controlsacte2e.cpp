@@ -701,7 +701,9 @@ class TestControlsActEndToEnd : public QObject
                 ++m_caught;
                 popup->close();
             }
-            if (QWidget *modal = QApplication::activeModalWidget()) {
+            QWidget *modal = QApplication::activeModalWidget();
+            // The open progress closes by itself when the photo is read.
+            if (modal && modal->objectName() != QLatin1String("openProgress")) {
                 ++m_caught;
                 if (auto *dialog = qobject_cast<QDialog *>(modal))
                     dialog->reject();
