@@ -1624,6 +1624,10 @@
 <context>
     <name>Engine</name>
     <message>
+        <source>Opening was cancelled.</source>
+        <translation>Das Öffnen wurde abgebrochen.</translation>
+    </message>
+    <message>
         <source>Not enough memory to open the file.</source>
         <translation>Nicht genügend Speicher, um die Datei zu öffnen.</translation>
     </message>
@@ -2617,6 +2621,10 @@
 </context>
 <context>
     <name>MainWindow</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
     <message>
         <source>The scanner module cannot be started.</source>
         <translation>Das Scanner-Modul kann nicht gestartet werden.</translation>

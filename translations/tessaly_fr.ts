@@ -1624,6 +1624,10 @@
 <context>
     <name>Engine</name>
     <message>
+        <source>Opening was cancelled.</source>
+        <translation>L&apos;ouverture a été annulée.</translation>
+    </message>
+    <message>
         <source>Not enough memory to open the file.</source>
         <translation>Mémoire insuffisante pour ouvrir le fichier.</translation>
     </message>
@@ -2617,6 +2621,10 @@
 </context>
 <context>
     <name>MainWindow</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
     <message>
         <source>The scanner module cannot be started.</source>
         <translation>Le module de numérisation ne peut pas être démarré.</translation>

@@ -1624,6 +1624,10 @@
 <context>
     <name>Engine</name>
     <message>
+        <source>Opening was cancelled.</source>
+        <translation>L&apos;apertura è stata annullata.</translation>
+    </message>
+    <message>
         <source>Not enough memory to open the file.</source>
         <translation>Memoria insufficiente per aprire il file.</translation>
     </message>
@@ -2617,6 +2621,10 @@
 </context>
 <context>
     <name>MainWindow</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
     <message>
         <source>The scanner module cannot be started.</source>
         <translation>Impossibile avviare il modulo dello scanner.</translation>

@@ -310,8 +310,8 @@ class TestReopenEndToEnd : public QObject
         case Tool::Effect: {
             window()->form()->modePanel->clickEffectsButton();
             auto *effects = panel<EffectsWidget>(PanelRow::Effects);
-            QTRY_VERIFY_WITH_TIMEOUT(!effects->entries().isEmpty(), 60000);
-            engine()->effectsLoader->wait();
+            // The catalogue makes its previews again for each photo: wait until they are in.
+            QTRY_VERIFY_WITH_TIMEOUT(ToolFrameHarness::effectPreviewsArrived(effects), 60000);
             effects->setCategory(QStringLiteral("Black and white"));
             QListWidget *list = effects->form().listWidget;
             list->setCurrentItem(list->item(0));
