@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QTransform>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -20,7 +21,8 @@
 // and toning; then the colour pass alone and the region passes alone. Argument:
 // thread count (0 = all), used for the colour workers, the region workers and the
 // OpenMP passes alike. One untimed render warms caches and buffers first. Last, the
-// sharpness magnifier's render of a 175 x 175 part of the photo.
+// sharpness magnifier's render of a 175 x 175 part of the photo. faults/render: minor
+// page faults of a warm render (fresh memory touched the first time among them).
 namespace {
 const QImage &photo()
 {
@@ -115,16 +117,64 @@ void renderBench(benchmark::State &state, Part part)
     };
     once();
     const double memcpySec = Bench::memcpySeconds(size_t(src.sizeInBytes()));
+    const long faults = Bench::minorFaults();
     for (auto _ : state)
         once();
+    state.counters["faults/render"] = double(Bench::minorFaults() - faults) / double(state.iterations());
     state.counters["threads"] = threads;
     Bench::report(state, src, memcpySec);
+}
+
+// The full render at one thread and at every thread, in turns in the same run: scaling is
+// the one-thread time over the all-threads time; the iteration time is the all-threads render.
+void scalingBench(benchmark::State &state)
+{
+    const QImage &src = photo();
+    const Preset preset = representativePreset();
+    const int all = Bench::threadsOf(0);
+    Bench::RenderWorkers one(1), every(all);
+    QImage images[2][10];
+    images[0][0] = images[1][0] = src;
+    QImage output[2] = {QImage(src.size(), QImage::Format_RGB888), QImage(src.size(), QImage::Format_RGB888)};
+    auto once = [&](int which) {
+        omp_set_num_threads(which == 0 ? 1 : all);
+        CpuRendererThread &thread = which == 0 ? one.renderer : every.renderer;
+        Preset p = preset;
+        p.renderImg = src;
+        p.mainImg = src;
+        const auto start = std::chrono::steady_clock::now();
+        thread.setParams(images[which], &p, QTransform(), &output[which], src.width(), src.height(), true,
+                         QRectF(0, 0, src.width(), src.height()));
+        thread.start();
+        thread.wait();
+        benchmark::DoNotOptimize(output[which].constBits());
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    once(0);
+    once(1);
+    const double memcpySec = Bench::memcpySeconds(size_t(src.sizeInBytes()));
+    double single = 0, parallel = 0;
+    for (auto _ : state) {
+        single += once(0);
+        const double t = once(1);
+        parallel += t;
+        state.SetIterationTime(t);
+    }
+    if (output[0] != output[1])
+        state.SkipWithError("the renders at one and at every thread differ");
+    state.counters["threads"] = all;
+    state.counters["scaling"] = single / parallel;
+    state.counters["xMemcpy"] = parallel / double(state.iterations()) / memcpySec;
+    state.counters["memcpy_ms"] = memcpySec * 1e3;
 }
 }
 
 static void BM_CpuRenderFull(benchmark::State &state) { renderBench(state, Part::Full); }
 BENCHMARK(BM_CpuRenderFull)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)
     ->UseRealTime()->MeasureProcessCPUTime()->MinTime(2.0);
+
+BENCHMARK(scalingBench)->Name("BM_CpuRenderScaling")->Unit(benchmark::kMillisecond)->UseManualTime()
+    ->MinTime(4.0);
 
 static void BM_ColorPass(benchmark::State &state) { renderBench(state, Part::Color); }
 BENCHMARK(BM_ColorPass)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)

@@ -9,6 +9,7 @@
 #include "gui/rawpresetwidget.h"
 #include "gui/rawpresetwidget.h"
 #include "benchapp.h"
+#include "benchreport.h"
 #include "decodereferences.h"
 #include "syntheticphoto.h"
 
@@ -92,7 +93,8 @@ private:
 
 // From the open command to the first paint of the photo in the view. Questions asked
 // after the photo is shown (the camera profile of a RAW) are the user's time and are
-// answered at once. Each run is preceded by the reference decode of the same file, so the
+// answered at once. faults/open: the median of the minor page faults of an opening up to
+// its first paint (the same photo opened before, so kept buffers can serve). Each run is preceded by the reference decode of the same file, so the
 // ratio (xReference, the median of the runs) compares the two under the same load.
 void openToFirstPaint(benchmark::State &state, const QString &path, bool (*reference)(const QString &))
 {
@@ -106,7 +108,7 @@ void openToFirstPaint(benchmark::State &state, const QString &path, bool (*refer
     Engine::instance()->closeDocument();
     QCoreApplication::processEvents();
     FirstPaintClock clock(w.cpuRenderer);
-    std::vector<double> ratios;
+    std::vector<double> ratios, faults;
     for (auto _ : state) {
         QElapsedTimer referenceTimer;
         referenceTimer.start();
@@ -116,12 +118,14 @@ void openToFirstPaint(benchmark::State &state, const QString &path, bool (*refer
         }
         const double referenceSeconds = double(referenceTimer.nsecsElapsed()) * 1e-9;
         clock.start();
+        const long faultsBefore = Bench::minorFaults();
         w.openImageAction(path);
         if (!Engine::instance()->currentDocument()) {
             state.SkipWithError("the photo did not open");
             return;
         }
         const double seconds = clock.seconds();
+        faults.push_back(double(Bench::minorFaults() - faultsBefore));
         state.SetIterationTime(seconds);
         ratios.push_back(seconds / referenceSeconds);
         Engine::instance()->closeDocument();
@@ -130,6 +134,9 @@ void openToFirstPaint(benchmark::State &state, const QString &path, bool (*refer
     std::sort(ratios.begin(), ratios.end());
     if (!ratios.empty())
         state.counters["xReference"] = ratios[ratios.size() / 2];
+    std::sort(faults.begin(), faults.end());
+    if (!faults.empty())
+        state.counters["faults/open"] = faults[faults.size() / 2];
 }
 } // namespace
 

@@ -150,19 +150,25 @@ void CpuRendererThread::applyGradientRegions(QVector<RegionPreset> &regions, boo
     for (RegionPreset &region : regions) {
         region.exposure.updateTable();
         // The mask is kept between regions and renders; bands of rows are painted in parallel.
+        // The bands are the same for any number of workers: the painter's gradient bytes
+        // depend on where a band begins.
         if (gradientMask.size() != w.size() || gradientMask.format() != QImage::Format_Grayscale8)
             gradientMask = QImage(w.size(), QImage::Format_Grayscale8);
         QImage &m = gradientMask;
         uchar *maskBits = m.bits();
         const qsizetype maskStride = m.bytesPerLine();
-        RowWorkers::run(m.height(), MaskBand, [&](int first, int last) {
-            QImage band(maskBits + first * maskStride, m.width(), last - first, int(maskStride),
-                        QImage::Format_Grayscale8);
-            const QPointF at = origin + QPointF(0, first);
-            if (radial)
-                renderRadialGradientMask(band, region, transform, at);
-            else
-                renderLinearGradientMask(band, region, transform, at);
+        const int bands = (m.height() + MaskBand - 1) / MaskBand;
+        RowWorkers::run(bands, 1, [&](int firstBand, int lastBand) {
+            for (int b = firstBand; b < lastBand; ++b) {
+                const int first = b * MaskBand, last = std::min(m.height(), first + MaskBand);
+                QImage band(maskBits + first * maskStride, m.width(), last - first, int(maskStride),
+                            QImage::Format_Grayscale8);
+                const QPointF at = origin + QPointF(0, first);
+                if (radial)
+                    renderRadialGradientMask(band, region, transform, at);
+                else
+                    renderLinearGradientMask(band, region, transform, at);
+            }
         });
 
         QImage u;

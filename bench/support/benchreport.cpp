@@ -2,6 +2,8 @@
 
 #include <omp.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -23,6 +25,13 @@ double memcpySeconds(size_t bytes)
     }
     std::nth_element(runs.begin(), runs.begin() + 3, runs.end());
     return runs[3];
+}
+
+long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 int threadsOf(int64_t argument)

@@ -13,6 +13,9 @@ namespace Bench {
 // Seconds of one single-threaded memcpy of bytes (a warm copy, median of several).
 double memcpySeconds(size_t bytes);
 
+// Minor page faults of the process so far (first touches of fresh memory among them).
+long minorFaults();
+
 // Threads of a benchmark argument: 0 means every processor.
 int threadsOf(int64_t argument);
 

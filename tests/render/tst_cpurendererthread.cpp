@@ -87,6 +87,7 @@ private slots:
     void passSwitches();
     void allSwitchesOffLeavesImages();
     void retouchOnlyRenderKeepsResultInWorkingImage();
+    void workerCountsGiveIdenticalBytes_data();
     void workerCountsGiveIdenticalBytes();
     void partOfThePhotoMatchesTheFullRender();
     void sharedWorkingImageStaysAndBufferIsReused();
@@ -172,9 +173,20 @@ void TestCpuRendererThread::retouchOnlyRenderKeepsResultInWorkingImage()
     QCOMPARE(r.output.pixelColor(0, 0), QColor(1, 2, 3));
 }
 
+void TestCpuRendererThread::workerCountsGiveIdenticalBytes_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("97 x 61") << QSize(97, 61);
+    // Taller than a band of rows of the region masks: the bands the workers paint meet
+    // inside the gradients.
+    QTest::newRow("97 x 301") << QSize(97, 301);
+    QTest::newRow("16 x 4000") << QSize(16, 4000);
+}
+
 void TestCpuRendererThread::workerCountsGiveIdenticalBytes()
 {
-    const QImage src = photo(97, 61);
+    QFETCH(QSize, size);
+    const QImage src = photo(size.width(), size.height());
     Preset p;
     p.exposure.value = 20;
     p.contrast.value = 30;
@@ -194,6 +206,17 @@ void TestCpuRendererThread::workerCountsGiveIdenticalBytes()
     p.spotAdjustmentPreset.append(brush);
     p.graduatedPreset.append(presetFor("graduated").graduatedPreset);
     p.radialPreset.append(presetFor("radial").radialPreset);
+    // Gradients over much of the height, one of them rotated.
+    RegionPreset tall;
+    tall.startPoint = QPointF(size.width() / 2, 0);
+    tall.finishPoint = QPointF(size.width() / 2, size.height() * 0.45);
+    tall.exposure.value = -35;
+    p.graduatedPreset.append(tall);
+    RegionPreset wide;
+    wide.ellipse = QRectF(8, 6, size.width() - 20, size.height() - 14);
+    wide.rotate = 20;
+    wide.contrast.value = 40;
+    p.radialPreset.append(wide);
     p.glamourPresets = presetFor("glamour").glamourPresets;
     p.updateTables();
 
@@ -209,8 +232,8 @@ void TestCpuRendererThread::workerCountsGiveIdenticalBytes()
         Options more;
         more.colorWorkers = more.maskWorkers = workers;
         const Result b = render(p, src, more);
-        QCOMPARE(a.working, b.working);
-        QCOMPARE(a.output, b.output);
+        QCOMPARE(differingPixels(a.working, b.working), 0);
+        QCOMPARE(differingPixels(a.output, b.output), 0);
     }
     omp_set_num_threads(previous);
 }
