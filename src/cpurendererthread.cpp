@@ -213,7 +213,6 @@ void CpuRendererThread::renderColor()
         *output = src.copy();
 
     applySky();
-    const QImage *sky = skyMask.isNull() ? nullptr : &skyMask;
 
     const bool blurNeeded = preset->clarityPreset.value != 0 || anyPartExp(preset->partExp);
     if (blurNeeded) {
@@ -236,7 +235,7 @@ void CpuRendererThread::renderColor()
     for (FxThread *w : qAsConst(colorWorkers)) {
         w->setParams(&src, output, sharpening, 0, 0, preset, colorWorkers.size());
         w->setRowQueue(&colorRows);
-        w->setVibranceMask(sky);
+        w->setVibranceMask(nullptr); // vibrance acts on the sky too, the sky control on top
         w->setBlurredImage(blurNeeded ? &blurredImage : nullptr);
         w->setFinalTable(toneInPass ? toneLevels : nullptr);
     }

@@ -58,6 +58,7 @@ GLWidget::~GLWidget()
     shadowMaskTexture = Texture();
     curvesTexture = Texture();
     exposureTexture = Texture();
+    toneLevelsTexture = Texture();
     hdrUpTexture = Texture();
     hdrDownTexture = Texture();
     releaseLut();
@@ -130,7 +131,7 @@ void GLWidget::initializeGL()
     blendPass->setFunctions(f);
     sharpenPass->setFunctions(f);
     for (Texture *texture : {&toneTexture, &noiseTexture, &curvesTexture, &raysTexture, &exposureTexture,
-                             &hdrUpTexture, &hdrDownTexture, &maskTexture, &shadowMaskTexture})
+                             &toneLevelsTexture, &hdrUpTexture, &hdrDownTexture, &maskTexture, &shadowMaskTexture})
         texture->setFunctions(f);
 
     GLCALL(f, glEnable(GL_TEXTURE_2D));

@@ -180,6 +180,7 @@ protected:
     Texture curvesTexture;
     QByteArray uploadedCurves;
     Texture exposureTexture;
+    Texture toneLevelsTexture; // solid toning, level by level as the saved render paints it
     Texture hdrUpTexture;
     Texture hdrDownTexture;
     Texture maskTexture;       // mask or stamp of the step being drawn
@@ -210,6 +211,7 @@ private:
     void uploadHdrTable(Texture &texture, const QVector<float> &table);
     // Exposure table texture: lifts in the first channel, cuts in the second.
     void uploadExposureTable(const int table[256]);
+    void uploadToneLevels();
     // Uploads image (Grayscale8 or RGBA) into texture, reusing it when the size and format allow.
     void uploadMask(Texture &texture, QImage image, int format, int wrap);
     // A mask as big as targetFbo, cleared to 0, and its upload (mirrored) into maskTexture.

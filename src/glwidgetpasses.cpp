@@ -6,6 +6,7 @@
 
 #include "logging.h"
 #include "presets/tuningvalues.h"
+#include "renderrows.h"
 
 #include <QOpenGLFramebufferObject>
 #include <QVector2D>
@@ -145,12 +146,13 @@ void GLWidget::uploadLut()
     const LutPreset::Table *table = lut.table();
     if (lutTexture && uploadedLut.table() == table)
         return;
+    // The grid in floats, read point by point: the program interpolates as the saved render does.
     const int n = table->size;
-    std::vector<uchar> volume(size_t(n) * n * n * 4);
+    std::vector<float> volume(size_t(n) * n * n * 4);
     for (size_t i = 0, count = size_t(n) * n * n; i < count; ++i) {
         for (int c = 0; c < 3; ++c)
-            volume[4 * i + size_t(c)] = uchar(std::clamp(int(255.0f * table->data[3 * i + size_t(c)]), 0, 255));
-        volume[4 * i + 3] = 255;
+            volume[4 * i + size_t(c)] = table->data[3 * i + size_t(c)];
+        volume[4 * i + 3] = 1.0f;
     }
     OpenGlFunc *f = glFuncs;
     if (!lutTexture) {
@@ -162,11 +164,9 @@ void GLWidget::uploadLut()
     GLCALL(f, glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
     GLCALL(f, glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
     GLCALL(f, glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE));
-    GLCALL(f, glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
-    GLCALL(f, glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
-    GLCALL(f, glPixelStorei(GL_UNPACK_ALIGNMENT, 1));
-    GLCALL(f, glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA8, n, n, n, 0, GL_RGBA, GL_UNSIGNED_BYTE, volume.data()));
-    GLCALL(f, glPixelStorei(GL_UNPACK_ALIGNMENT, 4));
+    GLCALL(f, glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_NEAREST));
+    GLCALL(f, glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_NEAREST));
+    GLCALL(f, glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA32F, n, n, n, 0, GL_RGBA, GL_FLOAT, volume.data()));
     GLCALL(f, glActiveTexture(GL_TEXTURE0));
     uploadedLut = lut;
 }
@@ -217,6 +217,23 @@ void GLWidget::uploadExposureTable(const int table[256])
         exposureTexture.updatePixels(exposure);
 }
 
+void GLWidget::uploadToneLevels()
+{
+    const TonePreset &tone = preset.tonePreset;
+    uchar table[3][256];
+    solidFillTable(paintBlendMode(tone.blend), tone.opacity / 100.0, QColor(tone.color.r, tone.color.g, tone.color.b),
+                   table);
+    uchar levels[256 * 3];
+    for (int v = 0; v < 256; ++v)
+        for (int c = 0; c < 3; ++c)
+            levels[3 * v + c] = table[c][v];
+    if (!toneLevelsTexture.isCreated())
+        toneLevelsTexture.createTexture(GL_RGB8, 256, 1, GL_RGB, GL_UNSIGNED_BYTE, GL_NEAREST, GL_NEAREST,
+                                        GL_CLAMP_TO_EDGE, levels, false);
+    else
+        toneLevelsTexture.updatePixels(levels);
+}
+
 void GLWidget::colorCorrectionPass()
 {
     OpenGlFunc *f = glFuncs;
@@ -231,6 +248,9 @@ void GLWidget::colorCorrectionPass()
         uploadLut();
 
     uploadExposureTable(preset.exposure.table);
+    const bool solidToning = params.toneMode == 0 && params.toneOpacity > 0.0f;
+    if (solidToning)
+        uploadToneLevels();
 
     const bool textureToning = params.toneMode == 1 && !toneTextureMissing && viewHost->mode() != GeometryMode;
     const float toneOpacity = params.toneMode == 1 && !textureToning ? 0.0f : params.toneOpacity;
@@ -262,6 +282,7 @@ void GLWidget::colorCorrectionPass()
     p.setUniformValue("curveTex", 4);
     p.setUniformValue("exposureTex", 5);
     p.setUniformValue("lutTexure", 6);
+    p.setUniformValue("toneLevels", 7);
     const std::pair<const char *, const float *> bandArrays[] = {
         {"partHue", params.partHue}, {"partSaturation", params.partSaturation}, {"lightness", params.lightness},
         {"hueMin", params.hueMin}, {"hueMax", params.hueMax}, {"hueSmooth", params.hueSmooth}, {"bw", params.bw},
@@ -295,6 +316,8 @@ void GLWidget::colorCorrectionPass()
     p.setUniformValue("toneMode", params.toneMode);
     p.setUniformValue("toneBlend", params.toneBlend);
     p.setUniformValue("toneOpacity", toneOpacity);
+    p.setUniformValue("areaHalfPixel", QVector2D(float(params.vignettingRect[2]) / (2.0f * float(targetFbo->width())),
+                                                 float(params.vignettingRect[3]) / (2.0f * float(targetFbo->height()))));
     p.setUniformValue("ssSize", params.ssSize);
     p.setUniformValueArray("ssKernel", RenderParams::smoothingKernel(), RenderParams::KernelSize, 1);
     p.setUniformValue("lutOpacity", useLut ? float(preset.lutPreset.opacity) / 100.0f : 0.0f);
@@ -307,6 +330,8 @@ void GLWidget::colorCorrectionPass()
     if (textureToning)
         toneTexture.bind(0);
     exposureTexture.bind(5);
+    if (solidToning)
+        toneLevelsTexture.bind(7);
     if (useLut) {
         GLCALL(f, glActiveTexture(GL_TEXTURE6));
         GLCALL(f, glBindTexture(GL_TEXTURE_3D, lutTexture));

@@ -274,7 +274,7 @@ void GLWidget::regionCorrection(RegionPreset &region, const QRect &bounds)
     p.setUniformValueArray("contrast", values.contrast, 256, 1);
     p.setUniformValue("tempRefColor", unitColour(region.temp.refColor));
     p.setUniformValue("tempValue", region.temp.value);
-    p.setUniformValue("tint", float(region.tintPreset.value) / 512.0f);
+    p.setUniformValue("tint", float(region.tintPreset.value) / 510.0f);
     p.setUniformValue("hue", float(region.hue.value) / 360.0f);
     const std::pair<const char *, float> ranges[] = {
         {"ha0", values.ha0}, {"amp", values.amp}, {"lvl", values.lvl},

@@ -53,7 +53,7 @@ void applyToneLevelPixel(const ExposurePreset &exposure, int &, int &s, int &l)
     if (v < 0) {
         float s1 = p.fall7[lc] * sf;
         if (v >= -9) {
-            const float q = std::clamp(float(-v) / 10.0f / 255.0f, 0.0f, 1.0f);
+            const float q = std::clamp(float(-v) / 10.0f, 0.0f, 1.0f);
             s1 = s1 * q + sf * (1.0f - q);
         }
         const float s2 = p.fall25[lc] * sf;

@@ -478,7 +478,7 @@ ROW_KERNEL void expose(Planes &p, const float *table, int n)
     for (int i = 0; i < n; ++i) {
         const float v = change[i];
         const float sf = S[i];
-        const float qd = clampTo(-v / 10.0f / 255.0f, 0.0f, 1.0f);
+        const float qd = clampTo(-v / 10.0f, 0.0f, 1.0f);
         float s1 = fall7[i] * sf;
         s1 = v >= -9.0f ? s1 * qd + sf * (1.0f - qd) : s1;
         const float s2 = fall25[i] * sf;

@@ -118,7 +118,7 @@ void RenderParams::prepare(Preset &state, const RenderViewInput &view)
     tempRefColor[1] = state.temp.refColor.g / 255.0f;
     tempRefColor[2] = state.temp.refColor.b / 255.0f;
     tempValue = state.temp.value;
-    tint = float(state.tintPreset.value) / 512.0f;
+    tint = float(state.tintPreset.value) / 510.0f;
     setPartExposure(state.partExp);
     ssFactor = float(state.gpuSharpness) / 100.0f;
     distortion = float(state.geometryPreset.distortion);

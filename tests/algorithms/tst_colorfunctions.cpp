@@ -168,14 +168,14 @@ private slots:
         e.table[200] = -5;
         int h = 10, s = 200, l = 200;
         applyToneLevelPixel(e, h, s, l);
-        // s1 ~ s (q = 0.002), s2 = s (1 - 0.784^2.5), u = 25/255.
+        // s1 halfway to s (1 - 0.784^7) (q = 0.5), s2 = s (1 - 0.784^2.5), u = 25/255.
         const double s2 = 200 * (1 - std::pow(200 / 255.0, 2.5));
-        const double s1 = 200 * (1 - std::pow(200 / 255.0, 7)) * (5 / 2550.0) + 200 * (1 - 5 / 2550.0);
+        const double s1 = 200 * (1 - std::pow(200 / 255.0, 7)) * 0.5 + 200 * 0.5;
         QCOMPARE(s, int(s1 * (1 - 25 / 255.0) + s2 * 25 / 255.0));
         QCOMPARE(l, 195);
         QCOMPARE(h, 10);
 
-        // -9 barely moves toward g1, -10 takes it fully.
+        // -9 goes nine tenths of the way toward g1, -10 all of it: no step between them.
         e.table[200] = -9;
         s = 200;
         l = 200;
@@ -188,7 +188,7 @@ private slots:
         const double g1 = 200 * (1 - std::pow(200 / 255.0, 7));
         const double g2 = 200 * (1 - std::pow(200 / 255.0, 2.5));
         QCOMPARE(s, int(g1 + (g2 - g1) * 50 / 255.0));
-        QVERIFY(nine > s + 20);
+        QVERIFY(nine > s && nine <= s + 5);
 
         e.table[100] = 51;  // q = 0.2
         s = 100;

@@ -135,19 +135,8 @@ private slots:
         qInfo().noquote() << "GPU view against saved file:" << gpuFile.text();
         qInfo().noquote() << "CPU view against saved file:" << cpuFile.text();
         QVERIFY2(within(cpuFile), qPrintable(cpuFile.text()));
-        // Each CPU step truncates toward zero, the view rounds once: over these eight steps
-        // the CPU picture comes out darker, as in the parity table's mix. Short of the
-        // target, the view is held to one level a step at most and to a lift of at most
-        // half a level a step on average, never a darkening.
-        const char *why = "every CPU step truncates toward zero; the view rounds once";
-        const int steps = 8;
-        for (const Difference &d : {gpuCpu, gpuFile}) {
-            QEXPECT_FAIL("", why, Continue);
+        for (const Difference &d : {gpuCpu, gpuFile})
             QVERIFY2(within(d), qPrintable(d.text()));
-            QVERIFY2(d.worst() <= steps, qPrintable(d.text()));
-            for (double bias : d.bias)
-                QVERIFY2(bias >= 0.0 && bias <= 0.5 * steps, qPrintable(d.text()));
-        }
     }
 };
 

@@ -15,15 +15,12 @@ using TunedState::bendingLut;
 // (hue bands, saturation, exposure, black and white, sky, HDR, and mixes with them) are
 // held to the tolerance of such steps; all others to the same formula's.
 constexpr Tolerance IntegerHsl = Tolerance::Hsl;
-const char *const Truncation = "every CPU step truncates toward zero (about -0.5 level a step); the view "
-                               "rounds once when it writes the framebuffer";
 
 struct Row {
     const char *name;
     std::function<void(Preset &)> edit;
     bool texture = false;
     Tolerance tolerance = Tolerance::Same;
-    const char *differs = nullptr;
 };
 
 const std::vector<Row> &rows()
@@ -102,7 +99,23 @@ const std::vector<Row> &rows()
              p.autoImprove.skyLightness = -20;
          }, false, IntegerHsl},
         {"HDR", [](Preset &p) { p.autoImprove.hdrValue = 60; }, false, IntegerHsl},
-        {"typical mix", TunedState::typicalEdit, false, IntegerHsl, Truncation},
+        {"typical mix", TunedState::typicalEdit, false, IntegerHsl},
+        {"vibrance with sky", [](Preset &p) {
+             p.vibrance.value = 60;
+             p.autoImprove.skySaturation = 40;
+         }, false, IntegerHsl},
+        {"look, tone and colour mix", [](Preset &p) {
+             p.lutPreset = bendingLut(60);
+             p.curvePreset.rgb = {{0, 0}, {0.25, 0.18}, {0.75, 0.86}, {1, 1}};
+             p.contrast.value = 25;
+             p.temp.value = 30;
+             p.tintPreset.value = -20;
+             p.colorBalancePreset.dark = rgb8{20, 10, 0};
+             p.colorBalancePreset.light = rgb8{235, 245, 250};
+             p.vignettingPreset.amount = -40;
+             p.tonePreset.opacity = 40;
+             p.tonePreset.blend = 13;
+         }},
     };
     return table;
 }
@@ -165,8 +178,6 @@ private slots:
         qInfo().noquote() << "parity" << r.name << ":" << d.text() << "| effect max" << effect.worst() << "view"
                           << glEffect.worst();
         QVERIFY2(effect.worst() >= 4 && glEffect.worst() >= 4, qPrintable(effect.text() + " | " + glEffect.text()));
-        if (r.differs)
-            QEXPECT_FAIL("", r.differs, Continue);
         QVERIFY2(d.within(r.tolerance), qPrintable(d.text()));
     }
 

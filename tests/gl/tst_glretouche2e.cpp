@@ -121,7 +121,7 @@ private slots:
                 spread = std::max(spread, std::abs(qRed(gpu.pixel(x, y)) - qRed(gpu.pixel(healCore.center()))));
         QVERIFY2(spread <= 2, qPrintable(QString("healed area spread %1").arg(spread)));
 
-        // Away from the stamps the two views agree within the colour-pass target.
+        // Away from the stamps (the red eye included) the two views agree as one formula.
         QRegion rest(original.rect());
         rest -= spotArea;
         rest -= healArea;
@@ -130,11 +130,10 @@ private slots:
             elsewhere.append(r);
         const Difference outside = compareIn(gpu, cpu, elsewhere);
         qInfo().noquote() << "GPU view against CPU view, away from the stamps:" << outside.text();
-        QEXPECT_FAIL("", "the CPU view's region and red-eye steps use whole-byte hue, saturation and lightness",
-                     Continue);
-        QVERIFY2(outside.worst() <= 3 && outside.worstMean() <= 1.0, qPrintable(outside.text()));
+        QVERIFY2(outside.within(Tolerance::Same), qPrintable(outside.text()));
         qInfo().noquote() << "red eye:" << compareIn(gpu, cpu, {eyeArea}).text();
         QVERIFY(compareIn(gpu, original, {eyeArea}).worst() > 40);
+        QVERIFY(compareIn(cpu, original, {eyeArea}).worst() > 40);
 
         // On the stamps (apart from the red-eye corner they share) the views agree.
         QRegion stamped = QRegion(spotArea) + QRegion(healArea);
@@ -146,10 +145,7 @@ private slots:
         qInfo().noquote() << "GPU view against CPU view, on the stamps:" << stamps.text();
         QVERIFY(compareIn(cpu, original, {spotArea.adjusted(6, 6, -6, -6)}).worst() > 20);
         QVERIFY(compareIn(cpu, original, {healCore}).worst() > 20);
-        // The whole-byte region step above sets the difference between the views;
-        // on the stamps it is no larger.
-        QVERIFY2(stamps.worst() <= std::max(3, outside.worst()) && stamps.worstMean() <= outside.worstMean() + 0.5,
-                 qPrintable(stamps.text()));
+        QVERIFY2(stamps.within(Tolerance::Stamp), qPrintable(stamps.text()));
     }
 };
 

@@ -9,6 +9,7 @@ uniform sampler2D toneTexure;
 uniform sampler2D bluredTex;
 uniform sampler2D tex;
 uniform sampler2D curveTex;
+uniform sampler2D toneLevels;
 uniform sampler3D lutTexure;
 
 uniform float lutOpacity;
@@ -23,15 +24,31 @@ uniform int toneMode;
 uniform vec3 toneColor;
 uniform int toneBlend;
 uniform float toneOpacity;
+// Half a pixel in area units: the saved render places a pixel by its top left corner.
+uniform vec2 areaHalfPixel;
 
 varying vec2 texCoord;
 varying vec2 vPos;
 
+vec3 lutPoint(vec3 i)
+{
+    return texture3D(lutTexure, (i + 0.5) / lutSize).rgb;
+}
+
 vec3 lookUp(vec3 c)
 {
-    // Grid points sit on texel centres.
-    vec3 coord = (clamp(c, 0.0, 1.0) * (lutSize - 1.0) + 0.5) / lutSize;
-    return mix(c, texture3D(lutTexure, coord).rgb, lutOpacity);
+    // Trilinear between the eight grid points around the colour, then mixed by the
+    // opacity, on whole levels as the saved render.
+    vec3 x = clamp(c, 0.0, 1.0) * (lutSize - 1.0);
+    vec3 lo = min(floor(x), vec3(lutSize - 1.0));
+    vec3 hi = min(lo + 1.0, vec3(lutSize - 1.0));
+    vec3 f = x - lo;
+    vec3 c00 = mix(lutPoint(lo), lutPoint(vec3(hi.r, lo.g, lo.b)), f.r);
+    vec3 c10 = mix(lutPoint(vec3(lo.r, hi.g, lo.b)), lutPoint(vec3(hi.r, hi.g, lo.b)), f.r);
+    vec3 c01 = mix(lutPoint(vec3(lo.r, lo.g, hi.b)), lutPoint(vec3(hi.r, lo.g, hi.b)), f.r);
+    vec3 c11 = mix(lutPoint(vec3(lo.r, hi.g, hi.b)), lutPoint(hi), f.r);
+    vec3 l = bytes(mix(mix(c00, c10, f.g), mix(c01, c11, f.g), f.b));
+    return bytes(mix(c, l, lutOpacity));
 }
 
 vec3 curves(vec3 c)
@@ -46,28 +63,32 @@ vec3 curves(vec3 c)
 
 vec3 vibrance(vec3 c)
 {
-    float gray = mean3(c);
+    // On whole levels, truncating each term as the saved render does.
+    vec3 v = levels(c);
+    float m1 = whole((v.r + v.g + v.b) / 3.0);
     if (vibranceValue < 0.0)
-        return clamp(c - (gray - c) * vibranceValue / 100.0, 0.0, 1.0);
-    float mx = max(c.r, max(c.g, c.b));
-    float mn = min(c.r, min(c.g, c.b));
-    if (mx - mn < 0.001)
+        return bytes((v - (m1 - v) * vibranceValue / 100.0) / 255.0);
+    float mx = max(v.r, max(v.g, v.b));
+    float mn = min(v.r, min(v.g, v.b));
+    if (mx == mn)
         return c;
     float value = vibranceValue / 100.0;
-    if (abs(c.r - mx) < 0.001) {
-        float t = min(1.0, abs((c.g - c.b) / (mx - mn)));
+    if (v.r == mx) {
+        float t = min(1.0, abs((v.g - v.b) / (v.r - mn)));
         value = value * (1.0 + t) * 0.3;
     }
-    float a = mx - mn;
+    float a = (mx - mn) / 255.0;
     float s1 = value * (2.0 - a);
     float s2 = 1.0 + s1 * (1.0 - a);
-    c = c * s2 - mn * s1;
-    float gray2 = mean3(c);
-    c = c * gray / gray2;
-    float m = max(c.r, max(c.g, c.b));
-    if (m > 1.0)
-        c = (c - gray2) * (1.0 - gray2) / (m - gray2) + gray2;
-    return clamp(c, 0.0, 1.0);
+    vec3 c1 = whole(v * s2 - s1 * mn);
+    float m2 = whole((c1.r + c1.g + c1.b) / 3.0);
+    if (m1 * m2 == 0.0)
+        return vec3(0.0);
+    vec3 d = whole(c1 * m1 / m2);
+    float top = max(d.r, max(d.g, d.b));
+    if (top >= 256.0)
+        d = whole((d - m2) * (255.0 - m2) / (top - m2) + m2);
+    return bytes(d / 255.0);
 }
 
 vec3 vignetting(vec3 c, vec2 pos)
@@ -158,23 +179,23 @@ void main()
 #endif
 #ifndef NO_CLARITY
     if (clarityValue != 0.0)
-        c = clamp(c + 2.0 * clarityValue * (c - b), 0.0, 1.0);
+        c = bytes(c + 2.0 * clarityValue * (c - b));
 #endif
     c = curves(c);
     c = applyContrast(c);
 #ifndef NO_PARTIAL_EXPOSURE
     if (ha0 != 0.0 || sa0 != 0.0 || wa0 != 0.0 || ba0 != 0.0)
-        c = partialExposure(c, b);
+        c = bytes(partialExposure(c, b));
 #endif
 #ifndef NO_WHITE_BALANCE
     if (tempValue != 0 && c != vec3(0.0))
-        c = whiteBalance(c);
+        c = bytes(whiteBalance(c));
     if (tint != 0.0)
         c = applyTint(c);
 #endif
 #ifndef NO_COLOR_BALANCE
-    c = vec3(balanceChannel(c.r, darkCb.r, lightCb.r), balanceChannel(c.g, darkCb.g, lightCb.g),
-             balanceChannel(c.b, darkCb.b, lightCb.b));
+    c = bytes(vec3(balanceChannel(c.r, darkCb.r, lightCb.r), balanceChannel(c.g, darkCb.g, lightCb.g),
+                   balanceChannel(c.b, darkCb.b, lightCb.b)));
 #endif
 #ifndef NO_VIBRANCE
     if (vibranceValue != 0.0)
@@ -187,18 +208,24 @@ void main()
     c = hslToRgbClamped(hsl);
 #endif
     if (bwEnabled == 1)
-        c = vec3(dot(c, vec3(0.3333, 0.3334, 0.3333)));
+        c = bytes(vec3(dot(c, vec3(0.3333, 0.3334, 0.3333))));
 #ifndef NO_VIGNETTING
     if (vAmount != 0.0)
-        c = vignetting(c, vPos);
+        c = bytes(vignetting(c, vPos - areaHalfPixel));
 #endif
 #ifndef NO_GRAIN
     if (grainValue > 0.0)
-        c = grain(c, vPos);
+        c = floor(clamp(grain(c, vPos - areaHalfPixel), 0.0, 1.0) * 255.0 + 0.5) / 255.0;
 #endif
 #ifndef NO_TONE
-    vec3 toning = toneMode == 1 ? ssTexture2D(toneTexure, vPos * 0.5 + 0.5).rgb : toneColor;
-    c = tone(c, toning, toneBlend, toneOpacity);
+    if (toneMode == 1) {
+        c = tone(c, ssTexture2D(toneTexure, vPos * 0.5 + 0.5).rgb, toneBlend, toneOpacity);
+    } else if (toneOpacity > 0.0) {
+        // A solid colour: each level through the painter's table.
+        vec3 at = (levels(c) + 0.5) / 256.0;
+        c = vec3(texture2D(toneLevels, vec2(at.r, 0.5)).r, texture2D(toneLevels, vec2(at.g, 0.5)).g,
+                 texture2D(toneLevels, vec2(at.b, 0.5)).b);
+    }
 #endif
     gl_FragColor = vec4(c, 1.0);
 }

@@ -13,6 +13,7 @@ void main()
         gl_FragColor = vec4(o, 1.0);
         return;
     }
-    vec3 corrected = hslToRgbClamped(adjustHueRanges(rgbToHsl(o)));
+    vec3 hsl = rgbToHsl(o);
+    vec3 corrected = inShiftedRange(hsl) ? hslToRgbClamped(adjustHueRanges(hsl)) : o;
     gl_FragColor = vec4(mix(o, corrected, m), 1.0);
 }

@@ -11,6 +11,7 @@ void main()
 {
     vec3 c = texture2D(tex, texCoord).rgb;
     float m = texture2D(blured, texCoord).r;
-    vec3 corrected = hslToRgbClamped(adjustHueRanges(rgbToHsl(c)));
-    gl_FragColor = vec4(mix(c, corrected, m), 1.0);
+    vec3 hsl = rgbToHsl(c);
+    vec3 corrected = inShiftedRange(hsl) ? hslToRgbClamped(adjustHueRanges(hsl)) : c;
+    gl_FragColor = vec4(bytes(mix(c, corrected, m)), 1.0);
 }
