@@ -33,6 +33,12 @@ constexpr float FaintShare = 0.7f;
 // more than the floor share of it was found.
 constexpr double LineGridShare = 0.4;
 constexpr double LineGridFloor = 0.05;
+// A line found with its full cover runs on through cells where this share of the run is
+// found in the same direction, or the turning share in a neighbouring direction.
+constexpr float LineRunCover = 0.5f;
+constexpr float LineTurnCover = 0.6f;
+// Near a speck, structures of its polarity at this share of its contrast make it detail.
+constexpr float SpeckPeerShare = 0.4f;
 
 inline uint8_t luma(const uint8_t *p) { return uint8_t((77 * p[0] + 150 * p[1] + 29 * p[2] + 128) >> 8); }
 
@@ -333,6 +339,37 @@ cv::Mat lineCover(const cv::Mat &map, int length, int directions, cv::Mat &direc
     return best;
 }
 
+// Lets the lines set in onLine run on through neighbouring cells of the same or a
+// neighbouring direction with enough cover: a curved scratch is found where its straight
+// runs are short.
+void followLines(cv::Mat &onLine, const cv::Mat &cover, const cv::Mat &direction, int directions)
+{
+    std::vector<cv::Point> queue;
+    for (int y = 0; y < onLine.rows; ++y) {
+        const uint8_t *o = onLine.ptr<uint8_t>(y);
+        for (int x = 0; x < onLine.cols; ++x)
+            if (o[x])
+                queue.emplace_back(x, y);
+    }
+    for (size_t i = 0; i < queue.size(); ++i) {
+        const cv::Point c = queue[i];
+        const int along = direction.at<uint8_t>(c);
+        for (int y = std::max(0, c.y - 1); y <= std::min(onLine.rows - 1, c.y + 1); ++y)
+            for (int x = std::max(0, c.x - 1); x <= std::min(onLine.cols - 1, c.x + 1); ++x) {
+                uint8_t &o = onLine.ptr<uint8_t>(y)[x];
+                if (o)
+                    continue;
+                const int turn = std::abs(int(direction.ptr<uint8_t>(y)[x]) - along);
+                const int turned = std::min(turn, directions - turn);
+                const float share = cover.ptr<float>(y)[x];
+                if (!(turned == 0 && share >= LineRunCover) && !(turned == 1 && share >= LineTurnCover))
+                    continue;
+                o = 255;
+                queue.emplace_back(x, y);
+            }
+    }
+}
+
 // Damage: thin bright or dark structures (top-hat and black-hat at the kernel size) that
 // stand out from their surroundings by more than the grain, the local busyness of such
 // structures and the range of the background; bright damage is light, dark damage is dark,
@@ -403,7 +440,9 @@ cv::Mat damageMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, con
     cv::dilate(coarse, coarse, square3);
     cv::Mat direction;
     const int length = std::max(9, m.lineLength * k / step) | 1;
-    cv::Mat onLine = lineCover(coarse, length, m.lineDirections, direction) >= m.lineCover;
+    const cv::Mat cover = lineCover(coarse, length, m.lineDirections, direction);
+    cv::Mat onLine = cover >= m.lineCover;
+    followLines(onLine, cover, direction, m.lineDirections);
     cv::dilate(onLine, onLine, square3);
     cv::Mat lines;
     cv::resize(onLine, lines, lum.size(), 0, 0, cv::INTER_NEAREST);
@@ -428,7 +467,8 @@ cv::Mat damageMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, con
 
     if (workers.stopped())
         return cv::Mat();
-    // Specks: small pieces with few other thin structures within a kernel around them.
+    // Specks: small pieces with few other thin structures within a kernel around them, and
+    // few of their own polarity about as strong.
     cv::Mat labels, stats, centroids;
     const int count = cv::connectedComponentsWithStats(found, labels, stats, centroids, 8, CV_32S);
     cv::Mat busy;
@@ -445,7 +485,28 @@ cv::Mat damageMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, con
         const int y1 = std::min(lum.rows, st[cv::CC_STAT_TOP] + h + k);
         const int around =
             busy.at<int>(y1, x1) - busy.at<int>(y0, x1) - busy.at<int>(y1, x0) + busy.at<int>(y0, x0) - area;
-        speck[size_t(i)] = float(around) <= m.dustCalm * float(area) ? 1 : 0;
+        if (float(around) > m.dustCalm * float(area))
+            continue;
+        int peakBright = 0, peakDark = 0;
+        for (int y = st[cv::CC_STAT_TOP]; y < st[cv::CC_STAT_TOP] + h; ++y) {
+            const int *l = labels.ptr<int>(y);
+            const uint8_t *b = bright.ptr<uint8_t>(y), *d = dark.ptr<uint8_t>(y);
+            for (int x = st[cv::CC_STAT_LEFT]; x < st[cv::CC_STAT_LEFT] + w; ++x)
+                if (l[x] == i) {
+                    peakBright = std::max(peakBright, int(b[x]));
+                    peakDark = std::max(peakDark, int(d[x]));
+                }
+        }
+        const cv::Mat &own = peakBright >= peakDark ? bright : dark;
+        const int level = std::max(int(faintest), int(SpeckPeerShare * float(std::max(peakBright, peakDark))));
+        int peers = 0;
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t *r = own.ptr<uint8_t>(y);
+            const int *l = labels.ptr<int>(y);
+            for (int x = x0; x < x1; ++x)
+                peers += (r[x] >= level) & (l[x] != i);
+        }
+        speck[size_t(i)] = float(peers) <= m.dustCalm * float(area) ? 1 : 0;
     }
     cv::Mat mask = lines;
     for (int y = 0; y < lum.rows; ++y) {

@@ -15,10 +15,11 @@ struct Model
     // least brightFloor, dark damage at most darkCeiling, and on colour photos no more
     // colourful than chromaMax (max - min of R, G, B). Neighbours above growShare of the
     // limit join. Of the damage found, what runs on in one direction for lineLength scratch
-    // widths, lineCover of it found (on a coarse grid, lineDirections directions), is a line,
-    // unless its two sides differ by more than edgeStep x its contrast; a piece no larger than
-    // dustSize widths with no more than dustCalm x its area of thin structures within a width
-    // around it is a speck. The mask then grows by maskGrow pixels.
+    // widths, lineCover of it found (on a coarse grid, lineDirections directions), is a line
+    // that runs on (and gently turns) where half of the run is found, unless its two sides
+    // differ by more than edgeStep x its contrast; a piece no larger than dustSize widths with
+    // no more than dustCalm x its area of thin structures, or of its own polarity nearly as
+    // strong, within a width around it is a speck. The mask then grows by maskGrow pixels.
     int scratchWidth = 5;
     int scratchWidthMax = 31;
     int contrastMin = 18;
@@ -27,10 +28,10 @@ struct Model
     float backgroundFactor = 1.5f;
     int brightFloor = 150;
     int darkCeiling = 100;
-    int chromaMax = 60;
+    int chromaMax = 45;
     float growShare = 0.5f;
     int lineLength = 12;
-    float lineCover = 0.7f;
+    float lineCover = 0.9f;
     int lineDirections = 16;
     float edgeStep = 0.5f;
     float dustSize = 1.5f;

@@ -286,8 +286,8 @@ private slots:
 
 private:
     static constexpr double MinGainInside = 3.0;
-    static constexpr double MaxLossOutside = 3.5;
-    static constexpr double MinCleanPsnr = 38.0;
+    static constexpr double MaxLossOutside = 1.5;
+    static constexpr double MinCleanPsnr = 40.0;
 };
 
 QTEST_MAIN(TestPhotoRestore)
