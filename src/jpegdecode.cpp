@@ -1,10 +1,13 @@
 #include "jpegdecode.h"
 
 #include "decodecontrol.h"
+#include "imagebufferpool.h"
 
 #include <QColorSpace>
 #include <QCoreApplication>
 #include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
 
 #include <csetjmp>
 #include <cstdio>
@@ -28,6 +31,16 @@ struct Progress {
     jpeg_progress_mgr manager;
     DecodeControl *control = nullptr;
 };
+
+// The pixels of decoded photos: a photo of the size of one let go before decodes into
+// its memory, touched already, instead of fresh memory.
+QImage decodeTarget(int width, int height)
+{
+    static QMutex mutex;
+    static ImageBufferPool pool;
+    QMutexLocker lock(&mutex);
+    return pool.take(width, height);
+}
 
 void leave(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorExit *>(info->err)->jump, 1); }
 
@@ -100,7 +113,7 @@ bool decode(std::FILE *file, QImage *image, QByteArray *icc, qint64 maxPixels, Q
     }
     info.out_color_space = JCS_EXT_RGB;
     jpeg_start_decompress(&info);
-    *image = QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB888);
+    *image = decodeTarget(int(info.output_width), int(info.output_height));
     if (image->isNull() || info.output_components != 3) {
         jpeg_destroy_decompress(&info);
         *image = QImage();

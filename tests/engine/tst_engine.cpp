@@ -525,6 +525,27 @@ private slots:
         QVERIFY(direct.isNull());
     }
 
+    // A photo decodes into the memory of one of its size let go before, never into that of
+    // one still held; its bytes are the general reader's either way.
+    void jpegDecodeReusesLetGoMemory()
+    {
+        const QString first = dir.filePath(QStringLiteral("reuse-a.jpg"));
+        const QString second = dir.filePath(QStringLiteral("reuse-b.jpg"));
+        QVERIFY(quadrants(640, 480).save(first, "JPEG", 90));
+        QVERIFY(quadrants(640, 480).mirrored(true, false).save(second, "JPEG", 90));
+        QImage a, b;
+        QVERIFY(JpegDecode::read(first, a, OpenLimits::MaxPixels));
+        QVERIFY(JpegDecode::read(second, b, OpenLimits::MaxPixels));
+        QVERIFY(a.constBits() != b.constBits());
+        const uchar *memory = a.constBits();
+        a = QImage();
+        QImage c;
+        QVERIFY(JpegDecode::read(second, c, OpenLimits::MaxPixels));
+        QCOMPARE(c.constBits(), memory);
+        QCOMPARE(c, QImage(second).convertToFormat(QImage::Format_RGB888));
+        QCOMPARE(b, QImage(second).convertToFormat(QImage::Format_RGB888));
+    }
+
     // The byte bound counts depth: a small 16-bit picture opens, the size after decoding is checked too.
     void decodedBytes()
     {
