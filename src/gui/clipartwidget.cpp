@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QStandardPaths>
@@ -339,7 +340,17 @@ ClipartWidget::ClipartWidget(QWidget *parent) : ToolPanel(parent), ui(new Form)
     makeFileTile(categories);
 }
 
-ClipartWidget::~ClipartWidget() { delete ui; }
+ClipartWidget::~ClipartWidget()
+{
+    // Tiles of the categories not on show belong to no list: they go with the panel.
+    QSet<QListWidgetItem *> hidden;
+    for (const QVector<ClipartPreviewItem> &entries : qAsConst(m_categoryItems))
+        for (const ClipartPreviewItem &entry : entries)
+            if (entry.item && !entry.item->listWidget())
+                hidden.insert(entry.item);
+    qDeleteAll(hidden);
+    delete ui;
+}
 
 // ---- catalogue ----
 

@@ -21,6 +21,8 @@
 
 #include <memory>
 
+Q_DECLARE_METATYPE(QSharedPointer<int>)
+
 // The clipart panel over a 400 x 300 photo, with a catalogue of the test's own.
 class TestClipartWidget : public QObject
 {
@@ -154,6 +156,25 @@ private slots:
         QCOMPARE(shownPaths(*panel).size(), 2);
         panel->form().categoryBox->setCurrentText(QStringLiteral("Festive"));
         QCOMPARE(shownPaths(*panel), (QStringList{"___custom___", red, red + QStringLiteral("2")}));
+    }
+
+    // Tiles of categories not on show (a category list without "All" first) go with the
+    // panel like the shown ones.
+    void hiddenTilesGoWithThePanel()
+    {
+        auto panel = makePanel("Festive\nKids");
+        QVERIFY(!shownPaths(*panel).contains(blue));
+        QVector<QWeakPointer<int>> tiles;
+        for (auto it = panel->paths().constBegin(); it != panel->paths().constEnd(); ++it) {
+            const auto guard = QSharedPointer<int>::create(0);
+            it.key()->setData(Qt::UserRole + 99, QVariant::fromValue(guard));
+            tiles << guard.toWeakRef();
+        }
+        // The file tile, the shown red one and the hidden blue one.
+        QCOMPARE(tiles.size(), 3);
+        panel.reset();
+        for (const QWeakPointer<int> &tile : qAsConst(tiles))
+            QVERIFY(tile.isNull());
     }
 
     void clickAddsOrReplaces()
