@@ -1,5 +1,6 @@
 #include "imagereader.h"
 
+#include "freeimageformat.h"
 #include "logging.h"
 #include "openlimits.h"
 #include <QBuffer>
@@ -165,14 +166,6 @@ void setTextTag(FIBITMAP *bitmap, const char *key, WORD id, FREE_IMAGE_MDTYPE ty
     FreeImage_DeleteTag(tag);
 }
 
-FREE_IMAGE_FORMAT formatOfFile(const QByteArray &name)
-{
-    FREE_IMAGE_FORMAT fif = FreeImage_GetFileType(name.constData(), 0);
-    if (fif == FIF_UNKNOWN)
-        fif = FreeImage_GetFIFFromFilename(name.constData());
-    return fif;
-}
-
 // FreeImage's EXIF parser trusts the offsets and entry counts of the block. Before a JPEG
 // goes to it, every IFD that parser follows (IFD0, the next IFD, the EXIF, GPS and
 // interoperability IFDs) and every value stored outside its entry must lie inside the block.
@@ -290,7 +283,7 @@ FIBITMAP *loadFreeImage(const QString &path, int flags)
 {
     installMessageHandler();
     const QByteArray name = nativePath(path);
-    const FREE_IMAGE_FORMAT fif = formatOfFile(name);
+    const FREE_IMAGE_FORMAT fif = freeImageFileFormat(path);
     if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif))
         return nullptr;
     return FreeImage_Load(fif, name.constData(), flags);
@@ -304,7 +297,7 @@ FIBITMAP *loadJpegFromMemory(QByteArray &bytes, int flags)
     FIMEMORY *memory = FreeImage_OpenMemory(reinterpret_cast<BYTE *>(bytes.data()), DWORD(bytes.size()));
     if (!memory)
         return nullptr;
-    FIBITMAP *bitmap = FreeImage_GetFileTypeFromMemory(memory, 0) == FIF_JPEG
+    FIBITMAP *bitmap = FreeImage_ValidateFromMemory(FIF_JPEG, memory)
         ? FreeImage_LoadFromMemory(FIF_JPEG, memory, flags)
         : nullptr;
     FreeImage_CloseMemory(memory);
@@ -433,7 +426,7 @@ bool ImageReader::readFile(const QString &path, ImageMetadata &out)
     // EXIF block. A JPEG is read once: the checked bytes are the ones FreeImage parses.
     QByteArray jpegBytes;
     bool jpeg = false;
-    switch (formatOfFile(nativePath(path))) {
+    switch (freeImageFileFormat(path)) {
     case FIF_JPEG: {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly) || file.size() > OpenLimits::MaxDecodedBytes) {

@@ -1,6 +1,7 @@
 #include "vekimageutils.h"
 
 #include "vekfilesutils.h"
+#include "freeimageformat.h"
 #include "gifscreen.h"
 #include "openlimits.h"
 
@@ -114,16 +115,30 @@ bool psdHeaderIsSound(const QString &fileName)
            && big<quint32>(h, 14) <= 300000 && big<quint32>(h, 18) <= 300000;
 }
 
-// Identifies the file by content (else by name) and reads its header only: the format must be
-// listed and the declared size allowed. FIF_UNKNOWN with error set when the file is refused.
+// FreeImage sizes its buffers from a Targa header's colour map and depth as they come: a
+// negative size for entries or pixels of a depth it does not know.
+bool tgaHeaderIsSound(const QString &fileName)
+{
+    QFile file(fileName);
+    const QByteArray h = file.open(QIODevice::ReadOnly) ? file.read(18) : QByteArray();
+    if (h.size() < 18)
+        return false;
+    const int mapType = uchar(h[1]), type = uchar(h[2]), mapDepth = uchar(h[7]), depth = uchar(h[16]);
+    const auto depthKnown = [](int bits) { return bits == 8 || bits == 15 || bits == 16 || bits == 24 || bits == 32; };
+    const bool mapped = type == 1 || type == 9;
+    return (type == 1 || type == 2 || type == 3 || type == 9 || type == 10 || type == 11) && mapType <= 1
+           && (mapped ? mapType == 1 && depthKnown(mapDepth) && depth == 8 : mapType == 0 || depthKnown(mapDepth))
+           && depthKnown(depth) && little<quint16>(h, 12) >= 1 && little<quint16>(h, 14) >= 1;
+}
+
+// Identifies the file by signature (else by name) and reads its header only: the format must
+// be listed and the declared size allowed. FIF_UNKNOWN with error set when the file is refused.
 FREE_IMAGE_FORMAT freeImageFormatToLoad(const QByteArray &name, const QString &fileName, QString *error)
 {
-    FREE_IMAGE_FORMAT fif = FreeImage_GetFileType(name.constData(), 0);
-    if (fif == FIF_UNKNOWN)
-        fif = FreeImage_GetFIFFromFilename(name.constData());
+    const FREE_IMAGE_FORMAT fif = freeImageFileFormat(fileName);
     if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif) || !freeImageFormatListed(fif)
         || !FreeImage_FIFSupportsNoPixels(fif) || (fif == FIF_PCX && !pcxHeaderIsSound(fileName))
-        || (fif == FIF_PSD && !psdHeaderIsSound(fileName)))
+        || (fif == FIF_PSD && !psdHeaderIsSound(fileName)) || (fif == FIF_TARGA && !tgaHeaderIsSound(fileName)))
         return FIF_UNKNOWN;
     // FreeImage's JPEG reader has no scan or memory limit of its own.
     if (fif == FIF_JPEG && !OpenLimits::checkJpegScans(fileName).isEmpty()) {

@@ -391,6 +391,8 @@ private slots:
         farValue[8 + 2 + 8] = '\x70';
         QTest::newRow("exif value past the end") << jpeg(quadrants(), farValue) << "value.jpg";
         QTest::newRow("tiff header only") << QByteArray("II*\0\x08\0\0\0", 8) << "head.tif";
+        // A length some cameras write without a header: no reader but LibRaw's may take it.
+        QTest::newRow("1.5 MB of one byte") << QByteArray(1581060, '\x55') << "camera.jpg";
     }
     void unreadableFiles()
     {

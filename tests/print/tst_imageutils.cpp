@@ -205,11 +205,18 @@ private slots:
                                                   << HostileFiles::iconWrapping(HostileFiles::pngHeader(30000, 30000))
                                                   << QString();
         QTest::newRow("SVG named .png") << "page.png" << HostileFiles::svgPage() << QStringLiteral("Invalid image format");
+        // Of a length some cameras write without a header: FreeImage asked every reader and LibRaw
+        // took the bytes for a photograph.
+        QTest::newRow("1.5 MB of one byte named .jpg") << "camera.jpg" << QByteArray(1581060, '\x55')
+                                                        << QStringLiteral("Invalid image format");
         // Found by fuzzing: FreeImage took 16 s to fill 4104 x 4112 pixels from 160 bytes.
         QByteArray tga(18, '\0');
         tga[2] = 2;
         tga[12] = char(4104 & 0xff), tga[13] = char(4104 >> 8), tga[14] = char(4112 & 0xff), tga[15] = char(4112 >> 8);
         tga[16] = 16;
+        // Found by fuzzing: a colour map of 82-bit entries made FreeImage ask for a negative size.
+        QTest::newRow("TGA of an unknown map depth") << "map.tga" << QByteArray::fromBase64("AAKgAAAAAFRSVUVWSVNJT04tWEZJTEUuAA==")
+                                                     << QStringLiteral("Invalid image format");
         QTest::newRow("TGA far shorter than its size") << "short.tga" << (tga + QByteArray(142, '\x10'))
                                                        << QStringLiteral("LoadPictureToBitmap32: file too short for its image size");
         // Decoded with a converted copy, each would take 2 GB and more.
