@@ -486,17 +486,13 @@ Denoise::Outcome Denoise::denoiseTiles(QImage &image, int strength, const QList<
     double noise[3];
     for (int k = 0; k < 3; ++k)
         noise[k] = noiseLevel(image, k, image.rect(), true);
-    // One slope a channel over the photo, so that the tiles agree where they meet, and
-    // only along an axis a tile spans whole: taking a slope off flat light elsewhere
-    // would leave it for the thresholding to bend there.
+    // One slope a channel over the photo, so that the tiles agree where they meet; along
+    // a tiled side too, where a rise left in the tile would turn back in its mirrored
+    // border and the thresholding would bend the light at the photo's edge.
     Slope slopes[3];
     for (int k = 0; k < 3; ++k) {
         slopes[k] = fitSlope(size.width(), size.height(),
                              [&image, k](int x, int y) { return image.constScanLine(y)[3 * x + k]; });
-        if (size.width() > TileSize)
-            slopes[k].b = 0;
-        if (size.height() > TileSize)
-            slopes[k].c = 0;
     }
     // Tiles blend across their inner edges over 2 x Feather pixels: each pixel
     // sums weight x value in quarter levels, the weights (8 steps an axis, 64 in all)

@@ -31,14 +31,16 @@ QImage mixedPhoto(const QSize &size, int amplitude, int flat = -1)
 }
 
 // Smooth light from corner to corner under noise, as a photograph's sky or wall.
-QImage smoothPhoto(const QSize &size, int amplitude)
+// Noise of amplitude over light rising by across levels from left to right and by down
+// from top to bottom.
+QImage smoothPhoto(const QSize &size, int amplitude, int across = 60, int down = 30)
 {
     QImage image(size, QImage::Format_RGB888);
     quint32 state = 4242;
     for (int y = 0; y < size.height(); ++y) {
         uchar *row = image.scanLine(y);
         for (int x = 0; x < size.width(); ++x) {
-            const int base = 70 + 60 * x / size.width() + 30 * y / size.height();
+            const int base = 70 + across * x / size.width() + down * y / size.height();
             for (int c = 0; c < 3; ++c) {
                 state = state * 214013u + 2531011u;
                 const int n = int((state >> 16) & 0x7fff) % (2 * amplitude + 1) - amplitude;
@@ -222,21 +224,32 @@ private slots:
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("magnifier");
-        QTest::newRow("384 x 384") << QSize(384, 384) << false;
-        QTest::newRow("512 x 512") << QSize(512, 512) << false;
-        QTest::newRow("900 x 600") << QSize(900, 600) << false;
-        QTest::newRow("992 x 992, one tile") << QSize(Denoise::TileSize, Denoise::TileSize) << false;
-        QTest::newRow("6000 x 400, tiled") << QSize(6000, 400) << false;
-        QTest::newRow("3000 x 2000, tiled both ways") << QSize(3000, 2000) << false;
-        QTest::newRow("6000 x 4000, tiled") << QSize(6000, 4000) << false;
-        QTest::newRow("magnifier 384 x 300") << QSize(384, 300) << true;
-        QTest::newRow("magnifier 700 x 520") << QSize(700, 520) << true;
+        QTest::addColumn<int>("across");
+        QTest::addColumn<int>("down");
+        QTest::newRow("384 x 384") << QSize(384, 384) << false << 60 << 30;
+        QTest::newRow("512 x 512") << QSize(512, 512) << false << 60 << 30;
+        QTest::newRow("900 x 600") << QSize(900, 600) << false << 60 << 30;
+        QTest::newRow("992 x 992, one tile") << QSize(Denoise::TileSize, Denoise::TileSize) << false << 60 << 30;
+        QTest::newRow("6000 x 400, tiled") << QSize(6000, 400) << false << 60 << 30;
+        QTest::newRow("3000 x 2000, tiled both ways") << QSize(3000, 2000) << false << 60 << 30;
+        QTest::newRow("6000 x 4000, tiled") << QSize(6000, 4000) << false << 60 << 30;
+        // Just over one tile, the light rising steeply along the tiled side (short of
+        // the top level, where the noise would be cut).
+        QTest::newRow("1000 x 600, steep across the tiles") << QSize(1000, 600) << false << 130 << 0;
+        QTest::newRow("600 x 1100, steep down the tiles") << QSize(600, 1100) << false << 0 << 130;
+        QTest::newRow("1100 x 1000, steep both ways") << QSize(1100, 1000) << false << 70 << 60;
+        QTest::newRow("2100 x 500, steep across the tiles") << QSize(2100, 500) << false << 130 << 0;
+        QTest::newRow("magnifier 384 x 300") << QSize(384, 300) << true << 60 << 30;
+        QTest::newRow("magnifier 700 x 520") << QSize(700, 520) << true << 60 << 30;
+        QTest::newRow("magnifier 700 x 520, steep") << QSize(700, 520) << true << 70 << 60;
     }
     void edgesKeepTheirLight()
     {
         QFETCH(QSize, size);
         QFETCH(bool, magnifier);
-        const QImage photo = smoothPhoto(size, 20);
+        QFETCH(int, across);
+        QFETCH(int, down);
+        const QImage photo = smoothPhoto(size, 20, across, down);
         QImage work = photo;
         if (magnifier)
             QVERIFY(Denoise::denoiseJoint(work, 60));
