@@ -41,7 +41,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     static int argc = 1;
     static char name[] = "fuzz";
     static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    // Never destroyed: the Engine outlives it, and the platform's screens stay reachable.
+    static QApplication *app = new QApplication(argc, argv);
+    (void)app;
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("Vek Software"));
     QCoreApplication::setApplicationName(QStringLiteral("TessalyIndexFuzz"));

@@ -136,7 +136,8 @@ bool tgaHeaderIsSound(const QString &fileName)
 FREE_IMAGE_FORMAT freeImageFormatToLoad(const QByteArray &name, const QString &fileName, QString *error)
 {
     const FREE_IMAGE_FORMAT fif = freeImageFileFormat(fileName);
-    if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif) || !freeImageFormatListed(fif)
+    // Qt reads the icons it can; FreeImage's icon reader writes past its palette for some headers.
+    if (fif == FIF_UNKNOWN || fif == FIF_ICO || !FreeImage_FIFSupportsReading(fif) || !freeImageFormatListed(fif)
         || !FreeImage_FIFSupportsNoPixels(fif) || (fif == FIF_PCX && !pcxHeaderIsSound(fileName))
         || (fif == FIF_PSD && !psdHeaderIsSound(fileName)) || (fif == FIF_TARGA && !tgaHeaderIsSound(fileName)))
         return FIF_UNKNOWN;
