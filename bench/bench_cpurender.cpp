@@ -81,7 +81,7 @@ Preset representativePreset()
 }
 
 
-enum class Part { Full, Color, Regions };
+enum class Part { Full, Color, Regions, Finish };
 
 // Renders the representative edit with the passes of part switched on.
 void renderBench(benchmark::State &state, Part part)
@@ -92,6 +92,11 @@ void renderBench(benchmark::State &state, Part part)
     Preset preset = representativePreset();
     if (part == Part::Color)
         preset.clarityPreset.value = 0; // its blur is timed by bench_blur
+    if (part == Part::Finish) {
+        preset.autoImprove.hdrValue = 40;
+        preset.blur.value = 20;
+        preset.blur.blend = 50;
+    }
 
     Bench::RenderWorkers workers(threads);
     CpuRendererThread &thread = workers.renderer;
@@ -175,6 +180,11 @@ BENCHMARK(BM_CpuRenderFull)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)
 
 BENCHMARK(scalingBench)->Name("BM_CpuRenderScaling")->Unit(benchmark::kMillisecond)->UseManualTime()
     ->MinTime(4.0);
+
+// The typical edit with the auto HDR and a half-blended whole-image blur after the colour pass.
+static void BM_CpuRenderFinish(benchmark::State &state) { renderBench(state, Part::Finish); }
+BENCHMARK(BM_CpuRenderFinish)->Arg(0)->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->MeasureProcessCPUTime()->MinTime(2.0);
 
 static void BM_ColorPass(benchmark::State &state) { renderBench(state, Part::Color); }
 BENCHMARK(BM_ColorPass)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)

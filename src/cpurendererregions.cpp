@@ -57,7 +57,7 @@ void CpuRendererThread::correctRegion(const RegionPreset &region, QImage &out, c
     });
 }
 
-void CpuRendererThread::blurRegion(const RegionPreset &region, QImage &out) const
+void CpuRendererThread::blurRegion(const RegionPreset &region, QImage &out)
 {
     const int v = region.blur.value;
     if (v == 0)
@@ -67,7 +67,7 @@ void CpuRendererThread::blurRegion(const RegionPreset &region, QImage &out) cons
         blur(out, out, radius);
         return;
     }
-    QImage b;
+    QImage &b = scratch;
     blur(out, b, radius);
     QPainter painter(&out);
     painter.setOpacity(region.blur.blend / 100.0);
@@ -207,7 +207,7 @@ void CpuRendererThread::applyAutoHdr()
     if (e == 0 || !output || output->isNull())
         return;
     const int a = TuningValues::current().hdrBlur;
-    QImage b;
+    QImage &b = scratch;
     blur(*output, b, scale * signedSquare(a) * sizeFactor());
 
     const QVector<float> &up = preset->exposure.tableUp;
@@ -262,7 +262,7 @@ void CpuRendererThread::applyGlobalBlur()
         blur(*output, *output, radius);
         return;
     }
-    QImage b;
+    QImage &b = scratch;
     blur(*output, b, radius);
     const float k = float(blend) / 100.0f;
     const int bytes = int(std::min(b.bytesPerLine(), output->bytesPerLine()));

@@ -202,6 +202,8 @@ void CpuRendererThread::run()
         spareWorking = working();
     if (!blurredImage.isDetached())
         blurredImage = QImage();
+    if (!scratch.isDetached())
+        scratch = QImage();
     blurredCurrent = false;
 }
 

@@ -100,7 +100,7 @@ private:
     // source itself (else output holds the corrections under the mask).
     void correctRegion(const RegionPreset &region, QImage &output, const QImage *reference, const QImage &mask,
                        const QImage *sharpening, const QImage &source, bool blend = false);
-    void blurRegion(const RegionPreset &region, QImage &output) const;
+    void blurRegion(const RegionPreset &region, QImage &output);
     void prepareSharpenSource();
     void applyAutoHdr();
     void applyGlobalBlur();
@@ -127,6 +127,7 @@ private:
     QImage *output = nullptr;
     QImage blurredImage;       // kept between runs; current while blurredCurrent
     bool blurredCurrent = false;
+    QImage scratch;            // a blur of a pass, kept between runs (its memory is reused)
     QImage spareWorking;       // a working image of an earlier run, reused by writableWorking
     bool ownWorking = false;   // the working image is a copy this run made
     float scale = 1.0f;

@@ -1,5 +1,6 @@
 #include "algorithms/blur.h"
 #include "cpurendererthread.h"
+#include "fxthread.h"
 #include "maskcorrectionthread.h"
 #include "renderfixture.h"
 #include "renderrows.h"
@@ -277,15 +278,21 @@ void TestCpuRendererThread::partOfThePhotoMatchesTheFullRender()
 
 // A working image shared with the caller is copied before a region writes into it; the
 // copy is reused by the next run once the caller has let it go, and gives the same bytes.
+// The blurs the finishing passes keep between runs give the same output every run.
 void TestCpuRendererThread::sharedWorkingImageStaysAndBufferIsReused()
 {
     const QImage src = photo();
     const QImage pristine = src.copy();
     Preset p = presetFor("brush");
     p.graduatedPreset = presetFor("graduated").graduatedPreset;
+    p.autoImprove.hdrValue = 40;
+    p.blur.value = 20;
+    p.blur.blend = 50;
     const Result reference = render(p, src);
 
+    FxThread colour[3];
     CpuRendererThread thread(nullptr, 2);
+    thread.setColorWorkers({&colour[0], &colour[1], &colour[2]});
     QImage images[10];
     images[0] = src;
     QImage output(src.size(), QImage::Format_RGB888);
@@ -301,6 +308,7 @@ void TestCpuRendererThread::sharedWorkingImageStaysAndBufferIsReused()
         QCOMPARE(src, pristine);
         QVERIFY(q.renderImg.constBits() != src.constBits());
         QCOMPARE(q.renderImg, reference.working);
+        QCOMPARE(output, reference.output);
         if (run == 0)
             firstBuffer = q.renderImg.constBits();
         else
