@@ -413,8 +413,9 @@ public:
     // folders; empty when it resolves elsewhere or is no regular file.
     static QString resolveToneTexture(const QString &name);
     void applyFacePlastic(QImage &image, Preset &preset);
-    // Thread-safe: loader threads call it while rendering previews.
-    void drawEffectCaptions(Effect &effect);
+    // Thread-safe: loader threads call it while rendering previews. The name is translated in
+    // context (none: drawn as it is); the user's own effects keep theirs.
+    void drawEffectCaptions(Effect &effect, const char *context = "EffectsWidget");
     // Builds one effect from a parsed effect file on the document's base state,
     // renders its preview and hands it to the effects panel (GUI thread).
     void loadEffect(const QString &fileName, const QString &category, QJsonObject &json);

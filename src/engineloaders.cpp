@@ -579,14 +579,14 @@ void Engine::applyFacePlastic(QImage &image, Preset &preset)
     facePlasticApply(image, preset);
 }
 
-void Engine::drawEffectCaptions(Effect &effect)
+void Engine::drawEffectCaptions(Effect &effect, const char *context)
 {
     QMutexLocker lock(&g_captionMutex);
     if (!effectsWidget())
         return;
-    const QString text = effect.category == QLatin1String("My effects")
+    const QString text = effect.category == QLatin1String("My effects") || !context
                              ? effect.name
-                             : QCoreApplication::translate("EffectsWidget", effect.name.toUtf8().constData());
+                             : QCoreApplication::translate(context, effect.name.toUtf8().constData());
     const float s = screenScaleFactor();
     bool truncated = drawPreviewCaption(effect.preview, text, s);
     for (QImage &image : effect.images)

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImageReader>
 
 #include <algorithm>
@@ -149,7 +150,9 @@ bool GlamourLoader::buildPreset(const QString &path, Effect &effect)
         effect.preview = effect.images.first();
     else
         renderCropPreview(unionCrop(faces), effect, effect.preview);
-    Engine::instance()->drawEffectCaptions(effect);
+    // The panel shows the shipped names in the user's language; the captions say the same.
+    const bool shipped = QFileInfo(path).absolutePath() == m_libraryFolder;
+    Engine::instance()->drawEffectCaptions(effect, shipped ? "GlamourWidget" : nullptr);
     return true;
 }
 
@@ -162,6 +165,7 @@ void GlamourLoader::run()
     const QString userBase = userRoot.isEmpty() ? Engine::instance()->dataPath() : userRoot + QLatin1Char('/');
     const QString libraryBase = (libraryRoot.isEmpty() ? AppPaths::dataRoot() : libraryRoot) + QLatin1Char('/');
     const QStringList paths = loadingOrder(userBase + folder, libraryBase + folder);
+    m_libraryFolder = QDir(libraryBase + folder).absolutePath();
 
     // Without faces there is nothing to preview: an empty list.
     if (!faces.isEmpty() && !image.isNull() && !paths.isEmpty()) {

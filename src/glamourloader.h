@@ -70,6 +70,9 @@ protected:
 private:
     bool buildPreset(const QString &path, Effect &effect);
 
+    // The shipped presets' folder of the run; their names are translated, the user's own are not.
+    QString m_libraryFolder;
+
     ImageSet m_images;
     CpuRendererThread *m_renderer = nullptr;
     // Thumbnails of the base render by crop: the same for every preset of a run.

@@ -2,8 +2,12 @@
 // file without a name, the previews of one and of two faces, crops at the image
 // border, a run without faces and the stop request.
 // test-sources: ../support/facefixtures.cpp
+#include "engine.h"
 #include "facefixtures.h"
 #include "glamourloader.h"
+#include "gui/effectswidget.h"
+#include "platform/screenscale.h"
+#include "previewloader.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -11,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -97,6 +102,47 @@ private slots:
         QCOMPARE(ten.preview.width(), 135);
         // The retouch shows: the strongest smoothing differs most from the weakest.
         QVERIFY(ten.preview != loader.presets.at(0).preview);
+    }
+
+    // A shipped preset's caption is its name in the user's language; a preset of the user's own keeps its name.
+    void captionsInTheUsersLanguage()
+    {
+        QTemporaryDir other;
+        const QString library = other.filePath(QStringLiteral("library/perfectPortrait"));
+        const QString user = other.filePath(QStringLiteral("user/perfectPortrait"));
+        QVERIFY(QDir().mkpath(library) && QDir().mkpath(user));
+        QVERIFY(writePreset(library + QStringLiteral("/1.json"), QStringLiteral("Soft skin"), 40));
+        QVERIFY(writePreset(user + QStringLiteral("/1.json"), QStringLiteral("Soft skin"), 40));
+        const auto load = [&](QVector<Effect> &presets) {
+            GlamourLoader loader;
+            prepare(loader, FaceFixtures::oneFace(), {FaceFixtures::storedFace()});
+            loader.libraryRoot = other.filePath(QStringLiteral("library"));
+            loader.userRoot = other.filePath(QStringLiteral("user"));
+            loader.start();
+            QVERIFY(loader.wait(120000));
+            presets = loader.presets;
+        };
+        // Without the effects panel no caption is drawn.
+        QVector<Effect> plain;
+        load(plain);
+        QTranslator french;
+        QVERIFY(french.load(Engine::translationFiles(QStringLiteral("fr")).at(0)));
+        QCoreApplication::installTranslator(&french);
+        EffectsWidget effects;
+        Engine::instance()->setEffectsWidget(&effects);
+        QVector<Effect> captioned;
+        load(captioned);
+        Engine::instance()->setEffectsWidget(nullptr);
+        QCoreApplication::removeTranslator(&french);
+        // The user's folder comes first.
+        QCOMPARE(plain.size(), 2);
+        QCOMPARE(captioned.size(), 2);
+        QImage own = plain.at(0).preview;
+        QImage shipped = plain.at(1).preview;
+        drawPreviewCaption(own, QStringLiteral("Soft skin"), screenScaleFactor());
+        drawPreviewCaption(shipped, QStringLiteral("Peau douce"), screenScaleFactor());
+        QVERIFY(captioned.at(0).preview == own);
+        QVERIFY(captioned.at(1).preview == shipped);
     }
 
     void twoFacesPreviewTheUnion()
