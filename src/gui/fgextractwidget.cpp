@@ -368,9 +368,15 @@ void FgExtractWidget::buildForm()
     ui.cancelButton = new QPushButton(QIcon(QStringLiteral(":/styles/dark/resources/styles/dark/Cancel.png")),
                                       tr("Cancel"), this);
     ui.cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    // Full height and sharing the width, as every panel's Apply and Cancel.
+    buttons->setSpacing(6);
+    for (QPushButton *b : {ui.backButton, static_cast<QPushButton *>(ui.nextButton), ui.cancelButton,
+                           static_cast<QPushButton *>(ui.applyImgButton), ui.cancelImgButton}) {
+        b->setFixedHeight(37);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
     buttons->addWidget(ui.backButton);
     buttons->addWidget(ui.nextButton);
-    buttons->addStretch(1);
     buttons->addWidget(ui.cancelButton);
     top->addLayout(buttons);
     top->addStretch(1);
@@ -502,8 +508,7 @@ void FgExtractWidget::setStep(int s)
         ui.nextButton->setText(tr("Next"));
         ui.header->setTitle(step == 0 ? tr("Foreground extraction: step 1 of 3")
                                       : tr("Foreground extraction: step 2 of 3"));
-        ui.scrollArea->setHintHeight(238);
-        ui.scrollArea->setMaximumHeight(238);
+        fitScrollArea(238);
         if (layout())
             layout()->invalidate();
         if (FgExtract *t = tool())
@@ -749,6 +754,17 @@ void FgExtractWidget::computeBlurExtend()
     emit valueChanged();
 }
 
+// At least least pixels high, and as high as the step's controls need, so none hides under a scroll bar.
+void FgExtractWidget::fitScrollArea(int least)
+{
+    QWidget *contents = ui.scrollArea->widget();
+    if (contents->layout())
+        contents->layout()->invalidate();
+    const int height = qMax(least, contents->sizeHint().height() + 2 * ui.scrollArea->frameWidth());
+    ui.scrollArea->setHintHeight(height);
+    ui.scrollArea->setMaximumHeight(height);
+}
+
 // ---- catalogue ----
 
 void FgExtractWidget::showCatalogue(bool show)
@@ -772,12 +788,22 @@ void FgExtractWidget::showCatalogue(bool show)
     ui.spacer1->changeSize(10, 0, policy, policy);
     ui.spacer2->changeSize(10, 0, policy, policy);
     if (step == 2) {
-        ui.scrollArea->setHintHeight(show ? -1 : 255);
-        ui.scrollArea->setMaximumHeight(show ? 99999 : 255);
+        if (show) {
+            ui.scrollArea->setHintHeight(-1);
+            ui.scrollArea->setMaximumHeight(99999);
+        } else {
+            fitScrollArea(255);
+        }
     }
-    // Without the catalogue the room left over goes under the buttons.
+    // Without the catalogue the room left over goes under the buttons; with it, to the catalogue.
     if (auto *top = qobject_cast<QBoxLayout *>(layout()))
         top->setStretch(top->count() - 1, show ? 0 : 1);
+    if (auto *pages = qobject_cast<QBoxLayout *>(ui.scrollArea->widget()->layout())) {
+        pages->setStretch(pages->indexOf(ui.step3), show ? 1 : 0);
+        pages->setStretch(pages->count() - 1, show ? 0 : 1);
+    }
+    if (auto *grid = qobject_cast<QGridLayout *>(ui.step3->layout()))
+        grid->setRowStretch(9, show ? 1 : 0);
     for (QLayout *l : {layout(), ui.step3->layout(), ui.scrollArea->widget()->layout()})
         if (l)
             l->invalidate();

@@ -118,6 +118,7 @@ private:
     void loadChosenBackground(const QString &path);
     void resetStep1();
     void resetStep3();
+    void fitScrollArea(int least);
 
     Preset cancelPreset;
     Form ui;

@@ -14,9 +14,15 @@
 #include "gui/batchloadingdialog.h"
 #include "gui/batchopendialog.h"
 #include "gui/colordialog.h"
+#include "gui/compositionwidget.h"
 #include "gui/debugwidget.h"
 #include "gui/enterproportiondialog.h"
 #include "gui/enterstrdialog.h"
+#include "cpurenderer.h"
+#include "document.h"
+#include "gui/buttons.h"
+#include "gui/fgextractwidget.h"
+#include "gui/views.h"
 #include "gui/loadingdialog.h"
 #include "gui/mainwindowform.h"
 #include "gui/preferenceswidget.h"
@@ -303,6 +309,73 @@ class TestInterfaceFit : public QObject
         }
     }
 
+    // Background removal through its three steps (an object and a background stroke lead from
+    // the first to the second) and its background catalogue.
+    void lookAtBackgroundRemoval(Frame &frame, MainWindow *window, FgExtractWidget *panel, const QString &where, const QSize &photoSize)
+    {
+        // Entered as its command enters it: the tool prepares its stroke layers.
+        auto *tools = qobject_cast<CompositionWidget *>(window->toolPanel(PanelRow::Composition));
+        QVERIFY(tools);
+        emit tools->fgExtractButtonClicked();
+        QCOMPARE(window->controlLayout->currentWidget(), panel);
+        checkApplyCancel(panel, where);
+        look(window, where);
+        const Document *doc = frame.document();
+        // The tool works over the CPU view.
+        QWidget *view = window->cpuRenderer;
+        const auto at = [&](double x, double y) {
+            return ToolFrameHarness::widgetPoint(doc, QPointF(x * photoSize.width(), y * photoSize.height()), view);
+        };
+        view->update();
+        QApplication::processEvents();
+        QTest::qWait(50);
+        ToolFrameHarness::drag(view, ToolFrameHarness::line(at(0.4, 0.5), at(0.6, 0.5), 8));
+        panel->form().s1BgRadioButton->click();
+        ToolFrameHarness::drag(view, ToolFrameHarness::line(at(0.05, 0.05), at(0.95, 0.05), 8));
+        // Both strokes drawn, or Next would ask for them in a dialog of its own.
+        FgExtractPreset drawn = doc->preset.fgExtractPreset;
+        if (drawn.lines.isNull())
+            drawn.unpackImages();
+        const QImage lines = drawn.lines.convertToFormat(QImage::Format_ARGB32);
+        bool object = false, background = false;
+        for (int y = 0; y < lines.height(); ++y)
+            for (int x = 0; x < lines.width(); ++x) {
+                object = object || qGreen(lines.pixel(x, y)) > 200;
+                background = background || qRed(lines.pixel(x, y)) > 200;
+            }
+        QVERIFY(object && background);
+        panel->form().nextButton->click();
+        QCOMPARE(panel->currentStep(), 1);
+        checkApplyCancel(panel, where + QStringLiteral("-step2"));
+        look(window, where + QStringLiteral("-step2"));
+        panel->form().nextButton->click();
+        QCOMPARE(panel->currentStep(), 2);
+        checkApplyCancel(panel, where + QStringLiteral("-step3"));
+        look(window, where + QStringLiteral("-step3"));
+        panel->form().imageButton->click();
+        // The catalogue is loaded once for the whole run.
+        QTRY_VERIFY(Engine::instance()->backgroundsDone);
+        look(window, where + QStringLiteral("-backgrounds"));
+        panel->form().cancelImgButton->click();
+    }
+
+    // Apply and Cancel look alike on every panel: full height, and one as wide as the other.
+    void checkApplyCancel(const ToolPanel *panel, const QString &where)
+    {
+        const auto *apply = panel->findChild<QPushButton *>(QStringLiteral("completeButton"));
+        if (!apply) // a panel of steps: its Next, Apply on the last one
+            apply = panel->findChild<QPushButton *>(QStringLiteral("nextButton"));
+        const auto *cancel = panel->findChild<QPushButton *>(QStringLiteral("cancelButton"));
+        if (apply && cancel && apply->isVisible() && cancel->isVisible()
+            && (apply->height() < 37 || cancel->height() < 37 || qAbs(apply->width() - cancel->width()) > 2))
+            m_failures << QStringLiteral("%1: Apply %2 x %3 and Cancel %4 x %5")
+                              .arg(where)
+                              .arg(apply->width())
+                              .arg(apply->height())
+                              .arg(cancel->width())
+                              .arg(cancel->height());
+    }
+
 private slots:
     void everythingFits_data()
     {
@@ -332,7 +405,8 @@ private slots:
         QCOMPARE(window->size(), size);
         look(window, QStringLiteral("start"));
 
-        QVERIFY(frame.openPhoto(QSize(1200, 800)));
+        const QSize photo(1200, 800);
+        QVERIFY(frame.openPhoto(photo));
         int count = 0;
         const ToolRoute *routes = toolRoutes(&count);
         for (int i = 0; i < count; ++i) {
@@ -341,22 +415,16 @@ private slots:
             if (!panel)
                 continue;
             QVERIFY(window->closeCurrMode(false));
+            const QString where = QLatin1String(panelRowName(route.panel));
+            if (auto *fg = qobject_cast<FgExtractWidget *>(panel)) {
+                lookAtBackgroundRemoval(frame, window, fg, where, photo);
+                continue;
+            }
             window->enterTool(route.mode);
             QTest::qWait(20);
             if (window->controlLayout->currentWidget() != panel)
                 continue;
-            const QString where = QLatin1String(panelRowName(route.panel));
-            // Apply and Cancel look alike on every panel: full height, and one as wide as the other.
-            const auto *apply = panel->findChild<QPushButton *>(QStringLiteral("completeButton"));
-            const auto *cancel = panel->findChild<QPushButton *>(QStringLiteral("cancelButton"));
-            if (apply && cancel && apply->isVisible() && cancel->isVisible()
-                && (apply->height() < 37 || cancel->height() < 37 || qAbs(apply->width() - cancel->width()) > 2))
-                m_failures << QStringLiteral("%1: Apply %2 x %3 and Cancel %4 x %5")
-                                  .arg(where)
-                                  .arg(apply->width())
-                                  .arg(apply->height())
-                                  .arg(cancel->width())
-                                  .arg(cancel->height());
+            checkApplyCancel(panel, where);
             look(window, where);
             lookAtTabs(window, panel, where);
         }
