@@ -255,6 +255,10 @@ bool loadPictureToBitmap32(QImage *bitmap, const QString &fileName, int width, i
         if (QFileInfo(fileName).suffix().compare(QLatin1String("mask"), Qt::CaseInsensitive) == 0) {
             reader.setFormat("jpeg");
             reader.setDecideFormatFromContent(false);
+        } else {
+            // By the file's signature: Qt's reader named by the suffix may decode the file to
+            // decide (its GIF reader fills a 65535-pixel frame from a few bytes).
+            reader.setDecideFormatFromContent(true);
         }
         // Qt decodes only the listed formats it can size; FreeImage gets the rest.
         const QByteArray format = reader.format();

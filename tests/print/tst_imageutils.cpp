@@ -209,6 +209,10 @@ private slots:
             << "entry.ico"
             << QByteArray::fromBase64("AAABAAEAAAAEAAAAIAAAAQAEAAAAAAAA/9j/4QCIRXhpZgAASUkqAAgAAAAEAA8BAgAHAAAAPgAAABABAgADAAAxVgAAABIBAwABAAAABgAACgoGCAsMCwoMCQoKCv/bAEMBAgICAgICBQMDBQoHBgcKCgoKCgorCgoKCgoKCgoKCgoKCgoKCgoKCgoKCgoKCgoKCgoKCgoKCgoKCgoKCgoKCgr/wAARCAAMABADASIAAhEBAxEB/8QAHwAAAQUBAQEBAQEAAAAAAAAAAAECAz0AIEQAAAB4AAAEBQYHCAmnqKmqsrO0tba3uLm6wsPExcbHyMnK0tPU1dbX2Nna4uPk5ebn6Onq8vP09fYAFgAAACh+AAAAAAAA9/j5+v/aAAwDAQACEQMRAD8A+IfhR+xT/qv+JR6fwV9M/Cj9in/Vf8Sn0/gr6k+FPwp8F/u/+JZ6dx/hX0z8KPhT4L/d/wDEs7DuP8Kz4x8X8197f7zw/o2+PGdfudJdIA==")
             << QStringLiteral("Invalid image format");
+        // Found by fuzzing: Qt's GIF reader, chosen by the name, decoded these bytes to tell their format.
+        QTest::newRow("unsigned frame named .gif")
+            << "frame.gif" << QByteArray::fromBase64("R0koAAAAAAAAAIAAAAAAAP///yz/Cv8EAACIiIiIiIiIiIiIiIiIiIiIiIiIAAABAAEAAgICRAEAOw==")
+            << QStringLiteral("Invalid image format");
         QTest::newRow("SVG named .png") << "page.png" << HostileFiles::svgPage() << QStringLiteral("Invalid image format");
         // Of a length some cameras write without a header: FreeImage asked every reader and LibRaw
         // took the bytes for a photograph.
