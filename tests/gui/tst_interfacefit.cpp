@@ -36,6 +36,7 @@
 #include "online/updatewidget.h"
 #include "tutorial/mediainfodialog.h"
 #include "toolframeharness.h"
+#include "../scan/ferrowtesthost.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -266,6 +267,7 @@ class TestInterfaceFit : public QObject
     QSet<QString> m_seen;
     QString m_prefix;
     int m_shots = 0;
+    QTemporaryDir m_sane;
 
     void check(const QWidget *root, const QString &where)
     {
@@ -377,6 +379,12 @@ class TestInterfaceFit : public QObject
     }
 
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_sane.isValid());
+        QVERIFY(FerrowTestHost::useTestBackend(m_sane.path(), m_sane.path()));
+    }
+
     void everythingFits_data()
     {
         QTest::addColumn<QString>("language");
@@ -454,6 +462,30 @@ private slots:
             lookAtTabs(dialog.get(), dialog.get(), where);
             dialog->hide();
         }
+        // The scan dialog as File > Scan opens it, with SANE's test scanner found; and any box it
+        // raises over itself.
+        QStringList scanWindows;
+        QTimer answer;
+        answer.setInterval(100);
+        connect(&answer, &QTimer::timeout, this, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal == window)
+                return;
+            answer.stop();
+            QTest::qWait(1500); // the device search fills the dialog's lists
+            const QString where = QStringLiteral("scan-") + QLatin1String(modal->metaObject()->className());
+            scanWindows << where;
+            look(modal, where);
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            else
+                modal->close();
+            answer.start();
+        });
+        answer.start();
+        window->form()->actionScan->trigger();
+        answer.stop();
+        QVERIFY2(!scanWindows.isEmpty(), "File > Scan showed no dialog");
         qInfo("%d screenshots in %s", m_shots, qPrintable(screenFolder()));
         for (const QString &line : qAsConst(m_failures))
             qWarning("clipped: %s", qPrintable(line));
