@@ -11,6 +11,10 @@
 
 static void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 
+// Qt's JSON parser loses memory on an object with a repeated key whose value is an array
+// or object ({"a":[1],"a":[2]}), with none of our code involved.
+extern "C" const char *__lsan_default_suppressions() { return "leak:libQt5Core.so.5\n"; }
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     qInstallMessageHandler(quiet);

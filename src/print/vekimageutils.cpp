@@ -115,8 +115,8 @@ bool psdHeaderIsSound(const QString &fileName)
            && big<quint32>(h, 14) <= 300000 && big<quint32>(h, 18) <= 300000;
 }
 
-// FreeImage sizes its buffers from a Targa header's colour map and depth as they come: a
-// negative size for entries or pixels of a depth it does not know.
+// FreeImage sizes its buffers from a Targa header's colour map, depth and length as they
+// come: a negative size for a depth it does not know or a header longer than the file.
 bool tgaHeaderIsSound(const QString &fileName)
 {
     QFile file(fileName);
@@ -126,6 +126,10 @@ bool tgaHeaderIsSound(const QString &fileName)
     const int mapType = uchar(h[1]), type = uchar(h[2]), mapDepth = uchar(h[7]), depth = uchar(h[16]);
     const auto depthKnown = [](int bits) { return bits == 8 || bits == 15 || bits == 16 || bits == 24 || bits == 32; };
     const bool mapped = type == 1 || type == 9;
+    // The identification field and the colour map must lie within the file, with pixels after them.
+    const qint64 mapBytes = mapType == 1 ? little<quint16>(h, 5) * ((mapDepth + 7) / 8) : 0;
+    if (18 + uchar(h[0]) + mapBytes >= file.size())
+        return false;
     return (type == 1 || type == 2 || type == 3 || type == 9 || type == 10 || type == 11) && mapType <= 1
            && (mapped ? mapType == 1 && depthKnown(mapDepth) && depth == 8 : mapType == 0 || depthKnown(mapDepth))
            && depthKnown(depth) && little<quint16>(h, 12) >= 1 && little<quint16>(h, 14) >= 1;

@@ -226,6 +226,9 @@ private slots:
         // Found by fuzzing: a colour map of 82-bit entries made FreeImage ask for a negative size.
         QTest::newRow("TGA of an unknown map depth") << "map.tga" << QByteArray::fromBase64("AAKgAAAAAFRSVUVWSVNJT04tWEZJTEUuAA==")
                                                      << QStringLiteral("Invalid image format");
+        QTest::newRow("TGA whose identification runs past the end") << "id.tga"
+                                                                     << QByteArray::fromBase64("CAAKAAAAAAAAgQAAQgADACAgWQA=")
+                                                                     << QStringLiteral("Invalid image format");
         QTest::newRow("TGA far shorter than its size") << "short.tga" << (tga + QByteArray(142, '\x10'))
                                                        << QStringLiteral("LoadPictureToBitmap32: file too short for its image size");
         // Decoded with a converted copy, each would take 2 GB and more.
