@@ -64,7 +64,9 @@ void CpuRendererThread::blurRegion(const RegionPreset &region, QImage &out)
         return;
     const float radius = signedSquare(v) * scale * sizeFactor();
     if (region.blur.blend == 100) {
-        blur(out, out, radius);
+        // Into the kept buffer, which then trades places with out.
+        blur(out, scratch, radius);
+        std::swap(out, scratch);
         return;
     }
     QImage &b = scratch;
@@ -178,13 +180,17 @@ void CpuRendererThread::applyGradientRegions(QVector<RegionPreset> &regions, boo
             // Corrected and painted through the mask in place: no copy of the working image.
             correctRegion(region, w, blurred, m, &u, w, true);
         } else {
-            QImage s = w;
-            QImage o = s;
-            correctRegion(region, o, blurred, m, &u, s);
+            // The corrections go into a kept copy of the working image (a shared one
+            // when memory is short: the first write copies it).
+            QImage &o = regionCopy;
+            if (!copyInto(w, o))
+                o = w;
+            correctRegion(region, o, blurred, m, &u, w);
             blurRegion(region, o);
-            s = QImage(); // w alone again: blending into it copies nothing
             u = QImage();
             blendThroughMask(w, QPoint(0, 0), o, m);
+            if (o.constBits() == w.constBits() || !o.isDetached())
+                o = QImage();
         }
         toneThroughMask(w, QPoint(0, 0), m, region.tonePreset);
     }
@@ -259,7 +265,8 @@ void CpuRendererThread::applyGlobalBlur()
         return;
     const float radius = scale * signedSquare(v) * sizeFactor();
     if (blend == 100) {
-        blur(*output, *output, radius);
+        blur(*output, scratch, radius);
+        std::swap(*output, scratch);
         return;
     }
     QImage &b = scratch;

@@ -106,23 +106,30 @@ QImage &CpuRendererThread::working()
     return preset->renderImg;
 }
 
+bool CpuRendererThread::copyInto(const QImage &from, QImage &to)
+{
+    if (to.size() != from.size() || to.format() != from.format() || !to.isDetached())
+        to = QImage(from.size(), from.format());
+    if (to.isNull())
+        return false;
+    const uchar *fromBits = from.constBits();
+    uchar *toBits = to.bits();
+    const qsizetype fromStride = from.bytesPerLine(), toStride = to.bytesPerLine();
+    const size_t bytes = size_t(std::min(fromStride, toStride));
+    RowWorkers::run(from.height(), RowChunk * 4, [&](int first, int last) {
+        for (int y = first; y < last; ++y)
+            std::memcpy(toBits + y * toStride, fromBits + y * fromStride, bytes);
+    });
+    return true;
+}
+
 QImage &CpuRendererThread::writableWorking()
 {
     QImage &w = working();
     if (w.isNull() || w.isDetached())
         return w;
-    if (spareWorking.size() != w.size() || spareWorking.format() != w.format() || !spareWorking.isDetached())
-        spareWorking = QImage(w.size(), w.format());
-    if (spareWorking.isNull())
+    if (!copyInto(w, spareWorking))
         return w; // no memory for a copy: the first write detaches it
-    const uchar *from = w.constBits();
-    uchar *to = spareWorking.bits();
-    const qsizetype fromStride = w.bytesPerLine(), toStride = spareWorking.bytesPerLine();
-    const size_t bytes = size_t(std::min(fromStride, toStride));
-    RowWorkers::run(w.height(), RowChunk * 4, [&](int first, int last) {
-        for (int y = first; y < last; ++y)
-            std::memcpy(to + y * toStride, from + y * fromStride, bytes);
-    });
     spareWorking.setDotsPerMeterX(w.dotsPerMeterX());
     spareWorking.setDotsPerMeterY(w.dotsPerMeterY());
     spareWorking.setOffset(w.offset());
@@ -204,6 +211,8 @@ void CpuRendererThread::run()
         blurredImage = QImage();
     if (!scratch.isDetached())
         scratch = QImage();
+    if (!regionCopy.isDetached())
+        regionCopy = QImage();
     blurredCurrent = false;
 }
 

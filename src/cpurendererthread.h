@@ -80,6 +80,9 @@ private:
     // The working image to write into: a shared one is copied first, into the image
     // kept from an earlier run when that is free and of the same shape.
     QImage &writableWorking();
+    // from's pixels copied into to, whose memory is used when it is to's alone and of
+    // from's shape; false when memory is short.
+    static bool copyInto(const QImage &from, QImage &to);
     QPointF viewOrigin() const;
     QPointF toView(const QPointF &imagePoint) const;
     float sizeFactor() const;
@@ -128,6 +131,7 @@ private:
     QImage blurredImage;       // kept between runs; current while blurredCurrent
     bool blurredCurrent = false;
     QImage scratch;            // a blur of a pass, kept between runs (its memory is reused)
+    QImage regionCopy;         // the working image under a blurred gradient region's corrections
     QImage spareWorking;       // a working image of an earlier run, reused by writableWorking
     bool ownWorking = false;   // the working image is a copy this run made
     float scale = 1.0f;

@@ -217,7 +217,12 @@ void TestCpuRendererThread::workerCountsGiveIdenticalBytes()
     wide.ellipse = QRectF(8, 6, size.width() - 20, size.height() - 14);
     wide.rotate = 20;
     wide.contrast.value = 40;
+    wide.blur.value = 15;
     p.radialPreset.append(wide);
+    RegionPreset soft = tall;
+    soft.blur.value = -10;
+    soft.blur.blend = 60;
+    p.graduatedPreset.append(soft);
     p.glamourPresets = presetFor("glamour").glamourPresets;
     p.updateTables();
 
