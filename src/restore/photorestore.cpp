@@ -39,6 +39,12 @@ constexpr float LineRunCover = 0.5f;
 constexpr float LineTurnCover = 0.6f;
 // Near a speck, structures of its polarity at this share of its contrast make it detail.
 constexpr float SpeckPeerShare = 0.4f;
+// A speck with a flat top (this share of its pixels at this share of its peak contrast) is a
+// particle; one peaked like a highlight must be calm over the whole dust size around it. A
+// speck of a few pixels shows no shape.
+constexpr float SpeckPlateauLevel = 0.5f;
+constexpr float SpeckPlateauShare = 0.4f;
+constexpr int SpeckShapeArea = 9;
 
 inline uint8_t luma(const uint8_t *p) { return uint8_t((77 * p[0] + 150 * p[1] + 29 * p[2] + 128) >> 8); }
 
@@ -480,13 +486,6 @@ cv::Mat damageMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, con
         const int w = st[cv::CC_STAT_WIDTH], h = st[cv::CC_STAT_HEIGHT], area = st[cv::CC_STAT_AREA];
         if (std::max(w, h) > dust)
             continue;
-        const int x0 = std::max(0, st[cv::CC_STAT_LEFT] - k), y0 = std::max(0, st[cv::CC_STAT_TOP] - k);
-        const int x1 = std::min(lum.cols, st[cv::CC_STAT_LEFT] + w + k);
-        const int y1 = std::min(lum.rows, st[cv::CC_STAT_TOP] + h + k);
-        const int around =
-            busy.at<int>(y1, x1) - busy.at<int>(y0, x1) - busy.at<int>(y1, x0) + busy.at<int>(y0, x0) - area;
-        if (float(around) > m.dustCalm * float(area))
-            continue;
         int peakBright = 0, peakDark = 0;
         for (int y = st[cv::CC_STAT_TOP]; y < st[cv::CC_STAT_TOP] + h; ++y) {
             const int *l = labels.ptr<int>(y);
@@ -498,15 +497,35 @@ cv::Mat damageMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, con
                 }
         }
         const cv::Mat &own = peakBright >= peakDark ? bright : dark;
-        const int level = std::max(int(faintest), int(SpeckPeerShare * float(std::max(peakBright, peakDark))));
-        int peers = 0;
-        for (int y = y0; y < y1; ++y) {
-            const uint8_t *r = own.ptr<uint8_t>(y);
+        const int peak = std::max(peakBright, peakDark);
+        const int level = std::max(int(faintest), int(SpeckPeerShare * float(peak)));
+        int flat = 0;
+        for (int y = st[cv::CC_STAT_TOP]; y < st[cv::CC_STAT_TOP] + h; ++y) {
             const int *l = labels.ptr<int>(y);
-            for (int x = x0; x < x1; ++x)
-                peers += (r[x] >= level) & (l[x] != i);
+            const uint8_t *r = own.ptr<uint8_t>(y);
+            for (int x = st[cv::CC_STAT_LEFT]; x < st[cv::CC_STAT_LEFT] + w; ++x)
+                flat += (l[x] == i) & (float(r[x]) >= SpeckPlateauLevel * float(peak));
         }
-        speck[size_t(i)] = float(peers) <= m.dustCalm * float(area) ? 1 : 0;
+        // Few thin structures, and few of the speck's polarity about as strong, within reach.
+        const auto calm = [&](int reach) {
+            const int x0 = std::max(0, st[cv::CC_STAT_LEFT] - reach), y0 = std::max(0, st[cv::CC_STAT_TOP] - reach);
+            const int x1 = std::min(lum.cols, st[cv::CC_STAT_LEFT] + w + reach);
+            const int y1 = std::min(lum.rows, st[cv::CC_STAT_TOP] + h + reach);
+            const int around =
+                busy.at<int>(y1, x1) - busy.at<int>(y0, x1) - busy.at<int>(y1, x0) + busy.at<int>(y0, x0) - area;
+            if (float(around) > m.dustCalm * float(area))
+                return false;
+            int peers = 0;
+            for (int y = y0; y < y1; ++y) {
+                const uint8_t *r = own.ptr<uint8_t>(y);
+                const int *l = labels.ptr<int>(y);
+                for (int x = x0; x < x1; ++x)
+                    peers += (r[x] >= level) & (l[x] != i);
+            }
+            return float(peers) <= m.dustCalm * float(area);
+        };
+        const bool particle = area <= SpeckShapeArea || float(flat) >= SpeckPlateauShare * float(area);
+        speck[size_t(i)] = calm(k) && (particle || calm(dust)) ? 1 : 0;
     }
     cv::Mat mask = lines;
     for (int y = 0; y < lum.rows; ++y) {

@@ -286,7 +286,7 @@ private slots:
 
 private:
     static constexpr double MinGainInside = 3.0;
-    static constexpr double MaxLossOutside = 1.5;
+    static constexpr double MaxLossOutside = 1.1;
     static constexpr double MinCleanPsnr = 40.0;
 };
 
