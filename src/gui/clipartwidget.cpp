@@ -639,7 +639,10 @@ void ClipartWidget::setDefault(const Preset &preset)
 void ClipartWidget::checkUiEnable()
 {
     Clipart *tool = Engine::instance()->clipart();
-    ui->contentWidget->setEnabled(tool && tool->selection() >= 0);
+    const bool picked = tool && tool->selection() >= 0;
+    ui->contentWidget->setEnabled(picked);
+    // Deleting needs a picked layer.
+    ui->deleteButton->setEnabled(picked);
 }
 
 void ClipartWidget::strengthRule(int value)

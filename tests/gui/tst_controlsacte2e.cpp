@@ -32,11 +32,13 @@
 #include <QAction>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHoverEvent>
 #include <QDialog>
+#include <QDoubleSpinBox>
 #include <QMenuBar>
 #include <QPointer>
 #include <QSet>
@@ -45,12 +47,15 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QRadioButton>
 #include <QSettings>
 #include <QTextDocument>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedLayout>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -170,7 +175,7 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 // ---- pressing every visible control once ----
 
 // What a press showed the user.
-enum Seen { Page = 1, Dialog = 2, Photo = 4, State = 8, Checked = 16 };
+enum Seen { Page = 1, Dialog = 2, Photo = 4, State = 8, Checked = 16, View = 32 };
 
 int seenFlags(const QString &text)
 {
@@ -186,6 +191,8 @@ int seenFlags(const QString &text)
             flags |= State;
         else if (part == QLatin1String("checked"))
             flags |= Checked;
+        else if (part == QLatin1String("view"))
+            flags |= View;
     }
     return flags;
 }
@@ -193,8 +200,8 @@ int seenFlags(const QString &text)
 QString seenText(int seen)
 {
     QStringList parts;
-    const char *names[] = {"page", "dialog", "photo", "state", "checked"};
-    for (int bit = 0; bit < 5; ++bit)
+    const char *names[] = {"page", "dialog", "photo", "state", "checked", "view"};
+    for (int bit = 0; bit < 6; ++bit)
         if (seen & (1 << bit))
             parts << QLatin1String(names[bit]);
     return parts.isEmpty() ? QStringLiteral("nothing") : parts.join(QLatin1Char('+'));
@@ -206,6 +213,7 @@ struct Control
     QString name;
     QPointer<QWidget> widget;
     QPointer<QAction> action;
+    int tab = -1; // a tab of the tab bar widget
 };
 
 QString controlName(QObject *o)
@@ -223,19 +231,30 @@ QString controlName(QObject *o)
     return QString();
 }
 
-// The buttons a user sees under root.
-QList<Control> buttonsUnder(QWidget *root, const QString &prefix)
+// The buttons, links, check boxes, choice lists and tabs a user sees under root; with values,
+// also its sliders and spin boxes.
+QList<Control> buttonsUnder(QWidget *root, const QString &prefix, bool values = false)
 {
     QList<Control> controls;
     if (!root || !root->isVisible())
         return controls;
-    for (QAbstractButton *b : root->findChildren<QAbstractButton *>()) {
-        if (!b->isVisible() || b->width() < 4 || b->height() < 4 || qobject_cast<QAbstractSpinBox *>(b->parentWidget()))
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        const bool value = qobject_cast<QAbstractSpinBox *>(w)
+                           || (qobject_cast<QAbstractSlider *>(w) && !qobject_cast<QScrollBar *>(w));
+        if (!qobject_cast<QAbstractButton *>(w) && !qobject_cast<QComboBox *>(w) && !qobject_cast<ClickableLabel *>(w)
+            && !(values && value))
             continue;
-        const QString name = prefix + controlName(b);
+        if (!w->isVisible() || w->width() < 4 || w->height() < 4 || qobject_cast<QAbstractSpinBox *>(w->parentWidget())
+            || qobject_cast<QComboBox *>(w->parentWidget()))
+            continue;
+        const QString name = prefix + controlName(w);
         if (std::none_of(controls.begin(), controls.end(), [&](const Control &c) { return c.name == name; }))
-            controls << Control{name, b, nullptr};
+            controls << Control{name, w, nullptr};
     }
+    for (QTabBar *bar : root->findChildren<QTabBar *>())
+        for (int i = 0; bar->isVisible() && i < bar->count(); ++i)
+            if (bar->isTabVisible(i))
+                controls << Control{prefix + bar->parentWidget()->objectName() + QStringLiteral("/\"") + bar->tabText(i) + QLatin1Char('"'), bar, nullptr, i};
     return controls;
 }
 
@@ -262,6 +281,8 @@ QList<Control> menuEntries(QMenuBar *bar)
 // An entry can be chosen when it and every menu above it are enabled.
 bool pressable(const Control &c)
 {
+    if (c.tab >= 0)
+        return c.widget && c.widget->isVisible() && static_cast<QTabBar *>(c.widget.data())->isTabEnabled(c.tab);
     if (!c.action)
         return c.widget && c.widget->isVisible() && c.widget->isEnabled();
     for (QAction *a = c.action; a;) {
@@ -278,6 +299,8 @@ bool pressable(const Control &c)
 
 bool isChecked(const Control &c)
 {
+    if (c.tab >= 0)
+        return static_cast<QTabBar *>(c.widget.data())->currentIndex() == c.tab;
     if (c.action)
         return c.action->isChecked();
     auto *b = qobject_cast<QAbstractButton *>(c.widget.data());
@@ -287,8 +310,10 @@ bool isChecked(const Control &c)
 // Each visible control, per state, and what pressing it once shows: "page" another tool
 // page, mode or view; "dialog" a dialog, question, message, menu or web page; "photo" the
 // document or its edits change; "state" a control, a menu entry or the zoom changes;
-// "checked" a choice that stays chosen; "disabled" it cannot be pressed. "held" rows show it
-// while the button is held down.
+// "checked" a choice that stays chosen; "view" the picture in the view changes; "disabled" it
+// cannot be pressed. "held" rows show it while the button is held down; "after X" rows once X
+// was done first: "slider" moves the panel's first slider, "stroke" drags over the photo,
+// "list" picks the first entry of the panel's list, a control's name presses it.
 struct Row
 {
     const char *state, *control, *should;
@@ -498,10 +523,209 @@ const Row controlRows[] = {
     {"decor", "LabelWidget/presetButton", "disabled"},
     {"decor", "LabelWidget/manualButton", "disabled"},
     {"decor", "LabelWidget/completeButton", "page"},
-    {"decor", "LabelWidget/cancelButton", "page"},
+    {"decor", "LabelWidget/cancelButton", "page"},    {"start", "viewControlPanel/zoomSpinBox", "disabled"},
+    {"photo", "viewControlPanel/zoomSpinBox", "state"},
+    {"photo", "ColorCorrectionWidget/tabWidget/\"Basic\"", "checked"},
+    {"photo", "ColorCorrectionWidget/tabWidget/\"Colors\"", "state"},
+    {"photo", "ColorCorrectionWidget/tabWidget/\"Sharpness\"", "state"},
+    {"catalogue", "EffectsWidget/categoryBox", "state"},
+    {"decor", "LabelWidget/resetButton", "after LabelWidget/addButton photo"},
+    {"colorize", "QualityColorizeWidget/headerArrowButton", "page"},
+    {"colorize", "QualityColorizeWidget/resetBatton", "after slider state"},
+    {"colorize", "QualityColorizeWidget/completeButton", "page"},
+    {"colorize", "QualityColorizeWidget/cancelButton", "page"},
+    {"cccolor", "ColorCorrectionWidget/colorRadioButton", "checked"},
+    {"cccolor", "ColorCorrectionWidget/bwRadioButton", "photo"},
+    {"cccolor", "ColorCorrectionWidget/negativeRadioButton", "photo"},
+    {"cccolor", "ColorCorrectionWidget/hueButton", "checked"},
+    {"cccolor", "ColorCorrectionWidget/saturationButton", "state"},
+    {"cccolor", "ColorCorrectionWidget/lightnessButton", "state"},
+    {"cccolor", "ColorCorrectionWidget/tabWidget/\"Basic\"", "state"},
+    {"cccolor", "ColorCorrectionWidget/tabWidget/\"Colors\"", "checked"},
+    {"cccolor", "ColorCorrectionWidget/tabWidget/\"Sharpness\"", "state"},
+    {"sharpness", "ColorCorrectionWidget/colorRadioButton", "checked"},
+    {"sharpness", "ColorCorrectionWidget/bwRadioButton", "photo"},
+    {"sharpness", "ColorCorrectionWidget/negativeRadioButton", "photo"},
+    {"sharpness", "ColorCorrectionWidget/minizoomButton", "state"},
+    {"sharpness", "ColorCorrectionWidget/tabWidget/\"Basic\"", "state"},
+    {"sharpness", "ColorCorrectionWidget/tabWidget/\"Colors\"", "state"},
+    {"sharpness", "ColorCorrectionWidget/tabWidget/\"Sharpness\"", "checked"},
+    {"crop", "CropWidget/headerArrowButton", "page"},
+    {"crop", "CropWidget/verticalCheckBox", "state"},
+    {"crop", "CropWidget/gridComboBox", "state"},
+    {"crop", "CropWidget/rotateLeftButton", "photo"},
+    {"crop", "CropWidget/rotateRightButton", "photo"},
+    {"crop", "CropWidget/resetButton", "after slider photo"},
+    {"crop", "CropWidget/completeButton", "page"},
+    {"crop", "CropWidget/cancelButton", "page"},
+    {"geometry", "GeometryWidget/headerArrowButton", "page"},
+    {"geometry", "GeometryWidget/flipHButton", "photo"},
+    {"geometry", "GeometryWidget/flipVButton", "photo"},
+    {"geometry", "GeometryWidget/constrainCropCheckBox", "photo"},
+    {"geometry", "GeometryWidget/showGridCheckBox", "photo"},
+    {"geometry", "GeometryWidget/resetBatton", "after slider photo"},
+    {"geometry", "GeometryWidget/completeButton", "page"},
+    {"geometry", "GeometryWidget/cancelButton", "page"},
+    {"grain", "GrainWidget/headerArrowButton", "page"},
+    {"grain", "GrainWidget/resetBatton", "after slider photo"},
+    {"grain", "GrainWidget/completeButton", "page"},
+    {"grain", "GrainWidget/cancelButton", "page"},
+    {"curve", "CurveWidget/headerArrowButton", "page"},
+    {"curve", "CurveWidget/presetsComboBox", "photo"},
+    {"curve", "CurveWidget/channelComboBox", "state"},
+    {"curve", "CurveWidget/allChannelCheckBox", "state"},
+    {"curve", "CurveWidget/resetButton", "after CurveWidget/presetsComboBox photo"},
+    {"curve", "CurveWidget/completeButton", "page"},
+    {"curve", "CurveWidget/cancelButton", "page"},
+    {"vignetting", "VignettingWidget/headerArrowButton", "page"},
+    {"vignetting", "VignettingWidget/resetBatton", "after slider photo"},
+    {"vignetting", "VignettingWidget/completeButton", "page"},
+    {"vignetting", "VignettingWidget/cancelButton", "page"},
+    {"tone", "ToneWidget/headerArrowButton", "page"},
+    {"tone", "ToneWidget/toneBlendComboBox", "photo"},
+    {"tone", "ToneWidget/colorButton", "checked"},
+    {"tone", "ToneWidget/textureButton", "photo"},
+    {"tone", "ToneWidget/resetBatton", "after slider photo"},
+    {"tone", "ToneWidget/completeButton", "page"},
+    {"tone", "ToneWidget/cancelButton", "page"},
+    {"spots", "SpotRemovalWidget/headerArrowButton", "page"},
+    {"spots", "SpotRemovalWidget/markersCheckBox", "state"},
+    {"spots", "SpotRemovalWidget/resetBatton", "after stroke photo"},
+    {"spots", "SpotRemovalWidget/applyButton", "page"},
+    {"spots", "SpotRemovalWidget/cancelButton", "page"},
+    {"healing", "SpotRemovalWidget/headerArrowButton", "page"},
+    {"healing", "SpotRemovalWidget/markersCheckBox", "state"},
+    {"healing", "SpotRemovalWidget/resetBatton", "after stroke photo"},
+    {"healing", "SpotRemovalWidget/applyButton", "page"},
+    {"healing", "SpotRemovalWidget/cancelButton", "page"},
+    {"brush", "AdjustmentBrushWidget/headerArrowButton", "page"},
+    {"brush", "AdjustmentBrushWidget/resetBatton", "after stroke photo"},
+    {"brush", "AdjustmentBrushWidget/applyButton", "page"},
+    {"brush", "AdjustmentBrushWidget/cancelButton", "page"},
+    {"brush", "AdjustmentBrushWidget/AdjustmentTabWidget/\"Basic\"", "checked"},
+    {"brush", "AdjustmentBrushWidget/AdjustmentTabWidget/\"Tone mapping\"", "state"},
+    {"brush", "AdjustmentBrushWidget/AdjustmentTabWidget/\"Sharpness\"", "state"},
+    {"brushtone", "AdjustmentBrushWidget/headerArrowButton", "page"},
+    {"brushtone", "AdjustmentBrushWidget/cPickButton", "state"},
+    {"brushtone", "AdjustmentBrushWidget/toneBlendComboBox", "state"},
+    {"brushtone", "AdjustmentBrushWidget/resetBatton", "after stroke photo"},
+    {"brushtone", "AdjustmentBrushWidget/applyButton", "page"},
+    {"brushtone", "AdjustmentBrushWidget/cancelButton", "page"},
+    {"brushtone", "AdjustmentBrushWidget/AdjustmentTabWidget/\"Basic\"", "state"},
+    {"brushtone", "AdjustmentBrushWidget/AdjustmentTabWidget/\"Tone mapping\"", "checked"},
+    {"brushtone", "AdjustmentBrushWidget/AdjustmentTabWidget/\"Sharpness\"", "state"},
+    {"graduated", "AdjustmentBrushWidget/headerArrowButton", "page"},
+    {"graduated", "AdjustmentBrushWidget/resetBatton", "after stroke photo"},
+    {"graduated", "AdjustmentBrushWidget/applyButton", "page"},
+    {"graduated", "AdjustmentBrushWidget/cancelButton", "page"},
+    {"graduated", "AdjustmentBrushWidget/AdjustmentTabWidget/\"Basic\"", "checked"},
+    {"graduated", "AdjustmentBrushWidget/AdjustmentTabWidget/\"Sharpness\"", "state"},
+    {"radial", "AdjustmentBrushWidget/headerArrowButton", "page"},
+    {"radial", "AdjustmentBrushWidget/radioButtonIn", "state"},
+    {"radial", "AdjustmentBrushWidget/radioButtonOut", "checked"},
+    {"radial", "AdjustmentBrushWidget/resetBatton", "after stroke photo"},
+    {"radial", "AdjustmentBrushWidget/applyButton", "page"},
+    {"radial", "AdjustmentBrushWidget/cancelButton", "page"},
+    {"radial", "AdjustmentBrushWidget/AdjustmentTabWidget/\"Basic\"", "checked"},
+    {"radial", "AdjustmentBrushWidget/AdjustmentTabWidget/\"Sharpness\"", "state"},
+    {"redeyes", "RedEyesWidget/headerArrowButton", "page"},
+    {"redeyes", "RedEyesWidget/resetBatton", "after stroke photo"},
+    {"redeyes", "RedEyesWidget/completeButton", "page"},
+    {"redeyes", "RedEyesWidget/cancelButton", "page"},
+    {"fgextract", "FgExtractWidget/headerArrowButton", "page"},
+    {"fgextract", "FgExtractWidget/headerQuestionButton", "dialog"},
+    {"fgextract", "FgExtractWidget/s1FgRadioButton", "checked"},
+    {"fgextract", "FgExtractWidget/s1BgRadioButton", "state"},
+    {"fgextract", "FgExtractWidget/s1EraserRadioButton", "state"},
+    {"fgextract", "FgExtractWidget/s1ResetButton", "after stroke photo"},
+    {"fgextract", "FgExtractWidget/nextButton", "dialog"},
+    {"fgextract", "FgExtractWidget/cancelButton", "page"},
+    {"denoise", "DenoiseWidget/headerArrowButton", "page"},
+    {"denoise", "DenoiseWidget/minizoomButton", "state"},
+    {"denoise", "DenoiseWidget/completeButton", "page"},
+    {"denoise", "DenoiseWidget/cancelButton", "page"},
+    {"lut", "LutWidget/openButton", "dialog"},
+    {"lut", "LutWidget/resetButton", "after list photo"},
+    {"lut", "LutWidget/completeButton", "page"},
+    {"lut", "LutWidget/cancelButton", "page"},
+    {"lut", "LutWidget/getButton", "dialog"},
+    {"lut", "LutWidget/extensionsCloseButton", "state"},
+    {"lut", "LutWidget/headerArrowButton", "page"},
+    {"clipart", "ClipartWidget/headerArrowButton", "page"},
+    {"clipart", "ClipartWidget/headerQuestionButton", "dialog"},
+    {"clipart", "ClipartWidget/addButton", "photo"},
+    {"clipart", "ClipartWidget/loadButton", "dialog"},
+    {"clipart", "ClipartWidget/deleteButton", "disabled"},
+    {"clipart", "ClipartWidget/clipartButton", "checked"},
+    {"clipart", "ClipartWidget/settingsButton", "state"},
+    {"clipart", "ClipartWidget/categoryBox", "state"},
+    {"clipart", "ClipartWidget/resetButton", "after ClipartWidget/addButton photo"},
+    {"clipart", "ClipartWidget/completeButton", "page"},
+    {"clipart", "ClipartWidget/cancelButton", "page"},
+    {"sunrays", "SunraysWidget/headerArrowButton", "page"},
+    {"sunrays", "SunraysWidget/resetBatton", "after slider photo"},
+    {"sunrays", "SunraysWidget/completeButton", "page"},
+    {"sunrays", "SunraysWidget/cancelButton", "page"},
+    {"patch", "PatchWidget/headerArrowButton", "page"},
+    {"patch", "PatchWidget/resetBatton", "after stroke view"},
+    {"patch", "PatchWidget/completeButton", "page"},
+    {"patch", "PatchWidget/cancelButton", "page"},
+    {"coloring", "ColoringWidget/headerArrowButton", "page"},
+    {"coloring", "ColoringWidget/headerQuestionButton", "dialog"},
+    {"coloring", "ColoringWidget/cPickButton", "state"},
+    {"coloring", "ColoringWidget/resetBatton", "after stroke photo"},
+    {"coloring", "ColoringWidget/applyButton", "page"},
+    {"coloring", "ColoringWidget/cancelButton", "page"},
 };
 
-const char *const controlStates[] = {"start", "closed", "photo", "composition", "retouch", "catalogue", "effects", "decor"};
+// Each tool open on a photo, entered as the menu or the function search enters it.
+struct ToolState
+{
+    const char *state;
+    void (Engine::*entry)();
+    int mode;
+    int tab = -1; // then the panel's tab
+};
+const ToolState toolStates[] = {
+    {"cccolor", &Engine::modeCCColorActivate, 0},
+    {"sharpness", &Engine::modeCCSharpnessActivate, 0},
+    {"crop", &Engine::modeCropActivate, 1},
+    {"geometry", &Engine::modeGeometryActivate, 2},
+    {"grain", &Engine::modeGrainActivate, 3},
+    {"curve", &Engine::modeCurveActivate, 4},
+    {"vignetting", &Engine::modeVignettingActivate, 5},
+    {"tone", &Engine::modeToneActivate, 9},
+    {"spots", &Engine::modeSpotRemovalActivate, 12},
+    {"healing", &Engine::modeHealingBrushActivate, 13},
+    {"brush", &Engine::modeAdjustmentBrushActivate, 14},
+    {"brushtone", &Engine::modeAdjustmentBrushActivate, 14, 1},
+    {"graduated", &Engine::modeGraduatedFilterActivate, 15},
+    {"radial", &Engine::modeRadialFilterActivate, 16},
+    {"redeyes", &Engine::modeRedEyesActivate, 18},
+    {"fgextract", &Engine::modeFgExtract, 20},
+    {"denoise", &Engine::modeDenoise, 21},
+    {"lut", &Engine::modeLutActivate, 23},
+    {"clipart", &Engine::modeClipartActivate, 24},
+    {"sunrays", &Engine::modeSunraysActivate, 25},
+    {"patch", &Engine::modePatchActivate, 27},
+    {"coloring", &Engine::modeColoringActivate, 29},
+};
+
+const ToolState *toolState(const QString &state)
+{
+    for (const ToolState &t : toolStates)
+        if (state == QLatin1String(t.state))
+            return &t;
+    return nullptr;
+}
+
+QStringList controlStates()
+{
+    QStringList states{"start", "closed", "photo", "composition", "retouch", "catalogue", "effects", "decor", "colorize"};
+    for (const ToolState &t : toolStates)
+        states << QLatin1String(t.state);
+    return states;
+}
 } // namespace
 
 class TestControlsActEndToEnd : public QObject
@@ -512,6 +736,7 @@ class TestControlsActEndToEnd : public QObject
     std::unique_ptr<Seams> m_seams;
     int m_urls = 0;
     int m_caught = 0;
+    QSet<QString> m_pagesListed;
 
     void ensureFrame()
     {
@@ -523,6 +748,8 @@ class TestControlsActEndToEnd : public QObject
             return true;
         });
         m_frame = std::make_unique<Frame>(QList<PanelRow>{});
+        // As at start-up: the window sees every event first (the colouring tool paints through it).
+        qApp->installEventFilter(m_frame->window());
     }
 
     // Brings the window into a state of the table, from whatever the last row left.
@@ -535,6 +762,9 @@ class TestControlsActEndToEnd : public QObject
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w != window && w->isVisible() && !qobject_cast<QMenu *>(w))
                 w->hide();
+        // A colour pick in progress ends with Escape.
+        if (QWidget *grabber = QWidget::mouseGrabber())
+            QTest::keyClick(grabber, Qt::Key_Escape);
         m_seams->yes = false;
         window->closeCurrMode(false);
         if (engine->currentDocument())
@@ -589,6 +819,14 @@ class TestControlsActEndToEnd : public QObject
             QCOMPARE(engine->mode(), 10);
         } else if (state == QLatin1String("decor")) {
             ui->modePanel->clickDecorButton();
+        } else if (state == QLatin1String("colorize")) {
+            window->toolPanel(PanelRow::ColorCorrection)->findChild<QAbstractButton *>(QStringLiteral("colorizeButton"))->click();
+            QCOMPARE(window->controlLayout->currentWidget(), window->toolPanel(PanelRow::QualityColorize));
+        } else if (const ToolState *tool = toolState(state)) {
+            emit (engine->*tool->entry)();
+            QCOMPARE(engine->mode(), tool->mode);
+            if (tool->tab >= 0)
+                window->controlLayout->currentWidget()->findChild<QTabWidget *>()->setCurrentIndex(tool->tab);
         }
         QCoreApplication::processEvents();
     }
@@ -602,7 +840,7 @@ class TestControlsActEndToEnd : public QObject
         if (state == QLatin1String("start") || state == QLatin1String("photo")) {
             list += menuEntries(window->menuBar());
             list += buttonsUnder(ui->modePanel, QStringLiteral("modePanel/"));
-            list += buttonsUnder(ui->viewControlPanel, QStringLiteral("viewControlPanel/"));
+            list += buttonsUnder(ui->viewControlPanel, QStringLiteral("viewControlPanel/"), true);
         } else if (state == QLatin1String("closed")) {
             for (const Control &c : menuEntries(window->menuBar()))
                 if (c.name.startsWith(QLatin1String("menuFile/menuOpen_recent/")))
@@ -612,6 +850,7 @@ class TestControlsActEndToEnd : public QObject
             list += buttonsUnder(window->startupWidget, QStringLiteral("startupWidget/"));
         } else {
             QWidget *page = window->controlLayout->currentWidget();
+            m_pagesListed.insert(QLatin1String(page->metaObject()->className()));
             list += buttonsUnder(page, QLatin1String(page->metaObject()->className()) + QLatin1Char('/'));
         }
         return list;
@@ -628,6 +867,7 @@ class TestControlsActEndToEnd : public QObject
         QStringList actions;
         QSet<QWidget *> windows;
         bool visible = true;
+        QImage picture;
     };
     Look look()
     {
@@ -649,6 +889,8 @@ class TestControlsActEndToEnd : public QObject
         l.dialogs = m_seams->questions + m_seams->openDialogs + m_seams->saveDialogs + m_seams->dialogs
                     + m_seams->warnings + m_seams->prints + m_urls + m_caught;
         l.visible = window->isVisible();
+        if (QWidget *view = window->activeView(); view && view->isVisible())
+            l.picture = view->grab().toImage();
         // What the controls show: menu entries (seen when their menu opens), and every visible
         // widget's state, texts and choices; the clipboard for Copy.
         for (QAction *a : window->findChildren<QAction *>())
@@ -656,16 +898,21 @@ class TestControlsActEndToEnd : public QObject
         for (QWidget *w : window->findChildren<QWidget *>()) {
             if (!w->isVisible() || qobject_cast<QScrollBar *>(w))
                 continue;
-            QString text = w->objectName() + QString::number(w->isEnabled());
+            // The pointer's shape too: a picking mode shows itself by it.
+            QString text = w->objectName() + QString::number(w->isEnabled()) + QString::number(w->cursor().shape());
             if (auto *b = qobject_cast<QAbstractButton *>(w))
                 text += QString::number(b->isChecked());
             else if (auto *box = qobject_cast<QComboBox *>(w))
                 text += QString::number(box->count()) + box->currentText();
             else if (auto *spin = qobject_cast<QAbstractSpinBox *>(w))
                 text += spin->text();
+            else if (auto *bar = qobject_cast<QTabBar *>(w))
+                text += QString::number(bar->currentIndex());
             l.actions << text;
         }
         l.actions << QString::number(QGuiApplication::clipboard()->image().cacheKey());
+        // A picking mode holds the pointer (and shows its own cursor while it does).
+        l.actions << QString::number(quintptr(QWidget::mouseGrabber()));
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w != window && w->isVisible())
                 l.windows.insert(w);
@@ -682,6 +929,8 @@ class TestControlsActEndToEnd : public QObject
             s |= Photo;
         if (a.actions != b.actions)
             s |= State;
+        if (a.picture != b.picture)
+            s |= View;
 
         return s;
     }
@@ -715,10 +964,35 @@ class TestControlsActEndToEnd : public QObject
         auto *button = qobject_cast<QAbstractButton *>(c.widget.data());
         if (c.action)
             c.action->trigger();
+        else if (c.tab >= 0)
+            QTest::mouseClick(c.widget, Qt::LeftButton, Qt::NoModifier, static_cast<QTabBar *>(c.widget.data())->tabRect(c.tab).center());
         else if (held)
             QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+        else if (qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button))
+            // On the box or the circle, which may lie well left of the middle of a wide control.
+            QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(qMin(8, button->width() / 2), button->height() / 2));
         else if (button)
             QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+        else if (auto *link = qobject_cast<ClickableLabel *>(c.widget.data()))
+            QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, link->rect().center());
+        else if (auto *box = qobject_cast<QComboBox *>(c.widget.data())) {
+            // The next entry (the one before at the end), chosen by the keyboard.
+            box->setFocus();
+            QTest::keyClick(box, box->currentIndex() + 1 < box->count() ? Qt::Key_Down : Qt::Key_Up);
+        } else if (auto *spin = qobject_cast<QDoubleSpinBox *>(c.widget.data())) {
+            // A value typed in, away from the present one.
+            const double middle = (spin->minimum() + spin->maximum()) / 2;
+            const double target = spin->value() < middle ? middle : spin->minimum() + (middle - spin->minimum()) / 4;
+            spin->setFocus();
+            spin->selectAll();
+            QTest::keyClicks(spin, QString::number(qRound(target)));
+            QTest::keyClick(spin, Qt::Key_Return);
+        } else if (auto *slider = qobject_cast<QAbstractSlider *>(c.widget.data())) {
+            const int span = qMax(1, (slider->maximum() - slider->minimum()) / 4);
+            slider->setSliderDown(true);
+            slider->setValue(slider->value() - span >= slider->minimum() ? slider->value() - span : slider->value() + span);
+            slider->setSliderDown(false);
+        }
         int saw = seen(before, look()) | (isChecked(c) ? Checked : 0);
         if ((saw & wanted) != wanted) {
             (void)QTest::qWaitFor([&] {
@@ -730,6 +1004,44 @@ class TestControlsActEndToEnd : public QObject
         if (held)
             QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
         return saw;
+    }
+
+    // Does what an "after" row names before its control is pressed.
+    bool changeFirst(const QString &state, const QString &first)
+    {
+        MainWindow *window = m_frame->window();
+        QWidget *panel = window->controlLayout->currentWidget();
+        if (first == QLatin1String("slider"))
+            return moveFirstSlider(panel);
+        if (first == QLatin1String("stroke")) {
+            QWidget *view = window->activeView();
+            const QPoint a(view->width() * 2 / 5, view->height() / 2), b(view->width() * 3 / 5, view->height() * 3 / 5);
+            const auto send = [view](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+                QMouseEvent event(type, QPointF(at), view->mapToGlobal(at),
+                                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+                QApplication::sendEvent(view, &event);
+            };
+            send(QEvent::MouseMove, a, Qt::NoButton);
+            send(QEvent::MouseButtonPress, a, Qt::LeftButton);
+            for (int i = 1; i <= 8; ++i)
+                send(QEvent::MouseMove, a + (b - a) * i / 8, Qt::LeftButton);
+            send(QEvent::MouseButtonRelease, b, Qt::NoButton);
+            QTest::qWait(400); // the history takes the step once the mouse rests
+            Engine::instance()->waitRenderer();
+            return true;
+        }
+        if (first == QLatin1String("list")) {
+            auto *list = panel->findChild<QListWidget *>();
+            if (!list || !QTest::qWaitFor([list] { return list->count() > 0; }, 30000))
+                return false;
+            list->setCurrentItem(list->item(0));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(0)).center());
+            Engine::instance()->waitRenderer();
+            return true;
+        }
+        const QList<Control> list = controls(state);
+        const auto it = std::find_if(list.begin(), list.end(), [&](const Control &c) { return c.name == first; });
+        return it != list.end() && press(*it, 0) > 0;
     }
 
 private slots:
@@ -774,6 +1086,12 @@ private slots:
         const bool held = should.startsWith(QLatin1String("held "));
         if (held)
             should = should.mid(5);
+        // After a first change to the tool, as a reset is meant to be used.
+        if (should.startsWith(QLatin1String("after "))) {
+            const QString first = should.section(QLatin1Char(' '), 1, 1);
+            should = should.section(QLatin1Char(' '), 2);
+            QVERIFY2(changeFirst(state, first), qPrintable(first));
+        }
         const int saw = press(*it, disabled ? 0 : seenFlags(should), held);
         const QString shown = saw < 0 ? QStringLiteral("disabled") : seenText(saw);
         if (disabled)
@@ -790,9 +1108,8 @@ private slots:
         ensureFrame();
         const bool listing = qEnvironmentVariableIsSet("TESSALY_LIST_CONTROLS");
         QStringList missing;
-        for (const char *s : controlStates) {
-            const QString state = QLatin1String(s);
-            if (listing && !qgetenv("TESSALY_LIST_CONTROLS").contains(s))
+        for (const QString &state : controlStates()) {
+            if (listing && !QString::fromLocal8Bit(qgetenv("TESSALY_LIST_CONTROLS")).split(QLatin1Char(',')).contains(state))
                 continue;
             enter(state);
             for (const Control &c : controls(state)) {
@@ -805,11 +1122,20 @@ private slots:
                     const QList<Control> again = controls(state);
                     const auto it = std::find_if(again.begin(), again.end(), [&](const Control &x) { return x.name == c.name; });
                     const int saw = it == again.end() ? -2 : press(*it, 0);
-                    std::printf("ROW {\"%s\", \"%s\", \"%s\"},\n", s, qPrintable(c.name),
+                    std::printf("ROW {\"%s\", \"%s\", \"%s\"},\n", qPrintable(state), qPrintable(c.name),
                                 saw == -1 ? "disabled" : saw == -2 ? "gone" : qPrintable(seenText(saw)));
                     std::fflush(stdout);
                 }
             }
+        }
+        // Every page of the tool area was listed in some state, but the pages that no control
+        // shows (their controls never reach a user).
+        const QStringList neverShown{"DecorWidget", "GlamourWidget", "FacePlasticWidget"};
+        QStackedLayout *pages = m_frame->window()->controlLayout;
+        for (int i = 0; !listing && i < pages->count(); ++i) {
+            const QString page = QLatin1String(pages->widget(i)->metaObject()->className());
+            if (m_pagesListed.contains(page) == neverShown.contains(page))
+                missing << (m_pagesListed.contains(page) ? QStringLiteral("shown: ") : QStringLiteral("no state: ")) + page;
         }
         QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not in the table:\n") + missing.join(QLatin1Char('\n'))));
         m_frame.reset();
