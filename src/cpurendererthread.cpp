@@ -308,16 +308,21 @@ void CpuRendererThread::paintDecor()
     if (target.isNull())
         return;
     QPainter painter(&target);
-    // Cliparts first, the labels over them.
-    if (!preset->clipartPresets.isEmpty()) {
+    const auto drawCliparts = [&] {
+        if (preset->clipartPresets.isEmpty())
+            return;
         if (!decorClipart)
             decorClipart = std::make_unique<Clipart>();
         QVector<ClipartPreset> layers = preset->clipartPresets;
         decorClipart->draw(painter, layers, viewTransform, preset->mainImg.size(), QPointF(), QRectF(), false);
-    }
+    };
+    if (!preset->clipartsOverLabels)
+        drawCliparts();
     if (!decorLabel)
         decorLabel = std::make_unique<Label>();
     decorLabel->draw(painter, preset, viewTransform, QPointF(), QRectF(), false);
+    if (preset->clipartsOverLabels)
+        drawCliparts();
     painter.end();
 }
 

@@ -154,14 +154,15 @@ void Engine::mouseDoubleClickEvent(QWidget *, QMouseEvent *event)
     if (!doc || !event)
         return;
     const QPoint p = event->localPos().toPoint();
-    // Both run: over a label that also lies over a clipart layer, the clipart mode opens last.
+    // Where a label and a clipart layer overlap, the one drawn on top opens.
     CanvasTool *label = canvasTool(CanvasSlot::Label);
-    if (label && label->objectAt(p, doc)) {
+    CanvasTool *clipart = canvasTool(CanvasSlot::Clipart);
+    const bool onLabel = label && label->objectAt(p, doc);
+    const bool onClipart = clipart && clipart->objectAt(p, doc);
+    if (onLabel && (!onClipart || !doc->preset.clipartsOverLabels)) {
         emit modeLabelActivate();
         label->mousePressEvent(event, doc);
-    }
-    CanvasTool *clipart = canvasTool(CanvasSlot::Clipart);
-    if (clipart && clipart->objectAt(p, doc)) {
+    } else if (onClipart) {
         emit modeClipartActivate();
         if (ClipartWidget *panel = clipartWidget())
             panel->settingsMode();

@@ -39,8 +39,11 @@ void Engine::drawDecorations(QPainter &painter, QWidget *, const Preset &state)
     const float s = screenScaleFactor();
     const QRectF visible = doc->viewRect;
     const QRectF clip(visible.x() / s, visible.y() / s, visible.width() / s, visible.height() / s);
-    Clipart::drawOverView(painter, state, clip);
+    if (!state.clipartsOverLabels)
+        Clipart::drawOverView(painter, state, clip);
     m_decorLabel->draw(painter, &state, doc->transform, visible.topLeft(), clip, true);
+    if (state.clipartsOverLabels)
+        Clipart::drawOverView(painter, state, clip);
 }
 
 void Engine::startLabelPresetLoader()

@@ -678,6 +678,7 @@ LabelPreset *Label::appendLabel(const LabelPreset &label)
     if (!doc)
         return nullptr;
     doc->preset.labelPresets.append(label);
+    doc->preset.clipartsOverLabels = false;
     m_selected = doc->preset.labelPresets.size() - 1;
     return &doc->preset.labelPresets.last();
 }

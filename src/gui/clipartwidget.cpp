@@ -507,6 +507,7 @@ bool ClipartWidget::addImage(const QString &path)
                                    QCoreApplication::translate("LabelWidget", "Can't load image: ") + path);
         return false;
     }
+    doc->preset.clipartsOverLabels = true;
     tool->setCurrSelection(layers.size() - 1, layers);
     afterLayerChange(doc);
     return true;
@@ -697,6 +698,7 @@ void ClipartWidget::cancel()
     if (Clipart *tool = engine->clipart())
         tool->resetSelection();
     doc->preset.clipartPresets = m_savedPreset.clipartPresets;
+    doc->preset.clipartsOverLabels = m_savedPreset.clipartsOverLabels;
     ToolHistory::rewind(doc, m_historyStart);
     UsageTracker::instance()->sendEvent(usageName(), isUnchanged(doc->preset) ? QStringLiteral("No_Changed")
                                                                                : QStringLiteral("Cancel"));

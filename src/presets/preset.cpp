@@ -344,6 +344,8 @@ bool Preset::isEqual(const Preset &other, bool compareMode, bool compareImages, 
     if (!listsEqual(clipartPresets, other.clipartPresets, " clipartPresets, size:", " clipartPresets", log,
                     [logOn](const ClipartPreset &a, const ClipartPreset &b) { return a.isEqual(b, logOn); }))
         return false;
+    if (clipartsOverLabels != other.clipartsOverLabels)
+        return log.differ(" clipartsOverLabels");
     if (!facesEqual(glamourPresets, other.glamourPresets, log))
         return false;
     if (!redEyesPreset.isEqual(other.redEyesPreset))
@@ -516,6 +518,7 @@ bool Preset::toMap(QVariantMap &map, const PresetDocument &document) const
     DenoisePreset::toMap(m, denoisePreset);
     LutPreset::toFile(m, lutPreset);
     ClipartPreset::toVariantMap(m, clipartPresets);
+    m.insert(QStringLiteral("clipartsOverLabels"), clipartsOverLabels);
     SunraysPreset::toFile(m, sunraysPreset);
 
     if (ok)
@@ -657,6 +660,11 @@ bool Preset::fromMap(const QVariantMap &fileMap, PresetDocument &document)
     QString missingLut;
     if (!LutPreset::fromFile(map, p.lutPreset, &missingLut) || !ClipartPreset::fromVariantMap(map, p.clipartPresets)
         || !SunraysPreset::fromFile(map, p.sunraysPreset))
+        return false;
+    // Older files lack the key: their cliparts lie under the labels.
+    const QString overKey = QStringLiteral("clipartsOverLabels");
+    p.clipartsOverLabels = false;
+    if (map.contains(overKey) && !mapBool(map, overKey, p.clipartsOverLabels))
         return false;
 
     const bool negative = p.state == 2;

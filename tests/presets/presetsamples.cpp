@@ -228,6 +228,7 @@ Preset changedPreset()
     clip.shadowAngle = 200;
     clip.shadowShift = 4;
     p.clipartPresets = {clip};
+    p.clipartsOverLabels = true;
     p.autoImprove.portraits = {face(2, false)};
     p.autoImprove.oldPortraits = {face(3, false)};
     p.autoImproveCb.rgbOld = {QPointF(0, 0), QPointF(0.5, 0.4), QPointF(1, 1)};

@@ -1,0 +1,184 @@
+// test-labels: gl
+// A picture placed over a sticker and a sticker over that picture, as a user places
+// them through the real main window: the layer placed last is drawn on top and
+// selected, in the view (CPU and GPU), in the saved picture, after Undo and Redo and
+// after the photo is opened again; a double click there opens the tool of the top layer.
+// test-sources: ../support/toolframeharness.cpp
+#include "algorithms/clipart.h"
+#include "cpurenderer.h"
+#include "document.h"
+#include "engine.h"
+#include "glwidget.h"
+#include "gui/buttons.h"
+#include "gui/clipartwidget.h"
+#include "gui/labelwidget.h"
+#include "gui/mainwindowform.h"
+#include "gui/modepanel.h"
+#include "gui/views.h"
+#include "gui/yesnodialog.h"
+#include "startup.h"
+#include "toolframeharness.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using ToolFrameHarness::difference;
+using ToolFrameHarness::Frame;
+
+namespace {
+double differenceIn(const QImage &a, const QImage &b, const QRect &rect)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB888), y = b.convertToFormat(QImage::Format_RGB888);
+    const QRect r = rect & x.rect() & y.rect();
+    return r.isEmpty() ? 1e9 : difference(x.copy(r), y.copy(r));
+}
+
+void clickItem(QListWidget *list, int row)
+{
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(row)).center());
+}
+}
+
+class TestDecorOrderEndToEnd : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir dir;
+
+private slots:
+    void initTestCase() { QVERIFY(dir.isValid()); }
+
+    void lastPlacedOnTop_data()
+    {
+        QTest::addColumn<bool>("gpu");
+        QTest::newRow("cpu view") << false;
+        QTest::newRow("gpu view") << true;
+    }
+    void lastPlacedOnTop()
+    {
+        QFETCH(bool, gpu);
+        if (gpu)
+            ToolFrameHarness::forceGpuView();
+        auto owner = std::make_unique<Frame>(QList<PanelRow>{});
+        Frame &frame = *owner;
+        MainWindow *window = frame.window();
+        MainWindowForm *form = window->form();
+        window->setGpuPreference(gpu);
+        if (gpu)
+            QVERIFY2(window->glWidget, "no GPU view under the test display");
+        Startup::installApplicationFilter(window);
+        Engine *engine = Engine::instance();
+        auto *labels = qobject_cast<LabelWidget *>(window->toolPanel(PanelRow::Label));
+        auto *cliparts = qobject_cast<ClipartWidget *>(window->toolPanel(PanelRow::Clipart));
+        QVERIFY(labels && cliparts);
+        Clipart *tool = engine->clipart();
+        QVERIFY(frame.openPhoto(QSize(640, 480)));
+        const QString path = frame.document()->path;
+        QWidget *view = gpu ? static_cast<QWidget *>(window->glWidget) : window->cpuRenderer;
+        const auto shown = [&] {
+            frame.shownImage();
+            if (gpu) {
+                // Labels and pictures are painted over the GL frame: what the screen shows.
+                ToolFrameHarness::gpuView(window);
+                view->repaint();
+                QCoreApplication::processEvents();
+                const QPoint at = view->mapToGlobal(QPoint(0, 0));
+                return view->screen()->grabWindow(0, at.x(), at.y(), view->width(), view->height()).toImage()
+                    .copy(frame.document()->viewRect.toRect()).convertToFormat(QImage::Format_RGB888);
+            }
+            const QImage *image = window->cpuRenderer->image;
+            return image ? image->convertToFormat(QImage::Format_RGB888) : QImage();
+        };
+
+        // A sticker at the middle of the view, applied.
+        form->modePanel->clickDecorButton();
+        QCOMPARE(engine->mode(), 11);
+        QTest::mouseClick(labels->form().addStickerButton, Qt::LeftButton);
+        QListWidget *stickers = labels->form().previewStickerWidget;
+        QTRY_VERIFY(stickers->count() > 1);
+        clickItem(stickers, 0);
+        QCOMPARE(frame.document()->preset.labelPresets.size(), 1);
+        QTest::mouseClick(labels->form().completeButton, Qt::LeftButton);
+        QVERIFY(engine->mode() != 11);
+        const QImage stickerOnly = shown();
+        const QString stickerSaved = dir.filePath(QStringLiteral("sticker%1.jpg").arg(gpu));
+        QVERIFY(engine->save(stickerSaved, 95));
+
+        // A picture placed there lies over the sticker and is the selected layer.
+        ToolFrameHarness::chooseBySearch(window, QStringLiteral("Insert pic"), QStringLiteral("Insert"));
+        QCOMPARE(engine->mode(), 24);
+        QTRY_VERIFY_WITH_TIMEOUT(cliparts->paths().size() >= 41, 60000);
+        clickItem(cliparts->form().previewWidget, 1);
+        Document *doc = frame.document();
+        QCOMPARE(doc->preset.clipartPresets.size(), 1);
+        QCOMPARE(tool->selection(), 0);
+        const QPointF centre = tool->centreOf(doc->preset.clipartPresets[0], doc) - doc->viewRect.topLeft();
+        const QRect middle(QPoint(int(centre.x()) - 20, int(centre.y()) - 20), QSize(40, 40));
+        const QImage withPicture = shown();
+        QVERIFY2(differenceIn(withPicture, stickerOnly, middle) > 10,
+                 qPrintable(QString::number(differenceIn(withPicture, stickerOnly, middle))));
+        QTest::mouseClick(cliparts->form().completeButton, Qt::LeftButton);
+        QVERIFY(engine->mode() != 24);
+        const QImage applied = shown();
+        QVERIFY2(differenceIn(applied, withPicture, middle) < 3,
+                 qPrintable(QString::number(differenceIn(applied, withPicture, middle))));
+
+        // The saved picture shows it on top too.
+        const QString pictureSaved = dir.filePath(QStringLiteral("picture%1.jpg").arg(gpu));
+        QVERIFY(engine->save(pictureSaved, 95));
+        const QPoint onImage = doc->preset.clipartPresets[0].pos.toPoint();
+        const QRect around(onImage - QPoint(15, 15), QSize(30, 30));
+        QVERIFY2(differenceIn(QImage(pictureSaved), QImage(stickerSaved), around) > 10,
+                 qPrintable(QString::number(differenceIn(QImage(pictureSaved), QImage(stickerSaved), around))));
+
+        // Undo takes the picture away, Redo brings it back on top.
+        form->actionUndo->trigger();
+        QCOMPARE(doc->preset.clipartPresets.size(), 0);
+        QVERIFY2(differenceIn(shown(), stickerOnly, middle) < 3, "undo");
+        form->actionRedo->trigger();
+        QCOMPARE(doc->preset.clipartPresets.size(), 1);
+        QVERIFY2(differenceIn(shown(), applied, middle) < 3, "redo");
+
+        // Left for another photo and opened again with its edits: the same order.
+        QVERIFY(frame.openPhoto(QSize(320, 240)));
+        YesNoDialog::setRunner([](YesNoDialog *dialog) { dialog->yesButton()->click(); });
+        window->openImageAction(path, false);
+        YesNoDialog::setRunner(nullptr);
+        doc = frame.document();
+        QVERIFY(doc && doc->path == path);
+        QCOMPARE(doc->preset.labelPresets.size(), 1);
+        QCOMPARE(doc->preset.clipartPresets.size(), 1);
+        QVERIFY2(differenceIn(shown(), applied, middle) < 3, "reopened");
+
+        // A double click on the picture opens the picture tool; a sticker placed
+        // afterwards lies on top, and a double click there opens the text tool.
+        window->modeColorCorrectionActivate();
+        const QPoint onLayers = ToolFrameHarness::widgetPoint(doc, doc->preset.clipartPresets[0].pos, view);
+        QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, onLayers);
+        QCoreApplication::processEvents();
+        QCOMPARE(engine->mode(), 24);
+        QCOMPARE(tool->selection(), 0);
+        QTest::mouseClick(cliparts->form().completeButton, Qt::LeftButton);
+        form->modePanel->clickDecorButton();
+        QCOMPARE(engine->mode(), 11);
+        QTest::mouseClick(labels->form().addStickerButton, Qt::LeftButton);
+        QTRY_VERIFY(stickers->count() > 1);
+        clickItem(stickers, 0);
+        QCOMPARE(doc->preset.labelPresets.size(), 2);
+        QVERIFY2(differenceIn(shown(), stickerOnly, middle) < 3, "the new sticker is not on top");
+        QTest::mouseClick(labels->form().completeButton, Qt::LeftButton);
+        window->modeColorCorrectionActivate();
+        QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, onLayers);
+        QCoreApplication::processEvents();
+        QCOMPARE(engine->mode(), 11);
+        QTest::mouseClick(labels->form().completeButton, Qt::LeftButton);
+    }
+};
+
+QTEST_MAIN(TestDecorOrderEndToEnd)
+#include "tst_decorordere2e.moc"
