@@ -668,7 +668,7 @@ bool Engine::renderDocument(bool originView, bool uneditedSource, GlViewDocument
     if (originView) {
         // The second view is placed like the main one, from its own position.
         const QSize view = viewPixelSize();
-        const QImage &source = doc->images[0];
+        const QImage &source = beforeImage(doc);
         transform = composeViewTransform(QPointF(view.width() * 0.5, view.height() * 0.5), doc->scale, doc->originPos,
                                          QPointF(source.width() * 0.5, source.height() * 0.5));
         visible = mapRectByCorners(QRectF(QPointF(0, 0), QSizeF(source.size())), transform)
@@ -978,8 +978,10 @@ void Engine::computeOnly()
     }
     if (splitView) {
         if (useGpu()) {
-            if (m_glWidgetOrigin)
+            if (m_glWidgetOrigin) {
+                m_glWidgetOrigin->keepOriginalImage(beforeImage(doc));
                 m_glWidgetOrigin->requestRender();
+            }
         } else if (m_cpuRendererOrigin) {
             const QPoint at(int(std::lround(doc->originOffset.x())), int(std::lround(doc->originOffset.y())));
             m_cpuRendererOrigin->setImage(&doc->images[1], at);

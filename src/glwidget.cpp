@@ -73,6 +73,7 @@ GLWidget::~GLWidget()
     raysTexture = Texture();
     imageTiles.clear();
     originalTiles.clear();
+    originalKey = 0;
     doneCurrent();
 }
 
@@ -241,6 +242,13 @@ void GLWidget::setOriginalImage(const QImage &image)
     if (!gpuSupported)
         return;
     uploadTiles(image, originalTiles, originalTileRects, originalSize);
+    originalKey = image.cacheKey();
+}
+
+void GLWidget::keepOriginalImage(const QImage &image)
+{
+    if (image.cacheKey() != originalKey || originalTiles.empty())
+        setOriginalImage(image);
 }
 
 void GLWidget::uploadCapped(const QImage &image, Texture &texture)

@@ -52,6 +52,8 @@ public:
     void requestRender();
     void setImage(const QImage &image);
     void setOriginalImage(const QImage &image);
+    // The same, skipped while that picture is the one uploaded.
+    void keepOriginalImage(const QImage &image);
     void setToneTexture(const QImage &image);
     void setRaysTexture(const QImage &image);
 
@@ -173,6 +175,7 @@ protected:
     std::vector<Texture> originalTiles;
     QVector<QRect> originalTileRects;
     QSize originalSize{-1, -1};
+    qint64 originalKey = 0; // the uploaded picture's cache key
 
     Texture toneTexture;
     Texture noiseTexture;

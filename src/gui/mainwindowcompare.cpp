@@ -326,8 +326,9 @@ void MainWindow::splitViewButtonToggled(bool value)
         engine->fitInView(0.99f);
     else
         engine->moved(true);
+    // A before pane whose GL context came up only now takes its picture now.
     if (uploadOriginal)
-        glWidgetOrigin->setOriginalImage(doc->images[0]);
+        engine->computeOnly();
     if (glWidget)
         glWidget->setAfterLabelVisible(value);
     if (glWidgetOrigin)

@@ -46,10 +46,9 @@ void MainWindow::switchGpuView(bool on)
 bool MainWindow::suspendGpuView()
 {
     const bool wasOn = AppPreferences::instance().useGpu;
-    if (wasOn) {
-        ui->viewControlPanel->setSplitViewChecked(false);
+    // The split view stays on over the CPU view, its button checked.
+    if (wasOn)
         switchGpuView(false);
-    }
     MenuLocks::hold(ui->actionUse_GPU);
     return wasOn;
 }

@@ -65,9 +65,30 @@ QImage viewImage(Frame &frame, bool gpu)
     return gpu ? ToolFrameHarness::gpuView(frame.window()) : cpuView(frame);
 }
 
+// The GPU split view's two panes below their captions, as each pane draws them.
+void gpuPanesAlike(Frame &frame, const char *step)
+{
+    MainWindow *window = frame.window();
+    ToolFrameHarness::gpuView(window);
+    const QRect shown = frame.document()->viewRect.toRect().adjusted(0, 40, 0, 0);
+    const QImage after = window->glWidget->grabFramebuffer().convertToFormat(QImage::Format_RGB888).copy(shown);
+    const QImage before = window->glWidgetOrigin->grabFramebuffer().convertToFormat(QImage::Format_RGB888).copy(shown);
+    QVERIFY2(!after.isNull() && before.size() == after.size(), step);
+    // The passes of the edited pane sample the photo's fine detail apart: the region and
+    // its scale are compared at a quarter of the size.
+    const QSize quarter = after.size() / 4;
+    const QImage a = after.scaled(quarter, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage b = before.scaled(quarter, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QVERIFY2(difference(b, a) < 1, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(step)).arg(difference(b, a))));
+}
+
 // The split view's two panes show the same picture (no colour edit made).
 void panesAlike(Frame &frame, const char *step)
 {
+    if (Engine::useGpu()) {
+        gpuPanesAlike(frame, step);
+        return;
+    }
     const QImage after = cpuView(frame);
     const QImage *shown = frame.window()->cpuRendererOrigin->image;
     QVERIFY2(shown, step);
@@ -95,12 +116,14 @@ QImage detailPhoto(const QSize &size)
     return image;
 }
 
-// A detailed photo on the CPU view of a fresh window, the split view on.
-void openSplitView(Frame &frame, QAbstractButton **split)
+// A detailed photo on the CPU view (or the GPU view) of a fresh window, the split view on.
+void openSplitView(Frame &frame, QAbstractButton **split, bool gpu = false)
 {
     MainWindow *window = frame.window();
-    if (Engine::useGpu())
-        window->setGpuPreference(false);
+    if (Engine::useGpu() != gpu)
+        window->setGpuPreference(gpu);
+    if (gpu)
+        QVERIFY2(window->glWidget && window->glWidgetOrigin, "no GPU view under the test display");
     Startup::installApplicationFilter(window);
     QVERIFY(frame.openPhoto(detailPhoto(QSize(1200, 900))));
     *split = window->form()->viewControlPanel->findChild<QAbstractButton *>(QStringLiteral("splitViewButton"));
@@ -499,13 +522,16 @@ private slots:
     }
     // After a crop with a turn of the frame, and after Tools > Rotate image, the before
     // pane shows the same part of the photo as the after pane, and Fit fits it.
+    void splitViewAfterCropAndTurn_data() { viewRows(); }
     void splitViewAfterCropAndTurn()
     {
-        Frame frame(QList<PanelRow>{});
+        QFETCH(bool, gpu);
+        const std::unique_ptr<Frame> owner = frameWithView(gpu);
+        Frame &frame = *owner;
         MainWindow *window = frame.window();
         Engine *engine = Engine::instance();
         QAbstractButton *split = nullptr;
-        openSplitView(frame, &split);
+        openSplitView(frame, &split, gpu);
         if (QTest::currentTestFailed())
             return;
 
@@ -526,12 +552,13 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         const QSize pane = window->form()->viewWidget->size() * window->form()->viewWidget->devicePixelRatioF();
-        const QSize fitted = cpuView(frame).size();
+        const QSize fitted = gpu ? frame.document()->viewRect.toRect().size() : cpuView(frame).size();
         QVERIFY(fitted.width() >= pane.width() * 0.95 || fitted.height() >= pane.height() * 0.95);
 
         window->form()->action90ToTheRight->trigger();
         engine->fitInView(0.99f);
         panesAlike(frame, "turn");
+        QVERIFY(split->isChecked());
         QTest::mouseClick(split, Qt::LeftButton);
         QVERIFY(!engine->splitView);
     }
