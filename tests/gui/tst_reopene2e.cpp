@@ -47,6 +47,7 @@
 #include "gui/spotremovalwidget.h"
 #include "gui/sunrayswidget.h"
 #include "gui/tonewidget.h"
+#include "gui/viewcontrolpanel.h"
 #include "gui/views.h"
 #include "gui/vignettingwidget.h"
 #include "gui/yesnodialog.h"
@@ -55,6 +56,7 @@
 #include "testsupport.h"
 #include "toolframeharness.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QListWidget>
@@ -375,6 +377,7 @@ class TestReopenEndToEnd : public QObject
         case Tool::Sticker: {
             window()->form()->modePanel->clickDecorButton();
             auto *label = panel<LabelWidget>(PanelRow::Label);
+            const int labels = doc()->preset.labelPresets.size();
             if (tool == Tool::Text) {
                 QTest::mouseClick(label->form().addButton, Qt::LeftButton);
                 QPlainTextEdit *text = label->form().plainTextEdit;
@@ -386,11 +389,11 @@ class TestReopenEndToEnd : public QObject
                 QTRY_VERIFY(stickers->count() >= 20);
                 clickItem(stickers, 0);
             }
-            QCOMPARE(doc()->preset.labelPresets.size(), 1);
-            const QPoint from = at(doc()->preset.labelPresets[0].pos);
+            QCOMPARE(doc()->preset.labelPresets.size(), labels + 1);
+            const QPoint from = at(doc()->preset.labelPresets.last().pos);
             drag(view(), from, from + QPoint(50, 30));
             QTest::mouseClick(label->form().completeButton, Qt::LeftButton);
-            QCOMPARE(doc()->preset.labelPresets.size(), 1);
+            QCOMPARE(doc()->preset.labelPresets.size(), labels + 1);
             break;
         }
         case Tool::Spot:
@@ -642,6 +645,59 @@ private slots:
         QCOMPARE(after.size(), before.size());
         const int largest = largestDifference(after, before);
         QVERIFY2(largest <= tolerance, qPrintable(QString::number(largest)));
+        engine()->closeDocument();
+    }
+
+    // One photo through many tools with the split view on, then Fit, Undo twice, Redo
+    // twice and "original" held: the steps come back exactly, in the edit state and the
+    // view. Sanitizer builds run it many times over (threads of the renderers and loaders).
+    void sessionOfManyTools()
+    {
+        const QString path = photo(QStringLiteral("chelsea.png"), QStringLiteral("session"));
+        QCOMPARE(open(path, false), 0);
+        QVERIFY(doc());
+        ViewControlPanel *bar = window()->form()->viewControlPanel;
+        auto *split = bar->findChild<QAbstractButton *>(QStringLiteral("splitViewButton"));
+        auto *original = bar->findChild<QAbstractButton *>(QStringLiteral("normalViewButton"));
+        QVERIFY(split && original);
+        QTest::mouseClick(split, Qt::LeftButton);
+        QVERIFY(engine()->splitView);
+        for (Tool tool : {Tool::Crop, Tool::Vignetting, Tool::Curve, Tool::Healing, Tool::Patch, Tool::Brush,
+                          Tool::Effect, Tool::Text, Tool::Sticker}) {
+            edit(tool);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QVERIFY(engine()->splitView);
+        window()->form()->actionFit_in_view->trigger();
+        const Preset edited = doc()->preset;
+        const QImage shown = frame->shownImage();
+        const int pos = doc()->historyPos;
+
+        window()->form()->actionUndo->trigger();
+        window()->form()->actionUndo->trigger();
+        QCOMPARE(doc()->historyPos, pos - 2);
+        QCOMPARE(doc()->preset.labelPresets.size(), edited.labelPresets.size() - 2);
+        const QImage undone = frame->shownImage();
+        window()->form()->actionRedo->trigger();
+        window()->form()->actionRedo->trigger();
+        QCOMPARE(doc()->historyPos, pos);
+        QVERIFY(doc()->preset.isEqual(edited, false, true, true));
+        const QImage redone = frame->shownImage();
+        QVERIFY(ToolFrameHarness::difference(undone, shown) > 0.5);
+        QCOMPARE(redone.size(), shown.size());
+        QVERIFY2(largestDifference(redone, shown) <= 1, qPrintable(QString::number(largestDifference(redone, shown))));
+
+        // "Original" held shows the photo as opened; let go, the edit again.
+        QTest::mousePress(original, Qt::LeftButton);
+        QVERIFY(engine()->normalView);
+        QTest::mouseRelease(original, Qt::LeftButton);
+        QVERIFY(!engine()->normalView);
+        const QImage again = frame->shownImage();
+        QCOMPARE(again.size(), shown.size());
+        QVERIFY2(largestDifference(again, shown) <= 1, qPrintable(QString::number(largestDifference(again, shown))));
+        QTest::mouseClick(split, Qt::LeftButton);
+        QVERIFY(!engine()->splitView);
         engine()->closeDocument();
     }
 
