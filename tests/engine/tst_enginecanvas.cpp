@@ -195,18 +195,24 @@ private slots:
         QCOMPARE(sendAll(), QStringList{QStringLiteral("Label:overlay")});
 
         log.clear();
-        QStringList signalsSeen;
         auto a = connect(engine, &Engine::modeLabelActivate, [&] { log << QStringLiteral("label mode"); });
         auto b = connect(engine, &Engine::modeClipartActivate, [&] { log << QStringLiteral("clipart mode"); });
         tools[int(CanvasSlot::Label)]->hit = true;
         tools[int(CanvasSlot::Clipart)]->hit = true;
+        // Over a label and a clipart layer the one drawn on top opens; no repaint.
+        Preset &preset = engine->currentDocument()->preset;
+        const bool clipartsOnTop = preset.clipartsOverLabels;
         QMouseEvent click = mouse(QEvent::MouseButtonDblClick);
+        preset.clipartsOverLabels = false;
         engine->mouseDoubleClickEvent(&cpuView.widget, &click);
+        QCOMPARE(log, (QStringList{QStringLiteral("label mode"), QStringLiteral("Label:press")}));
+        log.clear();
+        preset.clipartsOverLabels = true;
+        engine->mouseDoubleClickEvent(&cpuView.widget, &click);
+        QCOMPARE(log, (QStringList{QStringLiteral("clipart mode"), QStringLiteral("Clipart:press")}));
+        preset.clipartsOverLabels = clipartsOnTop;
         disconnect(a);
         disconnect(b);
-        // Over a label and a clipart layer the clipart mode is asked for last; no repaint.
-        QCOMPARE(log, (QStringList{QStringLiteral("label mode"), QStringLiteral("Label:press"),
-                                   QStringLiteral("clipart mode"), QStringLiteral("Clipart:press")}));
     }
 
     void doubleClickBesideObjectsDoesNothing()

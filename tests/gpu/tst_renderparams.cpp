@@ -140,7 +140,7 @@ private slots:
         QCOMPARE(p.vFeather, 24.0f);
         QCOMPARE(p.vMidpoint, 11.0f);
         QCOMPARE(p.vAmount, -0.3f);
-        QCOMPARE(p.tint, 0.25f);
+        QCOMPARE(p.tint, 128 / 510.0f); // the saved render's tint term
         QCOMPARE(p.clarityValue, 0.1f);
         QCOMPARE(p.ha0, 7.0f);
         QCOMPARE(p.lvl, 0.5f);

@@ -5,10 +5,11 @@
 // "Continue editing?" answered Yes: the full-size render and the edit state are the
 // ones before leaving. Taking every edit back after continuing leaves nothing to offer;
 // declining keeps the older state.
-// test-sources: ../support/toolframeharness.cpp ../support/facefixtures.cpp
+// test-sources: ../support/toolframeharness.cpp ../support/facefixtures.cpp ../support/photodamage.cpp
 #include "algorithms/facerecognize.h"
 #include "cpurenderer.h"
 #include "document.h"
+#include "photodamage.h"
 #include "effectsloader.h"
 #include "engine.h"
 #include "facefixtures.h"
@@ -170,8 +171,13 @@ class TestReopenEndToEnd : public QObject
     {
         const QString path = dir.filePath(name + QStringLiteral(".png"));
         QFile::remove(path);
-        const QImage image = fixture == QLatin1String("face") ? FaceFixtures::oneFace()
-                                                               : QImage(TestSupport::fixture(QStringLiteral("skimage/") + fixture));
+        QImage image = fixture == QLatin1String("face") ? FaceFixtures::oneFace()
+                                                         : QImage(TestSupport::fixture(QStringLiteral("skimage/") + fixture.section(QLatin1Char(' '), -1)));
+        // "damaged x.png": scratches, dust and a fold drawn over x, for the restoration.
+        if (fixture.startsWith(QLatin1String("damaged ")))
+            image = PhotoDamage::damage(image.convertToFormat(QImage::Format_RGB888),
+                                        PhotoDamage::Scratches | PhotoDamage::Dust | PhotoDamage::Fold, 3.0, 1.0, 11)
+                        .photo;
         return image.convertToFormat(QImage::Format_RGB888).save(path) ? path : QString();
     }
 
@@ -606,7 +612,7 @@ private slots:
             {"geometry", Tool::Geometry, "chelsea.png", 0},
             {"background removal", Tool::BackgroundRemoval, "coffee.png", 0},
             {"colouring", Tool::Coloring, "chelsea.png", 0},
-            {"restoration", Tool::Restore, "chelsea.png", 0},
+            {"restoration", Tool::Restore, "damaged chelsea.png", 0},
             {"portrait retouch", Tool::Portrait, "face", 0},
             {"face reshaping", Tool::FaceReshape, "face", 0},
         };
