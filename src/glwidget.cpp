@@ -148,6 +148,7 @@ void GLWidget::initializeGL()
         {&colorCorrectionRetouch, "colorCorrectionRetouch"}, {&redEyesShader, "redEyesShader"},
         {&skyCC, "skyCC"}, {&sky, "sky"}, {&hdr, "hdr"}, {&gEnhanceGlare, "gEnhanceGlare"},
         {&gReduceEyeShadow, "gReduceEyeShadow"}, {&raysBlendShader, "raysBlendShader"},
+        {&savedBlur, "savedBlur"},
     };
     for (const auto &program : programs) {
         gpuSupported = initShader(*program.first, QString::fromLatin1(program.second));
@@ -155,8 +156,10 @@ void GLWidget::initializeGL()
             break;
     }
 
-    for (BlurPass *pass : {blurPass.get(), colorBlurPass.get(), sharpenBlurPass.get()})
+    for (BlurPass *pass : {blurPass.get(), colorBlurPass.get(), sharpenBlurPass.get()}) {
         pass->setPrograms(&blur, &downscale);
+        pass->setSavedProgram(&savedBlur);
+    }
     blendPass->setProgram(&blend);
     sharpenPass->setProgram(&unsharpmask);
 

@@ -153,7 +153,7 @@ protected:
     bool needsRender = false;
 
     QOpenGLShaderProgram colorCorrection, blur, blend, drawtex, downscale, unsharpmask, geometry;
-    QOpenGLShaderProgram skyCC, sky, hdr, raysBlendShader;
+    QOpenGLShaderProgram skyCC, sky, hdr, raysBlendShader, savedBlur;
     QOpenGLShaderProgram colorCorrectionRetouch, maskShader, redEyesShader, stamp;
     QOpenGLShaderProgram gSkinGlareShader, gSkinRednessShader, gSkinToneShader, gSkinSmoothShader, gIrisContrast,
         gSharpContrast, gHSL, gEnhanceGlare, gReduceEyeShadow;

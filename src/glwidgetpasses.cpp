@@ -136,7 +136,7 @@ void GLWidget::prepareColorBlur()
     const TuningValues tv = TuningValues::current();
     const float radius = float(workingSize.width() + workingSize.height()) / 5000.0f * params.viewScale
                          * tv.partExposureRadius;
-    colorBlurFbo = colorBlurPass->run(currentFbo, radius);
+    colorBlurFbo = colorBlurPass->runAsSaved(currentFbo, radius);
 }
 
 void GLWidget::uploadLut()

@@ -26,13 +26,7 @@ constexpr int kMinHalvingSide = 4;
 
 // The taps merged into weights at whole-pixel offsets: a tap between two
 // pixels splits its weight between them.
-struct Kernel {
-    std::vector<int> offsets;
-    std::vector<float> weights;
-    int reach = 0;  // largest |offset|
-};
-
-Kernel makeKernel(float radius)
+BlurKernel makeKernel(float radius)
 {
     const int lo = int(std::floor(-radius)) - 1;
     const int hi = int(std::floor(radius)) + 1;
@@ -44,7 +38,7 @@ Kernel makeKernel(float radius)
         w[size_t(int(n) - lo)] += kWeights[i] * (1.0 - f);
         w[size_t(int(n) + 1 - lo)] += kWeights[i] * f;
     }
-    Kernel k;
+    BlurKernel k;
     for (int o = lo; o <= hi; ++o) {
         const double v = w[size_t(o - lo)];
         if (v == 0.0)
@@ -97,7 +91,7 @@ ALWAYS_INLINE void store(const float *__restrict acc, uchar *__restrict dst, int
 
 // out[i] = sum over the kernel of weight * rows[j][i], block by block.
 template <typename Sample>
-ALWAYS_INLINE void combineRows(const Kernel &k, const Sample *const *rows, uchar *out, int n)
+ALWAYS_INLINE void combineRows(const BlurKernel &k, const Sample *const *rows, uchar *out, int n)
 {
     alignas(64) float acc[kChunk];
     for (int start = 0; start < n; start += kChunk) {
@@ -109,12 +103,12 @@ ALWAYS_INLINE void combineRows(const Kernel &k, const Sample *const *rows, uchar
     }
 }
 
-BLUR_KERNEL void combine(const Kernel &k, const uchar *const *rows, uchar *out, int n)
+BLUR_KERNEL void combine(const BlurKernel &k, const uchar *const *rows, uchar *out, int n)
 {
     combineRows(k, rows, out, n);
 }
 
-BLUR_KERNEL void combine(const Kernel &k, const float *const *rows, uchar *out, int n)
+BLUR_KERNEL void combine(const BlurKernel &k, const float *const *rows, uchar *out, int n)
 {
     combineRows(k, rows, out, n);
 }
@@ -131,7 +125,7 @@ BLUR_KERNEL void widen(const uchar *__restrict s, float *__restrict mid, int n)
 class RowBlur
 {
 public:
-    RowBlur(const Kernel &k, int width, int bpp)
+    RowBlur(const BlurKernel &k, int width, int bpp)
         : k(k), width(width), bpp(bpp), padded(size_t(width + 2 * k.reach) * bpp), taps(k.offsets.size())
     {
         for (size_t j = 0; j < taps.size(); ++j)
@@ -153,7 +147,7 @@ public:
     }
 
 private:
-    const Kernel &k;
+    const BlurKernel &k;
     const int width;
     const int bpp;
     std::vector<float> padded;
@@ -164,7 +158,7 @@ private:
 // down each column. The row workers take bands of output rows; each keeps the
 // row-blurred source rows it needs in a small ring (its own, kept between calls),
 // so no full intermediate image is made.
-void blurPasses(const QImage &src, QImage &dst, const Kernel &k, int bpp)
+void blurPasses(const QImage &src, QImage &dst, const BlurKernel &k, int bpp)
 {
     const int width = src.width(), height = src.height();
     const int n = width * bpp;
@@ -282,11 +276,10 @@ void resample(const QImage &src, QImage &out, const std::vector<Taps> &tx, const
         resample<4>(src, out, tx, ty);
 }
 
-QImage halve(const QImage &src, int bpp)
+QImage shrink(const QImage &src, const QSize &size, int bpp)
 {
-    const int w = qRound(src.width() * 0.5), h = qRound(src.height() * 0.5);
-    QImage out(w, h, src.format());
-    resample(src, out, shrinkTaps(src.width(), w), shrinkTaps(src.height(), h), bpp);
+    QImage out(size, src.format());
+    resample(src, out, shrinkTaps(src.width(), size.width()), shrinkTaps(src.height(), size.height()), bpp);
     return out;
 }
 
@@ -311,16 +304,12 @@ void blurInto(const QImage &source, float radius, QImage::Format format, QImage 
     else
         work = source.convertToFormat(format);
     const int bpp = bytesPerPixel(format);
-    float r = std::fabs(radius);
-    if (!std::isfinite(r))
-        r = 0.0f;
-    while (r > kMaxRadius && work.width() > kMinHalvingSide && work.height() > kMinHalvingSide) {
-        work = halve(work, bpp);
-        r *= 0.5f;
-    }
-    const Kernel k = makeKernel(r);
+    const BlurPlan plan = blurPlan(work.size(), radius);
+    for (const QSize &size : plan.halvings)
+        work = shrink(work, size, bpp);
+    const BlurKernel &k = plan.kernel;
     // A lone whole tap (radius 0) gives every byte back: the source itself is the result.
-    if (k.offsets.size() == 1 && k.offsets[0] == 0 && work.size() == source.size()) {
+    if (plan.identity()) {
         reuse = work;
         return;
     }
@@ -339,6 +328,22 @@ void blurInto(const QImage &source, float radius, QImage::Format format, QImage 
 }
 
 } // namespace
+
+BlurPlan blurPlan(const QSize &size, float radius)
+{
+    BlurPlan plan;
+    float r = std::fabs(radius);
+    if (!std::isfinite(r))
+        r = 0.0f;
+    QSize at = size;
+    while (r > kMaxRadius && at.width() > kMinHalvingSide && at.height() > kMinHalvingSide) {
+        at = QSize(qRound(at.width() * 0.5), qRound(at.height() * 0.5));
+        plan.halvings.push_back(at);
+        r *= 0.5f;
+    }
+    plan.kernel = makeKernel(r);
+    return plan;
+}
 
 void blur(const QImage &source, QImage &destination, float radius)
 {

@@ -6,7 +6,27 @@
 // source and destination may be the same image.
 #include <QImage>
 
+#include <vector>
+
 class QPaintDevice;
+
+// Weights at whole-pixel offsets of one blur pass.
+struct BlurKernel {
+    std::vector<int> offsets;
+    std::vector<float> weights;
+    int reach = 0; // largest |offset|
+};
+
+// How blur works on a picture of size at radius: the sizes of its area-averaged
+// halvings (sides rounded to nearest), then the kernel at the last of them; the
+// result grows back with linear steps between pixel centres.
+struct BlurPlan {
+    std::vector<QSize> halvings;
+    BlurKernel kernel;
+    // A lone whole tap: the picture is its own blur.
+    bool identity() const { return halvings.empty() && kernel.offsets.size() == 1 && kernel.offsets[0] == 0; }
+};
+BlurPlan blurPlan(const QSize &size, float radius);
 
 // Colour channels blurred; the result is Format_RGB888 of the source's size.
 // A null source gives a null destination. Negative radii blur like their magnitude.

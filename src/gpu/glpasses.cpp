@@ -1,5 +1,6 @@
 #include "gpu/glpasses.h"
 
+#include "algorithms/blur.h"
 #include "logging.h"
 
 #include <QOpenGLFramebufferObject>
@@ -59,6 +60,9 @@ void sampleFramebuffer(OpenGlFunc *f, int unit, QOpenGLFramebufferObject *fbo)
 } // namespace GlPass
 
 namespace {
+// Entries of the saved blur's kernel arrays: radius 8 reaches 9 pixels either side.
+constexpr size_t MaxSavedTaps = 19;
+
 bool canHalve(const QSize &size, float radius)
 {
     return radius > 8.0f && size.width() > 4 && size.height() > 4;
@@ -145,14 +149,81 @@ QOpenGLFramebufferObject *BlurPass::run(QOpenGLFramebufferObject *source, float 
     GlPass::sampleFramebuffer(f, 0, intermediate);
     drawTexturedQuad(size.width(), size.height(), f);
 
-    // Framebuffers left unused for a while (an old view size) are released.
+    dropStale();
+    return b;
+}
+
+void BlurPass::dropStale()
+{
     for (int i = pool.size() - 1; i >= 0; --i) {
         if (runCount - pool.at(i).lastRun > KeepRuns) {
             delete pool.at(i).fbo;
             pool.remove(i);
         }
     }
-    return b;
+}
+
+QOpenGLFramebufferObject *BlurPass::runAsSaved(QOpenGLFramebufferObject *source, float radius)
+{
+    OpenGlFunc *f = functions;
+    QOpenGLShaderProgram *p = savedProgram;
+    if (!source || !f || !p) {
+        clear();
+        TLOG_ERROR << "Blur pass is not set up";
+        return nullptr;
+    }
+    ++runCount;
+
+    const BlurPlan plan = blurPlan(source->size(), radius);
+    BlurKernel kernel = plan.kernel;
+    if (kernel.offsets.size() > MaxSavedTaps) {
+        TLOG_ERROR << "Blur kernel too wide";
+        return nullptr;
+    }
+    if (plan.identity())
+        kernel.weights = {1.0f}; // the CPU blur hands the picture back as it is
+    float offsets[MaxSavedTaps] = {}, weights[MaxSavedTaps] = {};
+    for (size_t i = 0; i < kernel.offsets.size(); ++i) {
+        offsets[i] = float(kernel.offsets[i]);
+        weights[i] = kernel.weights[i];
+    }
+
+    p->bind();
+    p->setUniformValue("tex", 0);
+    p->setUniformValueArray("offsets", offsets, MaxSavedTaps, 1);
+    p->setUniformValueArray("weights", weights, MaxSavedTaps, 1);
+    p->setUniformValue("taps", int(kernel.offsets.size()));
+    // One step from one framebuffer into another of size.
+    auto draw = [&](int step, QOpenGLFramebufferObject *from, QOpenGLFramebufferObject *to, QVector2D direction) {
+        GlPass::setupOutput(f, to, to->width(), to->height());
+        p->setUniformValue("step", step);
+        p->setUniformValue("sourceSize", QVector2D(float(from->width()), float(from->height())));
+        p->setUniformValue("targetSize", QVector2D(float(to->width()), float(to->height())));
+        p->setUniformValue("direction", direction);
+        GlPass::sampleFramebuffer(f, 0, from);
+        GLCALL(f, glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST));
+        GLCALL(f, glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST));
+        drawTexturedQuad(to->width(), to->height(), f);
+        GLCALL(f, glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
+        GLCALL(f, glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
+    };
+    QOpenGLFramebufferObject *from = source;
+    for (const QSize &size : plan.halvings) {
+        QOpenGLFramebufferObject *h = take(size);
+        draw(0, from, h, {});
+        from = h;
+    }
+    QOpenGLFramebufferObject *across = take(from->size());
+    draw(1, from, across, {1.0f, 0.0f});
+    QOpenGLFramebufferObject *down = from == source ? take(from->size()) : from;
+    draw(1, across, down, {0.0f, 1.0f});
+    QOpenGLFramebufferObject *result = down;
+    if (down->size() != source->size()) {
+        result = take(source->size());
+        draw(2, down, result, {});
+    }
+    dropStale();
+    return result;
 }
 
 BlendPass::~BlendPass()

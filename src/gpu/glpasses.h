@@ -33,6 +33,8 @@ public:
     BlurPass &operator=(const BlurPass &) = delete;
 
     void setPrograms(QOpenGLShaderProgram *blur, QOpenGLShaderProgram *downscale);
+    // The program of runAsSaved (savedBlur).
+    void setSavedProgram(QOpenGLShaderProgram *program) { savedProgram = program; }
     void setFunctions(OpenGlFunc *f) { functions = f; }
 
     // Size of the result of run: halved (rounding down) while the radius is above 8
@@ -44,6 +46,11 @@ public:
     // Framebuffers are kept for later runs that need the same sizes.
     QOpenGLFramebufferObject *run(QOpenGLFramebufferObject *source, float radius);
 
+    // Blurs source by radius framebuffer pixels with the CPU blur's sizes, kernel and
+    // whole levels, grown back to the source's size: the bytes the CPU renderer's blur
+    // gives. The result is owned and kept as by run.
+    QOpenGLFramebufferObject *runAsSaved(QOpenGLFramebufferObject *source, float radius);
+
 private:
     struct Pooled {
         QOpenGLFramebufferObject *fbo;
@@ -54,9 +61,12 @@ private:
     void clear();
     // A framebuffer of size not yet used by this run.
     QOpenGLFramebufferObject *take(const QSize &size);
+    // Releases framebuffers left unused for a while (an old view size).
+    void dropStale();
 
     QOpenGLShaderProgram *blurProgram = nullptr;
     QOpenGLShaderProgram *downscaleProgram = nullptr;
+    QOpenGLShaderProgram *savedProgram = nullptr;
     QVector<Pooled> pool;
     quint64 runCount = 0;
     OpenGlFunc *functions = nullptr;

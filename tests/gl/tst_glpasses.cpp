@@ -57,7 +57,7 @@ private:
     QOffscreenSurface surface;
     OpenGlFunc gl;
     OpenGlFunc *f = nullptr;
-    QOpenGLShaderProgram blurProgram, downscaleProgram, blendProgram, sharpenProgram, drawProgram;
+    QOpenGLShaderProgram blurProgram, downscaleProgram, blendProgram, sharpenProgram, drawProgram, savedProgram;
 
     // A framebuffer holding image upright.
     std::unique_ptr<QOpenGLFramebufferObject> upload(const QImage &image)
@@ -114,6 +114,7 @@ private slots:
         QVERIFY(ShaderSource::buildProgram(blendProgram, "blend"));
         QVERIFY(ShaderSource::buildProgram(sharpenProgram, "unsharpmask"));
         QVERIFY(ShaderSource::buildProgram(drawProgram, "drawtex"));
+        QVERIFY(ShaderSource::buildProgram(savedProgram, "savedBlur"));
     }
 
     void cleanupTestCase() { context.doneCurrent(); }
@@ -227,6 +228,42 @@ private slots:
         QVERIFY2(mean <= bound, qPrintable(QString::number(mean)));
         // The blur did something: far from the source.
         QVERIFY(meanDifference(gpu, image) > 5.0);
+    }
+
+    // The saved render's blur, byte for byte, on odd sides and through halvings.
+    void savedBlurGivesCpuBytes_data()
+    {
+        QTest::addColumn<float>("radius");
+        QTest::newRow("radius 0") << 0.0f;
+        QTest::newRow("no halving") << 6.3f;
+        QTest::newRow("two halvings") << 20.0f;
+        QTest::newRow("three halvings") << 47.5f;
+    }
+
+    void savedBlurGivesCpuBytes()
+    {
+        QFETCH(float, radius);
+        const QImage image = testPicture(321, 203);
+        BlurPass pass;
+        pass.setFunctions(f);
+        pass.setSavedProgram(&savedProgram);
+        auto fbo = upload(image);
+        QOpenGLFramebufferObject *result = pass.runAsSaved(fbo.get(), radius);
+        QVERIFY(result);
+        QCOMPARE(result->size(), image.size());
+        const QImage gpu = result->toImage().convertToFormat(QImage::Format_RGB888);
+        QImage cpu;
+        blur(image, cpu, radius);
+        int worst = 0, differing = 0;
+        for (int y = 0; y < cpu.height(); ++y)
+            for (int i = 0; i < cpu.width() * 3; ++i) {
+                const int d = std::abs(int(gpu.constScanLine(y)[i]) - int(cpu.constScanLine(y)[i]));
+                worst = std::max(worst, d);
+                differing += d != 0;
+            }
+        // Float sums may land on the other side of a rounding now and then.
+        QVERIFY2(worst <= 1 && differing * 1000 <= cpu.width() * cpu.height() * 3,
+                 qPrintable(QStringLiteral("max %1, %2 bytes differ").arg(worst).arg(differing)));
     }
 
     // Halving keeps the levels: a flat picture stays flat at any radius.
