@@ -314,6 +314,14 @@ QImage scaledJpeg(const QString &path, const QSize &size)
 }
 } // namespace
 
+bool OpenImageFile::fullDecodeFitsThumbnail(QImageReader &reader)
+{
+    QSize full = reader.size();
+    if (reader.format() == "gif")
+        full = full.expandedTo(gifScreenSize(reader.fileName()));
+    return full.isValid() && OpenLimits::decodedBytes(full, reader.imageFormat()) <= MaxFullThumbnailBytes;
+}
+
 QImage OpenImageFile::readOriented(const QString &path, const QSize &thumbSize, bool reduced)
 {
     QImageReader reader(path);
@@ -339,10 +347,7 @@ QImage OpenImageFile::readOriented(const QString &path, const QSize &thumbSize, 
         } else {
             // Qt decodes these formats in full and scales afterwards: a thumbnail whose whole
             // picture is above a small budget is skipped, and they are decoded one at a time.
-            QSize full = reader.size();
-            if (reader.format() == "gif")
-                full = full.expandedTo(gifScreenSize(path));
-            if (OpenLimits::decodedBytes(full, reader.imageFormat()) > MaxFullThumbnailBytes)
+            if (!fullDecodeFitsThumbnail(reader))
                 return QImage();
             QMutexLocker lock(&oneAtATime);
             reader.setScaledSize(size);

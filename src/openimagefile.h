@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class QImageReader;
 class QMutexLocker;
 class QThreadPool;
 
@@ -44,6 +45,9 @@ public:
     // when its whole picture takes at most MaxFullThumbnailBytes.
     static QImage readOriented(const QString &path, const QSize &thumbSize, bool reduced);
     static constexpr qint64 MaxFullThumbnailBytes = qint64(128) << 20;
+    // Whether the whole picture of a reader (a GIF's screen included) takes at most
+    // MaxFullThumbnailBytes: what Qt decodes before scaling for every format but JPEG.
+    static bool fullDecodeFitsThumbnail(QImageReader &reader);
     // The coefficients a progressive JPEG's thumbnail may keep (a 24 MP 4:4:4 picture's fit).
     static constexpr qint64 MaxThumbnailCoefficientBytes = qint64(256) << 20;
     // Size to decode a source of that size at, before the cover crop: the short

@@ -2,6 +2,8 @@
 
 #include "logging.h"
 #include "naturalorder.h"
+#include "openimagefile.h"
+#include "openlimits.h"
 #include "platform/apppaths.h"
 #include "platform/screenscale.h"
 
@@ -25,10 +27,15 @@ QImage ToneTexturesLoader::thumbnail(const QString &path, int width, int height,
 {
     if (width <= 0 || height <= 0)
         return QImage();
+    // A user's own pictures sit beside the shipped ones: the open path's checks, and a format
+    // Qt decodes whole before scaling only within the thumbnails' budget.
+    static const QStringList formats{QStringLiteral("gif"), QStringLiteral("png"), QStringLiteral("jpeg"),
+                                     QStringLiteral("jpg")};
     QImageReader reader(path);
-    const QSize size = reader.size();
-    if (!size.isValid() || qint64(size.width()) * size.height() > MaxPixels)
+    if (!OpenLimits::checkBeforeDecode(reader, formats).isEmpty()
+        || (reader.format() != "jpeg" && !OpenImageFile::fullDecodeFitsThumbnail(reader)))
         return QImage();
+    const QSize size = reader.size();
     // Decoding straight at the reduced size lets JPEG skip most of the work.
     const QSize target = fit ? size.scaled(width, height, Qt::KeepAspectRatio).expandedTo(QSize(1, 1))
                              : QSize(width, height);

@@ -29,9 +29,6 @@ public:
     // Thumbnail width in logical pixels; the height is two thirds of the scaled width.
     int previewWidth = 122;
 
-    // Images whose header declares more pixels than this are skipped.
-    static constexpr qint64 MaxPixels = qint64(1) << 28;
-
     // The thumbnail of one image file: fit true centres it on a transparent
     // width x height image, false stretches it; null when it cannot be read.
     static QImage thumbnail(const QString &path, int width, int height, bool fit);

@@ -131,6 +131,35 @@ private slots:
             QCOMPARE(qAlpha(thumb.pixel(p)) == 255, opaque.contains(p));
     }
 
+    // Tiny files that declare a picture Qt would decode whole before scaling are skipped
+    // at once; a small GIF of the same kind still gives its thumbnail.
+    void declaredGiantsAreSkipped_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("read");
+        // Screen 11265 x 0, its only frame far larger; no picture data.
+        QTest::newRow("31-byte gif frame") << QByteArray("GIF89a\x01\x2c\0\0\0\0\x01\x2c\0\0\0Mine\ne~\nKids\n", 30)
+                                           << false;
+        QTest::newRow("gif screen 9000 x 9000") << HostileFiles::gifHeader(9000, 9000, 1, 1) << false;
+        QTest::newRow("1 x 1 gif") << QByteArray("GIF89a\x01\0\x01\0\x80\0\0\0\0\0\xff\xff\xff,\0\0\0\0\x01\0\x01\0\0\x02\x02"
+                                              "D\x01\0;",
+                                              35)
+                                   << true;
+    }
+    void declaredGiantsAreSkipped()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, read);
+        QTemporaryDir dir;
+        QVERIFY(writeBytes(dir.filePath(QStringLiteral("Kids/1.gif")), bytes));
+        ToneTexturesLoader loader;
+        loader.folder = dir.path() + QLatin1Char('/');
+        loader.keepAspect = true;
+        loader.start();
+        QVERIFY(loader.wait(30000));
+        QCOMPARE(loader.textures.size(), read ? 1 : 0);
+    }
+
     // The shipped textures reach a registered panel once, after the run.
     void shippedCatalogue()
     {
