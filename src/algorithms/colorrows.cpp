@@ -101,42 +101,32 @@ bool Lut::prepare(const LutPreset &preset)
     const int size = t->size;
     padded = paddedOf(t);
     grid = padded->data();
-    const int step[3] = {4, size * 4, size * size * 4};
+    plane[0] = 4;
+    plane[1] = size * 4;
+    plane[2] = size * size * 4;
     for (int c = 0; c < 3; ++c)
         for (int v = 0; v < 256; ++v) {
             const LutPreset::Table::Axis &a = t->axes[size_t(c)][size_t(v)];
-            Step &s = axis[c][v];
-            s.lo = a.lo * step[c];
-            s.hi = a.hi * step[c];
-            s.f = a.f;
-            s.g = 1 - a.f;
-            // A value on a grid plane (weight 0 on the upper one) takes the next plane as
-            // its upper one, or at the top the plane below as its lower one with weight 0:
-            // 1 * x + 0 * y and 0 * y + 1 * x are both x exactly.
-            if (a.hi == a.lo && a.f == 0.0f) {
-                if (a.lo + 1 < size) {
-                    s.hi = s.lo + step[c];
-                } else if (a.lo > 0) {
-                    s.lo -= step[c];
-                    s.f = 1.0f;
-                    s.g = 0.0f;
-                }
+            axis[c][v] = Step{a.lo * plane[c], a.hi * plane[c], a.f};
+            // Both planes one (hi == lo): the lookup gives that plane, up to rounding, at any
+            // weight; the estimate takes it with the next plane at weight 0, or at the top
+            // with the plane below at weight 1.
+            int lo = a.lo;
+            float f = a.f;
+            if (a.hi == a.lo) {
+                f = lo + 1 < size ? 0.0f : 1.0f;
+                lo = lo + 1 < size ? lo : lo - 1;
             }
+            cell[c][v] = Cell{lo * plane[c], f};
         }
-    adjacent = true;
-    for (int c = 0; c < 3; ++c) {
-        plane[c] = step[c];
-        for (const Step &s : axis[c])
-            adjacent = adjacent && s.hi == s.lo + step[c];
-    }
     percent = o;
     return true;
 }
 
 namespace {
 // Float results within this distance of a whole level may truncate to the other side of it
-// than the double lookup (float's own error stays below 2e-4 of a level).
-constexpr float NearLevel = 1.0f / 512.0f;
+// than the double lookup (the estimate's own error stays below 2e-4 of a level).
+constexpr float NearLevel = 1.0f / 2048.0f;
 
 // The lookup of one pixel in double, as applyLutToPixel does it; out gets the results times 255.
 void lutExact(const Lut &t, float r, float g, float b, float *out)
@@ -157,28 +147,22 @@ void lutExact(const Lut &t, float r, float g, float b, float *out)
     }
 }
 
-// The mix of the result with the pixel by opacity; out holds the results times 255. The mix
-// is exact: whole numbers below 2^24 divided once by 100.
-inline void lutBlend(Planes &p, float (*out)[4], const Lut &t, int n)
+// Whether estimate v (times 255) lies too near a whole level to truncate as the lookup does.
+inline bool nearLevel(float v)
+{
+    return v > 0.5f && std::fabs(v - std::nearbyint(v)) < NearLevel;
+}
+
+// Pixels from..n: the lookup again, exactly, where the estimate lies near a level; then the
+// mix of the result with the pixel by opacity. out holds the results times 255. The mix is
+// exact: whole numbers below 2^24 divided once by 100.
+inline void lutBlend(Planes &p, float (*out)[4], const Lut &t, int from, int n)
 {
     float *R = p.c[0], *G = p.c[1], *B = p.c[2];
-    int nearCount = 0;
-    alignas(32) int nearAt[Block];
-    for (int i = 0; i < n; ++i) {
-        bool near = false;
-        for (int k = 0; k < 3; ++k) {
-            const float v = out[i][k];
-            near = near || (v > 0.5f && std::fabs(v - std::nearbyint(v)) < NearLevel);
-        }
-        nearAt[nearCount] = i;
-        nearCount += near ? 1 : 0;
-    }
-    for (int j = 0; j < nearCount; ++j) {
-        const int i = nearAt[j];
-        lutExact(t, R[i], G[i], B[i], out[i]);
-    }
     const float keep = float(100 - t.percent), take = float(t.percent);
-    for (int i = 0; i < n; ++i) {
+    for (int i = from; i < n; ++i) {
+        if (nearLevel(out[i][0]) || nearLevel(out[i][1]) || nearLevel(out[i][2]))
+            lutExact(t, R[i], G[i], B[i], out[i]);
         R[i] = whole((R[i] * keep + byteOf(out[i][0]) * take) / 100.0f);
         G[i] = whole((G[i] * keep + byteOf(out[i][1]) * take) / 100.0f);
         B[i] = whole((B[i] * keep + byteOf(out[i][2]) * take) / 100.0f);
@@ -186,54 +170,87 @@ inline void lutBlend(Planes &p, float (*out)[4], const Lut &t, int n)
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-// Two grid entries side by side.
-__attribute__((target("avx2"))) inline __m256 pair(const float *a, const float *b)
+#define LUT_AVX2 __attribute__((target("avx2,fma")))
+
+// Two estimates side by side.
+LUT_AVX2 inline __m256 pair(const float *a, const float *b)
 {
-    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(a)), _mm_loadu_ps(b), 1);
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(a)), _mm_load_ps(b), 1);
 }
 
-// Two corners of the cell at once in the halves of a register: the same products and
-// sums, in the same order, as the one-lane form below (no fused multiply-add in either).
-// With adjacent planes the corners are found from the first one by fixed distances.
-template <bool Adjacent>
-__attribute__((target("avx2"))) void lutAvx2(Planes &p, const Lut &t, int n)
+// Channel k of the estimates of pixels i..i+7 in c[k].
+struct Eight {
+    __m256 c[3];
+};
+LUT_AVX2 inline Eight transposed(const float (*out)[4], int i)
 {
-    const float *R = p.c[0], *G = p.c[1], *B = p.c[2];
+    const __m256 a = pair(out[i], out[i + 4]), b = pair(out[i + 1], out[i + 5]);
+    const __m256 c = pair(out[i + 2], out[i + 6]), d = pair(out[i + 3], out[i + 7]);
+    const __m256 ab0 = _mm256_unpacklo_ps(a, b), ab1 = _mm256_unpackhi_ps(a, b);
+    const __m256 cd0 = _mm256_unpacklo_ps(c, d), cd1 = _mm256_unpackhi_ps(c, d);
+    return Eight{{_mm256_shuffle_ps(ab0, cd0, 0x44), _mm256_shuffle_ps(ab0, cd0, 0xee), _mm256_shuffle_ps(ab1, cd1, 0x44)}};
+}
+
+// The estimate: the cell's two red planes side by side in a register, blended along blue,
+// then green, then red, as lo + f (hi - lo). Then eight pixels at a time: the exact lookup
+// where an estimate lies near a level, and the mix, whose quotient by 100 is taken as
+// (x + 0.5) * 0.01 truncated (exact for the whole numbers up to 25500 it meets).
+LUT_AVX2 void lutAvx2(Planes &p, const Lut &t, int n)
+{
+    float *R = p.c[0], *G = p.c[1], *B = p.c[2];
     const float *d = t.grid;
-    const ptrdiff_t red = t.plane[0], green = t.plane[1], blue = t.plane[2];
+    const ptrdiff_t green = t.plane[1], blue = t.plane[2];
+    // The levels as whole numbers first, eight at a time.
+    alignas(32) int level[3][Block];
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        for (int c = 0; c < 3; ++c)
+            _mm256_store_si256(reinterpret_cast<__m256i *>(level[c] + i), _mm256_cvttps_epi32(_mm256_loadu_ps(p.c[c] + i)));
+    for (; i < n; ++i)
+        for (int c = 0; c < 3; ++c)
+            level[c][i] = int(p.c[c][i]);
     alignas(32) float out[Block][4];
-    for (int i = 0; i < n; ++i) {
-        const Lut::Step &sr = t.axis[0][int(R[i])], &sg = t.axis[1][int(G[i])], &sb = t.axis[2][int(B[i])];
-        const __m256 gr = _mm256_set1_ps(sr.g), fr = _mm256_set1_ps(sr.f);
-        __m256 a, b;
-        // Along red: [c00 | c01] and [c10 | c11].
-        if constexpr (Adjacent) {
-            const float *e = d + sb.lo + sg.lo + sr.lo;
-            a = _mm256_add_ps(_mm256_mul_ps(gr, pair(e, e + blue)), _mm256_mul_ps(fr, pair(e + red, e + blue + red)));
-            const float *f = e + green;
-            b = _mm256_add_ps(_mm256_mul_ps(gr, pair(f, f + blue)), _mm256_mul_ps(fr, pair(f + red, f + blue + red)));
-        } else {
-            const float *e00 = d + sb.lo + sg.lo, *e10 = d + sb.lo + sg.hi;
-            const float *e01 = d + sb.hi + sg.lo, *e11 = d + sb.hi + sg.hi;
-            a = _mm256_add_ps(_mm256_mul_ps(gr, pair(e00 + sr.lo, e01 + sr.lo)),
-                              _mm256_mul_ps(fr, pair(e00 + sr.hi, e01 + sr.hi)));
-            b = _mm256_add_ps(_mm256_mul_ps(gr, pair(e10 + sr.lo, e11 + sr.lo)),
-                              _mm256_mul_ps(fr, pair(e10 + sr.hi, e11 + sr.hi)));
-        }
-        // Along green: [c0 | c1]; then along blue.
-        const __m256 c = _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(sg.g), a), _mm256_mul_ps(_mm256_set1_ps(sg.f), b));
-        const __m128 v = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(sb.g), _mm256_castps256_ps128(c)),
-                                    _mm_mul_ps(_mm_set1_ps(sb.f), _mm256_extractf128_ps(c, 1)));
+    for (i = 0; i < n; ++i) {
+        const int r = level[0][i], g = level[1][i], b = level[2][i];
+        const float *e = d + t.cell[0][r].start + t.cell[1][g].start + t.cell[2][b].start;
+        const __m256 e0 = _mm256_loadu_ps(e), e1 = _mm256_loadu_ps(e + green);
+        const __m256 e2 = _mm256_loadu_ps(e + blue), e3 = _mm256_loadu_ps(e + blue + green);
+        const __m256 fb = _mm256_broadcast_ss(&t.cell[2][b].weight);
+        const __m256 lo = _mm256_fmadd_ps(fb, _mm256_sub_ps(e2, e0), e0);
+        const __m256 hi = _mm256_fmadd_ps(fb, _mm256_sub_ps(e3, e1), e1);
+        const __m256 x = _mm256_fmadd_ps(_mm256_broadcast_ss(&t.cell[1][g].weight), _mm256_sub_ps(hi, lo), lo);
+        const __m128 x0 = _mm256_castps256_ps128(x), x1 = _mm256_extractf128_ps(x, 1);
+        const __m128 v = _mm_fmadd_ps(_mm_broadcast_ss(&t.cell[0][r].weight), _mm_sub_ps(x1, x0), x0);
         _mm_store_ps(out[i], _mm_mul_ps(v, _mm_set1_ps(255.0f)));
     }
-    lutBlend(p, out, t, n);
-}
-#endif
-
-#if defined(__SSE2__)
-inline __m128 mix(__m128 a, __m128 b, __m128 f, __m128 g)
-{
-    return _mm_add_ps(_mm_mul_ps(g, a), _mm_mul_ps(f, b));
+    const __m256 half = _mm256_set1_ps(0.5f), margin = _mm256_set1_ps(NearLevel);
+    const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+    const __m256 top = _mm256_set1_ps(255.0f), hundredth = _mm256_set1_ps(0.01f);
+    const __m256 keep = _mm256_set1_ps(float(100 - t.percent)), take = _mm256_set1_ps(float(t.percent));
+    for (i = 0; i + 8 <= n; i += 8) {
+        Eight v = transposed(out, i);
+        __m256 near = _mm256_setzero_ps();
+        for (const __m256 &c : v.c) {
+            const __m256 whole = _mm256_round_ps(c, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+            const __m256 off = _mm256_and_ps(_mm256_sub_ps(c, whole), magnitude);
+            near = _mm256_or_ps(near, _mm256_and_ps(_mm256_cmp_ps(c, half, _CMP_GT_OQ), _mm256_cmp_ps(off, margin, _CMP_LT_OQ)));
+        }
+        if (int bits = _mm256_movemask_ps(near)) {
+            for (; bits; bits &= bits - 1) {
+                const int j = i + __builtin_ctz(unsigned(bits));
+                lutExact(t, R[j], G[j], B[j], out[j]);
+            }
+            v = transposed(out, i);
+        }
+        for (int c = 0; c < 3; ++c) {
+            const __m256 level = _mm256_round_ps(_mm256_min_ps(_mm256_max_ps(v.c[c], _mm256_setzero_ps()), top),
+                                                 _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+            const __m256 mixed = _mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(p.c[c] + i), keep), _mm256_mul_ps(level, take));
+            _mm256_storeu_ps(p.c[c] + i, _mm256_round_ps(_mm256_mul_ps(_mm256_add_ps(mixed, half), hundredth),
+                                                         _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC));
+        }
+    }
+    lutBlend(p, out, t, i, n);
 }
 #endif
 
@@ -243,46 +260,41 @@ void lutPortable(Planes &p, const Lut &t, int n)
 {
     const float *R = p.c[0], *G = p.c[1], *B = p.c[2];
     const float *d = t.grid;
+    const int red = t.plane[0], green = t.plane[1], blue = t.plane[2];
     alignas(16) float out[Block][4];
     for (int i = 0; i < n; ++i) {
-        const Lut::Step &sr = t.axis[0][int(R[i])], &sg = t.axis[1][int(G[i])], &sb = t.axis[2][int(B[i])];
-        const int i00 = sb.lo + sg.lo, i10 = sb.lo + sg.hi, i01 = sb.hi + sg.lo, i11 = sb.hi + sg.hi;
+        const int r = int(R[i]), g = int(G[i]), b = int(B[i]);
+        const float *e = d + t.cell[0][r].start + t.cell[1][g].start + t.cell[2][b].start;
+        const float fr = t.cell[0][r].weight, fg = t.cell[1][g].weight, fb = t.cell[2][b].weight;
 #if defined(__SSE2__)
-        // The three channels side by side: the same products and sums as one at a time.
-        const __m128 f1 = _mm_set1_ps(sr.f), g1 = _mm_set1_ps(sr.g);
-        const __m128 c00 = mix(_mm_loadu_ps(d + i00 + sr.lo), _mm_loadu_ps(d + i00 + sr.hi), f1, g1);
-        const __m128 c10 = mix(_mm_loadu_ps(d + i10 + sr.lo), _mm_loadu_ps(d + i10 + sr.hi), f1, g1);
-        const __m128 c01 = mix(_mm_loadu_ps(d + i01 + sr.lo), _mm_loadu_ps(d + i01 + sr.hi), f1, g1);
-        const __m128 c11 = mix(_mm_loadu_ps(d + i11 + sr.lo), _mm_loadu_ps(d + i11 + sr.hi), f1, g1);
-        const __m128 f2 = _mm_set1_ps(sg.f), g2 = _mm_set1_ps(sg.g);
-        const __m128 c0 = mix(c00, c10, f2, g2);
-        const __m128 c1 = mix(c01, c11, f2, g2);
-        _mm_store_ps(out[i], _mm_mul_ps(mix(c0, c1, _mm_set1_ps(sb.f), _mm_set1_ps(sb.g)), _mm_set1_ps(255.0f)));
+        // The three channels side by side.
+        auto mix = [](__m128 lo, __m128 hi, __m128 f) { return _mm_add_ps(lo, _mm_mul_ps(f, _mm_sub_ps(hi, lo))); };
+        const __m128 vb = _mm_set1_ps(fb), vg = _mm_set1_ps(fg);
+        const __m128 lo0 = mix(_mm_loadu_ps(e), _mm_loadu_ps(e + blue), vb);
+        const __m128 lo1 = mix(_mm_loadu_ps(e + green), _mm_loadu_ps(e + green + blue), vb);
+        const __m128 hi0 = mix(_mm_loadu_ps(e + red), _mm_loadu_ps(e + red + blue), vb);
+        const __m128 hi1 = mix(_mm_loadu_ps(e + red + green), _mm_loadu_ps(e + red + green + blue), vb);
+        const __m128 v = mix(mix(lo0, lo1, vg), mix(hi0, hi1, vg), _mm_set1_ps(fr));
+        _mm_store_ps(out[i], _mm_mul_ps(v, _mm_set1_ps(255.0f)));
 #else
-        // Red, then green, then blue, for channel k of the grid entries.
+        auto mix = [](float lo, float hi, float f) { return lo + f * (hi - lo); };
         for (int k = 0; k < 3; ++k) {
-            const float c00 = sr.g * d[i00 + sr.lo + k] + sr.f * d[i00 + sr.hi + k];
-            const float c10 = sr.g * d[i10 + sr.lo + k] + sr.f * d[i10 + sr.hi + k];
-            const float c01 = sr.g * d[i01 + sr.lo + k] + sr.f * d[i01 + sr.hi + k];
-            const float c11 = sr.g * d[i11 + sr.lo + k] + sr.f * d[i11 + sr.hi + k];
-            const float c0 = sg.g * c00 + sg.f * c10;
-            const float c1 = sg.g * c01 + sg.f * c11;
-            out[i][k] = (sb.g * c0 + sb.f * c1) * 255.0f;
+            const float *c = e + k;
+            const float lo0 = mix(c[0], c[blue], fb), lo1 = mix(c[green], c[green + blue], fb);
+            const float hi0 = mix(c[red], c[red + blue], fb), hi1 = mix(c[red + green], c[red + green + blue], fb);
+            out[i][k] = mix(mix(lo0, lo1, fg), mix(hi0, hi1, fg), fr) * 255.0f;
         }
 #endif
     }
-    lutBlend(p, out, t, n);
+    lutBlend(p, out, t, 0, n);
 }
 
 void lut(Planes &p, const Lut &t, int n)
 {
 #if defined(__x86_64__) && defined(__GNUC__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
+    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     if (avx2) {
-        if (t.adjacent)
-            lutAvx2<true>(p, t, n);
-        else
-            lutAvx2<false>(p, t, n);
+        lutAvx2(p, t, n);
         return;
     }
 #endif

@@ -57,8 +57,9 @@ void unsharp(Planes &p, const uint8_t *blurred, int n, float amountFactor, float
 void lookup(Planes &p, const float (*table)[256], int n);
 
 // A 3D LUT made ready for rows once per render: the grid with entries padded to four
-// floats (shared by every Lut prepared from the same table) and, for each byte of each
-// axis, the offsets of its two grid planes and the weights.
+// floats (shared by every Lut prepared from the same table), for each byte of each axis
+// the grid cell as the lookup defines it, and a form of it for the fast estimate whose
+// upper plane is always the next one.
 struct Lut {
     // False when there is nothing to apply: no table, opacity 0, or an identity table
     // (which leaves every byte as it is).
@@ -67,16 +68,19 @@ struct Lut {
         int lo = 0;     // offset of the lower grid plane, in floats
         int hi = 0;     // of the upper one
         float f = 0;    // weight of the upper plane
-        float g = 1;    // 1 - f
     };
     std::shared_ptr<const std::vector<float>> padded;
     const float *grid = nullptr;
     Step axis[3][256];
-    int percent = 100; // opacity
-    // Every step's upper plane is the next one (hi = lo + plane[c]), so a cell's corners
-    // lie at fixed distances from its first one.
-    bool adjacent = false;
+    // The estimate's cell: offset of its lower plane (the upper one lies plane[c] further)
+    // and the weight of the upper one.
+    struct Cell {
+        int start = 0;
+        float weight = 0;
+    };
+    Cell cell[3][256];
     int plane[3] = {};
+    int percent = 100; // opacity
 };
 // applyLutToPixel over the planes, byte for byte: trilinear in float, and in double again
 // for the few results that lie too close to a whole level for float to tell the side.

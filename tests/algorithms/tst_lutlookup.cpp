@@ -163,6 +163,7 @@ private slots:
         QTest::newRow("N = 2") << 2 << 100 << 0.0f << 1.0f;
         QTest::newRow("N = 17, opacity 37") << 17 << 37 << 0.0f << 1.0f;
         QTest::newRow("N = 33") << 33 << 100 << 0.0f << 1.0f;
+        QTest::newRow("N = 65, opacity 80") << 65 << 80 << 0.0f << 1.0f;
         QTest::newRow("N = 9, domain 0.1 .. 0.7, opacity 80") << 9 << 80 << 0.1f << 0.7f;
     }
     void rowKernelsMatchLookup()
