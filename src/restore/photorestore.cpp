@@ -39,6 +39,9 @@ constexpr float LineRunCover = 0.5f;
 constexpr float LineTurnCover = 0.6f;
 // Near a speck, structures of its polarity at this share of its contrast make it detail.
 constexpr float SpeckPeerShare = 0.4f;
+// Within a line's cells, plausible pixels of its polarity above this share of the limit,
+// connected to it within a kernel, join it.
+constexpr float LineJoinShare = 0.8f;
 // A speck with a flat top (this share of its pixels at this share of its peak contrast) is a
 // particle; one peaked like a highlight must be calm over the whole dust size around it. A
 // speck of a few pixels shows no shape.
@@ -411,13 +414,13 @@ cv::Mat damageMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, con
     cv::erode(background, low, box, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
     const cv::Mat range = high - low;
 
-    cv::Mat strong(lum.size(), CV_8U), weak(lum.size(), CV_8U);
+    cv::Mat strong(lum.size(), CV_8U), weak(lum.size(), CV_8U), join(lum.size(), CV_8U);
     const float faintest = FaintShare * p.threshold0;
     for (int y = 0; y < lum.rows; ++y) {
         const uint8_t *r = response.ptr<uint8_t>(y), *e = energy.ptr<uint8_t>(y), *g = range.ptr<uint8_t>(y);
         const uint8_t *b = bright.ptr<uint8_t>(y), *d = dark.ptr<uint8_t>(y), *v = lum.ptr<uint8_t>(y);
         const uint8_t *c = chroma.empty() ? nullptr : chroma.ptr<uint8_t>(y);
-        uint8_t *s = strong.ptr<uint8_t>(y), *w = weak.ptr<uint8_t>(y);
+        uint8_t *s = strong.ptr<uint8_t>(y), *w = weak.ptr<uint8_t>(y), *j = join.ptr<uint8_t>(y);
         for (int x = 0; x < lum.cols; ++x) {
             const float limit =
                 std::max({p.threshold0, p.energyFactor * float(e[x]), p.backgroundFactor * float(g[x])});
@@ -425,6 +428,7 @@ cv::Mat damageMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, con
                                    (!c || c[x] <= m.chromaMax);
             s[x] = plausible && float(r[x]) > limit ? 255 : 0;
             w[x] = float(r[x]) > std::max(faintest, limit * m.growShare) ? 255 : 0;
+            j[x] = plausible && float(r[x]) > std::max(faintest, limit * LineJoinShare) ? 255 : 0;
         }
     }
     cv::Mat found;
@@ -452,7 +456,21 @@ cv::Mat damageMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, con
     cv::dilate(onLine, onLine, square3);
     cv::Mat lines;
     cv::resize(onLine, lines, lum.size(), 0, 0, cv::INTER_NEAREST);
+    const cv::Mat corridor = lines.clone();
     lines &= found;
+    // The faded stretches of a line within its cells, each polarity on its own.
+    {
+        const cv::Mat lighter = bright >= dark;
+        std::array<cv::Mat, 2> side = {lines & lighter, lines & ~lighter};
+        const std::array<cv::Mat, 2> reach = {join & lighter & corridor, join & ~lighter & corridor};
+        cv::Mat grown;
+        for (size_t i = 0; i < 2; ++i)
+            for (int step = 0; step < k; ++step) {
+                cv::dilate(side[i], grown, square3);
+                side[i] |= grown & reach[i];
+            }
+        lines = side[0] | side[1];
+    }
     // A line whose two sides differ belongs to the border of two regions: a rim or an outline.
     for (int y = 0; y < lum.rows; ++y) {
         uint8_t *o = lines.ptr<uint8_t>(y);
