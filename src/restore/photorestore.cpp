@@ -37,6 +37,10 @@ constexpr double LineGridFloor = 0.05;
 // found in the same direction, or the turning share in a neighbouring direction.
 constexpr float LineRunCover = 0.5f;
 constexpr float LineTurnCover = 0.6f;
+// Grey paint over a colour shows only a trace of that colour: a damage pixel is no more
+// colourful than this share of the most colourful pixel around it (or than the floor).
+constexpr float GreyShare = 0.5f;
+constexpr float GreyFloor = 16.0f;
 // Near a speck, structures of its polarity at this share of its contrast make it detail.
 constexpr float SpeckPeerShare = 0.4f;
 // Within a line's cells, plausible pixels of its polarity above this share of the limit,
@@ -414,18 +418,23 @@ cv::Mat damageMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, con
     cv::erode(background, low, box, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
     const cv::Mat range = high - low;
 
+    cv::Mat colourAround;
+    if (!chroma.empty())
+        cv::dilate(chroma, colourAround, box, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
     cv::Mat strong(lum.size(), CV_8U), weak(lum.size(), CV_8U), join(lum.size(), CV_8U);
     const float faintest = FaintShare * p.threshold0;
     for (int y = 0; y < lum.rows; ++y) {
         const uint8_t *r = response.ptr<uint8_t>(y), *e = energy.ptr<uint8_t>(y), *g = range.ptr<uint8_t>(y);
         const uint8_t *b = bright.ptr<uint8_t>(y), *d = dark.ptr<uint8_t>(y), *v = lum.ptr<uint8_t>(y);
         const uint8_t *c = chroma.empty() ? nullptr : chroma.ptr<uint8_t>(y);
+        const uint8_t *around = chroma.empty() ? nullptr : colourAround.ptr<uint8_t>(y);
         uint8_t *s = strong.ptr<uint8_t>(y), *w = weak.ptr<uint8_t>(y), *j = join.ptr<uint8_t>(y);
         for (int x = 0; x < lum.cols; ++x) {
             const float limit =
                 std::max({p.threshold0, p.energyFactor * float(e[x]), p.backgroundFactor * float(g[x])});
             const bool plausible = (b[x] >= d[x] ? v[x] >= m.brightFloor : v[x] <= m.darkCeiling) &&
-                                   (!c || c[x] <= m.chromaMax);
+                                   (!c || (c[x] <= m.chromaMax &&
+                                           float(c[x]) <= std::max(GreyFloor, GreyShare * float(around[x]))));
             s[x] = plausible && float(r[x]) > limit ? 255 : 0;
             w[x] = float(r[x]) > std::max(faintest, limit * m.growShare) ? 255 : 0;
             j[x] = plausible && float(r[x]) > std::max(faintest, limit * LineJoinShare) ? 255 : 0;

@@ -285,8 +285,8 @@ private slots:
     }
 
 private:
-    static constexpr double MinGainInside = 3.0;
-    static constexpr double MaxLossOutside = 1.1;
+    static constexpr double MinGainInside = 3.4;
+    static constexpr double MaxLossOutside = 0.95;
     static constexpr double MinCleanPsnr = 40.0;
 };
 
