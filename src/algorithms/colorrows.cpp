@@ -1,5 +1,6 @@
 #include "algorithms/colorrows.h"
 
+#include "algorithms/lut.h"
 #include "presets/lutpreset.h"
 
 #include <algorithm>
@@ -127,8 +128,10 @@ namespace {
 // Float results within this distance of a whole level may truncate to the other side of it
 // than the double lookup (the estimate's own error stays below 2e-4 of a level).
 constexpr float NearLevel = 1.0f / 2048.0f;
+// Added to every estimate: a result this little below a level truncates to it.
+constexpr float Slack = float(LutLevelSlack);
 
-// The lookup of one pixel in double, as applyLutToPixel does it; out gets the results times 255.
+// The lookup of one pixel in double, as applyLutToPixel does it; out gets the whole levels.
 void lutExact(const Lut &t, float r, float g, float b, float *out)
 {
     const Lut::Step &sr = t.axis[0][int(r)], &sg = t.axis[1][int(g)], &sb = t.axis[2][int(b)];
@@ -143,7 +146,7 @@ void lutExact(const Lut &t, float r, float g, float b, float *out)
         const double c0 = (1 - fg) * c00 + fg * c10;
         const double c1 = (1 - fg) * c01 + fg * c11;
         const double c = ((1 - fb) * c0 + fb * c1) * 255;
-        out[k] = !(c > 0) ? 0.0f : c > 255 ? 255.0f : float(int(c));
+        out[k] = !(c > 0) ? 0.0f : c > 255 ? 255.0f : float(int(c + LutLevelSlack));
     }
 }
 
@@ -154,7 +157,7 @@ inline bool nearLevel(float v)
 }
 
 // Pixels from..n: the lookup again, exactly, where the estimate lies near a level; then the
-// mix of the result with the pixel by opacity. out holds the results times 255. The mix is
+// mix of the result with the pixel by opacity. out holds the results times 255 plus Slack. The mix is
 // exact: whole numbers below 2^24 divided once by 100.
 inline void lutBlend(Planes &p, float (*out)[4], const Lut &t, int from, int n)
 {
@@ -221,7 +224,7 @@ LUT_AVX2 void lutAvx2(Planes &p, const Lut &t, int n)
         const __m256 x = _mm256_fmadd_ps(_mm256_broadcast_ss(&t.cell[1][g].weight), _mm256_sub_ps(hi, lo), lo);
         const __m128 x0 = _mm256_castps256_ps128(x), x1 = _mm256_extractf128_ps(x, 1);
         const __m128 v = _mm_fmadd_ps(_mm_broadcast_ss(&t.cell[0][r].weight), _mm_sub_ps(x1, x0), x0);
-        _mm_store_ps(out[i], _mm_mul_ps(v, _mm_set1_ps(255.0f)));
+        _mm_store_ps(out[i], _mm_add_ps(_mm_mul_ps(v, _mm_set1_ps(255.0f)), _mm_set1_ps(Slack)));
     }
     const __m256 half = _mm256_set1_ps(0.5f), margin = _mm256_set1_ps(NearLevel);
     const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
@@ -275,14 +278,14 @@ void lutPortable(Planes &p, const Lut &t, int n)
         const __m128 hi0 = mix(_mm_loadu_ps(e + red), _mm_loadu_ps(e + red + blue), vb);
         const __m128 hi1 = mix(_mm_loadu_ps(e + red + green), _mm_loadu_ps(e + red + green + blue), vb);
         const __m128 v = mix(mix(lo0, lo1, vg), mix(hi0, hi1, vg), _mm_set1_ps(fr));
-        _mm_store_ps(out[i], _mm_mul_ps(v, _mm_set1_ps(255.0f)));
+        _mm_store_ps(out[i], _mm_add_ps(_mm_mul_ps(v, _mm_set1_ps(255.0f)), _mm_set1_ps(Slack)));
 #else
         auto mix = [](float lo, float hi, float f) { return lo + f * (hi - lo); };
         for (int k = 0; k < 3; ++k) {
             const float *c = e + k;
             const float lo0 = mix(c[0], c[blue], fb), lo1 = mix(c[green], c[green + blue], fb);
             const float hi0 = mix(c[red], c[red + blue], fb), hi1 = mix(c[red + green], c[red + green + blue], fb);
-            out[i][k] = mix(mix(lo0, lo1, fg), mix(hi0, hi1, fg), fr) * 255.0f;
+            out[i][k] = mix(mix(lo0, lo1, fg), mix(hi0, hi1, fg), fr) * 255.0f + Slack;
         }
 #endif
     }

@@ -4,8 +4,12 @@
 
 #include <cstdint>
 
+// A result this little below a whole level is that level: the table's floats hold no finer
+// steps, and a table that reaches a level exactly must give it.
+constexpr double LutLevelSlack = 0.001;
+
 // Trilinear lookup in double precision (red axis first, then green, then blue), each result
-// times 255 clamped to 0..255 and truncated, then mixed with the input by opacity (clamped
+// times 255 clamped to 0..255 and truncated (after LutLevelSlack), then mixed with the input by opacity (clamped
 // to 0..100) and truncated; the mix is done in integers, so a whole result stays whole at
 // every strength. px holds red, green, blue and is overwritten. Does nothing without a table.
 inline void applyLutToPixel(const LutPreset &lut, uint8_t *px)
@@ -32,7 +36,7 @@ inline void applyLutToPixel(const LutPreset &lut, uint8_t *px)
         const double c0 = (1 - fg) * c00 + fg * c10;
         const double c1 = (1 - fg) * c01 + fg * c11;
         const double c = ((1 - fb) * c0 + fb * c1) * 255;
-        const int lutValue = !(c > 0) ? 0 : c > 255 ? 255 : int(c);
+        const int lutValue = !(c > 0) ? 0 : c > 255 ? 255 : int(c + LutLevelSlack);
         px[k] = uint8_t((px[k] * (100 - opacity) + lutValue * opacity) / 100);
     }
 }

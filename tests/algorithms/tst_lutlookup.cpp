@@ -33,7 +33,8 @@ void reference(const std::vector<float> &table, int n, int opacity, const uint8_
         const double alongGreen0 = (1 - f[1]) * alongRed[0][0] + f[1] * alongRed[1][0];
         const double alongGreen1 = (1 - f[1]) * alongRed[0][1] + f[1] * alongRed[1][1];
         const double value = ((1 - f[2]) * alongGreen0 + f[2] * alongGreen1) * 255;
-        const double clamped = value < 0 ? 0 : value > 255 ? 255 : std::trunc(value);
+        // A value less than a thousandth below a whole level is that level.
+        const double clamped = value < 0 ? 0 : value > 255 ? 255 : std::trunc(value + 0.001);
         // v (1 - o) + C o truncated, in whole numbers: exact at every strength
         out[k] = uint8_t((in[k] * (100 - o) + int(clamped) * o) / 100);
     }
@@ -69,6 +70,17 @@ std::vector<float> gridTable(int n, bool swapRedBlue)
 
 std::vector<float> identityTable(int n) { return gridTable(n, false); }
 std::vector<float> swapTable(int n) { return gridTable(n, true); }
+
+// The swap table with 0.8 green + 0.2 red, worked in float, as red.
+std::vector<float> mixTable(int n)
+{
+    std::vector<float> t = swapTable(n);
+    for (int b = 0; b < n; ++b)
+        for (int g = 0; g < n; ++g)
+            for (int r = 0; r < n; ++r)
+                t[LutPreset::entryIndex(n, r, g, b)] = 0.8f * float(g) / float(n - 1) + 0.2f * float(r) / float(n - 1);
+    return t;
+}
 }
 
 class TestLutLookup : public QObject
@@ -202,20 +214,24 @@ private slots:
         QCOMPARE(differ[1], 0LL);
     }
 
-    // A table that swaps red and blue moves whole values exactly, at every strength, in the
-    // lookup and in both row kernels: the result is the exact mix, truncated.
+    // A table that swaps red and blue (or makes red 0.8 green + 0.2 red) moves whole values
+    // exactly, at every strength, in the lookup and in both row kernels: the result is the
+    // exact mix, truncated.
     void channelSwapIsExact_data()
     {
         QTest::addColumn<int>("size");
-        QTest::newRow("N = 17") << 17;
-        QTest::newRow("N = 33") << 33;
-        QTest::newRow("N = 65") << 65;
+        QTest::addColumn<bool>("mix");
+        QTest::newRow("N = 17") << 17 << false;
+        QTest::newRow("N = 33") << 33 << false;
+        QTest::newRow("N = 65") << 65 << false;
+        QTest::newRow("N = 33, red of green and red") << 33 << true;
     }
     void channelSwapIsExact()
     {
         QFETCH(int, size);
+        QFETCH(bool, mix);
         LutPreset lut;
-        QVERIFY(lut.setTable(size, swapTable(size)));
+        QVERIFY(lut.setTable(size, mix ? mixTable(size) : swapTable(size)));
         QString firstBad;
         long long bad = 0;
         for (int opacity = 1; opacity <= 100; ++opacity) {
@@ -234,7 +250,8 @@ private slots:
                 ColorRows::lutPortable(planes[1], rows, ColorRows::Block);
                 for (int b = 0; b < ColorRows::Block; ++b) {
                     const int g = (r * 7 + b) % 256;
-                    const int expected[3] = {(r * (100 - opacity) + b * opacity) / 100, g,
+                    const int red = mix ? (8 * g + 2 * r) / 10 : b;
+                    const int expected[3] = {(r * (100 - opacity) + red * opacity) / 100, g,
                                              (b * (100 - opacity) + r * opacity) / 100};
                     uint8_t px[3] = {uint8_t(r), uint8_t(g), uint8_t(b)};
                     applyLutToPixel(lut, px);
@@ -256,17 +273,15 @@ private slots:
         LutPreset lut33, lut32;
         QVERIFY(lut33.setTable(33, identityTable(33)));
         QVERIFY(lut32.setTable(32, identityTable(32)));
-        int dropped = 0;
+        // Both give every level back, also where 31sts in float fall a hair below it.
         for (int v = 0; v < 256; ++v) {
             uint8_t a[3] = {uint8_t(v), uint8_t(v), uint8_t(v)};
             applyLutToPixel(lut33, a);
             QCOMPARE(int(a[0]), v);
             uint8_t b[3] = {uint8_t(v), uint8_t(v), uint8_t(v)};
             applyLutToPixel(lut32, b);
-            QVERIFY(b[1] == v || b[1] == v - 1);
-            dropped += b[1] != v;
+            QCOMPARE(int(b[1]), v);
         }
-        QVERIFY2(dropped > 128, qPrintable(QString::number(dropped)));
     }
 
     void opacity_data()

@@ -104,18 +104,7 @@ const std::vector<Row> &rows()
              p.vibrance.value = 60;
              p.autoImprove.skySaturation = 40;
          }, false, IntegerHsl},
-        {"look, tone and colour mix", [](Preset &p) {
-             p.lutPreset = bendingLut(60);
-             p.curvePreset.rgb = {{0, 0}, {0.25, 0.18}, {0.75, 0.86}, {1, 1}};
-             p.contrast.value = 25;
-             p.temp.value = 30;
-             p.tintPreset.value = -20;
-             p.colorBalancePreset.dark = rgb8{20, 10, 0};
-             p.colorBalancePreset.light = rgb8{235, 245, 250};
-             p.vignettingPreset.amount = -40;
-             p.tonePreset.opacity = 40;
-             p.tonePreset.blend = 13;
-         }},
+        {"look, tone and colour mix", TunedState::lookEdit},
     };
     return table;
 }

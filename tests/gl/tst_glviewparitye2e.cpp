@@ -109,6 +109,7 @@ const std::vector<Row> &rows()
         {"HDR 30", [](Preset &p) { p.autoImprove.hdrValue = 30; }, Hsl},
         {"HDR 80", [](Preset &p) { p.autoImprove.hdrValue = 80; }, Hsl},
         {"typical mix", TunedState::typicalEdit, Hsl},
+        {"look, tone and colour mix", TunedState::lookEdit},
         {"light and colour mix", [](Preset &p) {
              p.partExp[1].value = 50;
              p.partExp[2].value = -40;
