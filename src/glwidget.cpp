@@ -413,7 +413,7 @@ void GLWidget::render()
         sunRaysPass();
         regionPasses();
         if (params.sharpenAmount > PassThreshold && params.sharpenRadius > PassThreshold) {
-            QOpenGLFramebufferObject *blurred = sharpenBlurPass->run(currentFbo, params.sharpenRadius);
+            QOpenGLFramebufferObject *blurred = sharpenBlurPass->runAsSaved(currentFbo, params.sharpenRadius);
             if (blurred) {
                 sharpenPass->run(targetFbo, currentFbo, blurred, params.sharpenAmount, params.sharpenThreshold);
                 swapFbos();

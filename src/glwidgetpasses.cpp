@@ -364,7 +364,7 @@ void GLWidget::hdrPass()
     OpenGlFunc *f = glFuncs;
     // The blur effect's radius formula, with the tuning value as strength.
     const float radius = RenderParams::blurEffectRadius(TuningValues::current().hdrBlur, params.viewScale, workingSize);
-    QOpenGLFramebufferObject *blurred = blurPass->run(currentFbo, radius);
+    QOpenGLFramebufferObject *blurred = blurPass->runAsSaved(currentFbo, radius);
     if (!blurred)
         return;
     uploadHdrTable(hdrUpTexture, up);

@@ -108,6 +108,57 @@ const std::vector<Row> &rows()
          }, Hsl},
         {"HDR 30", [](Preset &p) { p.autoImprove.hdrValue = 30; }, Hsl},
         {"HDR 80", [](Preset &p) { p.autoImprove.hdrValue = 80; }, Hsl},
+        {"curves green", [](Preset &p) { p.curvePreset.g = {{0, 0.1}, {0.4, 0.5}, {1, 0.9}}; }},
+        {"sharpening", [](Preset &p) { p.unsharpMask.amount = 80; }},
+        {"sharpening wide", [](Preset &p) {
+             p.unsharpMask.amount = 50;
+             p.unsharpMask.radius = 3.0f;
+             p.unsharpMask.treshold = 0;
+         }},
+        {"vignetting shape", [](Preset &p) {
+             p.vignettingPreset.amount = -50;
+             p.vignettingPreset.midpoint = 20;
+             p.vignettingPreset.roundness = 60;
+             p.vignettingPreset.feather = 80;
+         }},
+        {"vignetting highlights", [](Preset &p) {
+             p.vignettingPreset.amount = -60;
+             p.vignettingPreset.highlights = 50;
+             p.vignettingPreset.roundness = -40;
+         }},
+        {"blur", [](Preset &p) { p.blur.value = 40; }},
+        {"blur half", [](Preset &p) {
+             p.blur.value = 70;
+             p.blur.blend = 50;
+         }},
+        {"toning colour screen", [](Preset &p) {
+             p.tonePreset.opacity = 60;
+             p.tonePreset.blend = 14;
+             p.tonePreset.color = rgb8{40, 90, 200};
+         }},
+        {"toning linear light", [](Preset &p) {
+             p.tonePreset.opacity = 50;
+             p.tonePreset.blend = 1000;
+         }},
+        {"other hue bands", [](Preset &p) {
+             for (int b : {1, 3, 6, 7}) {
+                 p.hsl[b].hue = 15;
+                 p.hsl[b].saturation = -35;
+                 p.hsl[b].lightness = 25;
+             }
+         }, Hsl},
+        {"other hue bands, other way", [](Preset &p) {
+             for (int b : {1, 3, 6, 7}) {
+                 p.hsl[b].hue = -20;
+                 p.hsl[b].saturation = 45;
+                 p.hsl[b].lightness = -25;
+             }
+         }, Hsl},
+        {"black and white, other bands", [](Preset &p) {
+             p.state = 1;
+             for (int b : {1, 2, 3, 5, 6, 7})
+                 p.bw[b] = b % 2 ? 60 : -60;
+         }, Hsl},
         {"typical mix", TunedState::typicalEdit, Hsl},
         {"look, tone and colour mix", TunedState::lookEdit},
         {"light and colour mix", [](Preset &p) {
