@@ -486,7 +486,7 @@ void GLWidget::applyBlurEffect()
 {
     displayFbo = nullptr;
     if (params.blurRadius > PassThreshold && params.blurBlend > PassThreshold) {
-        displayFbo = blurPass->run(currentFbo, params.blurRadius);
+        displayFbo = blurPass->runAsSaved(currentFbo, params.blurRadius);
         if (displayFbo && params.blurBlend < 1.0f)
             displayFbo = blendPass->run(displayFbo, currentFbo, params.blurBlend, currentFbo->size());
     }

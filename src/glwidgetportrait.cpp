@@ -229,7 +229,7 @@ void GLWidget::facePartSharpContrast(int sharpness, int contrast, int pivot, flo
     RenderParams::buildContrastTable(contrast, pivot, table);
     QOpenGLFramebufferObject *blurred = nullptr;
     if (sharpness != 0)
-        blurred = blurPass->run(currentFbo, radius);
+        blurred = blurPass->runAsSaved(currentFbo, radius);
     QOpenGLShaderProgram &p = gSharpContrast;
     p.bind();
     p.setUniformValue("sharpBluredTex", 2);

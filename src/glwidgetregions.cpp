@@ -222,7 +222,7 @@ void GLWidget::regionCorrection(RegionPreset &region, const QRect &bounds)
     const float radius = region.unsharpMask.radius * params.viewScale;
     QOpenGLFramebufferObject *source = currentFbo;
     if (amount > PassThreshold && radius > PassThreshold) {
-        QOpenGLFramebufferObject *blurred = sharpenBlurPass->run(currentFbo, radius);
+        QOpenGLFramebufferObject *blurred = sharpenBlurPass->runAsSaved(currentFbo, radius);
         if (!regionSharpFbo || regionSharpFbo->size() != scratchFbo->size()) {
             delete regionSharpFbo;
             regionSharpFbo = GlPass::newFramebuffer(scratchFbo->size());
@@ -308,7 +308,7 @@ void GLWidget::regionCorrection(RegionPreset &region, const QRect &bounds)
         return;
     }
 
-    QOpenGLFramebufferObject *copy = blurPass->run(scratchFbo, blurRadius);
+    QOpenGLFramebufferObject *copy = blurPass->runAsSaved(scratchFbo, blurRadius);
     displayFbo = copy ? blendPass->run(copy, scratchFbo, blurBlend, targetFbo->size()) : nullptr;
 
     if (boxed)
