@@ -2,16 +2,21 @@
 // photograph through the real main window with the shipped data: the GPU view at
 // 100 % shows what the full CPU render (the saved picture) holds, and both change.
 // test-labels: gl slow
-// test-sources: ../support/toolframeharness.cpp
+// test-sources: ../support/toolframeharness.cpp ../support/facefixtures.cpp
 #include "colorpassfixture.h"
+#include "../render/renderfixture.h"
 
 #include "cpurenderer.h"
 #include "document.h"
 #include "engine.h"
+#include "facefixtures.h"
+#include "algorithms/patchTool/patchTool.h"
+#include "tools/patch.h"
 #include "platform/apppaths.h"
 #include "toolframeharness.h"
 
 #include <QDir>
+#include <QPainter>
 #include <QStackedLayout>
 
 #include <functional>
@@ -248,6 +253,354 @@ private slots:
         qInfo().noquote() << "view parity" << r.name << ":" << d.text() << "| effect CPU" << cpuEffect << "view"
                           << gpuEffect;
         // A control that either view leaves out fails here.
+        QVERIFY2(cpuEffect >= 4 && gpuEffect >= 4, qPrintable(QStringLiteral("effect CPU %1, view %2")
+                                                                   .arg(cpuEffect).arg(gpuEffect)));
+        QVERIFY2(d.within(r.tolerance), qPrintable(d.text()));
+    }
+
+private:
+    // ---- the local and tool panels ----
+
+    enum RegionKind { Brush, Graduated, Radial };
+
+    // One control of a panel set on the state the panel edits.
+    struct ToolRow {
+        QString name;
+        std::function<void(Preset &)> edit;
+        Tolerance tolerance = Tolerance::Same;
+    };
+
+    // A region as the tools make it: the panel's settings, starting from the state's own
+    // tone records, over a stroke across the face and the background, a diagonal
+    // gradient or an ellipse round the head.
+    static RegionPreset region(const Preset &state, RegionKind kind, const std::function<void(RegionPreset &)> &edit)
+    {
+        RegionPreset r = state.regionSettings;
+        r.temp = state.temp;
+        r.exposure = state.exposure;
+        for (int i = 0; i < PartExpPreset::RangeCount; ++i)
+            r.partExp[i] = state.partExp[i];
+        r.brushPreset.size = 40;
+        edit(r);
+        if (kind == Brush) {
+            const RegionPreset stroke = RenderFixture::brushRegion(QPointF(60, 120), QPointF(300, 260), r.brushPreset.size);
+            r.path = stroke.path;
+            r.updateStrokes();
+            r.updateMask();
+        } else if (kind == Graduated) {
+            r.startPoint = QPointF(120, 80);
+            r.finishPoint = QPointF(380, 400);
+        } else {
+            r.ellipse = QRectF(140, 30, 230, 280);
+        }
+        return r;
+    }
+
+    static QVector<RegionPreset> &regionsOf(Preset &p, RegionKind kind)
+    {
+        return kind == Brush ? p.spotAdjustmentPreset : kind == Graduated ? p.graduatedPreset : p.radialPreset;
+    }
+
+    // The face of the photograph as detection finds it (its stored landmarks, found on the
+    // crop from (100, 0) of 300 x 300) with its masks for the photograph.
+    static GlamourPreset detectedFace(const QImage &photo)
+    {
+        GlamourPreset g;
+        g.face = FaceFixtures::storedFace();
+        for (QPointF &point : g.face.landmarks)
+            point = QPointF((100.0 + 300.0 * point.x()) / photo.width(), 300.0 * point.y() / photo.height());
+        g.face.updateParts();
+        g.face.createMasks(photo);
+        return g;
+    }
+
+    // The portrait panel's record of the photograph's face, with the edit applied.
+    static std::function<void(Preset &)> portrait(std::function<void(GlamourPreset &)> edit)
+    {
+        return [edit](Preset &p) {
+            static const GlamourPreset found = detectedFace(p.mainImg);
+            GlamourPreset g = found;
+            edit(g);
+            p.glamourPresets = {g};
+        };
+    }
+
+    // A stamp of the spot removal tool: a stroke whose copy reads the pixels 70 px to its left.
+    static std::function<void(Preset &)> spot(float size, int feather, int opacity)
+    {
+        return [=](Preset &p) {
+            RegionPreset r;
+            r.brushPreset = BrushPreset{size, feather, opacity};
+            r.path.moveTo(330, 330);
+            r.path.lineTo(370, 380);
+            r.pathCopy = r.path.translated(-200, 40);
+            r.updateStrokes();
+            r.updateMask();
+            p.spotRemovalPreset.append(r);
+        };
+    }
+
+    // A healing stroke whose healed pixels are those of the photograph 60 px below it.
+    static std::function<void(Preset &)> heal(float size, int feather, int opacity)
+    {
+        return [=](Preset &p) {
+            RegionPreset r;
+            r.brushPreset = BrushPreset{size, feather, opacity};
+            r.path.moveTo(200, 60);
+            r.path.lineTo(260, 110);
+            r.updateStrokes();
+            r.updateMask();
+            const QRect stroke = r.bound.boundingRect().toRect();
+            r.heal = p.mainImg.copy(stroke.translated(0, 60)).convertToFormat(QImage::Format_RGB888);
+            p.healingBrushPreset.append(r);
+        };
+    }
+
+    // A patch as the tool makes it: the outline over the shoulder takes the pixels of the
+    // same outline 90 px to its right, blended into its surroundings.
+    static void patch(Preset &p)
+    {
+        RegionPreset r;
+        r.path.addEllipse(QRectF(60, 330, 70, 60));
+        r.pathCopy = r.path.translated(90, 0);
+        r.updateStrokes();
+        const QRect b = r.bound.boundingRect().toRect();
+        const QRect d = b.adjusted(-4, -4, 4, 4).intersected(p.mainImg.rect());
+        QImage mask(d.size(), QImage::Format_Grayscale8);
+        mask.fill(Qt::black);
+        QPainter painter(&mask);
+        painter.fillPath(r.bound.translated(-d.left(), -d.top()), QBrush(Qt::white));
+        painter.end();
+        const QRect s = r.boundCopy.boundingRect().toRect();
+        r.heal = makePatchImage(Patch::patchSource(p), mask, d.left(), d.top(), d.left() + s.left() - b.left(),
+                                d.top() + s.top() - b.top(), &r.healPos);
+        p.patchPreset.append(r);
+    }
+
+    static const std::vector<ToolRow> &panelRows()
+    {
+        static std::vector<ToolRow> table;
+        if (!table.empty())
+            return table;
+        using Edit = std::function<void(RegionPreset &)>;
+        constexpr Tolerance Same = Tolerance::Same, Hsl = Tolerance::Hsl, Stamp = Tolerance::Stamp;
+        auto addRegion = [](RegionKind kind, const QString &name, Edit edit, Tolerance t = Tolerance::Same) {
+            const char *const kinds[] = {"brush", "graduated", "radial"};
+            table.push_back({QStringLiteral("%1: %2").arg(QLatin1String(kinds[kind]), name), [kind, edit](Preset &p) {
+                                 regionsOf(p, kind).append(region(p, kind, edit));
+                             }, t});
+        };
+        auto sharpen = [](float amount, float radius, int threshold) {
+            return [=](RegionPreset &r) {
+                r.unsharpMask.amount = amount;
+                r.unsharpMask.radius = radius;
+                r.unsharpMask.treshold = threshold;
+            };
+        };
+        auto tone = [](rgb8 colour, int amount, int blend) {
+            return [=](RegionPreset &r) {
+                r.tonePreset.color = colour;
+                r.tonePreset.opacity = amount;
+                r.tonePreset.blend = blend;
+            };
+        };
+        for (RegionKind kind : {Brush, Graduated, Radial}) {
+            const std::vector<std::tuple<const char *, Edit, Tolerance>> controls = {
+                {"hue +", [](RegionPreset &r) { r.hue.value = 60; }, Hsl},
+                {"hue -", [](RegionPreset &r) { r.hue.value = -120; }, Hsl},
+                {"saturation +", [](RegionPreset &r) { r.saturation.value = 60; }, Hsl},
+                {"saturation -", [](RegionPreset &r) { r.saturation.value = -70; }, Hsl},
+                {"temperature +", [](RegionPreset &r) { r.temp.value = 60; }, Same},
+                {"temperature -", [](RegionPreset &r) { r.temp.value = -60; }, Same},
+                {"tint +", [](RegionPreset &r) { r.tintPreset.value = 60; }, Same},
+                {"tint -", [](RegionPreset &r) { r.tintPreset.value = -60; }, Same},
+                {"exposure +", [](RegionPreset &r) { r.exposure.value = 50; }, Hsl},
+                {"exposure -", [](RegionPreset &r) { r.exposure.value = -50; }, Hsl},
+                {"highlights +", [](RegionPreset &r) { r.partExp[0].value = 70; }, Same},
+                {"highlights -", [](RegionPreset &r) { r.partExp[0].value = -70; }, Same},
+                {"shadows +", [](RegionPreset &r) { r.partExp[1].value = 70; }, Same},
+                {"shadows -", [](RegionPreset &r) { r.partExp[1].value = -70; }, Same},
+                {"whites +", [](RegionPreset &r) { r.partExp[2].value = 70; }, Same},
+                {"whites -", [](RegionPreset &r) { r.partExp[2].value = -70; }, Same},
+                {"blacks +", [](RegionPreset &r) { r.partExp[3].value = 70; }, Same},
+                {"blur 20", [](RegionPreset &r) { r.blur.value = 20; r.blur.blend = 100; }, Same},
+                // The CPU lays a blur of partial opacity over the region with the painter.
+                {"blur 300 at 60 %", [](RegionPreset &r) { r.blur.value = 300; r.blur.blend = 60; }, Hsl},
+                {"sharpening 80", sharpen(80, 1.3f, 3), Same},
+                {"sharpening 400", sharpen(400, 1.3f, 3), Same},
+                {"sharpening radius 5", sharpen(150, 5.0f, 3), Same},
+                {"sharpening threshold 30", sharpen(300, 1.3f, 30), Same},
+                {"toning overlay", tone(rgb8{200, 120, 60}, 60, 15), Same},
+                {"toning multiply", tone(rgb8{60, 120, 220}, 30, 13), Same},
+            };
+            for (const auto &c : controls)
+                addRegion(kind, QLatin1String(std::get<0>(c)), std::get<1>(c), std::get<2>(c));
+            if (kind != Graduated)
+                addRegion(kind, QStringLiteral("blacks -"), [](RegionPreset &r) { r.partExp[3].value = -70; });
+            if (kind != Brush) {
+                addRegion(kind, QStringLiteral("contrast +"), [](RegionPreset &r) { r.contrast.value = 60; });
+                addRegion(kind, QStringLiteral("contrast -"), [](RegionPreset &r) { r.contrast.value = -60; });
+            }
+        }
+        addRegion(Brush, QStringLiteral("toning screen"), tone(rgb8{240, 200, 90}, 50, 14));
+        addRegion(Brush, QStringLiteral("brush size 15"), [](RegionPreset &r) {
+            r.brushPreset.size = 15;
+            r.exposure.value = -50;
+        }, Hsl);
+        addRegion(Brush, QStringLiteral("brush hard edge"), [](RegionPreset &r) {
+            r.brushPreset.feather = 0;
+            r.exposure.value = -50;
+        }, Hsl);
+        addRegion(Brush, QStringLiteral("brush opacity 40"), [](RegionPreset &r) {
+            r.brushPreset.opacity = 40;
+            r.exposure.value = -50;
+        }, Hsl);
+        addRegion(Radial, QStringLiteral("feather 0"), [](RegionPreset &r) {
+            r.feather = 0;
+            r.partExp[1].value = 60;
+        });
+        addRegion(Radial, QStringLiteral("feather 100"), [](RegionPreset &r) {
+            r.feather = 100;
+            r.partExp[1].value = 60;
+        });
+        addRegion(Radial, QStringLiteral("inside"), [](RegionPreset &r) {
+            r.invert = false;
+            r.temp.value = 50;
+        });
+        for (RegionKind kind : {Brush, Graduated, Radial})
+            addRegion(kind, QStringLiteral("mix"), [](RegionPreset &r) {
+                r.temp.value = -30;
+                r.tintPreset.value = 20;
+                r.exposure.value = 20;
+                r.contrast.value = 30;
+                r.partExp[0].value = -50;
+                r.partExp[1].value = 40;
+                r.saturation.value = 30;
+                r.unsharpMask.amount = 120;
+                r.tonePreset.opacity = 20;
+                r.tonePreset.blend = 15;
+            }, Hsl);
+
+        using G = GlamourPreset;
+        auto face = [](const char *name, int G::*field, int value, Tolerance t = Tolerance::Same) {
+            table.push_back({QStringLiteral("portrait: %1").arg(QLatin1String(name)),
+                             portrait([field, value](G &g) { g.*field = value; }), t});
+        };
+        face("smooth 40", &G::skinSmooth, 40);
+        face("smooth 100", &G::skinSmooth, 100);
+        face("redness 50", &G::skinRedness, 50, Hsl);
+        face("redness 100", &G::skinRedness, 100, Hsl);
+        face("glare +60", &G::skinGlare, 60, Hsl);
+        face("glare -100", &G::skinGlare, -100, Hsl);
+        face("skin tone 50", &G::skinTone, 50);
+        face("skin tone 100", &G::skinTone, 100);
+        // The CPU lays a sharpened part over the photo through its feathered mask with the painter.
+        face("eye sharpness 50", &G::eyesSharpness, 50, Hsl);
+        face("eye sharpness 100", &G::eyesSharpness, 100, Hsl);
+        face("eye contrast 50", &G::eyesContrast, 50);
+        face("eye contrast 100", &G::eyesContrast, 100);
+        face("under-eye shadows 50", &G::eyesShadow, 50, Hsl);
+        face("under-eye shadows 100", &G::eyesShadow, 100, Hsl);
+        face("brow sharpness 50", &G::browsSharpness, 50, Hsl);
+        face("brow sharpness 100", &G::browsSharpness, 100, Hsl);
+        face("brow contrast 70", &G::browsContrast, 70);
+        face("brow contrast 100", &G::browsContrast, 100);
+        face("lip sharpness +", &G::lipsSharpness, 100, Hsl);
+        face("lip sharpness -", &G::lipsSharpness, -100, Hsl);
+        face("lip contrast 75", &G::lipsContrast, 75);
+        face("lip contrast 100", &G::lipsContrast, 100);
+        face("lip hue +", &G::lipsHue, 25);
+        face("lip hue -", &G::lipsHue, -25);
+        face("lip saturation +", &G::lipsSaturation, 80, Hsl);
+        face("lip saturation -", &G::lipsSaturation, -80, Hsl);
+        face("lip lightness +", &G::lipsLightness, 60, Hsl);
+        face("lip lightness -", &G::lipsLightness, -60, Hsl);
+        face("lip glare 50", &G::lipsGlare, 50);
+        face("lip glare 100", &G::lipsGlare, 100);
+        face("teeth 40", &G::teethWhiteness, 40, Hsl);
+        face("teeth 100", &G::teethWhiteness, 100, Hsl);
+        table.push_back({QStringLiteral("portrait: picked skin tone"), portrait([](G &g) {
+                             g.skinTone = 70;
+                             g.skinToneAuto = false;
+                             g.skinToneColor = rgb8{230, 170, 140};
+                         }), Same});
+        table.push_back({QStringLiteral("portrait: mix"), portrait([](G &g) {
+                             g.skinSmooth = 50;
+                             g.skinRedness = 40;
+                             g.skinGlare = 30;
+                             g.skinTone = 40;
+                             g.eyesSharpness = 40;
+                             g.eyesContrast = 40;
+                             g.eyesShadow = 50;
+                             g.browsContrast = 30;
+                             g.lipsSaturation = 30;
+                             g.lipsGlare = 30;
+                             g.teethWhiteness = 30;
+                         }), Hsl});
+
+        table.push_back({QStringLiteral("spot removal: size 10"), spot(10, 100, 100), Stamp});
+        table.push_back({QStringLiteral("spot removal: size 25"), spot(25, 100, 100), Stamp});
+        table.push_back({QStringLiteral("spot removal: hard edge"), spot(20, 0, 100), Stamp});
+        table.push_back({QStringLiteral("spot removal: opacity 50"), spot(20, 60, 50), Stamp});
+        table.push_back({QStringLiteral("healing brush: size 12"), heal(12, 100, 100), Stamp});
+        table.push_back({QStringLiteral("healing brush: hard edge, 60 %"), heal(20, 0, 60), Stamp});
+        table.push_back({QStringLiteral("patch"), patch, Stamp});
+        table.push_back({QStringLiteral("retouch mix"), [=](Preset &p) {
+                             spot(18, 80, 100)(p);
+                             heal(14, 100, 100)(p);
+                             patch(p);
+                         }, Stamp});
+
+        auto detail = [](int blur, int blend, float amount, float radius, int threshold) {
+            return [=](Preset &p) {
+                p.blur.value = blur;
+                p.blur.blend = blend;
+                p.unsharpMask.amount = amount;
+                p.unsharpMask.radius = radius;
+                p.unsharpMask.treshold = threshold;
+            };
+        };
+        table.push_back({QStringLiteral("blur: 20"), detail(20, 100, 0, 1.3f, 3), Same});
+        table.push_back({QStringLiteral("blur: 300 at 50 %"), detail(300, 50, 0, 1.3f, 3), Same});
+        table.push_back({QStringLiteral("sharpening: 100"), detail(0, 100, 100, 1.3f, 3), Same});
+        table.push_back({QStringLiteral("sharpening: 500"), detail(0, 100, 500, 1.3f, 3), Same});
+        table.push_back({QStringLiteral("sharpening: radius 0.5"), detail(0, 100, 300, 0.5f, 3), Same});
+        table.push_back({QStringLiteral("sharpening: radius 6"), detail(0, 100, 150, 6.0f, 3), Same});
+        table.push_back({QStringLiteral("sharpening: threshold 0"), detail(0, 100, 200, 1.3f, 0), Same});
+        table.push_back({QStringLiteral("sharpening: threshold 40"), detail(0, 100, 400, 1.3f, 40), Same});
+        table.push_back({QStringLiteral("blur and sharpening mix"), detail(40, 70, 200, 2.0f, 5), Same});
+        return table;
+    }
+
+private slots:
+    void panelParity_data()
+    {
+        QTest::addColumn<int>("row");
+        for (size_t i = 0; i < panelRows().size(); ++i)
+            QTest::newRow(qPrintable(panelRows()[i].name)) << int(i);
+    }
+
+    void panelParity()
+    {
+        QFETCH(int, row);
+        const ToolRow &r = panelRows()[size_t(row)];
+        Preset state = base;
+        r.edit(state);
+        state.updateTables();
+        QImage gpu, cpu;
+        renderBoth(state, gpu, cpu);
+        QCOMPARE(cpu.size(), gpu.size());
+        // The figures over the box of the pixels either view changed.
+        QRect box;
+        for (int y = 0; y < cpu.height(); ++y)
+            for (int x = 0; x < cpu.width(); ++x)
+                if (cpu.pixel(x, y) != cpuBase.pixel(x, y) || gpu.pixel(x, y) != gpuBase.pixel(x, y))
+                    box |= QRect(x, y, 1, 1);
+        QVERIFY2(!box.isEmpty(), "neither view changed");
+        const Difference d = compareIn(gpu, cpu, {box});
+        const int cpuEffect = compareIn(cpu, cpuBase, {box}).worst(), gpuEffect = compareIn(gpu, gpuBase, {box}).worst();
+        qInfo().noquote() << "panel parity" << r.name << ":" << d.text() << "| effect CPU" << cpuEffect << "view"
+                          << gpuEffect;
         QVERIFY2(cpuEffect >= 4 && gpuEffect >= 4, qPrintable(QStringLiteral("effect CPU %1, view %2")
                                                                    .arg(cpuEffect).arg(gpuEffect)));
         QVERIFY2(d.within(r.tolerance), qPrintable(d.text()));
