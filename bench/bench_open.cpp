@@ -1,5 +1,6 @@
 // Open-to-first-paint of the main window: the opening pipeline of a photo up to the
-// CPU view's first paint of it, for a 24 MP JPEG and the camera RAW fixture.
+// CPU view's first paint of it, for a 24 MP JPEG and the camera RAW fixture; and the
+// GUI thread's work after the decode for 24 MP and 16000 x 16000 photos.
 // The references decode the same files in process as `djpeg` (libjpeg-turbo to RGB)
 // and `dcraw_emu -w` (LibRaw with the camera white balance, 8-bit memory image) do.
 #include "cpurenderer.h"
@@ -35,6 +36,17 @@ QString photoJpeg()
     static const QString path = [] {
         const QString p = tempDir().filePath(QStringLiteral("photo24mp.jpg"));
         ImageReader().save(Bench::syntheticPhoto(), p, 90, ImageMetadata());
+        return p;
+    }();
+    return path;
+}
+
+// A 16000 x 16000 photograph, the largest square within the open limits.
+QString photoJpegLargest()
+{
+    static const QString path = [] {
+        const QString p = tempDir().filePath(QStringLiteral("photo16000.jpg"));
+        ImageReader().save(Bench::syntheticPhoto(16000, 16000), p, 90, ImageMetadata());
         return p;
     }();
     return path;
@@ -138,6 +150,38 @@ void openToFirstPaint(benchmark::State &state, const QString &path, bool (*refer
     if (!faults.empty())
         state.counters["faults/open"] = faults[faults.size() / 2];
 }
+
+// The GUI thread's work after the decode of an opened photo: Engine::precompute (which ends
+// in Engine::updateHistogram) timed per run; histogramMs: Engine::updateHistogram alone.
+void guiWorkAfterDecode(benchmark::State &state, const QString &path)
+{
+    MainWindow &w = window();
+    w.openImageAction(path);
+    Engine *engine = Engine::instance();
+    if (!engine->currentDocument()) {
+        state.SkipWithError("the photo did not open");
+        return;
+    }
+    engine->waitRenderer();
+    QCoreApplication::processEvents();
+    std::vector<double> histogram;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        engine->precompute(true);
+        state.SetIterationTime(double(timer.nsecsElapsed()) * 1e-9);
+        timer.restart();
+        engine->updateHistogram();
+        histogram.push_back(double(timer.nsecsElapsed()) * 1e-6);
+        engine->waitRenderer();
+        QCoreApplication::processEvents();
+    }
+    std::sort(histogram.begin(), histogram.end());
+    if (!histogram.empty())
+        state.counters["histogramMs"] = histogram[histogram.size() / 2];
+    engine->closeDocument();
+    QCoreApplication::processEvents();
+}
 } // namespace
 
 static void BM_Reference_Djpeg(benchmark::State &state)
@@ -171,6 +215,12 @@ static void BM_OpenToFirstPaint_Cr2(benchmark::State &state)
     openToFirstPaint(state, rawFixture(), Bench::decodeLikeDcrawEmu);
 }
 BENCHMARK(BM_OpenToFirstPaint_Cr2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
+
+static void BM_GuiWorkAfterDecode_Jpeg24MP(benchmark::State &state) { guiWorkAfterDecode(state, photoJpeg()); }
+BENCHMARK(BM_GuiWorkAfterDecode_Jpeg24MP)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
+
+static void BM_GuiWorkAfterDecode_Jpeg16000(benchmark::State &state) { guiWorkAfterDecode(state, photoJpegLargest()); }
+BENCHMARK(BM_GuiWorkAfterDecode_Jpeg16000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 int main(int argc, char **argv)
 {

@@ -408,6 +408,14 @@ int Engine::openProgress() const { return m_decoder->percent(); }
 
 void Engine::cancelOpen() { m_decoder->cancel(); }
 
+namespace {
+// The contrast mean the open's worker measured, for the image with that cache key.
+struct OpenedMean {
+    qint64 key = 0;
+    int mean = 0;
+} g_openedMean;
+} // namespace
+
 Engine::OpenError Engine::finishOpen()
 {
     const DecodedPhoto decoded = m_decoder->takeResult();
@@ -450,6 +458,9 @@ Engine::OpenError Engine::finishOpen()
     doc->basePreset.mainFileImg = doc->preset.mainFileImg;
     doc->basePreset.originImg = doc->preset.originImg;
     doc->basePreset.mainImg = doc->preset.mainImg;
+    g_openedMean = {origin.cacheKey(), decoded.contrastMean};
+    if (HistogramWidget *panel = histogram())
+        panel->offerReduced(origin, decoded.histogramSource);
 
     if (Document *previous = currentDocument()) {
         const bool kept = saveEdits(previous);
@@ -1034,7 +1045,10 @@ void Engine::precompute(bool read)
         p.originImg = p.originImg.convertToFormat(QImage::Format_RGB888);
         p.mainImg = p.originImg;
         p.mainFileImg = p.originImg;
-        p.contrast.computeMean(p.originImg);
+        if (g_openedMean.key != 0 && p.originImg.cacheKey() == g_openedMean.key)
+            p.contrast.mean = g_openedMean.mean;
+        else
+            p.contrast.computeMean(p.originImg);
         // The frame is cut again from the rebuilt images (the crop tool edits the whole photo).
         if (m_mode != 1 && p.cropPreset.isValid())
             m_crop->crop(true);

@@ -1,6 +1,7 @@
 #include "photodecoder.h"
 
 #include "engine.h"
+#include "gui/histogramwidget.h"
 #include "jpegdecode.h"
 #include "logging.h"
 #include "openlimits.h"
@@ -125,6 +126,10 @@ DecodedPhoto PhotoDecoder::decodeFile(const QString &path, DecodeControl &contro
     if (!raw && !orientation.isEmpty())
         origin = Engine::orientImage(origin, orientation.toShort());
     out.image = origin.convertToFormat(QImage::Format_RGB888);
+    ContrastPreset contrast;
+    contrast.computeMean(out.image);
+    out.contrastMean = contrast.mean;
+    out.histogramSource = HistogramWidget::reducedSource(out.image);
     qDebug().noquote() << LogTag::Timing << "Open image elapsed time:" << timer.elapsed() << "ms" << LogTag::Plain;
     return out;
 }

@@ -18,6 +18,9 @@ struct DecodedPhoto
     QString why;              // why the file could not be opened
     ImageMetadata metadata;   // what FreeImage read from the file (empty when it could not)
     bool metadataRead = false;
+    // Measured here so that the GUI thread need not go over the whole photo again.
+    int contrastMean = 127;   // ContrastPreset::computeMean of image
+    QImage histogramSource;   // HistogramWidget::reducedSource of image
 };
 
 class PhotoDecoder : public QThread

@@ -293,12 +293,40 @@ QLabel *HistogramWidget::exifLabel(int index) const
     }
 }
 
+namespace {
+float sourceScale(const QImage &image)
+{
+    const int longSide = image.width() > image.height() ? image.width() : image.height();
+    return longSide > 0 ? std::min(1.0f, float(LongSideLimit) / float(longSide)) : 1.0f;
+}
+
+QSize scaledSize(const QImage &image, float scale)
+{
+    return QSize(int(image.width() * scale), int(image.height() * scale));
+}
+} // namespace
+
+QImage HistogramWidget::reducedSource(const QImage &image)
+{
+    const QSize size = scaledSize(image, sourceScale(image));
+    if (image.isNull() || size.isEmpty())
+        return QImage();
+    if (size == image.size())
+        return image.convertToFormat(QImage::Format_RGB888);
+    return reduceImage(image, size, QImage::Format_RGB888);
+}
+
+void HistogramWidget::offerReduced(const QImage &image, const QImage &reduced)
+{
+    offered = reduced;
+    offeredKey = reduced.isNull() ? 0 : image.cacheKey();
+}
+
 void HistogramWidget::setImage(const QImage &image, const QImage &second)
 {
     thread.wait();
-    const int longSide = image.width() > image.height() ? image.width() : image.height();
-    s = longSide > 0 ? std::min(1.0f, float(LongSideLimit) / float(longSide)) : 1.0f;
-    const QSize size(int(image.width() * s), int(image.height() * s));
+    s = sourceScale(image);
+    const QSize size = scaledSize(image, s);
     transform = QTransform::fromScale(s, s);
 
     // The retouch regions are painted onto a copy only when there are any.
@@ -311,12 +339,10 @@ void HistogramWidget::setImage(const QImage &image, const QImage &second)
             Engine::paintRetouchRegions(&painted, &p);
         }
     }
-    if (painted.isNull() || size.isEmpty())
-        source = QImage();
-    else if (size == painted.size())
-        source = painted.convertToFormat(QImage::Format_RGB888);
+    if (offeredKey != 0 && painted.cacheKey() == offeredKey)
+        source = offered;
     else
-        source = reduceImage(painted, size, QImage::Format_RGB888);
+        source = reducedSource(painted);
     if (!second.isNull() && !size.isEmpty())
         images[5] = second.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }

@@ -73,6 +73,11 @@ public:
     // Takes a new photo (and the document's second image) for the next
     // computations; waits for a running one. Starts nothing.
     void setImage(const QImage &source, const QImage &second);
+    // The picture setImage counts for an image without retouch regions: reduced to the
+    // histogram's long side, RGB888. Safe on any thread.
+    static QImage reducedSource(const QImage &image);
+    // A reducedSource made elsewhere (the open's worker): setImage takes it for that image.
+    void offerReduced(const QImage &image, const QImage &reduced);
     // Asks for the histogram of preset; an unchanged preset is computed again only with force.
     void compute(Preset &preset, bool force);
     // Empties the drawing until the next computation.
@@ -110,6 +115,8 @@ private:
     void buildForm();
 
     QImage source;
+    QImage offered;
+    qint64 offeredKey = 0;
     QImage rendered;
     Preset storedPreset;
     Preset *privatePreset = nullptr;

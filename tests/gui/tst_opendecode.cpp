@@ -277,6 +277,46 @@ private slots:
                  qPrintable(QStringLiteral("the window waited %1 ms, %2 times 100 ms or more").arg(decodingGap).arg(longGaps)));
     }
 
+    // Once a 24 MP photo has decoded, the window's own work on it before the first render
+    // (the working images, the contrast mean, the histogram's picture; the stage the window
+    // logs as "Precompute & init presets") stays within one event-loop wait: what goes over
+    // the whole photo was done by the worker, with the same results.
+    void workAfterDecodeStaysShort()
+    {
+        const QString path = dir.filePath(QStringLiteral("large.jpg"));
+        QImage image(6000, 4000, QImage::Format_RGB888);
+        for (int y = 0; y < image.height(); ++y) {
+            uchar *row = image.scanLine(y);
+            for (int x = 0; x < image.width(); ++x) {
+                row[3 * x] = uchar(x / 24 + y / 40);
+                row[3 * x + 1] = uchar(y / 16);
+                row[3 * x + 2] = uchar(255 - x / 24);
+            }
+        }
+        QVERIFY(image.save(path, "JPG", 90));
+        MainWindow window;
+        window.resize(900, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        TestSupport::LogCapture log;
+        window.openImageAction(path);
+        Document *doc = Engine::instance()->currentDocument();
+        QVERIFY(doc);
+        QCOMPARE(doc->preset.originImg.size(), QSize(6000, 4000));
+        ContrastPreset contrast;
+        contrast.computeMean(doc->preset.originImg);
+        QCOMPARE(doc->preset.contrast.mean, contrast.mean);
+        const QRegularExpression stage(QStringLiteral("Precompute & init presets (\\d+) ms"));
+        qint64 ms = -1;
+        for (const QString &message : log.messages())
+            if (const QRegularExpressionMatch m = stage.match(message); m.hasMatch())
+                ms = m.captured(1).toLongLong();
+        qInfo() << "24 MP photo: the window's work after the decode" << ms << "ms";
+        QVERIFY(ms >= 0);
+        QVERIFY2(ms < MaxGapMs, qPrintable(QStringLiteral("the window waited %1 ms").arg(ms)));
+    }
+
     // The synchronous open still decodes on the worker and gives the same photo.
     void synchronousOpenWaitsForTheWorker()
     {
