@@ -1,6 +1,7 @@
 #include "fxthread.h"
 
 #include "algorithms/colorrows.h"
+#include "algorithms/grainnoise.h"
 #include "logging.h"
 #include "presets/curvepreset.h"
 #include "presets/detailpresets.h"
@@ -26,15 +27,13 @@ bool matches(const QImage *image, const QImage &like)
     return image && !image->isNull() && image->size() == like.size() && image->format() == QImage::Format_RGB888;
 }
 
-inline float fract(float v) { return v - std::floor(v); }
-
 inline float ramp(float a, float b, float v)
 {
     return v < a ? 0.0f : v > b ? 1.0f : (v - a) / (b - a);
 }
 
 // The corner gradients of the noise cell each octave read last: neighbouring pixels
-// mostly fall in the same cell, and the gradients cost four sines a cell.
+// mostly fall in the same cell.
 struct GrainCells {
     float fx[2] = {NAN, NAN};
     float fy[2] = {NAN, NAN};
@@ -44,28 +43,28 @@ struct GrainCells {
 // Film grain added to every channel of the pixel at x, y (-1..1) whose channels sum to sum.
 float grainAt(const GrainPreset &gp, float va, float x, float y, float sum, GrainCells &cells)
 {
-    constexpr float One = 0.00390625f, OneHalf = 0.001953125f;
     const float p0x = (2.0f * x * gp.grainSize - 1.0f) * va;
     const float p0y = 2.0f * y * va * gp.grainSize - 1.0f;
     const float cs = 0.1452804f, sn = 0.9893905f;
     const float u = (p0x * cs - p0y * sn) / va * 0.5f + 0.5f;
     const float w = (p0y * cs + p0x * sn) * 0.5f + 0.5f;
-    const float seed = gp.grainSeed * 0.1f + 1.0f;
-    auto gradient = [&](float qx, float qy, float &gx, float &gy) {
-        const float z = std::sin(12.9898f * qx + 78.233f * qy) * 43758.5453f * seed;
-        gx = (fract(z) * 2.0f - 1.0f) * 4.0f - 1.0f;
-        gy = (fract(1.2154f * z) * 2.0f - 1.0f) * 4.0f - 1.0f;
+    const int shift = GrainNoise::shift(gp.grainSeed);
+    const uint8_t *table = GrainNoise::table().data();
+    auto gradient = [&](float cx, float cy, float &gx, float &gy) {
+        const int mask = GrainNoise::Side - 1;
+        const uint8_t *t = table + 2 * (((int(cy) + shift) & mask) * GrainNoise::Side + ((int(cx) + shift) & mask));
+        gx = (float(t[0]) / 255.0f * 2.0f - 1.0f) * 4.0f - 1.0f;
+        gy = (float(t[1]) / 255.0f * 2.0f - 1.0f) * 4.0f - 1.0f;
     };
     auto pnoise = [&](int octave, float px, float py) {
         const float fx = std::floor(px), fy = std::floor(py);
         const float dx = px - fx, dy = py - fy;
         float(&g)[4][2] = cells.g[octave];
         if (!(fx == cells.fx[octave] && fy == cells.fy[octave])) {
-            const float ix = One * fx + OneHalf, iy = One * fy + OneHalf;
-            gradient(ix, iy, g[0][0], g[0][1]);
-            gradient(ix + One, iy, g[1][0], g[1][1]);
-            gradient(ix, iy + One, g[2][0], g[2][1]);
-            gradient(ix + One, iy + One, g[3][0], g[3][1]);
+            gradient(fx, fy, g[0][0], g[0][1]);
+            gradient(fx + 1.0f, fy, g[1][0], g[1][1]);
+            gradient(fx, fy + 1.0f, g[2][0], g[2][1]);
+            gradient(fx + 1.0f, fy + 1.0f, g[3][0], g[3][1]);
             cells.fx[octave] = fx;
             cells.fy[octave] = fy;
         }

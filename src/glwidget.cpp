@@ -1,5 +1,6 @@
 #include "glwidget.h"
 
+#include "algorithms/grainnoise.h"
 #include "glviewhost.h"
 #include "gpu/gpublacklist.h"
 #include "gpu/shadersource.h"
@@ -14,7 +15,6 @@
 #include <QVector2D>
 
 #include <cmath>
-#include <random>
 
 namespace {
 constexpr int RepaintIntervalMs = 250;
@@ -163,13 +163,10 @@ void GLWidget::initializeGL()
     blendPass->setProgram(&blend);
     sharpenPass->setProgram(&unsharpmask);
 
-    // Two random bytes per texel from a generator of our own.
-    std::minstd_rand random(0x5eed);
-    QByteArray noise(256 * 256 * 2, Qt::Uninitialized);
-    for (char &byte : noise)
-        byte = char(random() & 0xff);
-    noiseTexture.createTexture(GL_RG8, 256, 256, GL_RG, GL_UNSIGNED_BYTE, GL_LINEAR, GL_LINEAR, GL_REPEAT,
-                               noise.data(), true);
+    // The grain's gradients, as the CPU renderer reads them.
+    std::vector<uint8_t> noise = GrainNoise::table();
+    noiseTexture.createTexture(GL_RG8, GrainNoise::Side, GrainNoise::Side, GL_RG, GL_UNSIGNED_BYTE, GL_LINEAR,
+                               GL_LINEAR, GL_REPEAT, noise.data(), true);
 }
 
 void GLWidget::setBeforeLabelVisible(bool visible)

@@ -1,6 +1,7 @@
 // Colour passes of the GL view: sun rays, sky, colour correction and HDR.
 #include "glwidget.h"
 
+#include "algorithms/grainnoise.h"
 #include "glviewhost.h"
 #include "gpu/shadersource.h"
 
@@ -283,6 +284,7 @@ void GLWidget::colorCorrectionPass()
     p.setUniformValue("exposureTex", 5);
     p.setUniformValue("lutTexure", 6);
     p.setUniformValue("toneLevels", 7);
+    p.setUniformValue("noiseTex", 3);
     const std::pair<const char *, const float *> bandArrays[] = {
         {"partHue", params.partHue}, {"partSaturation", params.partSaturation}, {"lightness", params.lightness},
         {"hueMin", params.hueMin}, {"hueMax", params.hueMax}, {"hueSmooth", params.hueSmooth}, {"bw", params.bw},
@@ -303,7 +305,8 @@ void GLWidget::colorCorrectionPass()
         {"vRoundness", params.vRoundness}, {"vHighlights", params.vHighlights}, {"vAspect", params.vAspect},
         {"vignettingS", params.vignettingS}, {"vignettingH", params.vignettingH}, {"vThreshold", params.vThreshold},
         {"grainValue", params.grainValue}, {"grainDark", params.grainDark}, {"grainGray", params.grainGray},
-        {"grainLight", params.grainLight}, {"grainSize", params.grainSize}, {"grainSeed", params.grainSeed},
+        {"grainLight", params.grainLight}, {"grainSize", params.grainSize},
+        {"grainShift", float(GrainNoise::shift(params.grainSeed))},
     };
     for (const auto &uniform : floats)
         p.setUniformValue(uniform.first, uniform.second);
@@ -330,6 +333,8 @@ void GLWidget::colorCorrectionPass()
     if (textureToning)
         toneTexture.bind(0);
     exposureTexture.bind(5);
+    if (params.grainValue > 0.0f)
+        noiseTexture.bind(3);
     if (solidToning)
         toneLevelsTexture.bind(7);
     if (useLut) {

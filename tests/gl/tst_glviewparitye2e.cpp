@@ -120,6 +120,13 @@ const std::vector<Row> &rows()
              p.unsharpMask.radius = 3.0f;
              p.unsharpMask.treshold = 0;
          }},
+        {"grain", [](Preset &p) { p.grainPreset.value = 40; }},
+        {"grain coarse", [](Preset &p) {
+             p.grainPreset.value = 70;
+             p.grainPreset.size = 60;
+             p.grainPreset.dark = 60;
+             p.grainPreset.light = 40;
+         }},
         {"vignetting shape", [](Preset &p) {
              p.vignettingPreset.amount = -50;
              p.vignettingPreset.midpoint = 20;

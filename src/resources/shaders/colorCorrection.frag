@@ -19,7 +19,8 @@ uniform float vibranceValue;
 uniform vec3 lightCb;
 uniform vec3 darkCb;
 uniform float vAmount, vMidpoint, vFeather, vRoundness, vHighlights, vAspect, vignettingS, vignettingH, vThreshold;
-uniform float grainValue, grainDark, grainGray, grainLight, grainSize, grainSeed;
+uniform float grainValue, grainDark, grainGray, grainLight, grainSize, grainShift;
+uniform sampler2D noiseTex; // two random bytes a cell, repeating
 uniform int toneMode;
 uniform vec3 toneColor;
 uniform int toneBlend;
@@ -123,20 +124,21 @@ vec3 vignetting(vec3 c, vec2 pos)
     return mix(c, vec3(0.0), res);
 }
 
-vec2 grainRand(vec2 t)
+// The gradient of a cell: its two bytes, read at the texel's centre.
+vec2 cellGradient(vec2 cell)
 {
-    float s = sin(dot(t, vec2(12.9898, 78.233))) * 43758.5453 * (grainSeed * 0.1 + 1.0);
-    return vec2(fract(s) * 2.0 - 1.0, fract(s * 1.2154) * 2.0 - 1.0);
+    vec2 t = texture2D(noiseTex, (cell + grainShift + 0.5) / 256.0).rg;
+    return (t * 2.0 - 1.0) * 4.0 - 1.0;
 }
 
 float gradientNoise(vec2 p)
 {
-    vec2 cell = floor(p) / 256.0 + 1.0 / 512.0;
-    vec2 f = fract(p);
-    float e00 = dot(grainRand(cell) * 4.0 - 1.0, f);
-    float e10 = dot(grainRand(cell + vec2(1.0, 0.0) / 256.0) * 4.0 - 1.0, f - vec2(1.0, 0.0));
-    float e01 = dot(grainRand(cell + vec2(0.0, 1.0) / 256.0) * 4.0 - 1.0, f - vec2(0.0, 1.0));
-    float e11 = dot(grainRand(cell + vec2(1.0, 1.0) / 256.0) * 4.0 - 1.0, f - vec2(1.0, 1.0));
+    vec2 cell = floor(p);
+    vec2 f = p - cell;
+    float e00 = dot(cellGradient(cell), f);
+    float e10 = dot(cellGradient(cell + vec2(1.0, 0.0)), f - vec2(1.0, 0.0));
+    float e01 = dot(cellGradient(cell + vec2(0.0, 1.0)), f - vec2(0.0, 1.0));
+    float e11 = dot(cellGradient(cell + vec2(1.0, 1.0)), f - vec2(1.0, 1.0));
     return mix(mix(e00, e10, f.x), mix(e01, e11, f.x), f.y);
 }
 
