@@ -152,6 +152,18 @@ const std::vector<Row> &rows()
              p.tonePreset.opacity = 50;
              p.tonePreset.blend = 1000;
          }},
+        {"toning texture multiply", [](Preset &p) {
+             p.tonePreset.mode = 1;
+             p.tonePreset.imgName = QStringLiteral("Textures/Classic/paper.jpg");
+             p.tonePreset.opacity = 60;
+             p.tonePreset.blend = 13;
+         }},
+        {"toning texture overlay", [](Preset &p) {
+             p.tonePreset.mode = 1;
+             p.tonePreset.imgName = QStringLiteral("Textures/Colored/sunset.jpg");
+             p.tonePreset.opacity = 70;
+             p.tonePreset.blend = 15;
+         }},
         {"other hue bands", [](Preset &p) {
              for (int b : {1, 3, 6, 7}) {
                  p.hsl[b].hue = 15;
