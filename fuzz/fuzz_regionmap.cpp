@@ -40,6 +40,9 @@ QVariantMap soundMap()
 
 } // namespace
 
+// Fontconfig keeps a pattern of its first font match for the process: not our memory.
+extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // Images and painters want a GUI application, as in the editor.
