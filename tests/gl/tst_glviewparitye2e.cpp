@@ -570,6 +570,18 @@ private:
                              patch(p);
                          }, Stamp});
 
+        auto grain = [](int strength, int size, int dark, int gray, int light) {
+            return [=](Preset &p) { p.grainPreset = GrainPreset{strength, dark, gray, light, size}; };
+        };
+        table.push_back({QStringLiteral("grain: strength 30"), grain(30, 20, 25, 35, 10), Same});
+        table.push_back({QStringLiteral("grain: strength 100"), grain(100, 20, 25, 35, 10), Same});
+        table.push_back({QStringLiteral("grain: size 1"), grain(60, 1, 25, 35, 10), Same});
+        table.push_back({QStringLiteral("grain: size 100"), grain(60, 100, 25, 35, 10), Same});
+        table.push_back({QStringLiteral("grain: dark 100"), grain(60, 20, 100, 0, 0), Same});
+        table.push_back({QStringLiteral("grain: gray 100"), grain(60, 20, 0, 100, 0), Same});
+        table.push_back({QStringLiteral("grain: light 100"), grain(60, 20, 0, 0, 100), Same});
+        table.push_back({QStringLiteral("grain: mix"), grain(70, 50, 60, 20, 80), Same});
+
         auto detail = [](int blur, int blend, float amount, float radius, int threshold) {
             return [=](Preset &p) {
                 p.blur.value = blur;
