@@ -30,9 +30,9 @@ void toneThroughMask(QImage &w, const QPoint &at, const QImage &m, const TonePre
 }
 }
 
-void CpuRendererThread::correctRegion(const RegionPreset &region, QImage &out, const QImage *reference,
+bool CpuRendererThread::correctRegion(const RegionPreset &region, QImage &out, const QImage *reference,
                                       const QImage &mask, const QImage *sharpening, const QImage &source,
-                                      bool blend)
+                                      bool blend, const uchar *rowsInOutput)
 {
     // A worker that could not be created is left out; the others share its rows.
     QVector<MaskCorrectionThread *> active;
@@ -40,7 +40,7 @@ void CpuRendererThread::correctRegion(const RegionPreset &region, QImage &out, c
         if (t)
             active.append(t);
     if (active.isEmpty())
-        return;
+        return false;
     const QImage *ref = reference && !reference->isNull() ? reference : nullptr;
     const QImage *sharp = sharpening && !sharpening->isNull() ? sharpening : nullptr;
     out.bits(); // detached here, before the workers write
@@ -49,12 +49,14 @@ void CpuRendererThread::correctRegion(const RegionPreset &region, QImage &out, c
         active[i]->setParams(&region, &out, ref, &mask, sharp, &source, i, active.size());
         active[i]->setRowQueue(&regionRows);
         active[i]->setBlend(blend);
+        active[i]->setRowsInOutput(rowsInOutput);
     }
     // The pooled row threads run the workers; they share the region's rows.
     RowWorkers::run(active.size(), 1, [&](int first, int last) {
         for (int i = first; i < last; ++i)
             active[i]->process();
     });
+    return true;
 }
 
 void CpuRendererThread::blurRegion(const RegionPreset &region, QImage &out)
@@ -80,7 +82,8 @@ void CpuRendererThread::applyAdjustmentRegions()
 {
     if (preset->spotAdjustmentPreset.isEmpty())
         return;
-    QImage &w = writableWorking();
+    // A shared working image is copied only on the rows the regions cover.
+    QImage &w = beginRowCopy() ? spareWorking : working();
     const QPointF origin = viewOrigin();
     const qreal lengthScale = extraTransform.m11() * scale;
     for (RegionPreset &region : preset->spotAdjustmentPreset) {
@@ -101,6 +104,8 @@ void CpuRendererThread::applyAdjustmentRegions()
             m = m.copy(clip.translated(-rect.topLeft()));
             rect = clip;
         }
+        if (copyingRows)
+            copyRows(rect.top(), rect.bottom() + 1);
         // Without a blur the region is corrected and painted through the mask in place,
         // on the rows of the working image the rect covers: no copy.
         const bool inPlace = region.blur.value == 0 && w.rect().contains(rect);
@@ -143,7 +148,9 @@ void CpuRendererThread::applyGradientRegions(QVector<RegionPreset> &regions, boo
 {
     if (regions.isEmpty())
         return;
-    QImage &w = writableWorking();
+    // A shared working image is copied by the first region corrected in one pass.
+    beginRowCopy();
+    QImage &w = working();
     if (w.isNull())
         return;
     const QPointF origin = viewOrigin();
@@ -174,9 +181,17 @@ void CpuRendererThread::applyGradientRegions(QVector<RegionPreset> &regions, boo
         });
 
         QImage u;
-        if (region.unsharpMask.radius != 0.0f && region.unsharpMask.amount != 0.0f)
+        const bool sharpen = region.unsharpMask.radius != 0.0f && region.unsharpMask.amount != 0.0f;
+        if (sharpen || region.blur.value != 0)
+            finishRowCopy();
+        if (sharpen)
             blur(w, u, region.unsharpMask.radius * scale);
-        if (region.blur.value == 0) {
+        if (region.blur.value == 0 && copyingRows) {
+            // Read from the shared image (or the rows copied so far) and painted into the copy.
+            if (correctRegion(region, spareWorking, blurred, m, &u, w, true, rowsCopied.constData()))
+                rowsCopied.fill(1);
+            finishRowCopy();
+        } else if (region.blur.value == 0) {
             // Corrected and painted through the mask in place: no copy of the working image.
             correctRegion(region, w, blurred, m, &u, w, true);
         } else {

@@ -125,19 +125,63 @@ bool CpuRendererThread::copyInto(const QImage &from, QImage &to)
 
 QImage &CpuRendererThread::writableWorking()
 {
-    QImage &w = working();
+    if (beginRowCopy())
+        finishRowCopy();
+    return working(); // shared when memory is short: the first write detaches it
+}
+
+bool CpuRendererThread::beginRowCopy()
+{
+    if (copyingRows)
+        return true;
+    const QImage &w = working();
     if (w.isNull() || w.isDetached())
-        return w;
-    if (!copyInto(w, spareWorking))
-        return w; // no memory for a copy: the first write detaches it
-    spareWorking.setDotsPerMeterX(w.dotsPerMeterX());
-    spareWorking.setDotsPerMeterY(w.dotsPerMeterY());
-    spareWorking.setOffset(w.offset());
-    spareWorking.setColorSpace(w.colorSpace());
-    w = spareWorking;
+        return false;
+    QImage &to = spareWorking;
+    if (to.size() != w.size() || to.format() != w.format() || !to.isDetached())
+        to = QImage(w.size(), w.format());
+    if (to.isNull())
+        return false;
+    to.setDotsPerMeterX(w.dotsPerMeterX());
+    to.setDotsPerMeterY(w.dotsPerMeterY());
+    to.setOffset(w.offset());
+    to.setColorSpace(w.colorSpace());
+    rowsCopied.fill(0, w.height());
+    copyingRows = true;
+    return true;
+}
+
+QImage &CpuRendererThread::copyRows(int first, int last)
+{
+    const QImage &from = working();
+    QImage &to = spareWorking;
+    first = std::max(first, 0);
+    last = std::min(last, from.height());
+    const uchar *fromBits = from.constBits();
+    uchar *toBits = to.bits();
+    uchar *copied = rowsCopied.data();
+    const qsizetype fromStride = from.bytesPerLine(), toStride = to.bytesPerLine();
+    const size_t bytes = size_t(std::min(fromStride, toStride));
+    if (first < last)
+        RowWorkers::run(last - first, RowChunk * 4, [&](int a, int b) {
+            for (int y = first + a; y < first + b; ++y)
+                if (!copied[y]) {
+                    std::memcpy(toBits + y * toStride, fromBits + y * fromStride, bytes);
+                    copied[y] = 1;
+                }
+        });
+    return to;
+}
+
+void CpuRendererThread::finishRowCopy()
+{
+    if (!copyingRows)
+        return;
+    copyRows(0, working().height());
+    working() = spareWorking;
     spareWorking = QImage();
+    copyingRows = false;
     ownWorking = true;
-    return w;
 }
 
 QPointF CpuRendererThread::viewOrigin() const
@@ -172,6 +216,7 @@ void CpuRendererThread::run()
     }
 
     ownWorking = false;
+    copyingRows = false;
     if (!working().isNull() && working().format() != QImage::Format_RGB888)
         working() = working().convertToFormat(QImage::Format_RGB888);
 
@@ -195,6 +240,7 @@ void CpuRendererThread::run()
         applyGraduatedRegions();
     if (passRadial)
         applyRadialRegions();
+    finishRowCopy();
     if (passUnsharpBlur)
         prepareSharpenSource();
     if (passColor && output)

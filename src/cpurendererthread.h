@@ -80,6 +80,13 @@ private:
     // The working image to write into: a shared one is copied first, into the image
     // kept from an earlier run when that is free and of the same shape.
     QImage &writableWorking();
+    // A shared working image is copied into spareWorking row by row as the passes reach
+    // the rows: begin is false when the working image is the run's own or memory is short,
+    // rows makes rows first..last-1 of the copy current and finish the whole copy, which
+    // then becomes the working image.
+    bool beginRowCopy();
+    QImage &copyRows(int first, int last);
+    void finishRowCopy();
     // from's pixels copied into to, whose memory is used when it is to's alone and of
     // from's shape; false when memory is short.
     static bool copyInto(const QImage &from, QImage &to);
@@ -100,9 +107,11 @@ private:
     void applyRadialRegions();
     void applyGradientRegions(QVector<RegionPreset> &regions, bool radial);
     // blend: paint the corrected pixels through the mask into output, which may be
-    // source itself (else output holds the corrections under the mask).
-    void correctRegion(const RegionPreset &region, QImage &output, const QImage *reference, const QImage &mask,
-                       const QImage *sharpening, const QImage &source, bool blend = false);
+    // source itself (else output holds the corrections under the mask). False when no
+    // worker ran.
+    bool correctRegion(const RegionPreset &region, QImage &output, const QImage *reference, const QImage &mask,
+                       const QImage *sharpening, const QImage &source, bool blend = false,
+                       const uchar *rowsInOutput = nullptr);
     void blurRegion(const RegionPreset &region, QImage &output);
     void prepareSharpenSource();
     void applyAutoHdr();
@@ -134,6 +143,8 @@ private:
     QImage regionCopy;         // the working image under a blurred gradient region's corrections
     QImage spareWorking;       // a working image of an earlier run, reused by writableWorking
     bool ownWorking = false;   // the working image is a copy this run made
+    bool copyingRows = false;  // spareWorking holds the working image's rows marked in rowsCopied
+    QVector<uchar> rowsCopied;
     float scale = 1.0f;
     QTransform viewTransform;
     QTransform extraTransform;

@@ -11,6 +11,7 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <cstring>
 
 QMutex &renderRowMutex()
 {
@@ -101,16 +102,19 @@ void MaskCorrectionThread::process()
     ColorRows::Planes planes;
     float *R = planes.c[0], *G = planes.c[1], *B = planes.c[2];
     auto row = [&](int y) {
-        const uchar *s = sBits + y * source->bytesPerLine();
         uchar *o = oBits + y * output->bytesPerLine();
+        const uchar *s = rowsInOutput && rowsInOutput[y] ? o : sBits + y * source->bytesPerLine();
         const uchar *m = mBits + y * mask->bytesPerLine();
         const uchar *r = rBits ? rBits + y * reference->bytesPerLine() : nullptr;
         const uchar *u = uBits ? uBits + y * sharpening->bytesPerLine() : nullptr;
         for (int x0 = 0; x0 < width; x0 += ColorRows::Block) {
             const int n = std::min(ColorRows::Block, width - x0);
             const uchar *mb = m + x0;
-            if (std::all_of(mb, mb + n, [](uchar v) { return v == 0; }))
+            if (std::all_of(mb, mb + n, [](uchar v) { return v == 0; })) {
+                if (blend && s != o)
+                    std::memcpy(o + 3 * x0, s + 3 * x0, size_t(3 * n));
                 continue;
+            }
             ColorRows::load(s + 3 * x0, planes, n);
             if (u)
                 ColorRows::unsharp(planes, u + 3 * x0, n, amountFactor, threshold, softness);
@@ -158,4 +162,9 @@ void MaskCorrectionThread::setRowQueue(RowQueue *rows)
 void MaskCorrectionThread::setBlend(bool on)
 {
     blend = on;
+}
+
+void MaskCorrectionThread::setRowsInOutput(const uint8_t *rows)
+{
+    rowsInOutput = rows;
 }

@@ -36,8 +36,11 @@ public:
     // rows from it instead of rows index, index + count, ...
     void setRowQueue(RowQueue *rows);
     // On: every pixel under the mask becomes (corrected m + source (255 - m) + 127) / 255,
-    // so output may be the source itself and the region is painted in place.
+    // so output may be the source itself and the region is painted in place; an output
+    // apart from the source takes the source's pixels outside the mask.
     void setBlend(bool on);
+    // Rows y with rows[y] != 0 take their source pixels from the output itself (null: none).
+    void setRowsInOutput(const uint8_t *rows);
 
     // The work of one run on the calling thread: the render hands the workers of a
     // region to its pooled row threads instead of starting a thread for each.
@@ -60,5 +63,6 @@ private:
     int count = 0;
     RowQueue *queue = nullptr;
     bool blend = false;
+    const uint8_t *rowsInOutput = nullptr;
     float contrastPlanes[3][256] = {};
 };

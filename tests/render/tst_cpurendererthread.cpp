@@ -290,6 +290,7 @@ void TestCpuRendererThread::sharedWorkingImageStaysAndBufferIsReused()
     const QImage pristine = src.copy();
     Preset p = presetFor("brush");
     p.graduatedPreset = presetFor("graduated").graduatedPreset;
+    p.radialPreset = presetFor("radial").radialPreset;
     p.autoImprove.hdrValue = 40;
     p.blur.value = 20;
     p.blur.blend = 50;
