@@ -91,6 +91,7 @@ private slots:
     void workerCountsGiveIdenticalBytes_data();
     void workerCountsGiveIdenticalBytes();
     void partOfThePhotoMatchesTheFullRender();
+    void sharedWorkingImageStaysAndBufferIsReused_data();
     void sharedWorkingImageStaysAndBufferIsReused();
     void missingMaskWorkerIsSkipped();
     void nullColorWorkerAndOddOutputSize();
@@ -283,9 +284,18 @@ void TestCpuRendererThread::partOfThePhotoMatchesTheFullRender()
 
 // A working image shared with the caller is copied before a region writes into it; the
 // copy is reused by the next run once the caller has let it go, and gives the same bytes.
-// The blurs the finishing passes keep between runs give the same output every run.
+// A shared working image gives the bytes of an own copy at any worker count, and the
+// buffers kept between runs give the same output every run.
+void TestCpuRendererThread::sharedWorkingImageStaysAndBufferIsReused_data()
+{
+    QTest::addColumn<int>("workers");
+    for (int n : {1, 2, 5, 8})
+        QTest::addRow("%d workers", n) << n;
+}
+
 void TestCpuRendererThread::sharedWorkingImageStaysAndBufferIsReused()
 {
+    QFETCH(int, workers);
     const QImage src = photo();
     const QImage pristine = src.copy();
     Preset p = presetFor("brush");
@@ -296,9 +306,16 @@ void TestCpuRendererThread::sharedWorkingImageStaysAndBufferIsReused()
     p.blur.blend = 50;
     const Result reference = render(p, src);
 
-    FxThread colour[3];
-    CpuRendererThread thread(nullptr, 2);
-    thread.setColorWorkers({&colour[0], &colour[1], &colour[2]});
+    const int previous = omp_get_max_threads();
+    omp_set_num_threads(workers);
+    std::vector<std::unique_ptr<FxThread>> colour;
+    QVector<FxThread *> colourWorkers;
+    for (int i = 0; i < workers; ++i) {
+        colour.push_back(std::make_unique<FxThread>());
+        colourWorkers.append(colour.back().get());
+    }
+    CpuRendererThread thread(nullptr, workers);
+    thread.setColorWorkers(colourWorkers);
     QImage images[10];
     images[0] = src;
     QImage output(src.size(), QImage::Format_RGB888);
@@ -320,6 +337,7 @@ void TestCpuRendererThread::sharedWorkingImageStaysAndBufferIsReused()
         else
             QCOMPARE(q.renderImg.constBits(), firstBuffer);
     }
+    omp_set_num_threads(previous);
 }
 
 namespace {
