@@ -1,6 +1,7 @@
 #include "gui/adjustmentbrushwidget.h"
 
 #include "document.h"
+#include "gui/regionpanelstate.h"
 #include "engine.h"
 #include "gui/buttons.h"
 #include "gui/clickablelabel.h"
@@ -93,6 +94,7 @@ AdjustmentBrushWidget::AdjustmentBrushWidget(QWidget *parent)
     connect(ui.radioButtonOut, &QRadioButton::toggled, this, &ToolPanel::valueChanged);
     connect(ui.radioButtonIn, &QRadioButton::toggled, this, &ToolPanel::valueChanged);
     connect(ui.resetBatton, &ClickableLabel::clicked, this, &AdjustmentBrushWidget::innerReset);
+    setResetLink(ui.resetBatton);
     connect(ui.applyButton, &QPushButton::clicked, this, &ToolPanel::completeButtonClicked);
     connect(ui.toneOpacitySlider, &QSlider::valueChanged, this, &ToolPanel::valueChanged);
     connect(ui.toneColor, &ColorChooserWidget::valueChanged, this, &ToolPanel::valueChanged);
@@ -708,4 +710,29 @@ void AdjustmentBrushWidget::keyPressEvent(QKeyEvent *event)
     default:
         break;
     }
+}
+
+bool AdjustmentBrushWidget::atDefaults(const Document &doc) const
+{
+    const QVector<RegionPreset> *list = RegionPanelState::regionsOf(const_cast<Preset &>(doc.preset), m_toolMode);
+    if (list && !list->isEmpty())
+        return false;
+    // The settings the reset sets; the brush itself stays.
+    const RegionPreset &now = doc.preset.regionSettings;
+    RegionPreset target = now;
+    const RegionPreset defaults;
+    target.hue = defaults.hue;
+    target.saturation = defaults.saturation;
+    target.temp = defaults.temp;
+    target.tintPreset = defaults.tintPreset;
+    target.exposure = defaults.exposure;
+    for (int i = 0; i < PartExpPreset::RangeCount; ++i)
+        target.partExp[i] = defaults.partExp[i];
+    target.unsharpMask = defaults.unsharpMask;
+    target.blur = defaults.blur;
+    target.contrast = defaults.contrast;
+    target.tonePreset = defaults.tonePreset;
+    target.feather = defaults.feather;
+    target.invert = defaults.invert;
+    return now.isEqual(target);
 }

@@ -30,6 +30,9 @@ class SubSlider;
 class AdjustmentBrushWidget : public ToolPanel
 {
     Q_OBJECT
+protected:
+    bool atDefaults(const Document &doc) const override;
+
 public:
     explicit AdjustmentBrushWidget(QWidget *parent = nullptr);
     ~AdjustmentBrushWidget() override;

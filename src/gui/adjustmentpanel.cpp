@@ -141,6 +141,7 @@ void AdjustmentPanel::finishForm(int gridRow)
     m_inner->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), gridRow + 2, 0);
 
     connect(m_resetLink, &ClickableLabel::clicked, this, &AdjustmentPanel::reset);
+    setResetLink(m_resetLink);
     connect(m_completeButton, &QPushButton::clicked, this, &ToolPanel::apply);
     connect(m_cancelButton, &QPushButton::clicked, this, &AdjustmentPanel::on_cancelButton_clicked);
     connect(m_header, &Header::arrowButtonClicked, this, &ToolPanel::apply);

@@ -324,6 +324,7 @@ ClipartWidget::ClipartWidget(QWidget *parent) : ToolPanel(parent), ui(new Form)
     ui->previewWidget->setResizeMode(QListView::Adjust);
     ui->previewWidget->setItemDelegate(new PreviewDelegate(ui->previewWidget));
     connect(ui->resetButton, &ClickableLabel::clicked, this, &ClipartWidget::reset);
+    setResetLink(ui->resetButton);
     connect(ui->completeButton, &QPushButton::clicked, this, &ClipartWidget::apply);
     connect(ui->cancelButton, &QPushButton::clicked, this, &ClipartWidget::cancel);
     for (QSlider *s : {static_cast<QSlider *>(ui->opacitySlider), static_cast<QSlider *>(ui->sOpacitySlider),
@@ -752,3 +753,13 @@ void ClipartWidget::clipartMode()
 
 void ClipartWidget::on_addButton_2_clicked() { clipartMode(); }
 
+bool ClipartWidget::atDefaults(const Document &doc) const
+{
+    const QVector<ClipartPreset> &now = doc.preset.clipartPresets, &base = doc.basePreset.clipartPresets;
+    if (now.size() != base.size())
+        return false;
+    for (int i = 0; i < now.size(); ++i)
+        if (!now.at(i).isEqual(base.at(i), false))
+            return false;
+    return true;
+}

@@ -41,6 +41,9 @@ struct ClipartPreviewItem {
 class ClipartWidget : public ToolPanel
 {
     Q_OBJECT
+protected:
+    bool atDefaults(const Document &doc) const override;
+
 public:
     explicit ClipartWidget(QWidget *parent = nullptr);
     ~ClipartWidget() override;

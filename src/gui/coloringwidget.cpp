@@ -64,6 +64,7 @@ ColoringWidget::ColoringWidget(QWidget *parent) : ToolPanel(parent)
     connect(ui.applyButton, &QPushButton::clicked, this, &ColoringWidget::apply);
     connect(ui.cancelButton, &QPushButton::clicked, this, &ColoringWidget::cancel);
     connect(ui.resetBatton, &ClickableLabel::clicked, this, &ColoringWidget::reset);
+    setResetLink(ui.resetBatton);
     for (SubSlider *slider : {ui.sizeSlider, ui.featherSlider, ui.opacitySlider})
         connect(slider, &QSlider::valueChanged, this, &ColoringWidget::innerValueChanged);
     connect(ui.cPickButton, &QPushButton::clicked, this, &ColoringWidget::startColorPicking);
@@ -510,4 +511,10 @@ void ColoringWidget::hideEvent(QHideEvent *event)
     ToolPanel::hideEvent(event);
     if (MainWindow *window = MainWindow::instance())
         window->setHistogramVisible(true);
+}
+
+bool ColoringWidget::atDefaults(const Document &doc) const
+{
+    // The reset returns to the state at entry, colour layer included.
+    return doc.preset.isEqual(m_savedPreset, false, true, false);
 }

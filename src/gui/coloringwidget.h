@@ -23,6 +23,9 @@ class SubSlider;
 class ColoringWidget : public ToolPanel
 {
     Q_OBJECT
+protected:
+    bool atDefaults(const Document &doc) const override;
+
 public:
     static constexpr int PaletteColumns = 10;
     static constexpr int PaletteRows = 2;

@@ -209,6 +209,7 @@ CropWidget::CropWidget(QWidget *parent)
         selectDefaultRatio();
         emit reset();
     });
+    setResetLink(ui.resetButton);
     connect(ui.header, &Header::arrowButtonClicked, this, [this] {
         on_completeButton_clicked();
         emit completeButtonClicked();
@@ -691,4 +692,12 @@ void CropWidget::on_cropListWidget_itemClicked(QListWidgetItem *item)
     c.vertical = ui.verticalCheckBox->isChecked();
     cropTool()->draw(nullptr, doc);
     emit angleChanged(sliderToAngle(ui.rotateSlider->value()));
+}
+
+bool CropWidget::atDefaults(const Document &doc) const
+{
+    CropPreset whole = Preset().cropPreset;
+    whole.rect = QRectF(doc.preset.originImg.rect());
+    CropPreset none = Preset().cropPreset;
+    return doc.preset.cropPreset.isEqual(whole) || doc.preset.cropPreset.isEqual(none);
 }

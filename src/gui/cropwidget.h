@@ -36,6 +36,9 @@ struct RatioEntry {
 class CropWidget : public ToolPanel
 {
     Q_OBJECT
+protected:
+    bool atDefaults(const Document &doc) const override;
+
 public:
     // Proportion files are at most this large.
     static constexpr qint64 MaxRatioFileBytes = 64 * 1024;

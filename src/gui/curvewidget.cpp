@@ -152,6 +152,7 @@ CurveWidget::CurveWidget(QWidget *parent)
 
     addButton->hide();
     connect(resetButton, &ClickableLabel::clicked, this, &CurveWidget::reset);
+    setResetLink(resetButton);
     connect(channelComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &CurveWidget::innerValueChanged);
     connect(curveView, &CurveView::valueChanged, this, &CurveWidget::innerValueChanged);
@@ -408,3 +409,5 @@ void CurveWidget::on_addButton_clicked()
     }
     loadPresets();
 }
+
+bool CurveWidget::atDefaults(const Document &doc) const { return doc.preset.curvePreset.isEqual(Preset().curvePreset); }

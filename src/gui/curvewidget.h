@@ -22,6 +22,9 @@ class QScrollArea;
 class CurveWidget : public ToolPanel
 {
     Q_OBJECT
+protected:
+    bool atDefaults(const Document &doc) const override;
+
 public:
     explicit CurveWidget(QWidget *parent = nullptr);
 

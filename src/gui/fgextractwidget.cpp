@@ -426,6 +426,7 @@ void FgExtractWidget::connectForm()
         emit valueChanged();
     });
     connect(ui.s1ResetButton, &ClickableLabel::clicked, this, &FgExtractWidget::resetStep1);
+    setResetLink(ui.s1ResetButton);
     connect(ui.s2ResetButton, &ClickableLabel::clicked, this, [this] {
         if (FgExtract *t = tool())
             t->resetStep();
@@ -647,6 +648,7 @@ void FgExtractWidget::updateHint(bool afterStroke)
         }
     }
     ui.infoLabel->setText(text);
+    updateResetLink();
 }
 
 void FgExtractWidget::updateStrokeControls()
@@ -942,3 +944,5 @@ void FgExtractWidget::on_presetButton_clicked()
     if (MainWindow *window = MainWindow::instance())
         window->showInExplorerPopup(path, true);
 }
+
+bool FgExtractWidget::atDefaults(const Document &) const { return !bgStroked && !fgStroked; }

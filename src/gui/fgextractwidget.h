@@ -30,6 +30,9 @@ struct Effect;
 class FgExtractWidget : public ToolPanel
 {
     Q_OBJECT
+protected:
+    bool atDefaults(const Document &doc) const override;
+
 public:
     explicit FgExtractWidget(QWidget *parent = nullptr);
     ~FgExtractWidget() override;

@@ -1,5 +1,6 @@
 #include "gui/geometrywidget.h"
 
+#include "document.h"
 #include "gui/slider.h"
 #include "gui/spinbox.h"
 #include "gui/sunkenline.h"
@@ -203,4 +204,9 @@ bool GeometryWidget::applySearchKey(const QString &suffix, const QVariant &value
         return false;
     }
     return true;
+}
+
+bool GeometryWidget::atDefaults(const Document &doc) const
+{
+    return doc.preset.geometryPreset.isEqual(Preset().geometryPreset);
 }

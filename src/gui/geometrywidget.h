@@ -10,6 +10,9 @@ class LabelDoubleSpinBox;
 class GeometryWidget : public AdjustmentPanel
 {
     Q_OBJECT
+protected:
+    bool atDefaults(const Document &doc) const override;
+
 public:
     explicit GeometryWidget(QWidget *parent = nullptr);
 

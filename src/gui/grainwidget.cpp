@@ -1,5 +1,6 @@
 #include "gui/grainwidget.h"
 
+#include "document.h"
 #include "gui/slider.h"
 
 #include <QLabel>
@@ -77,3 +78,5 @@ bool GrainWidget::applySearchKey(const QString &suffix, const QVariant &value, P
     locateStrength();
     return true;
 }
+
+bool GrainWidget::atDefaults(const Document &doc) const { return doc.preset.grainPreset.isEqual(Preset().grainPreset); }

@@ -6,6 +6,9 @@
 class GrainWidget : public AdjustmentPanel
 {
     Q_OBJECT
+protected:
+    bool atDefaults(const Document &doc) const override;
+
 public:
     explicit GrainWidget(QWidget *parent = nullptr);
 

@@ -103,6 +103,7 @@ LabelWidget::LabelWidget(QWidget *parent)
     connect(ui->shiftSliderShadow, &QSlider::valueChanged, this, &LabelWidget::valueChanged);
     connect(ui->manualLink, &ClickableLabel::clicked, this, &LabelWidget::on_manualButton_clicked);
     connect(ui->resetButton, &ClickableLabel::clicked, this, &LabelWidget::reset);
+    setResetLink(ui->resetButton);
     // Every control a user moves marks the change as made by hand.
     for (QSlider *s : findChildren<QSlider *>())
         connect(s, &QSlider::valueChanged, this, [this] { markChanged(); });
@@ -812,3 +813,5 @@ void LabelWidget::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Delete)
         removeSticker();
 }
+
+bool LabelWidget::atDefaults(const Document &doc) const { return doc.preset.labelPresets.isEmpty(); }

@@ -39,6 +39,9 @@ struct Document;
 class LabelWidget : public ToolPanel
 {
     Q_OBJECT
+protected:
+    bool atDefaults(const Document &doc) const override;
+
 public:
     explicit LabelWidget(QWidget *parent = nullptr);
     ~LabelWidget() override;

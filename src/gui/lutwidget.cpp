@@ -200,6 +200,7 @@ LutWidget::LutWidget(QWidget *parent)
     connect(ui->completeButton, &QPushButton::clicked, this, &LutWidget::apply);
     connect(ui->cancelButton, &QPushButton::clicked, this, &LutWidget::cancel);
     connect(ui->resetButton, &ClickableLabel::clicked, this, &LutWidget::reset);
+    setResetLink(ui->resetButton);
     ui->header->setTitle(tr("3D LUT"));
     connect(ui->header, &Header::arrowButtonClicked, this, &LutWidget::apply);
     connect(this, &LutWidget::setQuestionLink, ui->header, &Header::setQuestionLink);
@@ -448,4 +449,9 @@ void LutWidget::on_convertButton_clicked()
     }
     QMessageBox box(QMessageBox::Information, QString(), text, QMessageBox::Ok, this);
     runModalDialog(&box);
+}
+
+bool LutWidget::atDefaults(const Document &doc) const
+{
+    return m_lutName.isEmpty() && doc.preset.lutPreset.isEqual(Preset().lutPreset);
 }

@@ -28,6 +28,9 @@ class StrengthPopup;
 class LutWidget : public ToolPanel
 {
     Q_OBJECT
+protected:
+    bool atDefaults(const Document &doc) const override;
+
 public:
     explicit LutWidget(QWidget *parent = nullptr);
     ~LutWidget() override;

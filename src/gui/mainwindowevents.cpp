@@ -22,6 +22,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QStackedLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -115,6 +116,10 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     // A release frees the mouse before the history looks at it.
     if (type == QEvent::MouseButtonRelease)
         mouseHeld = false;
+    // A stroke or a key may have changed what the open tool's reset would undo.
+    if (type == QEvent::MouseButtonRelease || type == QEvent::KeyRelease)
+        if (auto *panel = qobject_cast<ToolPanel *>(controlLayout->currentWidget()))
+            QMetaObject::invokeMethod(panel, &ToolPanel::updateResetLink, Qt::QueuedConnection);
 
     // History queue: an edit becomes one entry when the input comes to rest.
     if (!qobject_cast<QPlainTextEdit *>(QApplication::focusWidget())) {

@@ -15,6 +15,7 @@
 #include "gui/yesnodialog.h"
 
 #include <QAction>
+#include <QStackedLayout>
 
 namespace {
 using P = PanelRow;
@@ -106,6 +107,8 @@ void MainWindow::checkHistoryButtons()
 
 void MainWindow::checkResetButton()
 {
+    if (auto *panel = qobject_cast<ToolPanel *>(controlLayout ? controlLayout->currentWidget() : nullptr))
+        panel->updateResetLink();
     Engine *engine = Engine::instance();
     Document *doc = engine->currentDocument();
     if (!doc)

@@ -167,6 +167,9 @@ ToolPanel *MainWindow::createPanel(PanelRow row, const std::function<ToolPanel *
         panel = created(make(), panelRowName(row));
     }
     panels[int(row)] = panel;
+    // The reset link follows the document once the change has reached it.
+    if (panel)
+        connect(panel, &ToolPanel::valueChanged, panel, &ToolPanel::updateResetLink, Qt::QueuedConnection);
     return panel;
 }
 
@@ -180,6 +183,11 @@ void MainWindow::initWidgets()
     for (QStackedLayout *layout : {controlLayout, viewLayout, normalViewLayout})
         if (layout)
             layout->setContentsMargins(0, 0, 0, 0);
+    if (controlLayout)
+        connect(controlLayout, &QStackedLayout::currentChanged, this, [this] {
+            if (auto *panel = qobject_cast<ToolPanel *>(controlLayout->currentWidget()))
+                QMetaObject::invokeMethod(panel, &ToolPanel::updateResetLink, Qt::QueuedConnection);
+        });
 
     // Each panel class replaces its row's line with makePanel<Class>(row).
     Engine::instance()->setCompositionWidget(makePanel<CompositionWidget>(PanelRow::Composition));

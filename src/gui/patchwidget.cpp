@@ -32,6 +32,7 @@ PatchWidget::PatchWidget(QWidget *parent)
     infoImage = QImage(QStringLiteral(":/styles/dark/resources/styles/dark/i.png"));
     ui.info->setImage(&infoImage, QPoint(0, 0), true);
     connect(ui.resetBatton, &ClickableLabel::clicked, this, &PatchWidget::reset);
+    setResetLink(ui.resetBatton);
     connect(ui.completeButton, &QPushButton::clicked, this, &PatchWidget::apply);
     connect(ui.cancelButton, &QPushButton::clicked, this, &PatchWidget::cancel);
     connect(ui.header, &Header::arrowButtonClicked, this, &PatchWidget::apply);
@@ -197,4 +198,11 @@ void PatchWidget::reset()
         tool->reset();
     emit valueChanged();
     emit resetSignal();
+}
+
+bool PatchWidget::atDefaults(const Document &doc) const
+{
+    // No patch made and no lasso drawn.
+    const RegionPreset &lasso = doc.preset.regionSettings;
+    return doc.preset.patchPreset.isEmpty() && lasso.path.isEmpty() && lasso.pathCopy.isEmpty();
 }

@@ -20,6 +20,9 @@ class QScrollArea;
 class PatchWidget : public ToolPanel
 {
     Q_OBJECT
+protected:
+    bool atDefaults(const Document &doc) const override;
+
 public:
     // Activations after which the tutorial stays hidden.
     static constexpr int TutorialActivations = 2;

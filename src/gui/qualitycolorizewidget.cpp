@@ -1,5 +1,6 @@
 #include "gui/qualitycolorizewidget.h"
 
+#include "document.h"
 #include "engine.h"
 #include "gui/buttons.h"
 #include "gui/clickablelabel.h"
@@ -26,6 +27,7 @@ QualityColorizeWidget::QualityColorizeWidget(QWidget *parent) : ToolPanel(parent
     ui.header->setTitle(tr("Photo coloring"));
     connect(ui.header, &Header::arrowButtonClicked, this, [this] { finish(false); });
     connect(ui.resetBatton, &ClickableLabel::clicked, this, &QualityColorizeWidget::reset);
+    setResetLink(ui.resetBatton);
     connect(ui.cancelButton, &QPushButton::clicked, this, &QualityColorizeWidget::cancel);
     // The starting value is set before this, so building the panel leaves the factor alone.
     QMetaObject::connectSlotsByName(this);
@@ -146,7 +148,11 @@ int QualityColorizeWidget::renderFactor(int sliderValue)
     return x < 1.0 ? 1 : int(x);
 }
 
-void QualityColorizeWidget::on_horizontalSlider_valueChanged(int value) { colorizeRenderFactor = renderFactor(value); }
+void QualityColorizeWidget::on_horizontalSlider_valueChanged(int value)
+{
+    colorizeRenderFactor = renderFactor(value);
+    updateResetLink();
+}
 
 void QualityColorizeWidget::finish(bool apply)
 {
@@ -181,3 +187,5 @@ bool QualityColorizeWidget::leave(bool)
     finish(false);
     return true;
 }
+
+bool QualityColorizeWidget::atDefaults(const Document &) const { return ui.horizontalSlider->value() == 50; }

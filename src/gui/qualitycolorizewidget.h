@@ -17,6 +17,9 @@ class SubSlider;
 class QualityColorizeWidget : public ToolPanel
 {
     Q_OBJECT
+protected:
+    bool atDefaults(const Document &doc) const override;
+
 public:
     explicit QualityColorizeWidget(QWidget *parent = nullptr);
     ~QualityColorizeWidget() override;

@@ -26,6 +26,7 @@ RedEyesWidget::RedEyesWidget(QWidget *parent)
 {
     buildForm();
     connect(ui.resetBatton, &ClickableLabel::clicked, this, &RedEyesWidget::reset);
+    setResetLink(ui.resetBatton);
     connect(ui.completeButton, &QPushButton::clicked, this, &RedEyesWidget::apply);
     connect(ui.cancelButton, &QPushButton::clicked, this, &RedEyesWidget::cancel);
     connect(ui.header, &Header::arrowButtonClicked, this, &RedEyesWidget::apply);
@@ -228,3 +229,5 @@ void RedEyesWidget::cancel()
     emit valueChanged();
     emit completeButtonClicked();
 }
+
+bool RedEyesWidget::atDefaults(const Document &doc) const { return doc.preset.redEyesPreset.regions.isEmpty(); }

@@ -17,6 +17,9 @@ class SubSlider;
 class RedEyesWidget : public ToolPanel
 {
     Q_OBJECT
+protected:
+    bool atDefaults(const Document &doc) const override;
+
 public:
     explicit RedEyesWidget(QWidget *parent = nullptr);
     ~RedEyesWidget() override;

@@ -1,6 +1,7 @@
 #include "gui/spotremovalwidget.h"
 
 #include "document.h"
+#include "gui/regionpanelstate.h"
 #include "engine.h"
 #include "gui/retouchpanel.h"
 #include "glwidget.h"
@@ -28,6 +29,7 @@ SpotRemovalWidget::SpotRemovalWidget(QWidget *parent)
     connect(ui.opacitySlider, &QSlider::valueChanged, this, &ToolPanel::valueChanged);
     connect(ui.markersCheckBox, &QCheckBox::toggled, this, &SpotRemovalWidget::markersChanged);
     connect(ui.resetBatton, &ClickableLabel::clicked, this, &SpotRemovalWidget::innerReset);
+    setResetLink(ui.resetBatton);
     setTitle(tr("Spot removal"));
     connect(ui.header, &Header::arrowButtonClicked, this, &SpotRemovalWidget::apply);
     connect(this, &SpotRemovalWidget::setQuestionLink, ui.header, &Header::setQuestionLink);
@@ -239,4 +241,10 @@ void SpotRemovalWidget::innerReset()
     setRegionPreset(RegionPreset());
     emit reset();
     Engine::instance()->moved(true);
+}
+
+bool SpotRemovalWidget::atDefaults(const Document &doc) const
+{
+    const QVector<RegionPreset> *list = RegionPanelState::regionsOf(const_cast<Preset &>(doc.preset), m_toolMode == 13 ? 13 : 12);
+    return !list || list->isEmpty();
 }

@@ -20,6 +20,9 @@ class SubSlider;
 class SpotRemovalWidget : public ToolPanel
 {
     Q_OBJECT
+protected:
+    bool atDefaults(const Document &doc) const override;
+
 public:
     explicit SpotRemovalWidget(QWidget *parent = nullptr);
     ~SpotRemovalWidget() override;

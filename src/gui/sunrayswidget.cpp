@@ -234,6 +234,7 @@ SunraysWidget::SunraysWidget(QWidget *parent)
     m_infoIcon = QImage(QStringLiteral(":/styles/dark/resources/styles/dark/i.png"));
     ui->info->setImage(&m_infoIcon, QPoint(0, 0), true);
     connect(ui->resetBatton, &ClickableLabel::clicked, this, &SunraysWidget::reset);
+    setResetLink(ui->resetBatton);
     connect(ui->completeButton, &QPushButton::clicked, this, &ToolPanel::completeButtonClicked);
     connect(ui->cancelButton, &QPushButton::clicked, this, &SunraysWidget::cancel);
     for (const RowSpec &r : Rows)
@@ -340,3 +341,13 @@ void SunraysWidget::reportUsage(const QString &action)
 void SunraysWidget::on_completeButton_clicked() { reportUsage(QStringLiteral("Apply")); }
 
 void SunraysWidget::on_cancelButton_clicked() { reportUsage(QStringLiteral("Cancel")); }
+
+bool SunraysWidget::atDefaults(const Document &doc) const
+{
+    SunraysPreset target = doc.basePreset.sunraysPreset;
+    target.amount = 60;
+    for (const RowSpec &r : Rows)
+        if (doc.preset.sunraysPreset.*r.field != target.*r.field)
+            return false;
+    return true;
+}

@@ -21,6 +21,9 @@ class Slider;
 class SunraysWidget : public ToolPanel
 {
     Q_OBJECT
+protected:
+    bool atDefaults(const Document &doc) const override;
+
 public:
     explicit SunraysWidget(QWidget *parent = nullptr);
     ~SunraysWidget() override;

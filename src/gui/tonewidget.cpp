@@ -243,6 +243,7 @@ ToneWidget::ToneWidget(QWidget *parent)
     connect(ui->completeButton, &QPushButton::clicked, this, &ToolPanel::apply);
     connect(ui->cancelButton, &QPushButton::clicked, this, &ToneWidget::cancel);
     connect(ui->resetBatton, &ClickableLabel::clicked, this, &ToneWidget::reset);
+    setResetLink(ui->resetBatton);
     connect(ui->toneOpacitySlider, &QSlider::valueChanged, this, &ToolPanel::valueChanged);
     connect(ui->toneColor, &ColorWidget::colorChanged, this, &ToneWidget::colorChanged);
     connect(ui->toneBlendComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
@@ -487,3 +488,5 @@ void ToneWidget::finishCategories()
     if (colored >= 0)
         box->setCurrentIndex(colored);
 }
+
+bool ToneWidget::atDefaults(const Document &doc) const { return doc.preset.tonePreset.isEqual(Preset().tonePreset); }

@@ -26,6 +26,9 @@ class SubSlider;
 class ToneWidget : public ToolPanel
 {
     Q_OBJECT
+protected:
+    bool atDefaults(const Document &doc) const override;
+
 public:
     explicit ToneWidget(QWidget *parent = nullptr);
     ~ToneWidget() override;

@@ -24,6 +24,16 @@ bool ToolPanel::isUnchanged(const Preset &current) const
     return current.isEqual(m_savedPreset, false, false, false);
 }
 
+bool ToolPanel::atDefaults(const Document &) const { return false; }
+
+void ToolPanel::updateResetLink()
+{
+    if (!m_resetLink)
+        return;
+    const Document *doc = Engine::instance()->currentDocument();
+    m_resetLink->setEnabled(doc && !atDefaults(*doc));
+}
+
 QString ToolPanel::usageName() const { return QString(); }
 
 void ToolPanel::apply()

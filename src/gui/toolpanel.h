@@ -6,7 +6,10 @@
 
 #include <QString>
 #include <QVariant>
+#include <QPointer>
 #include <QWidget>
+
+class Document;
 
 class ToolPanel : public QWidget
 {
@@ -49,6 +52,10 @@ public:
 
     const Preset &savedPreset() const { return m_savedPreset; }
 
+    // The panel's "Reset all" link, pressable only while the reset would change something.
+    void setResetLink(QWidget *link) { m_resetLink = link; }
+    void updateResetLink();
+
 signals:
     // The tool is finished (applied or cancelled).
     void completeButtonClicked();
@@ -56,5 +63,11 @@ signals:
     void valueChanged();
 
 protected:
+    // Whether the reset would leave doc as it is; without an answer the link stays pressable.
+    virtual bool atDefaults(const Document &doc) const;
+
     Preset m_savedPreset;
+
+private:
+    QPointer<QWidget> m_resetLink;
 };

@@ -81,3 +81,8 @@ bool VignettingWidget::applySearchKey(const QString &suffix, const QVariant &val
     locateAmount();
     return true;
 }
+
+bool VignettingWidget::atDefaults(const Document &doc) const
+{
+    return doc.preset.vignettingPreset.isEqual(doc.basePreset.vignettingPreset);
+}

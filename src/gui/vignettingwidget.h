@@ -6,6 +6,9 @@
 class VignettingWidget : public AdjustmentPanel
 {
     Q_OBJECT
+protected:
+    bool atDefaults(const Document &doc) const override;
+
 public:
     explicit VignettingWidget(QWidget *parent = nullptr);
 

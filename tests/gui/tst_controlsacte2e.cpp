@@ -1086,10 +1086,13 @@ private slots:
         const bool held = should.startsWith(QLatin1String("held "));
         if (held)
             should = should.mid(5);
-        // After a first change to the tool, as a reset is meant to be used.
-        if (should.startsWith(QLatin1String("after "))) {
+        // A reset, pressable only after a first change to the tool: at the tool's defaults it
+        // would change nothing.
+        const bool resets = should.startsWith(QLatin1String("after "));
+        if (resets) {
             const QString first = should.section(QLatin1Char(' '), 1, 1);
             should = should.section(QLatin1Char(' '), 2);
+            QVERIFY2(!pressable(*it), "pressable at the tool's defaults");
             QVERIFY2(changeFirst(state, first), qPrintable(first));
         }
         const int saw = press(*it, disabled ? 0 : seenFlags(should), held);
@@ -1099,6 +1102,8 @@ private slots:
         else
             QVERIFY2(saw >= 0 && (saw & seenFlags(should)) == seenFlags(should),
                      qPrintable(QStringLiteral("should show %1, showed %2").arg(should, shown)));
+        if (resets)
+            QTRY_VERIFY2(!pressable(*it), "pressable again at the tool's defaults");
     }
 
     // The table leaves out no control a user sees; with TESSALY_LIST_CONTROLS set, each is
