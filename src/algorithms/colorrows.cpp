@@ -16,7 +16,8 @@
 
 // Every kernel is built for AVX-512, AVX2 and any x86-64 (or once elsewhere);
 // none contracts to fused multiply-add, so all give the same bytes.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// Not under ThreadSanitizer: it instruments the clones' resolver, which runs before it starts.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define ROW_KERNEL __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
 #define ROW_KERNEL

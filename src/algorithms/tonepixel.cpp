@@ -196,7 +196,8 @@ inline void tonePixel(const ToneState &st, const ToneTerms &k, float &r, float &
 }
 }
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// Not under ThreadSanitizer: it instruments the clones' resolver, which runs before it starts.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void adjustToneRow(const ToneState &st, float *R, float *G, float *B, const uint8_t *q, int n)
@@ -300,7 +301,8 @@ inline float fastAtan(float z)
 }
 }
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// Not under ThreadSanitizer: it instruments the clones' resolver, which runs before it starts.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void Vignette::applyRow(float *R, float *G, float *B, const float *x, float y, int n) const

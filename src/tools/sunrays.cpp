@@ -181,7 +181,8 @@ struct PolarRow {
     }
 };
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// Not under ThreadSanitizer: it instruments the clones' resolver, which runs before it starts.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define PIXEL_KERNEL __attribute__((target_clones("avx2", "default")))
 #else
 #define PIXEL_KERNEL
