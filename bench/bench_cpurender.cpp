@@ -81,7 +81,7 @@ Preset representativePreset()
 }
 
 
-enum class Part { Full, Color, Regions, Finish };
+enum class Part { Full, Color, Regions, Finish, BrushBlur };
 
 // Renders the representative edit with the passes of part switched on.
 void renderBench(benchmark::State &state, Part part)
@@ -92,6 +92,11 @@ void renderBench(benchmark::State &state, Part part)
     Preset preset = representativePreset();
     if (part == Part::Color)
         preset.clarityPreset.value = 0; // its blur is timed by bench_blur
+    if (part == Part::BrushBlur) {
+        RegionPreset &a = preset.spotAdjustmentPreset[0];
+        a.blur.value = 20;
+        a.unsharpMask.amount = 60;
+    }
     if (part == Part::Finish) {
         preset.autoImprove.hdrValue = 40;
         preset.blur.value = 20;
@@ -102,7 +107,7 @@ void renderBench(benchmark::State &state, Part part)
     CpuRendererThread &thread = workers.renderer;
     if (part == Part::Color)
         thread.setPasses(false, false, false, false, false, false, false, false, false, true, false);
-    else if (part == Part::Regions)
+    else if (part == Part::Regions || part == Part::BrushBlur)
         thread.setPasses(false, false, true, true, true, false, false, false, false, false, false);
     QImage images[10];
     images[0] = src;
@@ -114,7 +119,7 @@ void renderBench(benchmark::State &state, Part part)
         Preset p = preset;
         p.renderImg = src; // shared, as the view hands it over: the passes that write copy it
         p.mainImg = src;
-        thread.setParams(images, &p, QTransform(), part == Part::Regions ? nullptr : &output, src.width(),
+        thread.setParams(images, &p, QTransform(), part == Part::Regions || part == Part::BrushBlur ? nullptr : &output, src.width(),
                          src.height(), true, QRectF(0, 0, src.width(), src.height()));
         thread.start();
         thread.wait();
@@ -184,6 +189,12 @@ BENCHMARK(scalingBench)->Name("BM_CpuRenderScaling")->Unit(benchmark::kMilliseco
 // The typical edit with the auto HDR and a half-blended whole-image blur after the colour pass.
 static void BM_CpuRenderFinish(benchmark::State &state) { renderBench(state, Part::Finish); }
 BENCHMARK(BM_CpuRenderFinish)->Arg(0)->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->MeasureProcessCPUTime()->MinTime(2.0);
+
+// The region passes with the first brush region blurred and sharpened: its copy, blurs and
+// mask each render.
+static void BM_RegionPassBrushBlur(benchmark::State &state) { renderBench(state, Part::BrushBlur); }
+BENCHMARK(BM_RegionPassBrushBlur)->Arg(1)->Unit(benchmark::kMillisecond)
     ->UseRealTime()->MeasureProcessCPUTime()->MinTime(2.0);
 
 static void BM_ColorPass(benchmark::State &state) { renderBench(state, Part::Color); }
