@@ -676,6 +676,58 @@ const Row controlRows[] = {
     {"coloring", "ColoringWidget/resetBatton", "after stroke photo"},
     {"coloring", "ColoringWidget/applyButton", "page"},
     {"coloring", "ColoringWidget/cancelButton", "page"},
+    // Sub-pages a tool opens: a chosen LUT, a picture layer's settings, a label's manual and
+    // style pages, the toning textures.
+    {"lutchosen", "LutWidget/openButton", "dialog"},
+    {"lutchosen", "LutWidget/resetButton", "photo"},
+    {"lutchosen", "LutWidget/completeButton", "page"},
+    {"lutchosen", "LutWidget/cancelButton", "page+photo"},
+    {"lutchosen", "LutWidget/headerArrowButton", "page"},
+    {"clipartsettings", "ClipartWidget/headerArrowButton", "page"},
+    {"clipartsettings", "ClipartWidget/headerQuestionButton", "dialog"},
+    {"clipartsettings", "ClipartWidget/addButton", "photo"},
+    {"clipartsettings", "ClipartWidget/loadButton", "dialog"},
+    {"clipartsettings", "ClipartWidget/deleteButton", "photo"},
+    {"clipartsettings", "ClipartWidget/clipartButton", "state+checked"},
+    {"clipartsettings", "ClipartWidget/settingsButton", "checked"},
+    {"clipartsettings", "ClipartWidget/resetButton", "photo"},
+    {"clipartsettings", "ClipartWidget/completeButton", "page"},
+    {"clipartsettings", "ClipartWidget/cancelButton", "page+photo"},
+    {"textmanual", "LabelWidget/headerQuestionButton", "dialog"},
+    {"textmanual", "LabelWidget/addButton", "photo"},
+    {"textmanual", "LabelWidget/addStickerButton", "state"},
+    {"textmanual", "LabelWidget/deleteButton", "photo"},
+    {"textmanual", "LabelWidget/presetButton", "state+checked"},
+    {"textmanual", "LabelWidget/manualButton", "checked"},
+    {"textmanual", "LabelWidget/fontComboBox", "photo"},
+    {"textmanual", "LabelWidget/boldButton", "photo+checked"},
+    {"textmanual", "LabelWidget/italicButton", "photo+checked"},
+    {"textmanual", "LabelWidget/underlineButton", "photo+checked"},
+    {"textmanual", "LabelWidget/strikeoutButton", "photo+checked"},
+    {"textmanual", "LabelWidget/leftButton", "checked"},
+    {"textmanual", "LabelWidget/centerButton", "photo+checked"},
+    {"textmanual", "LabelWidget/rightButton", "photo+checked"},
+    {"textmanual", "LabelWidget/resetButton", "photo"},
+    {"textmanual", "LabelWidget/completeButton", "page"},
+    {"textmanual", "LabelWidget/cancelButton", "page+photo"},
+    {"textstyle", "LabelWidget/headerQuestionButton", "dialog"},
+    {"textstyle", "LabelWidget/addButton", "photo"},
+    {"textstyle", "LabelWidget/addStickerButton", "state"},
+    {"textstyle", "LabelWidget/deleteButton", "photo"},
+    {"textstyle", "LabelWidget/presetButton", "checked"},
+    {"textstyle", "LabelWidget/manualButton", "state+checked"},
+    {"textstyle", "LabelWidget/manualLink", "state"},
+    {"textstyle", "LabelWidget/resetButton", "photo"},
+    {"textstyle", "LabelWidget/completeButton", "page"},
+    {"textstyle", "LabelWidget/cancelButton", "page+photo"},
+    {"tonetexture", "ToneWidget/headerArrowButton", "page"},
+    {"tonetexture", "ToneWidget/toneBlendComboBox", "photo"},
+    {"tonetexture", "ToneWidget/colorButton", "photo+checked"},
+    {"tonetexture", "ToneWidget/textureButton", "checked"},
+    {"tonetexture", "ToneWidget/categoryComboBox", "state"},
+    {"tonetexture", "ToneWidget/resetBatton", "photo"},
+    {"tonetexture", "ToneWidget/completeButton", "page"},
+    {"tonetexture", "ToneWidget/cancelButton", "page+photo"},
 };
 
 // Each tool open on a photo, entered as the menu or the function search enters it.
@@ -684,7 +736,8 @@ struct ToolState
     const char *state;
     void (Engine::*entry)();
     int mode;
-    int tab = -1; // then the panel's tab
+    int tab = -1;                // then the panel's tab
+    const char *then = nullptr;  // then these, as "after" rows do them (a sub-page)
 };
 const ToolState toolStates[] = {
     {"cccolor", &Engine::modeCCColorActivate, 0},
@@ -709,6 +762,11 @@ const ToolState toolStates[] = {
     {"sunrays", &Engine::modeSunraysActivate, 25},
     {"patch", &Engine::modePatchActivate, 27},
     {"coloring", &Engine::modeColoringActivate, 29},
+    {"lutchosen", &Engine::modeLutActivate, 23, -1, "list"},
+    {"clipartsettings", &Engine::modeClipartActivate, 24, -1, "ClipartWidget/addButton ClipartWidget/settingsButton"},
+    {"textmanual", &Engine::modeLabelActivate, 11, -1, "LabelWidget/addButton LabelWidget/manualButton"},
+    {"textstyle", &Engine::modeLabelActivate, 11, -1, "LabelWidget/addButton LabelWidget/presetButton"},
+    {"tonetexture", &Engine::modeToneActivate, 9, -1, "ToneWidget/textureButton"},
 };
 
 const ToolState *toolState(const QString &state)
@@ -827,6 +885,8 @@ class TestControlsActEndToEnd : public QObject
             QCOMPARE(engine->mode(), tool->mode);
             if (tool->tab >= 0)
                 window->controlLayout->currentWidget()->findChild<QTabWidget *>()->setCurrentIndex(tool->tab);
+            for (const QString &step : QString::fromLatin1(tool->then).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                QVERIFY2(changeFirst(state, step), qPrintable(step));
         }
         QCoreApplication::processEvents();
     }
@@ -852,6 +912,10 @@ class TestControlsActEndToEnd : public QObject
             QWidget *page = window->controlLayout->currentWidget();
             m_pagesListed.insert(QLatin1String(page->metaObject()->className()));
             list += buttonsUnder(page, QLatin1String(page->metaObject()->className()) + QLatin1Char('/'));
+            // A tool's strength button floats over the view.
+            for (QPushButton *b : window->findChildren<QPushButton *>())
+                if (toolState(state) && b->objectName().endsWith(QLatin1String("StrengthButton")) && b->isVisible())
+                    list << Control{b->objectName(), b, nullptr};
         }
         return list;
     }
