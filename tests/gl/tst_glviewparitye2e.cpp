@@ -454,8 +454,7 @@ private:
             };
             for (const auto &c : controls)
                 addRegion(kind, QLatin1String(std::get<0>(c)), std::get<1>(c), std::get<2>(c));
-            if (kind != Graduated)
-                addRegion(kind, QStringLiteral("blacks -"), [](RegionPreset &r) { r.partExp[3].value = -70; });
+            addRegion(kind, QStringLiteral("blacks -"), [](RegionPreset &r) { r.partExp[3].value = -70; });
             if (kind != Brush) {
                 addRegion(kind, QStringLiteral("contrast +"), [](RegionPreset &r) { r.contrast.value = 60; });
                 addRegion(kind, QStringLiteral("contrast -"), [](RegionPreset &r) { r.contrast.value = -60; });
