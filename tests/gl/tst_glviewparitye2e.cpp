@@ -133,6 +133,14 @@ const std::vector<Row> &rows()
              p.vignettingPreset.roundness = 60;
              p.vignettingPreset.feather = 80;
          }},
+        {"vignetting midpoint 85", [](Preset &p) {
+             p.vignettingPreset.amount = -60;
+             p.vignettingPreset.midpoint = 85;
+         }},
+        {"vignetting feather 10", [](Preset &p) {
+             p.vignettingPreset.amount = 60;
+             p.vignettingPreset.feather = 10;
+         }},
         {"vignetting highlights", [](Preset &p) {
              p.vignettingPreset.amount = -60;
              p.vignettingPreset.highlights = 50;
