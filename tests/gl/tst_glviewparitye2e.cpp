@@ -172,6 +172,13 @@ const std::vector<Row> &rows()
              p.tonePreset.opacity = 70;
              p.tonePreset.blend = 15;
          }},
+        {"sun rays 40", [](Preset &p) {
+             p.sunraysPreset.amount = 40;
+             p.sunraysPreset.pos = QPointF(0.25, 0.15);
+         }},
+        {"sun rays 90, long and warm", [](Preset &p) {
+             p.sunraysPreset = SunraysPreset{90, 60, 70, 80, 100, 80, 30, 90, 40, 70, 40, 50, QPointF(0.7, 0.3)};
+         }},
         {"other hue bands", [](Preset &p) {
              for (int b : {1, 3, 6, 7}) {
                  p.hsl[b].hue = 15;
@@ -224,6 +231,8 @@ class TestGlViewParityEndToEnd : public QObject
         doc->preset = state;
         doc->preset.updateTables();
         emit engine->setPreset(doc->preset); // the panels show the edits, so their read keeps them
+        if (state.sunraysPreset.amount != 0)
+            engine->showSunrays(doc, true); // as the sun rays tool leaves them
         engine->compute();
         gpu = gpuView(frame->window());
         engine->computeSync();
