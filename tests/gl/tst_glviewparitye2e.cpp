@@ -10,13 +10,16 @@
 #include "document.h"
 #include "engine.h"
 #include "facefixtures.h"
+#include "gui/colorcorrectionwidget.h"
 #include "algorithms/patchTool/patchTool.h"
 #include "tools/patch.h"
+#include "tools/redeyes.h"
 #include "platform/apppaths.h"
 #include "toolframeharness.h"
 
 #include <QDir>
 #include <QPainter>
+#include <QRadioButton>
 #include <QStackedLayout>
 
 #include <functional>
@@ -233,6 +236,12 @@ class TestGlViewParityEndToEnd : public QObject
         emit engine->setPreset(doc->preset); // the panels show the edits, so their read keeps them
         if (state.sunraysPreset.amount != 0)
             engine->showSunrays(doc, true); // as the sun rays tool leaves them
+        renderShown(gpu, cpu);
+    }
+
+    void renderShown(QImage &gpu, QImage &cpu)
+    {
+        Engine *engine = Engine::instance();
         engine->compute();
         gpu = gpuView(frame->window());
         engine->computeSync();
@@ -292,6 +301,28 @@ private slots:
         QVERIFY2(cpuEffect >= 4 && gpuEffect >= 4, qPrintable(QStringLiteral("effect CPU %1, view %2")
                                                                    .arg(cpuEffect).arg(gpuEffect)));
         QVERIFY2(d.within(r.tolerance), qPrintable(d.text()));
+    }
+
+    // Negative inverts the document's images rather than setting a render parameter.
+    void negative()
+    {
+        renderBoth(base, gpuBase, cpuBase);
+        ColorCorrectionWidget *page = frame->window()->colorCorrectionWidget;
+        QVERIFY(page);
+        page->negativeRadioButton->click();
+        QCOMPARE(frame->document()->preset.state, 2);
+        QImage gpu, cpu;
+        renderShown(gpu, cpu);
+        page->colorRadioButton->click();
+        QCOMPARE(frame->document()->preset.state, 0);
+        QCOMPARE(cpu.size(), gpu.size());
+        const QRect all = gpu.rect();
+        const Difference d = compareIn(gpu, cpu, {all});
+        const int cpuEffect = compareIn(cpu, cpuBase, {all}).worst(), gpuEffect = compareIn(gpu, gpuBase, {all}).worst();
+        qInfo().noquote() << "view parity negative :" << d.text() << "| effect CPU" << cpuEffect << "view" << gpuEffect;
+        QVERIFY2(cpuEffect >= 4 && gpuEffect >= 4, qPrintable(QStringLiteral("effect CPU %1, view %2")
+                                                                   .arg(cpuEffect).arg(gpuEffect)));
+        QVERIFY2(d.within(Tolerance::Same), qPrintable(d.text()));
     }
 
 private:
@@ -585,6 +616,20 @@ private:
                              heal(14, 100, 100)(p);
                              patch(p);
                          }, Stamp});
+
+        // A click of the red-eye tool on the centre of an eye of the photograph's face.
+        auto redEye = [](int brushSize, int firstLandmark) {
+            return [=](Preset &p) {
+                const Face face = FaceFixtures::storedFace();
+                QPointF centre;
+                for (int i = firstLandmark; i < firstLandmark + 6; ++i)
+                    centre += face.landmarks[i] / 6.0;
+                const QPoint click = QPointF(100.0 + 300.0 * centre.x(), 300.0 * centre.y()).toPoint();
+                p.redEyesPreset.regions.append(RedEyesRegion{RedEyes::pupilMask(brushSize), QPointF(click)});
+            };
+        };
+        table.push_back({QStringLiteral("red eye: brush 15"), redEye(15, 36), Same});
+        table.push_back({QStringLiteral("red eye: brush 8"), redEye(8, 42), Same});
 
         auto grain = [](int strength, int size, int dark, int gray, int light) {
             return [=](Preset &p) { p.grainPreset = GrainPreset{strength, dark, gray, light, size}; };
