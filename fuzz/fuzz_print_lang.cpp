@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ini.loadFromText(IniFile::decode(QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size))));
     const QStringList sections = ini.sections();
     IniFile again;
-    again.loadFromText(QString::fromUtf8(ini.toUtf8()));
+    again.loadFromText(IniFile::decode(ini.toUtf8())); // read back as files are read: a NUL does not end the text
     if (again.sections().size() > sections.size())
         __builtin_trap();
     for (const QString &s : sections)
