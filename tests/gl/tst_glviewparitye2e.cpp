@@ -252,6 +252,19 @@ class TestGlViewParityEndToEnd : public QObject
             renderer->deleteResultImage();
     }
 
+    // The two views against each other over the area, and each against its unedited render:
+    // a control that either view leaves out fails here.
+    void checkParity(const QString &name, const QImage &gpu, const QImage &cpu, const QRect &area,
+                     Tolerance tolerance)
+    {
+        const Difference d = compareIn(gpu, cpu, {area});
+        const int cpuEffect = compareIn(cpu, cpuBase, {area}).worst(), gpuEffect = compareIn(gpu, gpuBase, {area}).worst();
+        qInfo().noquote() << name << ":" << d.text() << "| effect CPU" << cpuEffect << "view" << gpuEffect;
+        QVERIFY2(cpuEffect >= 4 && gpuEffect >= 4, qPrintable(QStringLiteral("effect CPU %1, view %2")
+                                                                   .arg(cpuEffect).arg(gpuEffect)));
+        QVERIFY2(d.within(tolerance), qPrintable(d.text()));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -292,15 +305,7 @@ private slots:
         QImage gpu, cpu;
         renderBoth(state, gpu, cpu);
         QCOMPARE(cpu.size(), gpu.size());
-        const QRect all = gpu.rect();
-        const Difference d = compareIn(gpu, cpu, {all});
-        const int cpuEffect = compareIn(cpu, cpuBase, {all}).worst(), gpuEffect = compareIn(gpu, gpuBase, {all}).worst();
-        qInfo().noquote() << "view parity" << r.name << ":" << d.text() << "| effect CPU" << cpuEffect << "view"
-                          << gpuEffect;
-        // A control that either view leaves out fails here.
-        QVERIFY2(cpuEffect >= 4 && gpuEffect >= 4, qPrintable(QStringLiteral("effect CPU %1, view %2")
-                                                                   .arg(cpuEffect).arg(gpuEffect)));
-        QVERIFY2(d.within(r.tolerance), qPrintable(d.text()));
+        checkParity(QStringLiteral("view parity ") + QLatin1String(r.name), gpu, cpu, gpu.rect(), r.tolerance);
     }
 
     // Negative inverts the document's images rather than setting a render parameter.
@@ -316,13 +321,7 @@ private slots:
         page->colorRadioButton->click();
         QCOMPARE(frame->document()->preset.state, 0);
         QCOMPARE(cpu.size(), gpu.size());
-        const QRect all = gpu.rect();
-        const Difference d = compareIn(gpu, cpu, {all});
-        const int cpuEffect = compareIn(cpu, cpuBase, {all}).worst(), gpuEffect = compareIn(gpu, gpuBase, {all}).worst();
-        qInfo().noquote() << "view parity negative :" << d.text() << "| effect CPU" << cpuEffect << "view" << gpuEffect;
-        QVERIFY2(cpuEffect >= 4 && gpuEffect >= 4, qPrintable(QStringLiteral("effect CPU %1, view %2")
-                                                                   .arg(cpuEffect).arg(gpuEffect)));
-        QVERIFY2(d.within(Tolerance::Same), qPrintable(d.text()));
+        checkParity(QStringLiteral("view parity negative"), gpu, cpu, gpu.rect(), Tolerance::Same);
     }
 
 private:
@@ -689,13 +688,7 @@ private slots:
                 if (cpu.pixel(x, y) != cpuBase.pixel(x, y) || gpu.pixel(x, y) != gpuBase.pixel(x, y))
                     box |= QRect(x, y, 1, 1);
         QVERIFY2(!box.isEmpty(), "neither view changed");
-        const Difference d = compareIn(gpu, cpu, {box});
-        const int cpuEffect = compareIn(cpu, cpuBase, {box}).worst(), gpuEffect = compareIn(gpu, gpuBase, {box}).worst();
-        qInfo().noquote() << "panel parity" << r.name << ":" << d.text() << "| effect CPU" << cpuEffect << "view"
-                          << gpuEffect;
-        QVERIFY2(cpuEffect >= 4 && gpuEffect >= 4, qPrintable(QStringLiteral("effect CPU %1, view %2")
-                                                                   .arg(cpuEffect).arg(gpuEffect)));
-        QVERIFY2(d.within(r.tolerance), qPrintable(d.text()));
+        checkParity(QStringLiteral("panel parity ") + r.name, gpu, cpu, box, r.tolerance);
     }
 };
 
