@@ -24,6 +24,9 @@ public:
     virtual bool isDragging() const { return false; }
     // True when a double-click at point (view pixels) lands on one of the tool's objects.
     virtual bool objectAt(const QPoint &point, Document *doc) { (void)point; (void)doc; return false; }
+    // Where the top object at point lies in the stacking of the document's layers (higher is
+    // drawn later), -1 when there is none.
+    virtual int stackRankAt(const QPoint &point, Document *doc) { return objectAt(point, doc) ? 0 : -1; }
     // Forgets every interaction state (drags, pending strokes).
     virtual void reset() {}
     // Deselects the selected object, if any.

@@ -7,6 +7,7 @@
 #include "fxthread.h"
 #include "logging.h"
 #include "maskcorrectionthread.h"
+#include "presets/decorstack.h"
 #include "presets/preset.h"
 #include "presets/tuningvalues.h"
 #include "renderrows.h"
@@ -354,21 +355,19 @@ void CpuRendererThread::paintDecor()
     if (target.isNull())
         return;
     QPainter painter(&target);
-    const auto drawCliparts = [&] {
-        if (preset->clipartPresets.isEmpty())
-            return;
-        if (!decorClipart)
-            decorClipart = std::make_unique<Clipart>();
-        QVector<ClipartPreset> layers = preset->clipartPresets;
-        decorClipart->draw(painter, layers, viewTransform, preset->mainImg.size(), QPointF(), QRectF(), false);
-    };
-    if (!preset->clipartsOverLabels)
-        drawCliparts();
-    if (!decorLabel)
-        decorLabel = std::make_unique<Label>();
-    decorLabel->draw(painter, preset, viewTransform, QPointF(), QRectF(), false);
-    if (preset->clipartsOverLabels)
-        drawCliparts();
+    for (const DecorStack::Run &run : DecorStack::runs(*preset)) {
+        if (run.cliparts) {
+            if (!decorClipart)
+                decorClipart = std::make_unique<Clipart>();
+            QVector<ClipartPreset> layers = preset->clipartPresets;
+            decorClipart->draw(painter, layers, viewTransform, preset->mainImg.size(), QPointF(), QRectF(), false,
+                               &run.indices);
+        } else {
+            if (!decorLabel)
+                decorLabel = std::make_unique<Label>();
+            decorLabel->draw(painter, preset, viewTransform, QPointF(), QRectF(), false, &run.indices);
+        }
+    }
     painter.end();
 }
 

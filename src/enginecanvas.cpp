@@ -157,12 +157,14 @@ void Engine::mouseDoubleClickEvent(QWidget *, QMouseEvent *event)
     // Where a label and a clipart layer overlap, the one drawn on top opens.
     CanvasTool *label = canvasTool(CanvasSlot::Label);
     CanvasTool *clipart = canvasTool(CanvasSlot::Clipart);
-    const bool onLabel = label && label->objectAt(p, doc);
-    const bool onClipart = clipart && clipart->objectAt(p, doc);
-    if (onLabel && (!onClipart || !doc->preset.clipartsOverLabels)) {
+    const int onLabel = label ? label->stackRankAt(p, doc) : -1;
+    const int onClipart = clipart ? clipart->stackRankAt(p, doc) : -1;
+    const bool labelOnTop =
+        onLabel > onClipart || (onLabel == onClipart && !doc->preset.clipartsOverLabels);
+    if (onLabel >= 0 && labelOnTop) {
         emit modeLabelActivate();
         label->mousePressEvent(event, doc);
-    } else if (onClipart) {
+    } else if (onClipart >= 0) {
         emit modeClipartActivate();
         if (ClipartWidget *panel = clipartWidget())
             panel->settingsMode();

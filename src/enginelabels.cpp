@@ -7,6 +7,7 @@
 #include "gui/labelwidget.h"
 #include "labelpresetloader.h"
 #include "platform/screenscale.h"
+#include "presets/decorstack.h"
 #include "tonetexturesloader.h"
 
 #include <QCoreApplication>
@@ -39,11 +40,12 @@ void Engine::drawDecorations(QPainter &painter, QWidget *, const Preset &state)
     const float s = screenScaleFactor();
     const QRectF visible = doc->viewRect;
     const QRectF clip(visible.x() / s, visible.y() / s, visible.width() / s, visible.height() / s);
-    if (!state.clipartsOverLabels)
-        Clipart::drawOverView(painter, state, clip);
-    m_decorLabel->draw(painter, &state, doc->transform, visible.topLeft(), clip, true);
-    if (state.clipartsOverLabels)
-        Clipart::drawOverView(painter, state, clip);
+    for (const DecorStack::Run &run : DecorStack::runs(state)) {
+        if (run.cliparts)
+            Clipart::drawOverView(painter, state, clip, run.indices);
+        else
+            m_decorLabel->draw(painter, &state, doc->transform, visible.topLeft(), clip, true, &run.indices);
+    }
 }
 
 void Engine::startLabelPresetLoader()

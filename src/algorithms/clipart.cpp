@@ -9,6 +9,7 @@
 #include "logging.h"
 #include "platform/apppaths.h"
 #include "platform/screenscale.h"
+#include "presets/decorstack.h"
 #include "tools/spotremoval.h"
 
 #include <QDir>
@@ -126,7 +127,7 @@ void Clipart::updateDocumentCliparts(Document *document, QVector<ClipartPreset> 
 // ---- painting ----
 
 void Clipart::draw(QPainter &painter, QVector<ClipartPreset> &cliparts, const QTransform &transform, QSize imageSize,
-                   const QPointF &offset, const QRectF &clip, bool toDisplay)
+                   const QPointF &offset, const QRectF &clip, bool toDisplay, const QVector<int> *indices)
 {
     updateCliparts(imageSize, cliparts);
     QPaintDevice *device = painter.device();
@@ -138,8 +139,17 @@ void Clipart::draw(QPainter &painter, QVector<ClipartPreset> &cliparts, const QT
         return;
     const QPointF m = originShift(transform);
     const float ds = toDisplay ? screenScaleFactor() : 1.0f;
-    for (const ClipartPreset &clipart : qAsConst(cliparts))
+    const auto paint = [&](const ClipartPreset &clipart) {
         drawLayer(painter, clipart, transform, m, offset, clip, toDisplay, ds > 0.0f ? ds : 1.0f);
+    };
+    if (!indices) {
+        for (const ClipartPreset &clipart : qAsConst(cliparts))
+            paint(clipart);
+        return;
+    }
+    for (int i : *indices)
+        if (i >= 0 && i < cliparts.size())
+            paint(cliparts.at(i));
 }
 
 QImage Clipart::displayedPicture(const QImage &picture, double width, double height, bool *prescaled)
@@ -302,9 +312,12 @@ int Clipart::clipartAt(const QPoint &point, bool pressed, Document *document, QV
         view = Engine::instance()->shownView();
     const float ds = screenScaleFactor();
     const QPoint p(qRound(point.x() * ds), qRound(point.y() * ds));
+    // The one drawn on top.
+    const QVector<int> ranks = DecorStack::ranks(document->preset, true);
     int found = -1;
     for (int i = 0; i < cliparts.size(); ++i)
-        if (hitTest(cliparts[i], p, document, pressed, 0.0f) <= FrameHandles::Inside)
+        if (hitTest(cliparts[i], p, document, pressed, 0.0f) <= FrameHandles::Inside
+            && (found < 0 || ranks.value(i, i) > ranks.value(found, found)))
             found = i;
     return found;
 }
@@ -312,6 +325,12 @@ int Clipart::clipartAt(const QPoint &point, bool pressed, Document *document, QV
 bool Clipart::objectAt(const QPoint &point, Document *doc)
 {
     return doc && clipartAt(point, true, doc, doc->preset.clipartPresets) >= 0;
+}
+
+int Clipart::stackRankAt(const QPoint &point, Document *doc)
+{
+    const int found = doc ? clipartAt(point, true, doc, doc->preset.clipartPresets) : -1;
+    return found >= 0 ? DecorStack::ranks(doc->preset, true).value(found, -1) : -1;
 }
 
 void Clipart::mousePressEvent(QMouseEvent *event, Document *doc)

@@ -33,19 +33,20 @@ public:
     // The engine's tool (the canvas tool of mode 24), the GPU view's painter, and the
     // loader of the catalogue hooked to the engine's hand-over slot.
     static void install(Engine *engine);
-    // Paints the cliparts of state over the GPU view (its own picture cache).
-    static void drawOverView(QPainter &painter, const Preset &state, const QRectF &clip);
+    // Paints the cliparts of state listed in indices over the GPU view (its own picture cache).
+    static void drawOverView(QPainter &painter, const Preset &state, const QRectF &clip, const QVector<int> &indices);
 
     // ---- painting ----
     // Rebuilds the picture cache for cliparts and gives unsized layers their default
     // size: a tenth of the image's width plus height on the longer side.
     void updateCliparts(QSize imageSize, QVector<ClipartPreset> &cliparts);
     void updateDocumentCliparts(Document *document, QVector<ClipartPreset> &cliparts);
-    // Paints every layer in list order. offset: added to every centre; clip: used when
-    // both sides are above 0; toDisplay: coordinates are view pixels drawn under a scale
-    // of 1 / screen scale. The painter stays active on its device.
+    // Paints the layers listed in indices in that order, or every layer in list order. offset:
+    // added to every centre; clip: used when both sides are above 0; toDisplay: coordinates
+    // are view pixels drawn under a scale of 1 / screen scale. The painter stays active on
+    // its device.
     void draw(QPainter &painter, QVector<ClipartPreset> &cliparts, const QTransform &transform, QSize imageSize,
-              const QPointF &offset, const QRectF &clip, bool toDisplay);
+              const QPointF &offset, const QRectF &clip, bool toDisplay, const QVector<int> *indices = nullptr);
     const QMap<QString, QImage> &pictureCache() const { return images; }
     // The picture as drawn at width x height: resampled down (smooth) when it is larger
     // on either side, else unchanged for the painter to enlarge.
@@ -82,6 +83,7 @@ public:
     void drawOverlay(QPainter &painter, QWidget *widget, Document *doc) override;
     bool isDragging() const override { return pressed && m_grabbedHandle != FrameHandles::None; }
     bool objectAt(const QPoint &point, Document *doc) override;
+    int stackRankAt(const QPoint &point, Document *doc) override;
     void reset() override;
     void resetSelection() override;
 

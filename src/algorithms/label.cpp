@@ -10,6 +10,7 @@
 #include "logging.h"
 #include "platform/apppaths.h"
 #include "platform/screenscale.h"
+#include "presets/decorstack.h"
 #include "presets/preset.h"
 #include "services/usagetracker.h"
 #include "threadpool.h"
@@ -477,7 +478,7 @@ void paintDecor(QPainter &painter, const Decor &decor)
 }
 
 void Label::draw(QPainter &painter, const Preset *preset, const QTransform &transform, const QPointF &offset,
-                 const QRectF &clip, bool toDisplay)
+                 const QRectF &clip, bool toDisplay, const QVector<int> *indices)
 {
     if (!preset)
         return;
@@ -517,10 +518,21 @@ void Label::draw(QPainter &painter, const Preset *preset, const QTransform &tran
     const float screen = toDisplay ? screenScaleFactor() : 1.0f;
     const QRect window(deviceWindow.topLeft() * screen, deviceWindow.size() * screen);
 
+    QVector<const LabelPreset *> drawn;
+    if (indices) {
+        for (int i : *indices)
+            if (i >= 0 && i < preset->labelPresets.size())
+                drawn.append(&preset->labelPresets.at(i));
+    } else {
+        for (const LabelPreset &label : preset->labelPresets)
+            drawn.append(&label);
+    }
+
     // Stickers first, then text; layouts here, text rasterised on the row workers.
     std::vector<Decor> decors;
     std::vector<TextJob> jobs;
-    for (const LabelPreset &label : qAsConst(preset->labelPresets)) {
+    for (const LabelPreset *entry : qAsConst(drawn)) {
+        const LabelPreset &label = *entry;
         if (label.sticker.isEmpty() || outside(label.stickerPos) || oversized(label.stickerSize))
             continue;
         const auto found = stickers.constFind(label.sticker);
@@ -532,7 +544,8 @@ void Label::draw(QPainter &painter, const Preset *preset, const QTransform &tran
         if (layoutSticker(found.value(), label, transform.map(label.stickerPos) - d + offset, float(s), decor))
             decors.push_back(std::move(decor));
     }
-    for (const LabelPreset &label : qAsConst(preset->labelPresets)) {
+    for (const LabelPreset *entry : qAsConst(drawn)) {
+        const LabelPreset &label = *entry;
         if (!label.sticker.isEmpty() || outside(label.pos))
             continue;
         TextJob job;
@@ -677,8 +690,9 @@ LabelPreset *Label::appendLabel(const LabelPreset &label)
     Document *doc = Engine::instance()->currentDocument();
     if (!doc)
         return nullptr;
-    doc->preset.labelPresets.append(label);
-    doc->preset.clipartsOverLabels = false;
+    LabelPreset placed = label;
+    placed.stack = DecorStack::nextPosition(doc->preset);
+    doc->preset.labelPresets.append(placed);
     m_selected = doc->preset.labelPresets.size() - 1;
     return &doc->preset.labelPresets.last();
 }
@@ -750,20 +764,24 @@ int Label::labelAt(const QPoint &point, bool closedHand)
         return -1;
     const float s = screenScaleFactor();
     const QPointF p(qRound(point.x() * s), qRound(point.y() * s));
+    // The one drawn on top.
+    const QVector<int> ranks = DecorStack::ranks(doc->preset, false);
     int found = -1;
-    for (int pass = 0; pass < 2; ++pass) {
-        const bool stickerPass = pass == 0;
-        for (int i = 0; i < list.size(); ++i) {
-            const LabelPreset &label = list[i];
-            if (label.sticker.isEmpty() == stickerPass)
-                continue;
-            const int code = frame().hitTest(labelRect(&label, doc), mapToLabel(p, &label, doc), m_view, closedHand, 0,
-                                             stickerPass);
-            if (code <= FrameHandles::Inside)
-                found = i;
-        }
+    for (int i = 0; i < list.size(); ++i) {
+        const LabelPreset &label = list[i];
+        const bool sticker = !label.sticker.isEmpty();
+        const int code =
+            frame().hitTest(labelRect(&label, doc), mapToLabel(p, &label, doc), m_view, closedHand, 0, sticker);
+        if (code <= FrameHandles::Inside && (found < 0 || ranks[i] > ranks[found]))
+            found = i;
     }
     return found;
+}
+
+int Label::stackRankAt(const QPoint &point, Document *doc)
+{
+    const int found = labelAt(point, true);
+    return doc && found >= 0 ? DecorStack::ranks(doc->preset, false).value(found, -1) : -1;
 }
 
 // ---- canvas tool: events ----

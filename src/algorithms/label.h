@@ -30,12 +30,13 @@ public:
     ~Label() override;
 
     // ---- painting ----
-    // Paints every sticker, then every text label, of preset. With labels present the
-    // painter is ended and begun again on its device (its state is gone afterwards).
-    // offset: added to every anchor; clip: used when both sides are above 0; toDisplay:
-    // coordinates are view pixels drawn under a scale of 1 / screen scale.
+    // Paints the stickers, then the text labels, of preset: those listed in indices in that
+    // order, or all of them in list order. With labels present the painter is ended and begun
+    // again on its device (its state is gone afterwards). offset: added to every anchor; clip:
+    // used when both sides are above 0; toDisplay: coordinates are view pixels drawn under a
+    // scale of 1 / screen scale.
     void draw(QPainter &painter, const Preset *preset, const QTransform &transform, const QPointF &offset,
-              const QRectF &clip, bool toDisplay);
+              const QRectF &clip, bool toDisplay, const QVector<int> *indices = nullptr);
     // Brings the sticker cache in line with the stickers of preset.
     void updateStickers(const Preset &preset);
     const QMap<QString, QImage> &stickerCache() const { return stickers; }
@@ -81,6 +82,7 @@ public:
     void drawOverlay(QPainter &painter, QWidget *view, Document *doc) override;
     bool isDragging() const override { return m_pressed && m_handle != FrameHandles::None; }
     bool objectAt(const QPoint &point, Document *doc) override;
+    int stackRankAt(const QPoint &point, Document *doc) override;
     void reset() override;
     void resetSelection() override;
 

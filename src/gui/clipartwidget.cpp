@@ -16,6 +16,7 @@
 #include "logging.h"
 #include "platform/apppaths.h"
 #include "platform/screenscale.h"
+#include "presets/decorstack.h"
 #include "services/usagetracker.h"
 
 #include <QApplication>
@@ -496,6 +497,7 @@ bool ClipartWidget::addImage(const QString &path)
     layer.image = path;
     const QRectF &r = doc->viewRect;
     layer.pos = doc->transform.inverted().map(QPointF(r.x() + r.width() * 0.5, r.y() + r.height() * 0.5));
+    layer.stack = DecorStack::nextPosition(doc->preset);
     QVector<ClipartPreset> &layers = doc->preset.clipartPresets;
     layers.append(layer);
     // The tool reads the picture within its limits; one it cannot read is no layer.
@@ -508,7 +510,6 @@ bool ClipartWidget::addImage(const QString &path)
                                    QCoreApplication::translate("LabelWidget", "Can't load image: ") + path);
         return false;
     }
-    doc->preset.clipartsOverLabels = true;
     tool->setCurrSelection(layers.size() - 1, layers);
     afterLayerChange(doc);
     return true;

@@ -1,6 +1,7 @@
 #include "presets/clipartpreset.h"
 
 #include "logging.h"
+#include "presets/decorstack.h"
 #include "presets/recordcompare.h"
 #include "presets/variantmapreader.h"
 
@@ -39,6 +40,8 @@ bool ClipartPreset::isEqual(const ClipartPreset &other, bool log) const
         differs = "shadowAngle";
     else if (shadowShift != other.shadowShift)
         differs = "shadowShift";
+    else if (stack != other.stack)
+        differs = "stack";
     return RecordCompare::result("ClipartPreset", differs, log);
 }
 
@@ -56,6 +59,7 @@ void ClipartPreset::toVariantMap(QMap<QString, QVariant> &map, const QVector<Cli
         map.insert(layerKey(i, ".shadowSoftness"), QVariant(c.shadowSoftness));
         map.insert(layerKey(i, ".shadowAngle"), QVariant(c.shadowAngle));
         map.insert(layerKey(i, ".shadowShift"), QVariant(c.shadowShift));
+        map.insert(layerKey(i, ".stack"), QVariant(c.stack));
     }
 }
 
@@ -88,7 +92,8 @@ bool ClipartPreset::fromVariantMap(const QMap<QString, QVariant> &map, QVector<C
              && readInt(map, layerKey(i, ".shadowOpacity"), c.shadowOpacity, 0, 100) != Read::Bad
              && readInt(map, layerKey(i, ".shadowSoftness"), c.shadowSoftness, 0, 100) != Read::Bad
              && readFloat(map, layerKey(i, ".shadowAngle"), c.shadowAngle, AngleLimit) != Read::Bad
-             && readInt(map, layerKey(i, ".shadowShift"), c.shadowShift, 0, 100) != Read::Bad;
+             && readInt(map, layerKey(i, ".shadowShift"), c.shadowShift, 0, 100) != Read::Bad
+             && readInt(map, layerKey(i, ".stack"), c.stack, 0, DecorStack::MaxPosition) != Read::Bad;
         c.size = QSizeF(size.x(), size.y());
         if (!ok)
             TLOG_ERROR << "ClipartPreset::fromVariantMap: unusable values in layer" << i;

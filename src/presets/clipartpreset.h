@@ -19,16 +19,17 @@ struct ClipartPreset
     int shadowSoftness = 30; // blur radius, picture pixels
     float shadowAngle = 135.0f; // degrees clockwise from straight up
     int shadowShift = 10;    // the shadow moves by twice this many picture pixels
+    int stack = 0;           // stacking position among picture layers and labels; higher lies above
 
     // Positions and sizes within 1e-12, angles within 0.15 degrees, the rest exactly;
     // with log, names the first differing field.
     bool isEqual(const ClipartPreset &other, bool log) const;
 
-    // Writes "clipartPreset.size" and nine keys per layer.
+    // Writes "clipartPreset.size" and ten keys per layer.
     static void toVariantMap(QMap<QString, QVariant> &map, const QVector<ClipartPreset> &cliparts);
     // Reads the layers back when "clipartPreset.size" is present. The count must not exceed
     // the layers whose keys are present, a missing key keeps the layer's default, integers
-    // are clamped to 0..100; an unusable count or value leaves the list unchanged and
+    // are clamped to 0..100 (the stacking position to 0..DecorStack::MaxPosition); an unusable count or value leaves the list unchanged and
     // returns false.
     static bool fromVariantMap(const QMap<QString, QVariant> &map, QVector<ClipartPreset> &cliparts);
 

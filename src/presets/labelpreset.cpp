@@ -1,11 +1,14 @@
 #include "presets/labelpreset.h"
 
 #include "logging.h"
+#include "presets/decorstack.h"
 #include "presets/recordcompare.h"
 #include "presets/recordread.h"
 
 #include <QCoreApplication>
 #include <QFont>
+
+#include <algorithm>
 
 LabelPreset::LabelPreset()
     : text(QCoreApplication::translate("LabelPreset", "Text"))
@@ -23,7 +26,7 @@ bool LabelPreset::isEqual(const LabelPreset &o) const
         && RecordCompare::floatNear(shadowAngle, o.shadowAngle) && shadowShift == o.shadowShift
         && sticker == o.sticker && stickerOpacity == o.stickerOpacity
         && RecordCompare::floatNear(stickerAngle, o.stickerAngle) && stickerPos == o.stickerPos
-        && stickerSize == o.stickerSize;
+        && stickerSize == o.stickerSize && stack == o.stack;
 }
 
 void LabelPreset::applyFontStyle(QFont &f) const
@@ -57,7 +60,7 @@ bool visitEntry(Label &l, Visit &&f)
         && f("shadowSoftness", l.shadowSoftness) && f("shadowColor", l.shadowColor)
         && f("shadowAngle", l.shadowAngle) && f("shadowShift", l.shadowShift) && f("sticker", l.sticker)
         && f("stickerOpacity", l.stickerOpacity) && f("stickerAngle", l.stickerAngle)
-        && f("stickerPos", l.stickerPos) && f("stickerSize", l.stickerSize);
+        && f("stickerPos", l.stickerPos) && f("stickerSize", l.stickerSize) && f("stack", l.stack);
 }
 
 template <class T>
@@ -144,6 +147,7 @@ bool LabelPreset::fromMap(const QVariantMap &map, QVector<LabelPreset> &labels, 
         const QString stem = RecordRead::elementStem(list, i);
         if (!visitEntry(out[i], [&](const char *name, auto &v) { return read(map, stem + QLatin1String(name), v); }))
             return false;
+        out[i].stack = std::clamp(out[i].stack, 0, DecorStack::MaxPosition);
     }
     labels = out;
     return true;

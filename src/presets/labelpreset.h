@@ -40,6 +40,7 @@ struct LabelPreset {
     float stickerAngle = 0.0f;
     QPointF stickerPos;
     QPointF stickerSize; // x = width, y = height
+    int stack = 0;       // stacking position among picture layers and labels; higher lies above
 
     // Every field but styleName; angles within 0.15, points with Qt's fuzzy equality.
     bool isEqual(const LabelPreset &other) const;
@@ -58,7 +59,8 @@ struct LabelPreset {
     static void toMap(QVariantMap &map, const QVector<LabelPreset> &labels, const QString &prefix = QString());
     // Without the size key the list is left as it is. Otherwise the list takes the stored
     // count (new entries with the defaults) and every key present; a missing key keeps the
-    // entry's value. A malformed count or value leaves the list unchanged and returns false.
+    // entry's value, the stacking position is clamped to 0..DecorStack::MaxPosition. A
+    // malformed count or value leaves the list unchanged and returns false.
     static bool fromMap(const QVariantMap &map, QVector<LabelPreset> &labels, const QString &prefix = QString());
 
     static constexpr int MaxCount = 10000;

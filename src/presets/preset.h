@@ -97,7 +97,7 @@ struct Preset {
     DenoisePreset denoisePreset;
     LutPreset lutPreset;
     QVector<ClipartPreset> clipartPresets;
-    bool clipartsOverLabels = false; // the layer added last lies on top of the other kind
+    bool clipartsOverLabels = false; // at equal stacking positions, picture layers lie over labels
     SunraysPreset sunraysPreset;
     QImage croppedFileImg; // retouch base: originImg, or the last flattened render
     QImage mainFileImg;    // originImg after the crop tool

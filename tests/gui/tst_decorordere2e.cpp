@@ -3,6 +3,8 @@
 // them through the real main window: the layer placed last is drawn on top and
 // selected, in the view (CPU and GPU), in the saved picture, after Undo and Redo and
 // after the photo is opened again; a double click there opens the tool of the top layer.
+// Each layer keeps its own place: a sticker placed after the picture and moved aside
+// leaves the picture over the first sticker.
 // test-sources: ../support/toolframeharness.cpp
 #include "algorithms/clipart.h"
 #include "cpurenderer.h"
@@ -29,6 +31,7 @@
 #include <memory>
 
 using ToolFrameHarness::difference;
+using ToolFrameHarness::drag;
 using ToolFrameHarness::Frame;
 
 namespace {
@@ -171,12 +174,50 @@ private slots:
         clickItem(stickers, 0);
         QCOMPARE(doc->preset.labelPresets.size(), 2);
         QVERIFY2(differenceIn(shown(), stickerOnly, middle) < 3, "the new sticker is not on top");
+
+        // Moved aside, the new sticker leaves the picture over the first sticker: each layer
+        // keeps its own place, in the view, the saved picture, Undo, Redo and a reopened photo.
+        ClipartPreset asideLayer = doc->preset.clipartPresets[0];
+        asideLayer.pos += QPointF(doc->preset.mainImg.width() * 0.3, 0);
+        drag(view, onLayers, ToolFrameHarness::widgetPoint(doc, asideLayer.pos, view));
+        const QPointF asideCentre = tool->centreOf(asideLayer, doc) - doc->viewRect.topLeft();
+        const QRect aside(QPoint(int(asideCentre.x()) - 20, int(asideCentre.y()) - 20), QSize(40, 40));
+        QVERIFY2(differenceIn(shown(), applied, aside) > 10, "the new sticker did not move");
+        QVERIFY2(differenceIn(shown(), applied, middle) < 3, "the first sticker came over the picture");
         QTest::mouseClick(labels->form().completeButton, Qt::LeftButton);
+        const QImage stacked = shown();
+        QVERIFY2(differenceIn(stacked, applied, middle) < 3, "applied");
+        const QString stackedSaved = dir.filePath(QStringLiteral("stacked%1.jpg").arg(gpu));
+        QVERIFY(engine->save(stackedSaved, 95));
+        QVERIFY2(differenceIn(QImage(stackedSaved), QImage(pictureSaved), around) < 3,
+                 qPrintable(QString::number(differenceIn(QImage(stackedSaved), QImage(pictureSaved), around))));
+        form->actionUndo->trigger();
+        form->actionRedo->trigger();
+        QCOMPARE(doc->preset.labelPresets.size(), 2);
+        QVERIFY2(differenceIn(shown(), stacked, middle) < 3 && differenceIn(shown(), stacked, aside) < 3, "redo");
+
+        // A double click opens the tool of the layer on top there.
         window->modeColorCorrectionActivate();
         QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, onLayers);
         QCoreApplication::processEvents();
+        QCOMPARE(engine->mode(), 24);
+        QTest::mouseClick(cliparts->form().completeButton, Qt::LeftButton);
+        window->modeColorCorrectionActivate();
+        QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier,
+                           ToolFrameHarness::widgetPoint(doc, asideLayer.pos, view));
+        QCoreApplication::processEvents();
         QCOMPARE(engine->mode(), 11);
         QTest::mouseClick(labels->form().completeButton, Qt::LeftButton);
+
+        QVERIFY(frame.openPhoto(QSize(320, 240)));
+        YesNoDialog::setRunner([](YesNoDialog *dialog) { dialog->yesButton()->click(); });
+        window->openImageAction(path, false);
+        YesNoDialog::setRunner(nullptr);
+        doc = frame.document();
+        QVERIFY(doc && doc->path == path);
+        QCOMPARE(doc->preset.labelPresets.size(), 2);
+        QVERIFY2(differenceIn(shown(), stacked, middle) < 3 && differenceIn(shown(), stacked, aside) < 3,
+                 "reopened with three layers");
     }
 };
 

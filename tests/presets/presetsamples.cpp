@@ -210,6 +210,7 @@ Preset changedPreset()
     sticker.stickerAngle = 45;
     sticker.stickerPos = QPointF(11, 12);
     sticker.stickerSize = QPointF(30, 40);
+    sticker.stack = 2;
     p.labelPresets = {label, sticker};
     p.glamourPresets = {face(0, true), face(1, true)};
     RedEyesRegion eye;
@@ -227,6 +228,7 @@ Preset changedPreset()
     clip.shadowSoftness = 12;
     clip.shadowAngle = 200;
     clip.shadowShift = 4;
+    clip.stack = 1;
     p.clipartPresets = {clip};
     p.clipartsOverLabels = true;
     p.autoImprove.portraits = {face(2, false)};

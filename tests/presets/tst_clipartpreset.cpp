@@ -20,6 +20,7 @@ ClipartPreset layer(const QString &image, double x)
     c.shadowSoftness = 12;
     c.shadowAngle = 200.0f;
     c.shadowShift = 7;
+    c.stack = int(x) + 40;
     return c;
 }
 
@@ -31,7 +32,7 @@ bool identical(const QVector<ClipartPreset> &a, const QVector<ClipartPreset> &b)
         const ClipartPreset &x = a[i], &y = b[i];
         if (x.image != y.image || x.pos != y.pos || x.size != y.size || x.angle != y.angle || x.opacity != y.opacity
             || x.shadowOpacity != y.shadowOpacity || x.shadowSoftness != y.shadowSoftness
-            || x.shadowAngle != y.shadowAngle || x.shadowShift != y.shadowShift)
+            || x.shadowAngle != y.shadowAngle || x.shadowShift != y.shadowShift || x.stack != y.stack)
             return false;
     }
     return true;
@@ -75,6 +76,7 @@ private slots:
         QTest::newRow("opacity and shadowOpacity") << "both opacities" << 1.0 << "shadowOpacity";
         QTest::newRow("shadowSoftness") << "shadowSoftness" << 1.0 << "shadowSoftness";
         QTest::newRow("shadowShift") << "shadowShift" << 1.0 << "shadowShift";
+        QTest::newRow("stack") << "stack" << 1.0 << "stack";
     }
 
     void isEqual()
@@ -96,6 +98,7 @@ private slots:
         if (field == "both opacities") b.shadowOpacity += 1;
         if (field == "shadowSoftness") b.shadowSoftness += 1;
         if (field == "shadowShift") b.shadowShift += 1;
+        if (field == "stack") b.stack += 1;
 
         TestSupport::LogCapture log;
         QCOMPARE(a.isEqual(b, false), logged.isEmpty());
@@ -114,7 +117,7 @@ private slots:
         const QVector<ClipartPreset> written{layer("cliparts/Animals/cat.png", 5), layer("/home/u/pic.png", -20)};
         VariantMap map;
         ClipartPreset::toVariantMap(map, written);
-        QCOMPARE(map.size(), 1 + 2 * 9);
+        QCOMPARE(map.size(), 1 + 2 * 10);
         QCOMPARE(map.value("clipartPreset.size").toInt(), 2);
         QCOMPARE(map.value("clipartPreset[1].size").toPointF(), QPointF(320.25, 200));
         QCOMPARE(map.value("clipartPreset[0].angle").userType(), int(QMetaType::Float));

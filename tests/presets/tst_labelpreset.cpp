@@ -229,13 +229,14 @@ private slots:
     {
         QVector<LabelPreset> labels{sample(), LabelPreset()};
         labels[1].text = QStringLiteral("second");
+        labels[1].stack = 7;
         QVariantMap map;
         LabelPreset::toMap(map, labels);
         QCOMPARE(map.value(QStringLiteral("labelPresets.size")).toInt(), 2);
         QCOMPARE(map.value(QStringLiteral("labelPresets[1].text")).toString(), QStringLiteral("second"));
         QCOMPARE(map.value(QStringLiteral("labelPresets[0].size")).userType(), int(QMetaType::Float));
         QCOMPARE(map.value(QStringLiteral("labelPresets[0].pos")).userType(), int(QMetaType::QPointF));
-        QCOMPARE(map.size(), 1 + 2 * 32);
+        QCOMPARE(map.size(), 1 + 2 * 33);
 
         QVector<LabelPreset> back(5);
         QVERIFY(LabelPreset::fromMap(map, back));
