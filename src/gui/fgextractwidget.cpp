@@ -945,4 +945,8 @@ void FgExtractWidget::on_presetButton_clicked()
         window->showInExplorerPopup(path, true);
 }
 
-bool FgExtractWidget::atDefaults(const Document &) const { return !bgStroked && !fgStroked; }
+bool FgExtractWidget::atDefaults(const Document &doc) const
+{
+    // Nothing drawn on the stroke layer, whichever step of the history it came from.
+    return !hasNonZero(doc.preset.fgExtractPreset.lines);
+}

@@ -453,5 +453,5 @@ void LutWidget::on_convertButton_clicked()
 
 bool LutWidget::atDefaults(const Document &doc) const
 {
-    return m_lutName.isEmpty() && doc.preset.lutPreset.isEqual(Preset().lutPreset);
+    return doc.preset.lutPreset.isEqual(Preset().lutPreset);
 }

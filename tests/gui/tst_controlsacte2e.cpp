@@ -60,6 +60,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -313,6 +314,7 @@ bool isChecked(const Control &c)
 // "checked" a choice that stays chosen; "view" the picture in the view changes; "disabled" it
 // cannot be pressed. "held" rows show it while the button is held down; "after X" rows once X
 // was done first: "slider" moves the panel's first slider, "stroke" drags over the photo,
+// "patch" rings a spot and drags the ring aside,
 // "list" picks the first entry of the panel's list, a control's name presses it.
 struct Row
 {
@@ -667,7 +669,7 @@ const Row controlRows[] = {
     {"sunrays", "SunraysWidget/completeButton", "page"},
     {"sunrays", "SunraysWidget/cancelButton", "page"},
     {"patch", "PatchWidget/headerArrowButton", "page"},
-    {"patch", "PatchWidget/resetBatton", "after stroke view"},
+    {"patch", "PatchWidget/resetBatton", "after patch photo"},
     {"patch", "PatchWidget/completeButton", "page"},
     {"patch", "PatchWidget/cancelButton", "page"},
     {"coloring", "ColoringWidget/headerArrowButton", "page"},
@@ -1077,7 +1079,7 @@ class TestControlsActEndToEnd : public QObject
         QWidget *panel = window->controlLayout->currentWidget();
         if (first == QLatin1String("slider"))
             return moveFirstSlider(panel);
-        if (first == QLatin1String("stroke")) {
+        if (first == QLatin1String("stroke") || first == QLatin1String("patch")) {
             QWidget *view = window->activeView();
             const QPoint a(view->width() * 2 / 5, view->height() / 2), b(view->width() * 3 / 5, view->height() * 3 / 5);
             const auto send = [view](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
@@ -1085,11 +1087,26 @@ class TestControlsActEndToEnd : public QObject
                                   type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
                 QApplication::sendEvent(view, &event);
             };
-            send(QEvent::MouseMove, a, Qt::NoButton);
-            send(QEvent::MouseButtonPress, a, Qt::LeftButton);
-            for (int i = 1; i <= 8; ++i)
-                send(QEvent::MouseMove, a + (b - a) * i / 8, Qt::LeftButton);
-            send(QEvent::MouseButtonRelease, b, Qt::NoButton);
+            const auto drag = [&](const QVector<QPoint> &path) {
+                send(QEvent::MouseMove, path.first(), Qt::NoButton);
+                send(QEvent::MouseButtonPress, path.first(), Qt::LeftButton);
+                for (const QPoint &p : path.mid(1))
+                    send(QEvent::MouseMove, p, Qt::LeftButton);
+                send(QEvent::MouseButtonRelease, path.last(), Qt::NoButton);
+            };
+            if (first == QLatin1String("stroke")) {
+                drag(ToolFrameHarness::line(a, b, 8));
+            } else {
+                // A ring drawn round a spot, then the ring dragged aside: one patch.
+                const QPoint centre = (a + b) / 2;
+                const int radius = view->height() / 12;
+                QVector<QPoint> ring;
+                for (int i = 0; i <= 24; ++i)
+                    ring << centre + QPoint(qRound(radius * std::cos(i * M_PI / 12)), qRound(radius * std::sin(i * M_PI / 12)));
+                drag(ring);
+                QTest::qWait(30);
+                drag(ToolFrameHarness::line(centre, centre + QPoint(3 * radius, 0), 4));
+            }
             QTest::qWait(400); // the history takes the step once the mouse rests
             Engine::instance()->waitRenderer();
             return true;
@@ -1106,6 +1123,49 @@ class TestControlsActEndToEnd : public QObject
         const QList<Control> list = controls(state);
         const auto it = std::find_if(list.begin(), list.end(), [&](const Control &c) { return c.name == first; });
         return it != list.end() && press(*it, 0) > 0;
+    }
+
+    // Waits until the input came to rest and the history took its step.
+    static void settle()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!Engine::instance()->historyTimer.isActive(), 3000);
+        Engine::instance()->waitRenderer();
+    }
+
+    // Undo and Redo over a tool's change, its reset and a second change, all inside the tool:
+    // each step brings back its record, the tool stays open, and the reset link is pressable
+    // just while the record is a change. A reset of a setting outside the edits makes no step.
+    void walkHistory(const Control &link, const QVector<Preset> &steps, bool recorded)
+    {
+        MainWindow *window = m_frame->window();
+        MainWindowForm *ui = window->form();
+        Engine *engine = Engine::instance();
+        if (!recorded) {
+            QVERIFY2(!ui->actionUndo->isEnabled(), "the reset of a setting outside the edits made an undo step");
+            return;
+        }
+        QWidget *page = window->controlLayout->currentWidget();
+        const struct
+        {
+            QAction *action;
+            int step;
+            const char *name;
+        } walk[] = {{ui->actionUndo, 2, "Undo"}, {ui->actionUndo, 1, "Undo, Undo"},
+                    {ui->actionRedo, 2, "Undo, Undo, Redo"}, {ui->actionRedo, 3, "Undo, Undo, Redo, Redo"}};
+        for (const auto &w : walk) {
+            QVERIFY2(w.action->isEnabled(), qPrintable(QLatin1String(w.name) + QStringLiteral(": cannot be chosen")));
+            w.action->trigger();
+            engine->waitRenderer();
+            QCoreApplication::processEvents();
+            QVERIFY2(window->controlLayout->currentWidget() == page, qPrintable(QLatin1String(w.name) + QStringLiteral(": left the tool")));
+            const Preset &now = engine->currentDocument()->preset;
+            QVERIFY2(now.isEqual(steps.at(w.step), false, true, false),
+                     qPrintable(QLatin1String(w.name) + QStringLiteral(": not the record of that step")));
+            const bool changed = w.step != 2;
+            QTRY_VERIFY2(pressable(link) == changed,
+                         qPrintable(QLatin1String(w.name) + (changed ? QStringLiteral(": reset link disabled on a change")
+                                                                    : QStringLiteral(": reset link pressable at the defaults"))));
+        }
     }
 
 private slots:
@@ -1153,11 +1213,21 @@ private slots:
         // A reset, pressable only after a first change to the tool: at the tool's defaults it
         // would change nothing.
         const bool resets = should.startsWith(QLatin1String("after "));
+        // The records at the tool's defaults, after the first change, after the reset and after
+        // the change made again.
+        QVector<Preset> steps;
+        const auto record = [] {
+            Document *doc = Engine::instance()->currentDocument();
+            return doc ? doc->preset : Preset();
+        };
+        const QString first = resets ? should.section(QLatin1Char(' '), 1, 1) : QString();
         if (resets) {
-            const QString first = should.section(QLatin1Char(' '), 1, 1);
             should = should.section(QLatin1Char(' '), 2);
             QVERIFY2(!pressable(*it), "pressable at the tool's defaults");
+            steps << record();
             QVERIFY2(changeFirst(state, first), qPrintable(first));
+            settle();
+            steps << record();
         }
         const int saw = press(*it, disabled ? 0 : seenFlags(should), held);
         const QString shown = saw < 0 ? QStringLiteral("disabled") : seenText(saw);
@@ -1166,8 +1236,17 @@ private slots:
         else
             QVERIFY2(saw >= 0 && (saw & seenFlags(should)) == seenFlags(should),
                      qPrintable(QStringLiteral("should show %1, showed %2").arg(should, shown)));
-        if (resets)
+        if (resets) {
             QTRY_VERIFY2(!pressable(*it), "pressable again at the tool's defaults");
+            settle();
+            steps << record();
+            if (seenFlags(should) & Photo) {
+                QVERIFY2(changeFirst(state, first), qPrintable(first + QStringLiteral(" again")));
+                settle();
+                steps << record();
+            }
+            walkHistory(*it, steps, seenFlags(should) & Photo);
+        }
     }
 
     // The table leaves out no control a user sees; with TESSALY_LIST_CONTROLS set, each is
