@@ -288,6 +288,9 @@ void MainWindow::normalViewButtonReleased()
         glWidget->hideOriginal();
         engine->moved(true);
     } else if (cpuRenderer) {
+        // A render asked for before the press may have run while held, drawing the
+        // unedited state into the view: the edit is drawn again.
+        engine->computeOnly();
         viewLayout->setCurrentWidget(cpuRenderer);
     }
 }

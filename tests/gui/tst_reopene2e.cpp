@@ -707,6 +707,49 @@ private slots:
         engine()->closeDocument();
     }
 
+    // "Original" held at once after Undo and Redo, while the view is still drawing the
+    // restored edit: let go, the view shows the edit again, in one view or beside the before pane.
+    void originalHeldWhileDrawing_data()
+    {
+        QTest::addColumn<bool>("split");
+        QTest::newRow("one view") << false;
+        QTest::newRow("split view") << true;
+    }
+    void originalHeldWhileDrawing()
+    {
+        QFETCH(bool, split);
+        const QString path = photo(QStringLiteral("chelsea.png"), QStringLiteral("held%1").arg(int(split)));
+        QCOMPARE(open(path, false), 0);
+        ViewControlPanel *bar = window()->form()->viewControlPanel;
+        auto *splitButton = bar->findChild<QAbstractButton *>(QStringLiteral("splitViewButton"));
+        auto *original = bar->findChild<QAbstractButton *>(QStringLiteral("normalViewButton"));
+        QVERIFY(splitButton && original);
+        if (split)
+            QTest::mouseClick(splitButton, Qt::LeftButton);
+        QCOMPARE(engine()->splitView, split);
+        for (Tool tool : {Tool::Vignetting, Tool::Text}) {
+            edit(tool);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        const QImage shown = frame->shownImage();
+
+        window()->form()->actionUndo->trigger();
+        window()->form()->actionRedo->trigger();
+        QTest::mousePress(original, Qt::LeftButton);
+        QVERIFY(engine()->normalView);
+        frame->shownImage(); // held until the view has drawn what was asked of it
+        QTest::mouseRelease(original, Qt::LeftButton);
+        QVERIFY(!engine()->normalView);
+        const QImage again = frame->shownImage();
+        QCOMPARE(again.size(), shown.size());
+        QVERIFY2(largestDifference(again, shown) <= 1, qPrintable(QString::number(largestDifference(again, shown))));
+        if (split)
+            QTest::mouseClick(splitButton, Qt::LeftButton);
+        QVERIFY(!engine()->splitView);
+        engine()->closeDocument();
+    }
+
     // A saved text layer, continued and then taken back (the layer deleted, or "Return to
     // original"), leaves nothing to offer after leaving; declined and left unedited, it stays.
     void takenBackOrDeclined_data()
