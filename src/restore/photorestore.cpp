@@ -27,6 +27,8 @@ constexpr int TileSide = 512;
 constexpr int LargeTileSide = 1024;
 constexpr int LargePhotoSide = 2048;
 constexpr int StatsRows = 64;
+// Long passes over a tile run in bands of this many rows, checking for a stop between bands.
+constexpr int BandRows = 128;
 // Pixels fainter than this share of the lowest damage contrast never join a damage.
 constexpr float FaintShare = 0.7f;
 // Long lines are looked for on a grid of this share of the kernel, where a cell is set when
@@ -52,8 +54,31 @@ constexpr float LineJoinShare = 0.8f;
 constexpr float SpeckPlateauLevel = 0.5f;
 constexpr float SpeckPlateauShare = 0.4f;
 constexpr int SpeckShapeArea = 9;
+// Specks up to the dust size across, found apart from the thin structures: candidates at 1
+// and 4 times the lowest damage contrast (a speck touching texture comes apart from it at the
+// higher one), filling at least this share of their box and rising above the opened photo by
+// the contrast floor somewhere; a ring two pixels clear of the speck, holding few pixels of
+// other candidates (this share of the speck's area). The speck's core (its pixels at half its
+// peak or more) stands out from the ring's median by the contrast floor (times the lowest
+// damage contrast), beyond the ring's 10th/90th percentile by this share of that contrast,
+// the ring's range is within this share of it, and on a colour photo the core is no more
+// colourful than this share of the ring (plus a little).
+constexpr std::array<float, 2> SpeckLevels = {1.0f, 4.0f};
+constexpr float SpeckFill = 0.55f;
+constexpr int SpeckRingGap = 2;
+constexpr float SpeckOthersShare = 0.25f;
+constexpr float SpeckContrastFloor = 2.0f;
+constexpr float SpeckExcessShare = 0.6f;
+constexpr float SpeckSpreadShare = 0.6f;
+constexpr float SpeckChromaShare = 0.35f;
+constexpr float SpeckChromaSlack = 6.0f;
 
 inline uint8_t luma(const uint8_t *p) { return uint8_t((77 * p[0] + 150 * p[1] + 29 * p[2] + 128) >> 8); }
+
+// Thrown inside a job when the run has stopped; the job ends quietly.
+struct RunStopped
+{
+};
 
 // Runs jobs on worker threads while the calling thread reports progress and watches the
 // cancel flag. A job that throws stops the run.
@@ -79,6 +104,7 @@ public:
                     break;
                 try {
                     job(i);
+                } catch (const RunStopped &) {
                 } catch (const std::exception &e) {
                     fail(e.what());
                 } catch (...) {
@@ -166,6 +192,38 @@ private:
     int m_lastPercent = -1;
     Clock::time_point m_lastReport = Clock::now() - ReportInterval;
 };
+
+void stopPoint(const Workers &workers)
+{
+    if (workers.stopped())
+        throw RunStopped();
+}
+
+// op(source rows, result) over bands of rows, each with reach rows of context on either side
+// (op must look no further from a row), stopping between bands when the run stops.
+template <typename Op> cv::Mat inBands(const cv::Mat &source, int reach, const Workers &workers, Op op)
+{
+    cv::Mat out;
+    for (int y0 = 0; y0 < source.rows; y0 += BandRows) {
+        stopPoint(workers);
+        const int y1 = std::min(source.rows, y0 + BandRows);
+        const int a = std::max(0, y0 - reach), b = std::min(source.rows, y1 + reach);
+        cv::Mat part;
+        op(source.rowRange(a, b), part);
+        if (out.empty())
+            out.create(source.size(), part.type());
+        part.rowRange(y0 - a, y1 - a).copyTo(out.rowRange(y0, y1));
+    }
+    return out;
+}
+
+// An opening or closing by element, in bands.
+cv::Mat morphology(const cv::Mat &source, int op, const cv::Mat &element, const Workers &workers)
+{
+    return inBands(source, 2 * (element.rows / 2) + 1, workers, [&](const cv::Mat &in, cv::Mat &out) {
+        cv::morphologyEx(in, out, op, element, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
+    });
+}
 
 // What the whole photo tells before any tile is touched.
 struct Survey
@@ -383,6 +441,145 @@ void followLines(cv::Mat &onLine, const cv::Mat &cover, const cv::Mat &direction
     }
 }
 
+// Sets mask where the label of a pixel is marked.
+void markLabels(cv::Mat &mask, const cv::Mat &labels, const std::vector<uint8_t> &marked)
+{
+    for (int y = 0; y < labels.rows; ++y) {
+        const int *l = labels.ptr<int>(y);
+        uint8_t *o = mask.ptr<uint8_t>(y);
+        for (int x = 0; x < labels.cols; ++x)
+            if (marked[size_t(l[x])])
+                o[x] = 255;
+    }
+}
+
+// Specks up to the dust size across: grey bright or dark blobs, of any size up to the dust
+// size (the thin-structure kernel misses the larger ones), that stand well beyond the range
+// of a calm ring around them.
+cv::Mat speckMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, const Model &m, const Workers &workers)
+{
+    const int k = p.kernel;
+    const int dust = std::max(2, int(m.dustSize * float(k)));
+    const int side = (dust + 2) | 1;
+    const cv::Mat element = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(side, side));
+    const cv::Mat opened = morphology(lum, cv::MORPH_OPEN, element, workers);
+    const cv::Mat closed = morphology(lum, cv::MORPH_CLOSE, element, workers);
+    const std::array<cv::Mat, 2> rise = {lum - opened, closed - lum};
+    cv::Mat mask = cv::Mat::zeros(lum.size(), CV_8U);
+    const int reach = std::max(2, k / 2 + 1) + SpeckRingGap;
+    std::vector<uint8_t> ring;
+    cv::Mat candidates(lum.size(), CV_8U), labels, stats, centroids;
+    for (const float level : SpeckLevels)
+        for (int polarity = 0; polarity < 2; ++polarity) {
+            stopPoint(workers);
+            const float threshold = p.threshold0 * level;
+            const cv::Mat &response = rise[size_t(polarity)];
+            for (int y = 0; y < lum.rows; ++y) {
+                const uint8_t *r = response.ptr<uint8_t>(y), *v = lum.ptr<uint8_t>(y);
+                uint8_t *c = candidates.ptr<uint8_t>(y);
+                for (int x = 0; x < lum.cols; ++x)
+                    c[x] = float(r[x]) > threshold && (polarity == 0 ? v[x] >= m.brightFloor : v[x] <= m.darkCeiling)
+                               ? 255
+                               : 0;
+            }
+            const int count = cv::connectedComponentsWithStats(candidates, labels, stats, centroids, 8, CV_32S);
+            std::vector<uint8_t> keep(size_t(count), 0);
+            for (int i = 1; i < count; ++i) {
+                if ((i & 1023) == 0)
+                    stopPoint(workers);
+                const int *st = stats.ptr<int>(i);
+                const int bx = st[cv::CC_STAT_LEFT], by = st[cv::CC_STAT_TOP];
+                const int w = st[cv::CC_STAT_WIDTH], h = st[cv::CC_STAT_HEIGHT], area = st[cv::CC_STAT_AREA];
+                if (std::max(w, h) > dust || area < 2 || float(area) < SpeckFill * float(w * h))
+                    continue;
+                // The largest of value(x, y) over the speck's pixels.
+                const auto largest = [&](const auto &value) {
+                    int best = 0;
+                    for (int y = by; y < by + h; ++y) {
+                        const int *l = labels.ptr<int>(y);
+                        for (int x = bx; x < bx + w; ++x)
+                            if (l[x] == i)
+                                best = std::max(best, value(x, y));
+                    }
+                    return best;
+                };
+                // A speck rises well above the opened photo somewhere; most texture does not.
+                if (float(largest([&](int x, int y) { return int(response.ptr<uint8_t>(y)[x]); })) <
+                    SpeckContrastFloor * p.threshold0)
+                    continue;
+                const int x0 = std::max(0, bx - reach), y0 = std::max(0, by - reach);
+                const int x1 = std::min(lum.cols, bx + w + reach), y1 = std::min(lum.rows, by + h + reach);
+                ring.clear();
+                double ringChroma = 0;
+                int others = 0;
+                for (int y = y0; y < y1; ++y) {
+                    const int *l = labels.ptr<int>(y);
+                    const uint8_t *v = lum.ptr<uint8_t>(y);
+                    const uint8_t *c = chroma.empty() ? nullptr : chroma.ptr<uint8_t>(y);
+                    for (int x = x0; x < x1; ++x) {
+                        if (l[x] == i)
+                            continue;
+                        bool near = false;
+                        for (int yy = std::max(by, y - SpeckRingGap); yy <= std::min(by + h - 1, y + SpeckRingGap) && !near;
+                             ++yy) {
+                            const int *ll = labels.ptr<int>(yy);
+                            for (int xx = std::max(bx, x - SpeckRingGap); xx <= std::min(bx + w - 1, x + SpeckRingGap); ++xx)
+                                if (ll[xx] == i) {
+                                    near = true;
+                                    break;
+                                }
+                        }
+                        if (near)
+                            continue;
+                        others += l[x] != 0;
+                        ring.push_back(v[x]);
+                        ringChroma += c ? c[x] : 0;
+                    }
+                }
+                if (ring.size() < 8 || float(others) > SpeckOthersShare * float(area))
+                    continue;
+                ringChroma /= double(ring.size());
+                const size_t n = ring.size();
+                std::nth_element(ring.begin(), ring.begin() + long(n / 2), ring.end());
+                const int median = ring[n / 2];
+                std::nth_element(ring.begin(), ring.begin() + long(n / 10), ring.end());
+                const int low = ring[n / 10];
+                std::nth_element(ring.begin(), ring.begin() + long(n * 9 / 10), ring.end());
+                const int high = ring[n * 9 / 10];
+                const auto riseOf = [&](int v) { return polarity == 0 ? v - median : median - v; };
+                const int peak = largest([&](int x, int y) { return riseOf(lum.ptr<uint8_t>(y)[x]); });
+                double sum = 0, coreChroma = 0;
+                int inCore = 0;
+                for (int y = by; y < by + h; ++y) {
+                    const int *l = labels.ptr<int>(y);
+                    const uint8_t *v = lum.ptr<uint8_t>(y);
+                    const uint8_t *c = chroma.empty() ? nullptr : chroma.ptr<uint8_t>(y);
+                    for (int x = bx; x < bx + w; ++x) {
+                        if (l[x] != i || 2 * riseOf(v[x]) < peak)
+                            continue;
+                        sum += v[x];
+                        coreChroma += c ? c[x] : 0;
+                        ++inCore;
+                    }
+                }
+                if (inCore == 0)
+                    continue;
+                const double core = sum / inCore;
+                coreChroma /= inCore;
+                const double contrast = polarity == 0 ? core - median : median - core;
+                const double excess = polarity == 0 ? core - high : low - core;
+                if (contrast < std::max(double(threshold), double(SpeckContrastFloor * p.threshold0)) ||
+                    excess < SpeckExcessShare * contrast || double(high - low) > SpeckSpreadShare * contrast)
+                    continue;
+                if (!chroma.empty() && coreChroma > SpeckChromaShare * ringChroma + SpeckChromaSlack)
+                    continue;
+                keep[size_t(i)] = 1;
+            }
+            markLabels(mask, labels, keep);
+        }
+    return mask;
+}
+
 // Damage: thin bright or dark structures (top-hat and black-hat at the kernel size) that
 // stand out from their surroundings by more than the grain, the local busyness of such
 // structures and the range of the background; bright damage is light, dark damage is dark,
@@ -390,15 +587,14 @@ void followLines(cv::Mat &onLine, const cv::Mat &cover, const cv::Mat &direction
 // it. Of these, only what runs on as a long line (scratches, folds) and does not follow the
 // border of two regions, or lies alone in a calm neighbourhood as a speck (dust), is kept:
 // the thin structures of the photo itself are mostly short, belong to a texture or outline
-// an object.
+// an object. Specks too wide for the kernel are looked for on their own.
 // Empty when the run stops on the way.
 cv::Mat damageMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, const Model &m, const Workers &workers)
 {
     const int k = p.kernel;
     const cv::Mat element = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(k, k));
-    cv::Mat opened, closed;
-    cv::morphologyEx(lum, opened, cv::MORPH_OPEN, element, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
-    cv::morphologyEx(lum, closed, cv::MORPH_CLOSE, element, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
+    const cv::Mat opened = morphology(lum, cv::MORPH_OPEN, element, workers);
+    const cv::Mat closed = morphology(lum, cv::MORPH_CLOSE, element, workers);
     const cv::Mat bright = lum - opened, dark = closed - lum;
     const cv::Mat response = cv::max(bright, dark);
     cv::Mat energy;
@@ -408,8 +604,7 @@ cv::Mat damageMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, con
         return cv::Mat();
     // The photo without its thin bright and dark structures, smoothed: its range around a
     // pixel is high beside outlines, and it tells the two sides of a line apart.
-    cv::Mat background;
-    cv::morphologyEx(opened, background, cv::MORPH_CLOSE, element, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
+    cv::Mat background = morphology(opened, cv::MORPH_CLOSE, element, workers);
     const double sigma = 0.5 * k;
     cv::GaussianBlur(background, background, cv::Size(), sigma, sigma, cv::BORDER_REPLICATE);
     const cv::Mat box = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * k + 1, 2 * k + 1));
@@ -480,6 +675,7 @@ cv::Mat damageMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, con
             }
         lines = side[0] | side[1];
     }
+    stopPoint(workers);
     // A line whose two sides differ belongs to the border of two regions: a rim or an outline.
     for (int y = 0; y < lum.rows; ++y) {
         uint8_t *o = lines.ptr<uint8_t>(y);
@@ -509,6 +705,8 @@ cv::Mat damageMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, con
     const int dust = int(m.dustSize * float(k));
     std::vector<uint8_t> speck(size_t(count), 0);
     for (int i = 1; i < count; ++i) {
+        if ((i & 1023) == 0)
+            stopPoint(workers);
         const int *st = stats.ptr<int>(i);
         const int w = st[cv::CC_STAT_WIDTH], h = st[cv::CC_STAT_HEIGHT], area = st[cv::CC_STAT_AREA];
         if (std::max(w, h) > dust)
@@ -554,14 +752,10 @@ cv::Mat damageMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, con
         const bool particle = area <= SpeckShapeArea || float(flat) >= SpeckPlateauShare * float(area);
         speck[size_t(i)] = calm(k) && (particle || calm(dust)) ? 1 : 0;
     }
-    cv::Mat mask = lines;
-    for (int y = 0; y < lum.rows; ++y) {
-        const int *l = labels.ptr<int>(y);
-        uint8_t *o = mask.ptr<uint8_t>(y);
-        for (int x = 0; x < lum.cols; ++x)
-            if (speck[size_t(l[x])])
-                o[x] = 255;
-    }
+    if (workers.stopped())
+        return cv::Mat();
+    cv::Mat mask = lines | speckMask(lum, chroma, p, m, workers);
+    markLabels(mask, labels, speck);
     if (m.maskGrow > 0)
         cv::dilate(mask, mask,
                    cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * m.maskGrow + 1, 2 * m.maskGrow + 1)));
@@ -617,7 +811,10 @@ void restoreTile(const uint8_t *src, uint8_t *dst, int width, const cv::Rect &ou
     const cv::Mat filledLum = p.grey ? filled : lumaOf(filled);
     cv::Mat calm; // never the luminance's own buffer: the difference moves the colours
     if (p.denoiseH > 0.0f)
-        cv::fastNlMeansDenoising(filledLum, calm, p.denoiseH, m.denoiseTemplate, m.denoiseSearch);
+        calm = inBands(filledLum, m.denoiseSearch / 2 + m.denoiseTemplate / 2, workers,
+                       [&](const cv::Mat &in, cv::Mat &out) {
+                           cv::fastNlMeansDenoising(in, out, p.denoiseH, m.denoiseTemplate, m.denoiseSearch);
+                       });
     else
         calm = filledLum;
     if (workers.stopped())
