@@ -86,7 +86,9 @@ void CpuRendererThread::applyAdjustmentRegions()
     QImage &w = beginRowCopy() ? spareWorking : working();
     const QPointF origin = viewOrigin();
     const qreal lengthScale = extraTransform.m11() * scale;
-    for (RegionPreset &region : preset->spotAdjustmentPreset) {
+    brushMasks.resize(preset->spotAdjustmentPreset.size());
+    for (int i = 0; i < preset->spotAdjustmentPreset.size(); ++i) {
+        RegionPreset &region = preset->spotAdjustmentPreset[i];
         region.exposure.updateTable();
         const QRectF r = region.bound.boundingRect();
         const QPointF pos = extraTransform.map(viewTransform.map(r.topLeft())) - origin;
@@ -94,8 +96,14 @@ void CpuRendererThread::applyAdjustmentRegions()
         // A region off the rendered area (a magnifier or a zoomed view) changes nothing there.
         if (rect.isEmpty() || region.mask.isNull() || !rect.intersects(w.rect()))
             continue;
-        QImage m = region.mask.scaled(rect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                       .convertToFormat(QImage::Format_Grayscale8);
+        // The mask at the region's size is kept for the next run while the mask and size stay.
+        ScaledMask &kept = brushMasks[i];
+        if (kept.key != region.mask.cacheKey() || kept.mask.size() != rect.size()) {
+            kept.mask = region.mask.scaled(rect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                            .convertToFormat(QImage::Format_Grayscale8);
+            kept.key = region.mask.cacheKey();
+        }
+        QImage m = kept.mask;
         const bool sharpen = region.unsharpMask.radius != 0.0f && region.unsharpMask.amount != 0.0f;
         // Without a blur or sharpening each pixel depends on itself alone: the part on
         // the rendered area is all there is to do.
@@ -106,29 +114,43 @@ void CpuRendererThread::applyAdjustmentRegions()
         }
         if (copyingRows)
             copyRows(rect.top(), rect.bottom() + 1);
-        // Without a blur the region is corrected and painted through the mask in place,
-        // on the rows of the working image the rect covers: no copy.
-        const bool inPlace = region.blur.value == 0 && w.rect().contains(rect);
-        QImage s = inPlace ? QImage(w.bits() + rect.y() * w.bytesPerLine() + 3 * rect.x(), rect.width(),
-                                    rect.height(), int(w.bytesPerLine()), QImage::Format_RGB888)
-                           : w.copy(rect).convertToFormat(QImage::Format_RGB888);
+        // A region inside the working image reads its rows there; without a blur it is
+        // corrected and painted through the mask in place, on those rows: no copy.
+        const bool inside = w.rect().contains(rect);
+        const bool inPlace = region.blur.value == 0 && inside;
+        QImage s = inside ? QImage(w.bits() + rect.y() * w.bytesPerLine() + 3 * rect.x(), rect.width(),
+                                   rect.height(), int(w.bytesPerLine()), QImage::Format_RGB888)
+                          : w.copy(rect).convertToFormat(QImage::Format_RGB888);
         QImage ref;
         if (blurredCurrent && w.size() == blurredImage.size() && anyPartExp(region.partExp))
-            ref = blurredImage.copy(rect);
-        QImage u;
-        if (sharpen)
-            blur(s, u, region.unsharpMask.radius * scale);
+            ref = blurredImage.rect().contains(rect)
+                      ? QImage(blurredImage.constBits() + rect.y() * blurredImage.bytesPerLine() + 3 * rect.x(),
+                               rect.width(), rect.height(), int(blurredImage.bytesPerLine()), QImage::Format_RGB888)
+                      : blurredImage.copy(rect);
+        const QImage *u = nullptr;
+        if (sharpen) {
+            blur(s, brushSharpen, region.unsharpMask.radius * scale);
+            u = &brushSharpen;
+            // A blur that is the picture itself shares the region's pixels: not kept past them.
+            if (brushSharpen.constBits() == s.constBits()) {
+                brushSharpen = QImage();
+                u = &s;
+            }
+        }
 
         if (inPlace) {
-            correctRegion(region, s, &ref, m, &u, s, true);
+            correctRegion(region, s, &ref, m, u, s, true);
         } else {
-            QImage o = s;
-            correctRegion(region, o, &ref, m, &u, s);
+            // The corrections go into a kept copy of the region's pixels.
+            QImage &o = brushOut;
+            if (!copyInto(s, o))
+                o = s.copy();
+            correctRegion(region, o, &ref, m, u, s);
             blurRegion(region, o);
             blendThroughMask(w, rect.topLeft(), o, m);
         }
         s = QImage();
-        u = QImage();
+        ref = QImage();
 
         toneThroughMask(w, rect.topLeft(), m, region.tonePreset);
     }

@@ -23,6 +23,21 @@
 #include <cstring>
 #include <new>
 
+namespace {
+// The radius at which the colour workers blur the working image row by row as the
+// unsharp mask's source, or 0 when a whole sharpening image is made (or none needed):
+// the sky pass changes the working image after the source is taken.
+float rowwiseSharpenRadius(const Preset &p, float scale, const QSize &size)
+{
+    const UnsharpMaskPreset &um = p.unsharpMask;
+    const AutoImprovePreset &ai = p.autoImprove;
+    if (um.radius == 0.0f || um.amount == 0.0f || ai.skySaturation != 0 || ai.skyLightness != 0)
+        return 0.0f;
+    const float radius = um.radius * scale;
+    return RowwiseBlur::fits(size, radius) ? radius : 0.0f;
+}
+}
+
 CpuRendererThread::CpuRendererThread(QObject *parent, int maskWorkers)
 {
     setParent(parent);
@@ -116,7 +131,8 @@ bool CpuRendererThread::copyInto(const QImage &from, QImage &to)
     const uchar *fromBits = from.constBits();
     uchar *toBits = to.bits();
     const qsizetype fromStride = from.bytesPerLine(), toStride = to.bytesPerLine();
-    const size_t bytes = size_t(std::min(fromStride, toStride));
+    // The pixels alone: from may be a part of a wider image, its last row the image's last.
+    const size_t bytes = size_t(std::min(qsizetype(from.width()) * from.depth() / 8, toStride));
     RowWorkers::run(from.height(), RowChunk * 4, [&](int first, int last) {
         for (int y = first; y < last; ++y)
             std::memcpy(toBits + y * toStride, fromBits + y * fromStride, bytes);
@@ -242,7 +258,11 @@ void CpuRendererThread::run()
     if (passRadial)
         applyRadialRegions();
     finishRowCopy();
-    if (passUnsharpBlur)
+    // The colour workers make the sharpening source of the rows they render, when they can.
+    if (passUnsharpBlur && passColor && output && imageSet
+        && rowwiseSharpenRadius(*preset, scale, working().size()) > 0.0f)
+        imageSet[3] = QImage();
+    else if (passUnsharpBlur)
         prepareSharpenSource();
     if (passColor && output)
         renderColor();
@@ -260,6 +280,10 @@ void CpuRendererThread::run()
         scratch = QImage();
     if (!regionCopy.isDetached())
         regionCopy = QImage();
+    if (!brushOut.isDetached())
+        brushOut = QImage();
+    if (!brushSharpen.isDetached())
+        brushSharpen = QImage();
     blurredCurrent = false;
 }
 
@@ -287,11 +311,16 @@ void CpuRendererThread::renderColor()
         solidFillTable(paintBlendMode(tone.blend), tone.opacity / 100.0,
                        QColor(tone.color.r, tone.color.g, tone.color.b, 255), toneLevels);
 
-    const QImage *sharpening = imageSet ? &imageSet[3] : nullptr;
+    const float rowSharpen =
+        passUnsharpBlur && imageSet ? rowwiseSharpenRadius(*preset, scale, src.size()) : 0.0f;
+    const QImage *sharpening = imageSet && rowSharpen == 0.0f ? &imageSet[3] : nullptr;
     output->bits(); // detached here, before the workers write
-    colorRows.reset(output->height(), RowChunk);
+    // Rows blurred for the sharpening come in chunks long against the blur's window.
+    colorRows.reset(output->height(),
+                    rowSharpen > 0.0f ? std::max(RowChunk, 8 * RowwiseBlur::window(src.size(), rowSharpen)) : RowChunk);
     for (FxThread *w : qAsConst(colorWorkers)) {
         w->setParams(&src, output, sharpening, 0, 0, preset, colorWorkers.size());
+        w->setSharpenRadius(rowSharpen);
         w->setRowQueue(&colorRows);
         w->setVibranceMask(nullptr); // vibrance acts on the sky too, the sky control on top
         w->setBlurredImage(blurNeeded ? &blurredImage : nullptr);

@@ -141,6 +141,13 @@ private:
     bool blurredCurrent = false;
     QImage scratch;            // a blur of a pass, kept between runs (its memory is reused)
     QImage regionCopy;         // the working image under a blurred gradient region's corrections
+    QImage brushOut;           // a blurred brush region's corrections, kept between runs
+    QImage brushSharpen;       // a brush region's sharpening blur, kept between runs
+    struct ScaledMask {
+        qint64 key = 0; // the region mask's cache key
+        QImage mask;    // Grayscale8 at the region's size on the render
+    };
+    QVector<ScaledMask> brushMasks; // by brush region, kept between runs
     QImage spareWorking;       // a working image of an earlier run, reused by writableWorking
     bool ownWorking = false;   // the working image is a copy this run made
     bool copyingRows = false;  // spareWorking holds the working image's rows marked in rowsCopied

@@ -1,5 +1,6 @@
 #include "fxthread.h"
 
+#include "algorithms/blur.h"
 #include "algorithms/colorrows.h"
 #include "algorithms/grainnoise.h"
 #include "logging.h"
@@ -17,6 +18,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 // Every row fetch of every worker: fetching a writable row of a shared image may copy it.
@@ -170,6 +173,11 @@ void FxThread::setRowQueue(RowQueue *rows)
     queue = rows;
 }
 
+void FxThread::setSharpenRadius(float radius)
+{
+    sharpenRadius = radius;
+}
+
 void FxThread::setBlurredImage(const QImage *image)
 {
     blurredImage = image;
@@ -239,7 +247,7 @@ void FxThread::prepare(Run &r)
     }
 
     const bool haveBlurred = matches(blurredImage, *srcImage);
-    r.sharpen = matches(sharpenImage, *srcImage);
+    r.sharpen = matches(sharpenImage, *srcImage) || (sharpenRadius > 0.0f && RowwiseBlur::fits(srcImage->size(), sharpenRadius));
     r.sharpenFactor = p.unsharpMask.amount * 0.01f * 2.0f;
     r.sharpenThreshold = unsharpThreshold(p.unsharpMask.treshold, smoothK);
     r.lutPreset = &p.lutPreset;
@@ -325,19 +333,32 @@ void FxThread::run()
             dst = dstImage->bits();
             if (useBlurred)
                 blurred = blurredImage->constBits();
-            if (r.sharpen)
+            if (matches(sharpenImage, *srcImage))
                 sharpen = sharpenImage->constBits();
             if (r.maskStride)
                 mask = vibranceMask->constBits();
         }
         const qsizetype srcStride = srcImage->bytesPerLine(), dstStride = dstImage->bytesPerLine();
         const qsizetype blurredStride = useBlurred ? blurredImage->bytesPerLine() : 0;
-        const qsizetype sharpenStride = r.sharpen ? sharpenImage->bytesPerLine() : 0;
+        const qsizetype sharpenStride = sharpen ? sharpenImage->bytesPerLine() : 0;
         const qsizetype maskStride = r.maskStride ? vibranceMask->bytesPerLine() : 0;
+        // Without a sharpening image the worker blurs the rows it renders itself.
+        std::unique_ptr<RowwiseBlur> rowBlur;
+        std::vector<uchar> sharpenRow;
+        if (r.sharpen && !sharpen) {
+            rowBlur = std::make_unique<RowwiseBlur>(*srcImage, sharpenRadius);
+            sharpenRow.resize(size_t(r.width) * 3);
+        }
         auto rows = [&](int first, int last) {
-            for (int y = std::max(first, 0); y < std::min(last, r.height); ++y)
+            for (int y = std::max(first, 0); y < std::min(last, r.height); ++y) {
+                const uchar *sharpenLine = sharpen ? sharpen + y * sharpenStride : nullptr;
+                if (rowBlur) {
+                    rowBlur->row(y, sharpenRow.data());
+                    sharpenLine = sharpenRow.data();
+                }
                 processRow(r, src + y * srcStride, dst + y * dstStride, blurred ? blurred + y * blurredStride : nullptr,
-                           sharpen ? sharpen + y * sharpenStride : nullptr, mask ? mask + y * maskStride : nullptr, y);
+                           sharpenLine, mask ? mask + y * maskStride : nullptr, y);
+            }
         };
         if (queue) {
             int first, last;

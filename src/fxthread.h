@@ -31,6 +31,10 @@ public:
     // Rows shared by the workers of one run: while set, the worker takes chunks of
     // rows from it until none are left instead of its own rowBegin..rowEnd.
     void setRowQueue(RowQueue *rows);
+    // Radius of a blur of the source each worker makes row by row as the sharpening
+    // source of the unsharp mask, in place of a sharpening image; 0 for none. Radii
+    // RowwiseBlur does not fit give none.
+    void setSharpenRadius(float radius);
     // Blurred source for clarity and the partial exposure; null clears it.
     void setBlurredImage(const QImage *image);
     // Mask of the vibrance step (first byte of each pixel), for the next run only.
@@ -59,6 +63,7 @@ private:
     QImage *dstImage = nullptr;
     const QImage *blurredImage = nullptr;
     const QImage *sharpenImage = nullptr;
+    float sharpenRadius = 0.0f;
     const QImage *vibranceMask = nullptr;
     const uint8_t (*finalTable)[256] = nullptr;
     int rowBegin = 0;

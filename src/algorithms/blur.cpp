@@ -155,6 +155,53 @@ private:
     std::vector<const float *> taps;
 };
 
+// Rows of a blur without halvings: each row of the source blurred across once into a
+// ring of the window's rows, then the rows of the ring combined down. Rows asked for in
+// rising order find most of their rows in the ring already.
+class RingRows
+{
+public:
+    RingRows(const uchar *bits, qsizetype stride, int width, int height, int bpp, const BlurKernel &k,
+             std::vector<uchar> &ring, std::vector<int> &ringRow)
+        : bits(bits), stride(stride), height(height), n(width * bpp), k(k),
+          window(k.offsets.back() - k.offsets.front() + 1), ring(ring), ringRow(ringRow), across(k, width, bpp),
+          rows(k.offsets.size())
+    {
+        ring.resize(size_t(window) * n);
+        ringRow.assign(size_t(window), -1);
+    }
+
+    void row(int y, uchar *out)
+    {
+        for (size_t j = 0; j < rows.size(); ++j)
+            rows[j] = blurredRow(std::clamp(y + k.offsets[j], 0, height - 1));
+        combine(k, rows.data(), out, n);
+    }
+
+private:
+    const uchar *blurredRow(int sy)
+    {
+        const size_t slot = size_t(sy % window);
+        uchar *r = ring.data() + slot * n;
+        if (ringRow[slot] != sy) {
+            across.run(bits + sy * stride, r);
+            ringRow[slot] = sy;
+        }
+        return r;
+    }
+
+    const uchar *bits;
+    const qsizetype stride;
+    const int height;
+    const int n;
+    const BlurKernel &k;
+    const int window;
+    std::vector<uchar> &ring;
+    std::vector<int> &ringRow;
+    RowBlur across;
+    std::vector<const uchar *> rows;
+};
+
 // Blurs src into dst (same size, bpp bytes per pixel): across each row, then
 // down each column. The row workers take bands of output rows; each keeps the
 // row-blurred source rows it needs in a small ring (its own, kept between calls),
@@ -162,7 +209,6 @@ private:
 void blurPasses(const QImage &src, QImage &dst, const BlurKernel &k, int bpp)
 {
     const int width = src.width(), height = src.height();
-    const int n = width * bpp;
     const uchar *srcBits = src.constBits();
     uchar *dstBits = dst.bits();
     const qsizetype srcStride = src.bytesPerLine(), dstStride = dst.bytesPerLine();
@@ -172,24 +218,9 @@ void blurPasses(const QImage &src, QImage &dst, const BlurKernel &k, int bpp)
     RowWorkers::run(height, band, [&](int first, int last) {
         thread_local std::vector<uchar> ring;
         thread_local std::vector<int> ringRow;
-        ring.resize(size_t(window) * n);
-        ringRow.assign(size_t(window), -1);
-        RowBlur rowBlur(k, width, bpp);
-        std::vector<const uchar *> rows(k.offsets.size());
-        auto blurredRow = [&](int sy) {
-            const size_t slot = size_t(sy % window);
-            uchar *r = ring.data() + slot * n;
-            if (ringRow[slot] != sy) {
-                rowBlur.run(srcBits + sy * srcStride, r);
-                ringRow[slot] = sy;
-            }
-            return r;
-        };
-        for (int y = first; y < last; ++y) {
-            for (size_t j = 0; j < rows.size(); ++j)
-                rows[j] = blurredRow(std::clamp(y + k.offsets[j], 0, height - 1));
-            combine(k, rows.data(), dstBits + y * dstStride, n);
-        }
+        RingRows rows(srcBits, srcStride, width, height, bpp, k, ring, ringRow);
+        for (int y = first; y < last; ++y)
+            rows.row(y, dstBits + y * dstStride);
     });
 }
 
@@ -329,6 +360,46 @@ void blurInto(const QImage &source, float radius, QImage::Format format, QImage 
 }
 
 } // namespace
+
+struct RowwiseBlur::Ring {
+    std::vector<uchar> ring;
+    std::vector<int> ringRow;
+    RingRows rows;
+
+    Ring(const QImage &image, const BlurKernel &k)
+        : rows(image.constBits(), image.bytesPerLine(), image.width(), image.height(),
+               bytesPerPixel(image.format()), k, ring, ringRow)
+    {
+    }
+};
+
+RowwiseBlur::RowwiseBlur(const QImage &image, float radius)
+{
+    if (image.isNull() || (image.format() != QImage::Format_RGB888 && image.format() != QImage::Format_Grayscale8)
+        || !fits(image.size(), radius))
+        return;
+    kernel = blurPlan(image.size(), radius).kernel;
+    ring = new Ring(image, kernel);
+}
+
+RowwiseBlur::~RowwiseBlur()
+{
+    delete ring;
+}
+
+int RowwiseBlur::window(const QSize &size, float radius)
+{
+    const BlurPlan plan = blurPlan(size, radius);
+    if (!plan.halvings.empty() || plan.identity() || size.isEmpty() || plan.kernel.offsets.empty())
+        return 0;
+    return plan.kernel.offsets.back() - plan.kernel.offsets.front() + 1;
+}
+
+void RowwiseBlur::row(int y, uchar *out)
+{
+    if (ring)
+        ring->rows.row(y, out);
+}
 
 BlurPlan blurPlan(const QSize &size, float radius)
 {

@@ -28,6 +28,32 @@ struct BlurPlan {
 };
 BlurPlan blurPlan(const QSize &size, float radius);
 
+// The blur of an RGB888 or Grayscale8 image made one row at a time into the caller's
+// memory, the same bytes as blur() and blurGrey() give, for radii whose plan has no
+// halvings. Rows asked for in rising order reuse the rows blurred across for the rows
+// before them. The image must outlive it; one per thread.
+class RowwiseBlur
+{
+public:
+    RowwiseBlur(const QImage &image, float radius);
+    ~RowwiseBlur();
+    RowwiseBlur(const RowwiseBlur &) = delete;
+    RowwiseBlur &operator=(const RowwiseBlur &) = delete;
+
+    // Rows of an image of size one row of the blur at radius reads; 0 when it cannot be
+    // blurred row by row (a plan with halvings, or the image itself).
+    static int window(const QSize &size, float radius);
+    static bool fits(const QSize &size, float radius) { return window(size, radius) > 0; }
+    bool valid() const { return ring != nullptr; }
+    // Row y of the blur (width times the image's bytes a pixel) into out.
+    void row(int y, uchar *out);
+
+private:
+    struct Ring;
+    BlurKernel kernel;
+    Ring *ring = nullptr;
+};
+
 // Colour channels blurred; the result is Format_RGB888 of the source's size.
 // A null source gives a null destination. Negative radii blur like their magnitude.
 void blur(const QImage &source, QImage &destination, float radius);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 // Blocks, a diagonal ramp and a bright left and bottom border: edges everywhere.
@@ -316,6 +317,46 @@ private slots:
         blur(grey.convertToFormat(QImage::Format_RGB888), three, radius);
         QCOMPARE(one.format(), QImage::Format_Grayscale8);
         QCOMPARE(one, three.convertToFormat(QImage::Format_Grayscale8));
+    }
+
+    // Rows blurred one at a time, in bands taken in any order, are the rows of the whole
+    // blur; radii that need halvings, or none at all, are left to the whole blur.
+    void rowwiseMatchesWhole_data()
+    {
+        QTest::addColumn<float>("radius");
+        QTest::addColumn<bool>("grey");
+        QTest::newRow("under a pixel") << 0.6f << false;
+        QTest::newRow("sharpening") << 1.3f << false;
+        QTest::newRow("widest whole") << 8.0f << false;
+        QTest::newRow("grey") << 3.5f << true;
+    }
+    void rowwiseMatchesWhole()
+    {
+        QFETCH(float, radius);
+        QFETCH(bool, grey);
+        QImage src = pattern(53, 71);
+        if (grey)
+            src = src.convertToFormat(QImage::Format_Grayscale8);
+        QImage whole;
+        if (grey)
+            blurGrey(src, whole, radius);
+        else
+            blur(src, whole, radius);
+        QVERIFY(RowwiseBlur::fits(src.size(), radius));
+        RowwiseBlur rows(src, radius);
+        QVERIFY(rows.valid());
+        const int bpp = grey ? 1 : 3;
+        std::vector<uchar> line(size_t(src.width() * bpp));
+        for (int band : {3, 0, 2, 1}) {
+            for (int y = band * 18; y < std::min(src.height(), band * 18 + 18); ++y) {
+                rows.row(y, line.data());
+                QVERIFY2(std::memcmp(line.data(), whole.constScanLine(y), line.size()) == 0,
+                         qPrintable(QStringLiteral("row %1").arg(y)));
+            }
+        }
+        QVERIFY(!RowwiseBlur::fits(src.size(), 8.5f));
+        QVERIFY(!RowwiseBlur::fits(src.size(), 0.0f));
+        QVERIFY(!RowwiseBlur(src, 30.0f).valid());
     }
 
     void resizedKeepsMeansAndFormat_data()

@@ -59,6 +59,7 @@ struct Options {
     int fgMaskOpacity = 50;
     ExposurePreset baseExposure;
     QImage texture; // toning texture at full size (entry 4)
+    QImage sharpening; // the sharpening source before the run (entry 3)
     bool nullColorWorker = false; // the worker list holds a null entry too
     QSize outputSize;             // of the output before the run; empty: the source's
 };
@@ -71,6 +72,7 @@ Result render(Preset preset, const QImage &source, const Options &opt = Options(
     QImage images[10];
     images[0] = source;
     images[2] = source;
+    images[3] = opt.sharpening;
     images[4] = opt.texture;
     preset.renderImg = source.copy();
     if (preset.mainImg.isNull())

@@ -143,8 +143,19 @@ void TestCpuRendererThread::passSwitches()
     QCOMPARE(withoutPass.working, baseline.working);
     if (kind == "colour")
         QCOMPARE(withoutPass.output.pixelColor(5, 5), QColor(1, 2, 3));
-    if (kind == "unsharp")
-        QVERIFY(!withPass.sharpening.isNull() && withoutPass.sharpening.isNull());
+    if (kind == "unsharp") {
+        // The colour workers blur the rows they render: the bytes the colour pass gives
+        // with a whole sharpening image made first, and no such image is made.
+        Options whole = off;
+        blur(src, whole.sharpening, p.unsharpMask.radius);
+        QCOMPARE(render(p, src, whole).output, withPass.output);
+        QVERIFY(withPass.sharpening.isNull() && withoutPass.sharpening.isNull());
+        // The sky pass changes the working image after the sharpening source is taken:
+        // then the whole image is made first.
+        Preset sky = p;
+        sky.autoImprove.skySaturation = 30;
+        QVERIFY(!render(sky, src, on).sharpening.isNull());
+    }
 }
 
 void TestCpuRendererThread::allSwitchesOffLeavesImages()
@@ -178,16 +189,21 @@ void TestCpuRendererThread::retouchOnlyRenderKeepsResultInWorkingImage()
 void TestCpuRendererThread::workerCountsGiveIdenticalBytes_data()
 {
     QTest::addColumn<QSize>("size");
-    QTest::newRow("97 x 61") << QSize(97, 61);
+    QTest::addColumn<bool>("sky"); // the sky pass, after which the sharpening is made whole
+    QTest::newRow("97 x 61") << QSize(97, 61) << true;
     // Taller than a band of rows of the region masks: the bands the workers paint meet
     // inside the gradients.
-    QTest::newRow("97 x 301") << QSize(97, 301);
-    QTest::newRow("16 x 4000") << QSize(16, 4000);
+    QTest::newRow("97 x 301") << QSize(97, 301) << true;
+    QTest::newRow("16 x 4000") << QSize(16, 4000) << true;
+    // The colour workers blur the sharpening source of their rows themselves.
+    QTest::newRow("97 x 301 no sky") << QSize(97, 301) << false;
+    QTest::newRow("16 x 4000 no sky") << QSize(16, 4000) << false;
 }
 
 void TestCpuRendererThread::workerCountsGiveIdenticalBytes()
 {
     QFETCH(QSize, size);
+    QFETCH(bool, sky);
     const QImage src = photo(size.width(), size.height());
     Preset p;
     p.exposure.value = 20;
@@ -199,7 +215,7 @@ void TestCpuRendererThread::workerCountsGiveIdenticalBytes()
     p.vignettingPreset.amount = -40;
     p.tonePreset.opacity = 30;
     p.autoImprove.hdrValue = 40;
-    p.autoImprove.skySaturation = 30;
+    p.autoImprove.skySaturation = sky ? 30 : 0;
     RegionPreset brush = brushRegion(QPointF(10, 30), QPointF(80, 35), 8);
     brush.exposure.value = 40;
     brush.partExp[0].value = -30;
