@@ -13,12 +13,29 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 // v * v * sign(v) / 500
 float signedSquare(int v)
 {
     return float(v) * float(v) * (v < 0 ? -1.0f : 1.0f) / 500.0f;
+}
+
+// Whether every gradient region of the lists switched on leaves each pixel to depend on
+// itself alone (no blur, no sharpening): then they are applied band by band, all in turn.
+bool gradientsByBands(const Preset &p, const QVector<MaskCorrectionThread *> &workers, bool graduated, bool radial)
+{
+    if (std::none_of(workers.begin(), workers.end(), [](MaskCorrectionThread *t) { return t != nullptr; }))
+        return false;
+    for (const QVector<RegionPreset> *list : {&p.graduatedPreset, &p.radialPreset}) {
+        if (list == &p.graduatedPreset ? !graduated : !radial)
+            continue;
+        for (const RegionPreset &r : *list)
+            if (r.blur.value != 0 || (r.unsharpMask.radius != 0.0f && r.unsharpMask.amount != 0.0f))
+                return false;
+    }
+    return true;
 }
 
 // A region's toning colour painted into w through its mask m (top-left corner at `at`).
@@ -163,6 +180,9 @@ void CpuRendererThread::applyGraduatedRegions()
 
 void CpuRendererThread::applyRadialRegions()
 {
+    // Done with the graduated ones when those went band by band.
+    if (passGraduated && !preset->graduatedPreset.isEmpty() && gradientsByBands(*preset, maskThreads, true, true))
+        return;
     applyGradientRegions(preset->radialPreset, true);
 }
 
@@ -170,6 +190,85 @@ void CpuRendererThread::applyGradientRegions(QVector<RegionPreset> &regions, boo
 {
     if (regions.isEmpty())
         return;
+    if (gradientsByBands(*preset, maskThreads, !radial, radial || passRadial)) {
+        // Each band of rows takes every region in turn, its mask painted and its
+        // corrections and toning applied there, while the band stays in the cache.
+        QVector<QPair<RegionPreset *, bool>> all;
+        for (RegionPreset &r : regions)
+            all.append({&r, radial});
+        if (!radial && passRadial)
+            for (RegionPreset &r : preset->radialPreset)
+                all.append({&r, true});
+        for (const auto &entry : qAsConst(all))
+            entry.first->exposure.updateTable();
+        beginRowCopy();
+        QImage &w = copyingRows ? spareWorking : working();
+        if (w.isNull())
+            return;
+        QVector<MaskCorrectionThread *> active;
+        for (MaskCorrectionThread *t : qAsConst(maskThreads))
+            if (t)
+                active.append(t);
+        if (gradientMask.size() != w.size() || gradientMask.format() != QImage::Format_Grayscale8)
+            gradientMask = QImage(w.size(), QImage::Format_Grayscale8);
+        const int width = w.width(), height = w.height();
+        uchar *bits = w.bits();
+        uchar *maskBits = gradientMask.bits();
+        const qsizetype stride = w.bytesPerLine(), maskStride = gradientMask.bytesPerLine();
+        const QImage &from = working(); // rows not copied yet, while copying
+        const uchar *fromBits = copyingRows ? from.constBits() : nullptr;
+        const qsizetype fromStride = from.bytesPerLine();
+        uchar *copied = copyingRows ? rowsCopied.data() : nullptr;
+        const bool withBlurred = blurredCurrent && blurredImage.size() == w.size()
+                                 && blurredImage.format() == QImage::Format_RGB888;
+        const uchar *blurredBits = withBlurred ? blurredImage.constBits() : nullptr;
+        const qsizetype blurredStride = blurredImage.bytesPerLine();
+        const QPointF origin = viewOrigin();
+        const QTransform transform = viewTransform * extraTransform;
+        // The bands are those the masks were always painted in: the painter's gradient
+        // bytes depend on where a band begins.
+        const int bands = (height + MaskBand - 1) / MaskBand;
+        regionRows.reset(bands, 1);
+        RowWorkers::run(active.size(), 1, [&](int firstWorker, int lastWorker) {
+            for (int i = firstWorker; i < lastWorker; ++i) {
+                MaskCorrectionThread *worker = active[i];
+                int b0, b1;
+                while (regionRows.take(b0, b1)) {
+                    const int first = b0 * MaskBand, last = std::min(height, first + MaskBand);
+                    if (copied)
+                        for (int y = first; y < last; ++y)
+                            if (!copied[y]) {
+                                std::memcpy(bits + y * stride, fromBits + y * fromStride, size_t(width) * 3);
+                                copied[y] = 1;
+                            }
+                    QImage band(bits + first * stride, width, last - first, int(stride), QImage::Format_RGB888);
+                    QImage mask(maskBits + first * maskStride, width, last - first, int(maskStride),
+                                QImage::Format_Grayscale8);
+                    const QImage reference = withBlurred ? QImage(blurredBits + first * blurredStride, width,
+                                                                  last - first, int(blurredStride),
+                                                                  QImage::Format_RGB888)
+                                                         : QImage();
+                    const QPointF at = origin + QPointF(0, first);
+                    for (const auto &entry : qAsConst(all)) {
+                        const RegionPreset &region = *entry.first;
+                        if (entry.second)
+                            renderRadialGradientMask(mask, region, transform, at);
+                        else
+                            renderLinearGradientMask(mask, region, transform, at);
+                        worker->setParams(&region, &band, withBlurred ? &reference : nullptr, &mask, nullptr, &band,
+                                          0, 1);
+                        worker->setRowQueue(nullptr);
+                        worker->setBlend(true);
+                        worker->setRowsInOutput(nullptr);
+                        worker->process();
+                        toneThroughMask(band, QPoint(0, 0), mask, region.tonePreset);
+                    }
+                }
+            }
+        });
+        finishRowCopy();
+        return;
+    }
     // A shared working image is copied by the first region corrected in one pass.
     beginRowCopy();
     QImage &w = working();

@@ -190,20 +190,24 @@ void TestCpuRendererThread::workerCountsGiveIdenticalBytes_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("sky"); // the sky pass, after which the sharpening is made whole
-    QTest::newRow("97 x 61") << QSize(97, 61) << true;
+    QTest::addColumn<bool>("gradientBlur"); // else the gradients go band by band, all in turn
+    QTest::newRow("97 x 61") << QSize(97, 61) << true << true;
     // Taller than a band of rows of the region masks: the bands the workers paint meet
     // inside the gradients.
-    QTest::newRow("97 x 301") << QSize(97, 301) << true;
-    QTest::newRow("16 x 4000") << QSize(16, 4000) << true;
+    QTest::newRow("97 x 301") << QSize(97, 301) << true << true;
+    QTest::newRow("16 x 4000") << QSize(16, 4000) << true << true;
     // The colour workers blur the sharpening source of their rows themselves.
-    QTest::newRow("97 x 301 no sky") << QSize(97, 301) << false;
-    QTest::newRow("16 x 4000 no sky") << QSize(16, 4000) << false;
+    QTest::newRow("97 x 301 no sky") << QSize(97, 301) << false << true;
+    QTest::newRow("16 x 4000 no sky") << QSize(16, 4000) << false << true;
+    QTest::newRow("97 x 301 gradient bands") << QSize(97, 301) << false << false;
+    QTest::newRow("16 x 4000 gradient bands") << QSize(16, 4000) << true << false;
 }
 
 void TestCpuRendererThread::workerCountsGiveIdenticalBytes()
 {
     QFETCH(QSize, size);
     QFETCH(bool, sky);
+    QFETCH(bool, gradientBlur);
     const QImage src = photo(size.width(), size.height());
     Preset p;
     p.exposure.value = 20;
@@ -229,6 +233,7 @@ void TestCpuRendererThread::workerCountsGiveIdenticalBytes()
     tall.startPoint = QPointF(size.width() / 2, 0);
     tall.finishPoint = QPointF(size.width() / 2, size.height() * 0.45);
     tall.exposure.value = -35;
+    tall.tonePreset.opacity = 40;
     p.graduatedPreset.append(tall);
     RegionPreset wide;
     wide.ellipse = QRectF(8, 6, size.width() - 20, size.height() - 14);
@@ -240,6 +245,10 @@ void TestCpuRendererThread::workerCountsGiveIdenticalBytes()
     soft.blur.value = -10;
     soft.blur.blend = 60;
     p.graduatedPreset.append(soft);
+    if (!gradientBlur)
+        for (QVector<RegionPreset> *list : {&p.graduatedPreset, &p.radialPreset})
+            for (RegionPreset &r : *list)
+                r.blur.value = 0;
     p.glamourPresets = presetFor("glamour").glamourPresets;
     p.updateTables();
 
