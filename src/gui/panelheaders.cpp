@@ -347,7 +347,11 @@ void EffectsSlider::on_pushButton_clicked()
 
 void EffectsSlider::hideEvent(QHideEvent *event)
 {
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         opacityEffect->setOpacity(0.0);
+        // A slide still running would show the popup again at its end.
+        animationTimer.stop();
+        animationState = 0;
+    }
     QFrame::hideEvent(event);
 }

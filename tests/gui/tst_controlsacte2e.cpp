@@ -14,6 +14,10 @@
 #include "gui/urlopener.h"
 #include "gui/clickablelabel.h"
 #include "gui/effectswidget.h"
+#include "gui/buttons.h"
+#include "gui/fgextractwidget.h"
+#include "gui/historycommit.h"
+#include "gui/panelheaders.h"
 #include "gui/labelwidget.h"
 #include "gui/slider.h"
 #include "gui/splash.h"
@@ -315,7 +319,7 @@ bool isChecked(const Control &c)
 // cannot be pressed. "held" rows show it while the button is held down; "after X" rows once X
 // was done first: "slider" moves the panel's first slider, "stroke" drags over the photo,
 // "patch" rings a spot and drags the ring aside,
-// "list" picks the first entry of the panel's list, a control's name presses it.
+// "list" picks the first entry of the panel's list ("listN" the entry N), a control's name presses it.
 struct Row
 {
     const char *state, *control, *should;
@@ -752,7 +756,7 @@ const ToolState toolStates[] = {
     {"tone", &Engine::modeToneActivate, 9},
     {"spots", &Engine::modeSpotRemovalActivate, 12},
     {"healing", &Engine::modeHealingBrushActivate, 13},
-    {"brush", &Engine::modeAdjustmentBrushActivate, 14},
+    {"brush", &Engine::modeAdjustmentBrushActivate, 14, 0},
     {"brushtone", &Engine::modeAdjustmentBrushActivate, 14, 1},
     {"graduated", &Engine::modeGraduatedFilterActivate, 15},
     {"radial", &Engine::modeRadialFilterActivate, 16},
@@ -769,6 +773,156 @@ const ToolState toolStates[] = {
     {"textmanual", &Engine::modeLabelActivate, 11, -1, "LabelWidget/addButton LabelWidget/manualButton"},
     {"textstyle", &Engine::modeLabelActivate, 11, -1, "LabelWidget/addButton LabelWidget/presetButton"},
     {"tonetexture", &Engine::modeToneActivate, 9, -1, "ToneWidget/textureButton"},
+    // Only for the slider table: the next steps of background removal.
+    {"fgstep2", &Engine::modeFgExtract, 20, -1, "marks FgExtractWidget/nextButton"},
+    {"fgstep3", &Engine::modeFgExtract, 20, -1, "marks FgExtractWidget/nextButton FgExtractWidget/nextButton"},
+};
+
+// ---- every slider to its neutral value ----
+
+// Each slider a user can move, by state and name: the value at which it leaves the photo as
+// it is, or the tool at its defaults; what is done first ("stroke" drags over the photo,
+// "name=value" moves another slider there); and what moving it away from there shows:
+// "photo" the edits and the photo change, and at the neutral value the photo is as opened;
+// "tool" the same, but at the neutral value the photo is as the tool's defaults show it;
+// "view" only the picture in the view (a preview setting outside the edits);
+// "frame" the crop's turn: at 0 the frame keeps the size the turn fitted it to, the rest is back;
+// "none" nothing yet (it sets how the next stroke or the next step acts).
+struct SliderRow
+{
+    const char *state, *slider;
+    int neutral;
+    const char *first, *away;
+};
+const SliderRow sliderRows[] = {
+    {"photo", "ColorCorrectionWidget/saturationSlider", 0, "", "photo"},
+    {"photo", "ColorCorrectionWidget/vibranceSlider", 0, "", "photo"},
+    {"photo", "ColorCorrectionWidget/claritySlider", 0, "", "photo"},
+    {"photo", "ColorCorrectionWidget/tempSlider", 0, "", "photo"},
+    {"photo", "ColorCorrectionWidget/tintSlider", 0, "", "photo"},
+    {"photo", "ColorCorrectionWidget/exposureSlider", 0, "", "photo"},
+    {"photo", "ColorCorrectionWidget/contrastSlider", 0, "", "photo"},
+    {"photo", "ColorCorrectionWidget/highlightsSlider", 0, "", "photo"},
+    {"photo", "ColorCorrectionWidget/shadowsSlider", 0, "", "photo"},
+    {"photo", "ColorCorrectionWidget/whitesSlider", 0, "", "photo"},
+    {"photo", "ColorCorrectionWidget/blacksSlider", 0, "", "photo"},
+    {"colorize", "QualityColorizeWidget/horizontalSlider", 50, "", "none"},
+    {"cccolor", "ColorCorrectionWidget/slider_0", 0, "", "photo"},
+    {"cccolor", "ColorCorrectionWidget/slider_1", 0, "", "photo"},
+    {"cccolor", "ColorCorrectionWidget/slider_2", 0, "", "photo"},
+    {"cccolor", "ColorCorrectionWidget/slider_3", 0, "", "photo"},
+    {"cccolor", "ColorCorrectionWidget/slider_4", 0, "", "photo"},
+    {"cccolor", "ColorCorrectionWidget/slider_5", 0, "", "photo"},
+    {"cccolor", "ColorCorrectionWidget/slider_6", 0, "", "photo"},
+    {"cccolor", "ColorCorrectionWidget/slider_7", 0, "", "photo"},
+    {"cccolor", "ColorCorrectionWidget/rLightSlider", 255, "", "photo"},
+    {"cccolor", "ColorCorrectionWidget/gLightSlider", 255, "", "photo"},
+    {"cccolor", "ColorCorrectionWidget/bLightSlider", 255, "", "photo"},
+    {"cccolor", "ColorCorrectionWidget/rDarkSlider", 0, "", "photo"},
+    {"cccolor", "ColorCorrectionWidget/gDarkSlider", 0, "", "photo"},
+    {"cccolor", "ColorCorrectionWidget/bDarkSlider", 0, "", "photo"},
+    {"sharpness", "ColorCorrectionWidget/sharpAmountSlider", 0, "", "photo"},
+    {"sharpness", "ColorCorrectionWidget/sharpRadiusSlider", 13, "ColorCorrectionWidget/sharpAmountSlider=200", "tool"},
+    {"sharpness", "ColorCorrectionWidget/sharpTresholdSlider", 3, "ColorCorrectionWidget/sharpAmountSlider=200", "tool"},
+    {"sharpness", "ColorCorrectionWidget/blurAmountSlider", 0, "", "photo"},
+    {"sharpness", "ColorCorrectionWidget/blurBlendSlider", 100, "ColorCorrectionWidget/blurAmountSlider=100", "tool"},
+    {"crop", "CropWidget/rotateSlider", 0, "", "frame"},
+    {"geometry", "GeometryWidget/distortionSlider", 0, "", "tool"},
+    {"geometry", "GeometryWidget/vSlider", 0, "", "tool"},
+    {"geometry", "GeometryWidget/hSlider", 0, "", "tool"},
+    {"geometry", "GeometryWidget/aspectSlider", 0, "", "tool"},
+    {"geometry", "GeometryWidget/rotateSlider", 0, "", "tool"},
+    {"grain", "GrainWidget/strengthSlider", 0, "", "photo"},
+    {"grain", "GrainWidget/sizeSlider", 20, "GrainWidget/strengthSlider=50", "tool"},
+    {"grain", "GrainWidget/darkSlider", 25, "GrainWidget/strengthSlider=50", "tool"},
+    {"grain", "GrainWidget/graySlider", 35, "GrainWidget/strengthSlider=50", "tool"},
+    {"grain", "GrainWidget/lightSlider", 10, "GrainWidget/strengthSlider=50", "tool"},
+    {"vignetting", "VignettingWidget/amountSlider", 0, "", "photo"},
+    {"vignetting", "VignettingWidget/midpointSlider", 50, "VignettingWidget/amountSlider=-50", "tool"},
+    {"vignetting", "VignettingWidget/roundnessSlider", 0, "VignettingWidget/amountSlider=-50", "tool"},
+    {"vignetting", "VignettingWidget/featherSlider", 50, "VignettingWidget/amountSlider=-50", "tool"},
+    {"vignetting", "VignettingWidget/highlightsSlider", 0, "VignettingWidget/amountSlider=-50", "tool"},
+    {"tone", "ToneWidget/toneOpacitySlider", 0, "", "photo"},
+    {"spots", "SpotRemovalWidget/sizeSlider", 560, "", "none"},
+    {"spots", "SpotRemovalWidget/featherSlider", 100, "", "none"},
+    {"spots", "SpotRemovalWidget/opacitySlider", 100, "", "none"},
+    {"healing", "SpotRemovalWidget/sizeSlider", 560, "", "none"},
+    {"healing", "SpotRemovalWidget/featherSlider", 100, "", "none"},
+    {"healing", "SpotRemovalWidget/opacitySlider", 100, "", "none"},
+    {"brush", "AdjustmentBrushWidget/sizeSlider", 560, "", "none"},
+    {"brush", "AdjustmentBrushWidget/featherSlider", 100, "", "none"},
+    {"brush", "AdjustmentBrushWidget/opacitySlider", 100, "", "none"},
+    {"brush", "AdjustmentBrushWidget/hueSlider", 0, "stroke", "photo"},
+    {"brush", "AdjustmentBrushWidget/saturationSlider", 0, "stroke", "photo"},
+    {"brush", "AdjustmentBrushWidget/tempSlider", 0, "stroke", "photo"},
+    {"brush", "AdjustmentBrushWidget/tintSlider", 0, "stroke", "photo"},
+    {"brush", "AdjustmentBrushWidget/exposureSlider", 0, "stroke", "photo"},
+    {"brush", "AdjustmentBrushWidget/highlightsSlider", 0, "stroke", "photo"},
+    {"brush", "AdjustmentBrushWidget/shadowsSlider", 0, "stroke", "photo"},
+    {"brush", "AdjustmentBrushWidget/whitesSlider", 0, "stroke", "photo"},
+    {"brush", "AdjustmentBrushWidget/blacksSlider", 0, "stroke", "photo"},
+    {"brushtone", "AdjustmentBrushWidget/toneOpacitySlider", 0, "stroke", "photo"},
+    {"graduated", "AdjustmentBrushWidget/hueSlider", 0, "stroke", "photo"},
+    {"graduated", "AdjustmentBrushWidget/saturationSlider", 0, "stroke", "photo"},
+    {"graduated", "AdjustmentBrushWidget/tempSlider", 0, "stroke", "photo"},
+    {"graduated", "AdjustmentBrushWidget/tintSlider", 0, "stroke", "photo"},
+    {"graduated", "AdjustmentBrushWidget/exposureSlider", 0, "stroke", "photo"},
+    {"graduated", "AdjustmentBrushWidget/contrastSlider", 0, "stroke", "photo"},
+    {"graduated", "AdjustmentBrushWidget/highlightsSlider", 0, "stroke", "photo"},
+    {"graduated", "AdjustmentBrushWidget/shadowsSlider", 0, "stroke", "photo"},
+    {"graduated", "AdjustmentBrushWidget/whitesSlider", 0, "stroke", "photo"},
+    {"graduated", "AdjustmentBrushWidget/blacksSlider", 0, "stroke", "photo"},
+    {"radial", "AdjustmentBrushWidget/featherRSlider", 50, "stroke", "none"},
+    {"radial", "AdjustmentBrushWidget/hueSlider", 0, "stroke", "photo"},
+    {"radial", "AdjustmentBrushWidget/saturationSlider", 0, "stroke", "photo"},
+    {"radial", "AdjustmentBrushWidget/tempSlider", 0, "stroke", "photo"},
+    {"radial", "AdjustmentBrushWidget/tintSlider", 0, "stroke", "photo"},
+    {"radial", "AdjustmentBrushWidget/exposureSlider", 0, "stroke", "photo"},
+    {"radial", "AdjustmentBrushWidget/contrastSlider", 0, "stroke", "photo"},
+    {"radial", "AdjustmentBrushWidget/highlightsSlider", 0, "stroke", "photo"},
+    {"radial", "AdjustmentBrushWidget/shadowsSlider", 0, "stroke", "photo"},
+    {"radial", "AdjustmentBrushWidget/whitesSlider", 0, "stroke", "photo"},
+    {"radial", "AdjustmentBrushWidget/blacksSlider", 0, "stroke", "photo"},
+    {"redeyes", "RedEyesWidget/sizeSlider", 15, "", "none"},
+    {"fgextract", "FgExtractWidget/s1BrushSizeSlider", 40, "", "none"},
+    {"fgextract", "FgExtractWidget/s1EdgeSmoothSlider", 30, "marks", "tool"},
+    {"fgextract", "FgExtractWidget/s1OpacitySlider", 50, "marks", "view"},
+    {"denoise", "DenoiseWidget/valueSlider", 0, "", "photo"},
+    {"sunrays", "SunraysWidget/amountSlider", 0, "", "photo"},
+    {"sunrays", "SunraysWidget/smoothSlider", 30, "", "tool"},
+    {"sunrays", "SunraysWidget/lookSlider", 30, "", "tool"},
+    {"sunrays", "SunraysWidget/numberSlider", 60, "", "tool"},
+    {"sunrays", "SunraysWidget/lengthSlider", 90, "", "tool"},
+    {"sunrays", "SunraysWidget/raysTempSlider", 30, "", "tool"},
+    {"sunrays", "SunraysWidget/radiusSlider", 15, "", "tool"},
+    {"sunrays", "SunraysWidget/glowAmountSlider", 70, "", "tool"},
+    {"sunrays", "SunraysWidget/glowRadiusSlider", 60, "", "tool"},
+    {"sunrays", "SunraysWidget/sunTempSlider", 30, "", "tool"},
+    {"sunrays", "SunraysWidget/penetrationSlider", 70, "", "tool"},
+    {"sunrays", "SunraysWidget/randomSlider", 0, "", "tool"},
+    {"coloring", "ColoringWidget/sizeSlider", 500, "", "none"},
+    {"coloring", "ColoringWidget/featherSlider", 100, "", "none"},
+    {"coloring", "ColoringWidget/opacitySlider", 50, "", "none"},
+    {"lutchosen", "LutWidget/strength", 0, "list1", "photo"},
+    {"clipartsettings", "ClipartWidget/opacitySlider", 100, "", "tool"},
+    {"clipartsettings", "ClipartWidget/sOpacitySlider", 0, "", "tool"},
+    {"clipartsettings", "ClipartWidget/sSoftessSlider", 30, "ClipartWidget/sOpacitySlider=60", "tool"},
+    {"clipartsettings", "ClipartWidget/sAngleSlider", 1350, "ClipartWidget/sOpacitySlider=60", "tool"},
+    {"clipartsettings", "ClipartWidget/sShiftSlider", 30, "ClipartWidget/sOpacitySlider=60", "tool"},
+    {"textmanual", "LabelWidget/opacitySlider", 100, "", "tool"},
+    {"textmanual", "LabelWidget/angleSlider", 0, "", "tool"},
+    {"textmanual", "LabelWidget/sizeSliderOutline", 0, "", "tool"},
+    {"textmanual", "LabelWidget/opacitySliderShadow", 0, "", "tool"},
+    {"textmanual", "LabelWidget/softnessSliderShadow", 30, "LabelWidget/opacitySliderShadow=60", "tool"},
+    {"textmanual", "LabelWidget/angleDialShadow", 1350, "LabelWidget/opacitySliderShadow=60", "tool"},
+    {"textmanual", "LabelWidget/shiftSliderShadow", 10, "LabelWidget/opacitySliderShadow=60", "tool"},
+    {"tonetexture", "ToneWidget/toneOpacitySlider", 0, "list", "photo"},
+    {"fgstep2", "FgExtractWidget/s2BrushSizeSlider", 30, "", "none"},
+    {"fgstep2", "FgExtractWidget/s2BrushSmoothSlider", 30, "", "none"},
+    {"fgstep2", "FgExtractWidget/s2OpacitySlider", 50, "", "view"},
+    {"fgstep3", "FgExtractWidget/s3BlurSlider", 10, "", "tool"},
+    {"fgstep3", "FgExtractWidget/s3ExtendSlider", 0, "", "tool"},
+    {"fgstep3", "FgExtractWidget/s3ToneSlider", 0, "", "tool"},
 };
 
 const ToolState *toolState(const QString &state)
@@ -782,6 +936,16 @@ const ToolState *toolState(const QString &state)
 QStringList controlStates()
 {
     QStringList states{"start", "closed", "photo", "composition", "retouch", "catalogue", "effects", "decor", "colorize"};
+    for (const ToolState &t : toolStates)
+        if (!QLatin1String(t.state).startsWith(QLatin1String("fgstep")))
+            states << QLatin1String(t.state);
+    return states;
+}
+
+// The states in which a user sees sliders.
+QStringList sliderStates()
+{
+    QStringList states{"photo", "colorize"};
     for (const ToolState &t : toolStates)
         states << QLatin1String(t.state);
     return states;
@@ -797,6 +961,8 @@ class TestControlsActEndToEnd : public QObject
     int m_urls = 0;
     int m_caught = 0;
     QSet<QString> m_pagesListed;
+    QImage m_opened; // the photo as the view showed it when opened
+    QImage m_sample; // when set, the photo each state opens
 
     void ensureFrame()
     {
@@ -837,8 +1003,8 @@ class TestControlsActEndToEnd : public QObject
             QCoreApplication::processEvents();
             return;
         }
-        // Larger than the view, so that 100 % and fitting differ.
-        QVERIFY(m_frame->openPhoto(QSize(2400, 1600)));
+        // Larger than the view, so that 100 % and fitting differ; or the shipped sample photo.
+        QVERIFY(m_sample.isNull() ? m_frame->openPhoto(QSize(2400, 1600)) : m_frame->openPhoto(m_sample));
         // Photos before and after it in its folder, for the file strip's arrows.
         const QDir folder = QFileInfo(engine->currentDocument()->path).dir();
         if (!folder.exists(QStringLiteral("photo0.jpg"))) {
@@ -848,12 +1014,14 @@ class TestControlsActEndToEnd : public QObject
             QVERIFY(neighbour.save(folder.filePath(QStringLiteral("zz.jpg"))));
             QVERIFY(m_frame->openPhoto(QSize(2400, 1600)));
         }
+        m_opened = m_frame->shownImage();
         m_seams->answerQuestions();
         if (state == QLatin1String("closed")) {
             window->closeCurrentImage();
         } else if (state == QLatin1String("photo")) {
             // One step in from fitting, so that fitting, 100 % and both steps each change the zoom.
             ui->actionZoom_in->trigger();
+            m_opened = m_frame->shownImage();
             QImage pasted(300, 200, QImage::Format_RGB888);
             pasted.fill(Qt::darkCyan);
             QGuiApplication::clipboard()->setImage(pasted);
@@ -1111,12 +1279,27 @@ class TestControlsActEndToEnd : public QObject
             Engine::instance()->waitRenderer();
             return true;
         }
-        if (first == QLatin1String("list")) {
-            auto *list = panel->findChild<QListWidget *>();
-            if (!list || !QTest::qWaitFor([list] { return list->count() > 0; }, 30000))
+        if (first == QLatin1String("marks")) {
+            // An object stroke across the middle, a background stroke along the edges.
+            auto *fg = qobject_cast<FgExtractWidget *>(panel);
+            QWidget *view = window->activeView();
+            if (!fg)
                 return false;
-            list->setCurrentItem(list->item(0));
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(0)).center());
+            const int w = view->width(), h = view->height();
+            ToolFrameHarness::drag(view, ToolFrameHarness::line(QPoint(w * 2 / 5, h / 2), QPoint(w * 3 / 5, h / 2), 8));
+            fg->form().s1BgRadioButton->click();
+            ToolFrameHarness::drag(view, {QPoint(w / 10, h / 10), QPoint(w * 9 / 10, h / 10), QPoint(w * 9 / 10, h * 9 / 10),
+                                          QPoint(w / 10, h * 9 / 10), QPoint(w / 10, h / 5)});
+            Engine::instance()->waitRenderer();
+            return true;
+        }
+        if (first.startsWith(QLatin1String("list"))) {
+            auto *list = panel->findChild<QListWidget *>();
+            const int index = first.mid(4).toInt();
+            if (!list || !QTest::qWaitFor([list, index] { return list->count() > index; }, 30000))
+                return false;
+            list->setCurrentItem(list->item(index));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(index)).center());
             Engine::instance()->waitRenderer();
             return true;
         }
@@ -1166,6 +1349,34 @@ class TestControlsActEndToEnd : public QObject
                          qPrintable(QLatin1String(w.name) + (changed ? QStringLiteral(": reset link disabled on a change")
                                                                     : QStringLiteral(": reset link pressable at the defaults"))));
         }
+    }
+
+    // The sliders a user sees in a state: the page's, and a strength slider floating over the view.
+    QList<Control> sliders()
+    {
+        MainWindow *window = m_frame->window();
+        QWidget *page = window->controlLayout->currentWidget();
+        const QString prefix = QLatin1String(page->metaObject()->className()) + QLatin1Char('/');
+        QList<Control> list;
+        for (QAbstractSlider *s : window->findChildren<QAbstractSlider *>()) {
+            if (qobject_cast<QScrollBar *>(s) || !s->isVisible() || s->width() < 4)
+                continue;
+            if (page->isAncestorOf(s))
+                list << Control{prefix + s->objectName(), s, nullptr};
+            else if (qobject_cast<EffectsSlider *>(s->parentWidget()))
+                list << Control{prefix + QStringLiteral("strength"), s, nullptr};
+        }
+        return list;
+    }
+
+    // Moves the slider to value as a drag that ends there does, the release committing the step.
+    static void dragTo(QAbstractSlider *slider, int value)
+    {
+        slider->setSliderDown(true);
+        slider->setValue(value);
+        slider->setSliderDown(false);
+        HistoryCommit::commit();
+        Engine::instance()->waitRenderer();
     }
 
 private slots:
@@ -1291,6 +1502,138 @@ private slots:
         UrlOpener::setHandler(nullptr);
         QSettings().remove(QStringLiteral("lang"));
         QSettings().remove(QStringLiteral("ColorizeQuality"));
+    }
+
+    // Every slider of every page a user can open moves to its neutral value, and there the
+    // edits and the rendered photo are those of the tool at its defaults (on an unedited photo:
+    // the photo itself); moved away, a slider that acts shows on the photo.
+    void everySliderReachesItsNeutral_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("slider");
+        QTest::addColumn<int>("neutral");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("away");
+        for (const SliderRow &row : sliderRows)
+            QTest::newRow(qPrintable(QLatin1String(row.state) + QStringLiteral(": ") + QLatin1String(row.slider)))
+                << QString::fromLatin1(row.state) << QString::fromLatin1(row.slider) << row.neutral
+                << QString::fromLatin1(row.first) << QString::fromLatin1(row.away);
+    }
+    void everySliderReachesItsNeutral()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, slider);
+        QFETCH(int, neutral);
+        QFETCH(QString, first);
+        QFETCH(QString, away);
+        ensureFrame();
+        // A photo with shadows, detail and noise, on which every slider has something to act.
+        m_sample = QImage(MainWindow::tourSamplePath(QStringLiteral("en")));
+        QVERIFY(!m_sample.isNull());
+        enter(state);
+        m_sample = QImage();
+        if (QTest::currentTestFailed())
+            return;
+        const auto find = [this](const QString &name) -> QAbstractSlider * {
+            for (const Control &c : sliders())
+                if (c.name == name)
+                    return qobject_cast<QAbstractSlider *>(c.widget.data());
+            return nullptr;
+        };
+        if (!first.isEmpty() && !first.contains(QLatin1Char('='))) {
+            QVERIFY2(changeFirst(state, first), qPrintable(first));
+            settle();
+        } else if (!first.isEmpty()) {
+            QAbstractSlider *other = find(first.section(QLatin1Char('='), 0, 0));
+            QVERIFY2(other, qPrintable(first));
+            dragTo(other, first.section(QLatin1Char('='), 1).toInt());
+        }
+        QAbstractSlider *s = find(slider);
+        QVERIFY2(s, qPrintable(slider + QStringLiteral(" is not shown")));
+        QVERIFY2(s->isEnabled(), "cannot be moved");
+        QVERIFY2(neutral >= s->minimum() && neutral <= s->maximum(),
+                 qPrintable(QStringLiteral("neutral %1 outside %2..%3").arg(neutral).arg(s->minimum()).arg(s->maximum())));
+        // Where the panel starts at the photo's neutral value, a double click on the handle goes there too.
+        if (auto *own = qobject_cast<Slider *>(s); own && own->hasDefaultValue() && s->value() == neutral && away == QLatin1String("photo"))
+            QCOMPARE(own->defaultValue(), neutral);
+        Document *doc = Engine::instance()->currentDocument();
+        if (s->value() != neutral)
+            dragTo(s, neutral);
+        const Preset atNeutral = doc->preset;
+        const QImage shown = m_frame->shownImage();
+
+        // The edits as compared: a "frame" row leaves the crop frame where the turn fitted it.
+        const auto edits = [&] {
+            Preset now = doc->preset;
+            if (away == QLatin1String("frame"))
+                now.cropPreset.rect = atNeutral.cropPreset.rect;
+            return now;
+        };
+        const int span = qMax(1, (s->maximum() - s->minimum()) / 3);
+        dragTo(s, neutral + span <= s->maximum() ? neutral + span : neutral - span);
+        if (away != QLatin1String("none") && away != QLatin1String("view"))
+            QTRY_VERIFY2_WITH_TIMEOUT(!edits().isEqual(atNeutral, false, false, false), "moved away, the edits stay the same", 3000);
+        const QImage moved = m_frame->shownImage();
+        if (away != QLatin1String("none"))
+            QVERIFY2(moved != shown, "moved away, the photo stays the same");
+        dragTo(s, neutral);
+        QCOMPARE(s->value(), neutral);
+        QTRY_VERIFY2_WITH_TIMEOUT(edits().isEqual(atNeutral, false, false, false), "back at its neutral value, the edits differ", 3000);
+        if (away == QLatin1String("frame"))
+            return;
+        const QImage back = m_frame->shownImage();
+        const QImage &expected = away == QLatin1String("photo") ? m_opened : shown;
+        QVERIFY2(back == expected, qPrintable(QStringLiteral("at its neutral value, the photo differs by %1")
+                                                  .arg(ToolFrameHarness::difference(back, expected))));
+    }
+
+    // The slider table leaves out no slider a user sees; with TESSALY_LIST_SLIDERS set, each
+    // is listed with its value at entry.
+    void everySliderIsInTheTable()
+    {
+        ensureFrame();
+        const bool listing = qEnvironmentVariableIsSet("TESSALY_LIST_SLIDERS");
+        QStringList missing;
+        for (const QString &state : sliderStates()) {
+            enter(state);
+            for (const Control &c : sliders()) {
+                if (std::none_of(std::begin(sliderRows), std::end(sliderRows), [&](const SliderRow &r) {
+                        return state == QLatin1String(r.state) && c.name == QLatin1String(r.slider);
+                    }))
+                    missing << state + QStringLiteral(": ") + c.name;
+                if (listing) {
+                    auto *s = qobject_cast<QAbstractSlider *>(c.widget.data());
+                    auto *own = qobject_cast<Slider *>(s);
+                    std::printf("SLIDER {\"%s\", \"%s\", %d, \"?\"}, // %d..%d default %s enabled %d\n", qPrintable(state),
+                                qPrintable(c.name), s->value(), s->minimum(), s->maximum(),
+                                own && own->hasDefaultValue() ? qPrintable(QString::number(own->defaultValue())) : "none",
+                                int(s->isEnabled()));
+                    std::fflush(stdout);
+                }
+            }
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not in the table:\n") + missing.join(QLatin1Char('\n'))));
+    }
+
+    // A strength slider sliding in when its tool is left stays hidden: it never floats over the
+    // next tool.
+    void strengthSliderLeavesWithItsTool_data()
+    {
+        QTest::addColumn<QString>("leave");
+        QTest::newRow("Apply") << "LutWidget/completeButton";
+        QTest::newRow("Cancel") << "LutWidget/cancelButton";
+    }
+    void strengthSliderLeavesWithItsTool()
+    {
+        QFETCH(QString, leave);
+        ensureFrame();
+        enter(QStringLiteral("lut"));
+        QVERIFY(changeFirst(QStringLiteral("lut"), QStringLiteral("list1")));
+        QVERIFY(changeFirst(QStringLiteral("lut"), leave));
+        emit Engine::instance()->modeClipartActivate();
+        QTest::qWait(600); // longer than any slide
+        for (EffectsSlider *popup : m_frame->window()->findChildren<EffectsSlider *>())
+            QVERIFY2(!popup->isVisible(), "a strength slider floats over the next tool");
     }
 
     // The effects catalogue opened on another photo shows previews of that photo, not of the
