@@ -22,9 +22,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto ReportInterval = std::chrono::milliseconds(250);
-// Tiles of large photos are larger: their margins grow with the kernel.
+// Tiles of large photos are larger, as their margins grow with the kernel; small enough that
+// a pass over one ends well within a second.
 constexpr int TileSide = 512;
-constexpr int LargeTileSide = 1024;
+constexpr int LargeTileSide = 768;
 constexpr int LargePhotoSide = 2048;
 constexpr int StatsRows = 64;
 // Long passes over a tile run in bands of this many rows, checking for a stop between bands.
