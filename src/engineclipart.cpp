@@ -27,13 +27,14 @@ void Clipart::install(Engine *engine)
 
 Clipart *Engine::clipart() const { return static_cast<Clipart *>(canvasTool(CanvasSlot::Clipart)); }
 
-void Clipart::drawOverView(QPainter &painter, const Preset &state, const QRectF &clip, const QVector<int> &indices)
+void Clipart::drawOverView(QPainter &painter, const Preset &state, const QPointF &offset, const QRectF &clip,
+                           const QVector<int> &indices)
 {
     Document *doc = Engine::instance()->currentDocument();
     if (!doc || !g_viewClipart || state.clipartPresets.isEmpty())
         return;
     QVector<ClipartPreset> layers = state.clipartPresets;
-    g_viewClipart->draw(painter, layers, doc->transform, doc->preset.mainImg.size(), doc->viewRect.topLeft(), clip,
+    g_viewClipart->draw(painter, layers, doc->transform, doc->preset.mainImg.size(), offset, clip,
                         true, &indices);
 }
 

@@ -4,6 +4,7 @@
 
 #include "algorithms/clipart.h"
 #include "algorithms/label.h"
+#include "glwidget.h"
 #include "gui/labelwidget.h"
 #include "labelpresetloader.h"
 #include "platform/screenscale.h"
@@ -32,17 +33,19 @@ void Engine::createLabelTools()
         });
 }
 
-void Engine::drawDecorations(QPainter &painter, QWidget *, const Preset &state)
+void Engine::drawDecorations(QPainter &painter, QWidget *view, const Preset &state)
 {
     Document *doc = currentDocument();
     if (!doc || !m_decorLabel)
         return;
     const float s = screenScaleFactor();
-    const QRectF visible = doc->viewRect;
+    // Over the photo where the view shows it, which may lie a fraction of a pixel off the transform.
+    const auto *gl = qobject_cast<const GLWidget *>(view);
+    const QRectF visible = doc->viewRect.translated(gl ? gl->presentedShift() : QPointF());
     const QRectF clip(visible.x() / s, visible.y() / s, visible.width() / s, visible.height() / s);
     for (const DecorStack::Run &run : DecorStack::runs(state)) {
         if (run.cliparts)
-            Clipart::drawOverView(painter, state, clip, run.indices);
+            Clipart::drawOverView(painter, state, visible.topLeft(), clip, run.indices);
         else
             m_decorLabel->draw(painter, &state, doc->transform, visible.topLeft(), clip, true, &run.indices);
     }

@@ -379,6 +379,11 @@ void GLWidget::render()
     GLCALL(f, glTranslatef(-std::trunc(tx), -std::trunc(ty), 0.0f));
     frameOrigin[0] = tx;
     frameOrigin[1] = ty;
+    // present() rounds the frame's place; the frame holds the photo from a whole pixel.
+    photoShift = QPointF(qRound((int(width() * scale) - fw) * 0.5) - (width() * scale - fw) * 0.5
+                             + viewScale * (tx - std::trunc(tx)),
+                         qRound((int(height() * scale) - fh) * 0.5) - (height() * scale - fh) * 0.5
+                             + viewScale * (ty - std::trunc(ty)));
 
     const GeometryPreset &geo = document.current ? document.current->geometryPreset : preset.geometryPreset;
     const bool geometryActive = geo.angle != 0.0f || geo.vertical != 0 || geo.horizontal != 0 || geo.aspect != 0

@@ -44,6 +44,9 @@ public:
     void setTileSizeLimit(int limit) { tileSizeLimit = limit; }
 
     bool isGpuSupported() const { return gpuSupported; }
+    // How far the shown photo lies from where the document's view transform puts it
+    // (view pixels): the frame is presented at whole pixels.
+    QPointF presentedShift() const { return photoShift; }
     void setBackgroundColor(const QColor &color) { params.backgroundColor = color; }
     void setBeforeLabelVisible(bool visible);
     void setAfterLabelVisible(bool visible);
@@ -202,6 +205,7 @@ protected:
     bool showingOriginal = false;
     QSize workingSize; // working image of the current render (blur radii)
     double frameOrigin[2] = {0.0, 0.0};
+    QPointF photoShift;
     bool beforeCaptionVisible = false;
     bool afterCaptionVisible = false;
 

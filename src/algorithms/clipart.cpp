@@ -217,9 +217,10 @@ void Clipart::drawLayer(QPainter &painter, const ClipartPreset &clipart, const Q
         shadowAt = P - QPointF(R, R) + o;
     }
 
-    // Fully opaque layers go straight onto the target: the same result without the
-    // intermediate picture.
-    if (clipart.opacity >= 100) {
+    // Fully opaque layers go straight onto an image: the same result without the
+    // intermediate picture. Other devices (the GPU view) get the picture the image painter makes.
+    const bool onImage = painter.device() && painter.device()->devType() == QInternal::Image;
+    if (clipart.opacity >= 100 && onImage) {
         painter.save();
         if (clip.width() > 0 && clip.height() > 0)
             painter.setClipRect(clip);

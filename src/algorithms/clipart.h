@@ -33,8 +33,10 @@ public:
     // The engine's tool (the canvas tool of mode 24), the GPU view's painter, and the
     // loader of the catalogue hooked to the engine's hand-over slot.
     static void install(Engine *engine);
-    // Paints the cliparts of state listed in indices over the GPU view (its own picture cache).
-    static void drawOverView(QPainter &painter, const Preset &state, const QRectF &clip, const QVector<int> &indices);
+    // Paints the cliparts of state listed in indices over the GPU view (its own picture cache),
+    // the photo's corner at offset (view pixels).
+    static void drawOverView(QPainter &painter, const Preset &state, const QPointF &offset, const QRectF &clip,
+                             const QVector<int> &indices);
 
     // ---- painting ----
     // Rebuilds the picture cache for cliparts and gives unsized layers their default

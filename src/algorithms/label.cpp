@@ -459,6 +459,29 @@ bool layoutSticker(const QImage &picture, const LabelPreset &label, const QPoint
     return true;
 }
 
+// A sticker turned into its finished pixels within window, for a painter on another
+// device (the GPU view) to show what the image painter makes.
+void rasteriseSticker(Decor &decor, const QRect &window)
+{
+    const QRect area = decor.bounds & window;
+    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (area.isEmpty() || layer.isNull()) {
+        decor.image = QImage();
+        return;
+    }
+    layer.fill(Qt::transparent);
+    QPainter p(&layer);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.translate(-area.left(), -area.top());
+    p.setTransform(decor.transform, true);
+    p.drawImage(QPointF(0, 0), decor.image);
+    p.end();
+    decor.image = layer;
+    decor.at = area.topLeft();
+    decor.sticker = false;
+}
+
 void paintDecor(QPainter &painter, const Decor &decor)
 {
     if (decor.image.isNull())
@@ -596,6 +619,9 @@ void Label::draw(QPainter &painter, const Preset *preset, const QTransform &tran
         p.restore();
     };
     if (!target) {
+        for (Decor &decor : decors)
+            if (decor.sticker)
+                rasteriseSticker(decor, window);
         painter.begin(device);
         paintAll(painter, QRect(), false);
         return;
