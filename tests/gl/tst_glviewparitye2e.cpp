@@ -7,6 +7,7 @@
 #include "../render/renderfixture.h"
 
 #include "cpurenderer.h"
+#include "decorsteps.h"
 #include "document.h"
 #include "engine.h"
 #include "facefixtures.h"
@@ -239,17 +240,29 @@ class TestGlViewParityEndToEnd : public QObject
         renderShown(gpu, cpu);
     }
 
-    void renderShown(QImage &gpu, QImage &cpu)
+    // onScreen: the view as the screen shows it, with the layers and labels painted over the frame.
+    void renderShown(QImage &gpu, QImage &cpu, bool onScreen = false)
     {
         Engine *engine = Engine::instance();
         engine->compute();
-        gpu = gpuView(frame->window());
+        gpu = onScreen ? DecorSteps::screenView(frame->window()) : gpuView(frame->window());
         engine->computeSync();
         CpuViewPort *renderer = engine->cpuRenderer();
         QImage *result = renderer ? renderer->resultImage() : nullptr;
         cpu = result ? result->convertToFormat(QImage::Format_RGB888) : QImage();
         if (renderer)
             renderer->deleteResultImage();
+    }
+
+    // The box of the pixels either view changed against its unedited render.
+    QRect changedBox(const QImage &gpu, const QImage &cpu) const
+    {
+        QRect box;
+        for (int y = 0; y < cpu.height(); ++y)
+            for (int x = 0; x < cpu.width(); ++x)
+                if (cpu.pixel(x, y) != cpuBase.pixel(x, y) || gpu.pixel(x, y) != gpuBase.pixel(x, y))
+                    box |= QRect(x, y, 1, 1);
+        return box;
     }
 
     // The two views against each other over the area, and each against its unedited render:
@@ -681,14 +694,178 @@ private slots:
         QImage gpu, cpu;
         renderBoth(state, gpu, cpu);
         QCOMPARE(cpu.size(), gpu.size());
-        // The figures over the box of the pixels either view changed.
-        QRect box;
-        for (int y = 0; y < cpu.height(); ++y)
-            for (int x = 0; x < cpu.width(); ++x)
-                if (cpu.pixel(x, y) != cpuBase.pixel(x, y) || gpu.pixel(x, y) != gpuBase.pixel(x, y))
-                    box |= QRect(x, y, 1, 1);
+        const QRect box = changedBox(gpu, cpu);
         QVERIFY2(!box.isEmpty(), "neither view changed");
         checkParity(QStringLiteral("panel parity ") + r.name, gpu, cpu, box, r.tolerance);
+    }
+
+private:
+    // ---- pictures, text labels and stickers ----
+
+    // Layers and labels placed through the tools, applied; both views then show the same
+    // pixels (text and pictures are painted over the finished photo in both).
+    struct DecorRow {
+        const char *name;
+        std::function<void(DecorSteps::Steps &)> place;
+    };
+
+    static const std::vector<DecorRow> &decorRows()
+    {
+        using DecorSteps::Steps;
+        static const std::vector<DecorRow> table = {
+            {"picture: placed", [](Steps &s) {
+                 s.placePicture(1);
+                 s.pictureSettings(100, 0, 30, 135, 30);
+             }},
+            {"picture: opacity 45", [](Steps &s) {
+                 s.placePicture(2);
+                 s.pictureSettings(45, 0, 30, 135, 30);
+             }},
+            {"picture: soft shadow", [](Steps &s) {
+                 s.placePicture(3);
+                 s.pictureSettings(100, 70, 40, 135, 20);
+             }},
+            {"picture: sharp shadow upwards at 60 %", [](Steps &s) {
+                 s.placePicture(4);
+                 s.pictureSettings(60, 80, 0, 0, 15);
+             }},
+            {"picture: moved, turned and scaled", [](Steps &s) {
+                 s.placePicture(5);
+                 s.pictureSettings(100, 0, 30, 135, 30);
+                 s.dragPicture(QPoint(-60, 40), 35, 1.4);
+             }},
+            {"picture: turned with a shadow at 70 %", [](Steps &s) {
+                 s.placePicture(6);
+                 s.dragPicture(QPoint(), -50, 1);
+                 s.pictureSettings(70, 60, 25, -120, 25);
+             }},
+            {"picture: enlarged three times", [](Steps &s) {
+                 s.placePicture(7);
+                 s.pictureSettings(100, 50, 10, 90, 10);
+                 s.dragPicture(QPoint(), 0, 3.0);
+             }},
+            {"text: typed", [](Steps &s) { s.addText(QStringLiteral("Parity 100 %")); }},
+            {"text: font, size, bold and colour", [](Steps &s) {
+                 s.addText(QStringLiteral("Serif bold"));
+                 s.manualSettings();
+                 s.chooseFont(QStringLiteral("DejaVu Serif"));
+                 s.text().sizeSpinBox->setValue(64);
+                 QTest::mouseClick(s.text().boldButton, Qt::LeftButton);
+                 s.chooseColour(s.text().colorWidget, rgb8{250, 210, 40});
+                 QVERIFY(s.selectedLabel().bold);
+             }},
+            {"text: outline", [](Steps &s) {
+                 s.addText(QStringLiteral("Outlined"));
+                 s.manualSettings();
+                 s.text().sizeSpinBox->setValue(56);
+                 s.chooseColour(s.text().colorOutline, rgb8{20, 40, 160});
+                 s.text().sizeSliderOutline->setValue(40);
+                 QCOMPARE(s.selectedLabel().outline, 40);
+             }},
+            {"text: soft shadow", [](Steps &s) {
+                 s.addText(QStringLiteral("Shadowed"));
+                 s.manualSettings();
+                 s.text().sizeSpinBox->setValue(56);
+                 s.chooseColour(s.text().colorShadow, rgb8{90, 0, 0});
+                 s.text().opacitySliderShadow->setValue(80);
+                 s.text().softnessSliderShadow->setValue(40);
+                 s.text().angleDialShadow->setValue(1100);
+                 s.text().shiftSliderShadow->setValue(30);
+                 QCOMPARE(s.selectedLabel().shadowOpacity, 80);
+             }},
+            {"text: sharp shadow, outline, turned on the view", [](Steps &s) {
+                 s.addText(QStringLiteral("Turned"));
+                 s.manualSettings();
+                 s.text().sizeSpinBox->setValue(48);
+                 s.text().sizeSliderOutline->setValue(25);
+                 s.text().opacitySliderShadow->setValue(100);
+                 s.text().softnessSliderShadow->setValue(0);
+                 s.text().shiftSliderShadow->setValue(15);
+                 s.dragLabel(-35, 1);
+             }},
+            {"text: two lines, centred, italic, underlined at 55 %", [](Steps &s) {
+                 s.addText(QStringLiteral("Two"));
+                 QTest::keyClick(s.text().plainTextEdit, Qt::Key_Return);
+                 QTest::keyClicks(s.text().plainTextEdit, QStringLiteral("lines here"));
+                 s.manualSettings();
+                 s.text().sizeSpinBox->setValue(40);
+                 QTest::mouseClick(s.text().centerButton, Qt::LeftButton);
+                 QTest::mouseClick(s.text().italicButton, Qt::LeftButton);
+                 QTest::mouseClick(s.text().underlineButton, Qt::LeftButton);
+                 s.text().opacitySlider->setValue(55);
+                 s.text().angleSlider->setValue(200);
+                 QCOMPARE(s.selectedLabel().text, QStringLiteral("Two\nlines here"));
+                 QVERIFY(s.selectedLabel().center && s.selectedLabel().italic && s.selectedLabel().underline);
+             }},
+            {"text: a style of the style page", [](Steps &s) {
+                 s.addText(QStringLiteral("Styled"));
+                 QTest::mouseClick(s.text().presetButton, Qt::LeftButton);
+                 QListWidget *styles = s.text().previewWidget;
+                 QTRY_VERIFY(styles->count() > 3);
+                 QTest::mouseClick(styles->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                   styles->visualItemRect(styles->item(3)).center());
+                 QCOMPARE(s.selectedLabel().font, s.labels()->listStyles().value(styles->item(3)).font);
+             }},
+            {"sticker: placed", [](Steps &s) { s.addSticker(0); }},
+            {"sticker: opacity 50", [](Steps &s) {
+                 s.addSticker(1);
+                 s.text().opacityStickerSlider->setValue(50);
+                 QCOMPARE(s.selectedLabel().stickerOpacity, 50);
+             }},
+            {"sticker: turned and scaled", [](Steps &s) {
+                 s.addSticker(2);
+                 s.dragLabel(40, 1.3);
+             }},
+            {"stack: sticker, picture, text, sticker", [](Steps &s) {
+                 s.addSticker(0);
+                 s.placePicture(1);
+                 s.pictureSettings(100, 40, 20, 135, 10);
+                 s.addText(QStringLiteral("Middle"));
+                 s.addSticker(3);
+                 s.text().opacityStickerSlider->setValue(70);
+             }},
+            {"stack: text under a picture at 70 %", [](Steps &s) {
+                 s.addText(QStringLiteral("Under"));
+                 s.manualSettings();
+                 s.text().sizeSpinBox->setValue(80);
+                 s.placePicture(2);
+                 s.pictureSettings(70, 0, 30, 135, 30);
+             }},
+        };
+        return table;
+    }
+
+private slots:
+    void decorParity_data()
+    {
+        QTest::addColumn<int>("row");
+        for (size_t i = 0; i < decorRows().size(); ++i)
+            QTest::newRow(decorRows()[i].name) << int(i);
+    }
+
+    void decorParity()
+    {
+        QFETCH(int, row);
+        const DecorRow &r = decorRows()[size_t(row)];
+        DecorSteps::Steps steps(frame->window());
+        steps.apply(); // a tool a failed row left open
+        Engine *engine = Engine::instance();
+        engine->clipart()->resetSelection();
+        engine->label()->resetSelection();
+        QImage gpu, cpu;
+        renderBoth(base, gpu, cpu);
+        QCOMPARE(compareIn(DecorSteps::screenView(frame->window()), gpuBase, {gpuBase.rect()}).worst(), 0);
+        r.place(steps);
+        if (QTest::currentTestFailed())
+            return;
+        steps.apply();
+        if (QTest::currentTestFailed())
+            return;
+        renderShown(gpu, cpu, true);
+        QCOMPARE(cpu.size(), gpu.size());
+        const QRect box = changedBox(gpu, cpu);
+        QVERIFY2(!box.isEmpty(), "neither view changed");
+        checkParity(QStringLiteral("decor parity ") + QLatin1String(r.name), gpu, cpu, box, Tolerance::Same);
     }
 };
 
