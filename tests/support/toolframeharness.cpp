@@ -215,12 +215,19 @@ QImage Frame::shownImage() const
     CpuRenderer *view = m_window->cpuRenderer;
     if (!view)
         return QImage();
+    // Each finish may start the merged follow-up render: the picture is taken once none
+    // runs, however slow the machine. A view still drawing after the limit gives no
+    // picture rather than the one of an older state.
     QElapsedTimer timer;
     timer.start();
     do {
         view->wait();
         QCoreApplication::processEvents();
-    } while (view->isRendering() && timer.elapsed() < 10000);
+    } while (view->isRendering() && timer.elapsed() < 300000);
+    if (view->isRendering()) {
+        qWarning("the view was still drawing after five minutes");
+        return QImage();
+    }
     const QImage *front = view->frontImage();
     return front ? front->copy() : QImage();
 }

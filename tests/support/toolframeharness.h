@@ -116,7 +116,7 @@ public:
     // The same with a picture of the test's own.
     bool openPhoto(const QImage &image);
     Document *document() const;
-    // The picture the CPU view shows after every running render finished.
+    // The picture the CPU view shows once no render runs or waits (null if it never settles).
     QImage shownImage() const;
     // The panel's control changes the field and the view re-renders.
     void connectCompute(PanelRow row);
