@@ -523,6 +523,9 @@ void Engine::closeDocument()
     releaseDocument();
     if (m_cpuRenderer)
         m_cpuRenderer->clear();
+    // The before pane shows the document's slot 1 without a copy: it lets go of it too.
+    if (m_cpuRendererOrigin)
+        m_cpuRendererOrigin->clear();
     publishDocumentBase();
 }
 

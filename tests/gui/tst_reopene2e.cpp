@@ -26,6 +26,7 @@
 #include "gui/compositionwidget.h"
 #include "gui/curveview.h"
 #include "gui/curvewidget.h"
+#include "gui/drawwidget.h"
 #include "gui/denoisewidget.h"
 #include "gui/effectsmenuwidget.h"
 #include "gui/effectswidget.h"
@@ -746,6 +747,51 @@ private slots:
         QVERIFY2(largestDifference(again, shown) <= 1, qPrintable(QString::number(largestDifference(again, shown))));
         if (split)
             QTest::mouseClick(splitButton, Qt::LeftButton);
+        QVERIFY(!engine()->splitView);
+        engine()->closeDocument();
+    }
+
+    // The before pane of the split view lets go of a photo that is left: turned on again
+    // later, it shows the photo open then and never reads the pixels of a closed one.
+    void beforePaneLetsGo_data()
+    {
+        QTest::addColumn<Leave>("leave");
+        for (Leave how : {Leave::OpenAnother, Leave::CloseImage})
+            QTest::addRow("%s", leaveName(how)) << how;
+    }
+    void beforePaneLetsGo()
+    {
+        QFETCH(Leave, leave);
+        ViewControlPanel *bar = window()->form()->viewControlPanel;
+        auto *split = bar->findChild<QAbstractButton *>(QStringLiteral("splitViewButton"));
+        auto *pane = qobject_cast<DrawWidget *>(window()->cpuRendererOrigin);
+        QVERIFY(split && pane);
+        QCOMPARE(open(photo(QStringLiteral("chelsea.png"), QStringLiteral("pane%1").arg(int(leave))), false), 0);
+        QTest::mouseClick(split, Qt::LeftButton);
+        QVERIFY(engine()->splitView);
+        QCOMPARE(pane->image, &doc()->images[1]);
+        QTest::mouseClick(split, Qt::LeftButton);
+        QVERIFY(!engine()->splitView);
+
+        leavePhoto(leave);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!pane->image);
+        if (leave == Leave::CloseImage)
+            QCOMPARE(open(photo(QStringLiteral("coins.png"), QStringLiteral("pane%1b").arg(int(leave))), false), 0);
+        QTest::mouseClick(split, Qt::LeftButton);
+        QVERIFY(engine()->splitView);
+        QCOMPARE(pane->image, &doc()->images[1]);
+        // The lower half of the pane is the before picture of the photo open now.
+        const QImage &before = doc()->images[1];
+        const QImage grabbed = pane->grab().toImage().convertToFormat(QImage::Format_RGB888);
+        const QRect lower = QRect(pane->imagePosition() + QPoint(0, before.height() / 2),
+                                  QSize(before.width(), before.height() - before.height() / 2))
+                                .intersected(grabbed.rect());
+        QVERIFY(!lower.isEmpty());
+        QCOMPARE(largestDifference(grabbed.copy(lower),
+                                   before.copy(lower.translated(-pane->imagePosition()))), 0);
+        QTest::mouseClick(split, Qt::LeftButton);
         QVERIFY(!engine()->splitView);
         engine()->closeDocument();
     }
