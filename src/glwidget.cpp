@@ -448,6 +448,9 @@ void GLWidget::drawTiles(const std::vector<Texture> &tiles, const QVector<QRect>
         const GLint wrapS = wholeWidth ? GL_CLAMP_TO_BORDER : GL_CLAMP_TO_EDGE;
         const GLint wrapT = wholeHeight ? GL_CLAMP_TO_BORDER : GL_CLAMP_TO_EDGE;
         const_cast<Texture &>(tiles[i]).bind(0);
+        // Without the smoothing kernel (not zoomed out) a corrected picture is read
+        // bilinearly wherever it is squeezed, as the saved render reads it.
+        GLCALL(f, glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, params.ssSize.isNull() ? GL_LINEAR : GL_NEAREST));
         GLCALL(f, glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, borderColor));
         GLCALL(f, glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapS));
         GLCALL(f, glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapT));

@@ -509,9 +509,12 @@ void Geometry::computeTransform(QRectF &rect, const GeometryPreset &g, QTransfor
     const int w = int(rect.width()), h = int(rect.height());
     Edges e = distortionEdges(w, h, g.distortion);
     if (hasTransform(g)) {
+        // The quad of the picture's pixels, as the saved render corrects it, so that the
+        // view draws the same picture cut to the same rectangle.
         const double x = rect.x(), y = rect.y(), W = rect.width(), H = rect.height();
-        const QPoint tl(roundHalfUp(x), roundHalfUp(y)), tr(roundHalfUp(x + W), roundHalfUp(y));
-        const QPoint br(roundHalfUp(x + W), roundHalfUp(y + H)), bl(roundHalfUp(x), roundHalfUp(y + H));
+        const int right = roundHalfUp(x + W) - 1, bottom = roundHalfUp(y + H) - 1;
+        const QPoint tl(roundHalfUp(x), roundHalfUp(y)), tr(right, roundHalfUp(y));
+        const QPoint br(right, bottom), bl(roundHalfUp(x), bottom);
         transform = buildTransform(tl, tr, br, bl, W, H, g);
         narrow(e, transform, g);
     }

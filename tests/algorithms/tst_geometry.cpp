@@ -252,20 +252,23 @@ private slots:
     }
 
     // The upper edge narrowed (widened) by 2 * 0.075 * W, the lower one widened
-    // (narrowed), the picture 2 * 0.1875 * H higher.
+    // (narrowed), the picture 2 * 0.1875 * H higher; the view's transform moves the
+    // corner pixels as the saved render's does.
     void keystone()
     {
         QFETCH(int, vertical);
         const double W = 400, H = 300;
         QRectF rect(0, 0, W, H);
         QTransform t;
-        Geometry::computeTransform(rect, values([vertical](GeometryPreset &g) { g.vertical = vertical; }), t);
-        const QPointF tl = t.map(QPointF(0, 0)), tr = t.map(QPointF(W, 0));
-        const QPointF bl = t.map(QPointF(0, H)), br = t.map(QPointF(W, H));
+        const GeometryPreset g = values([vertical](GeometryPreset &v) { v.vertical = vertical; });
+        Geometry::computeTransform(rect, g, t);
+        const QPointF tl = t.map(QPointF(0, 0)), tr = t.map(QPointF(W - 1, 0));
+        const QPointF bl = t.map(QPointF(0, H - 1)), br = t.map(QPointF(W - 1, H - 1));
         const double edge = 2 * 0.075 * W * (vertical > 0 ? 1 : -1);
-        QVERIFY(std::abs((tr.x() - tl.x()) - (W - edge)) <= 1);
-        QVERIFY(std::abs((br.x() - bl.x()) - (W + edge)) <= 1);
-        QVERIFY(std::abs((bl.y() - tl.y()) - (H + 2 * 0.1875 * H)) <= 1);
+        QVERIFY(std::abs((tr.x() - tl.x()) - (W - 1 - edge)) <= 1);
+        QVERIFY(std::abs((br.x() - bl.x()) - (W - 1 + edge)) <= 1);
+        QVERIFY(std::abs((bl.y() - tl.y()) - (H - 1 + 2 * 0.1875 * H)) <= 1);
+        QCOMPARE(t, Geometry::pixelTransform(int(W), int(H), g));
     }
 
     // A damaged record: a quad that folds over leaves the whole, uncut picture.

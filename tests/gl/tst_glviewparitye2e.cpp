@@ -16,6 +16,24 @@
 #include "tools/patch.h"
 #include "tools/redeyes.h"
 #include "platform/apppaths.h"
+#include "gui/buttons.h"
+#include "gui/colordialog.h"
+#include "gui/coloringwidget.h"
+#include "gui/colorwidgets.h"
+#include "gui/cropwidget.h"
+#include "gui/effectswidget.h"
+#include "gui/fgextractwidget.h"
+#include "gui/geometrywidget.h"
+#include "gui/grainwidget.h"
+#include "gui/mainwindowform.h"
+#include "gui/modepanel.h"
+#include "gui/panelheaders.h"
+#include "gui/retouchwidget.h"
+#include "gui/slider.h"
+#include "gui/spinbox.h"
+#include "gui/viewcontrolpanel.h"
+#include "gui/views.h"
+#include "startup.h"
 #include "toolframeharness.h"
 
 #include <QDir>
@@ -23,6 +41,12 @@
 #include <QRadioButton>
 #include <QStackedLayout>
 
+#include <QAction>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <functional>
 
 using namespace ColorPassFixture;
@@ -697,6 +721,423 @@ private slots:
         const QRect box = changedBox(gpu, cpu);
         QVERIFY2(!box.isEmpty(), "neither view changed");
         checkParity(QStringLiteral("panel parity ") + r.name, gpu, cpu, box, r.tolerance);
+    }
+
+private:
+    // ---- the tools that make a new working picture ----
+
+    using Self = TestGlViewParityEndToEnd;
+
+    // One moment of a tool's use: what the user does, then the view against the saved
+    // render of what the window shows.
+    struct Step {
+        QString moment;
+        std::function<void(Self &)> act;
+        Tolerance tolerance = Tolerance::Same;
+        bool changes = true; // the photo differs from the opened one
+    };
+    struct ToolPath {
+        QString name;
+        std::vector<Step> steps;
+    };
+
+    MainWindow *window() const { return frame->window(); }
+    template <typename Panel> Panel *panelOf(PanelRow row) const
+    {
+        return qobject_cast<Panel *>(frame->window()->toolPanel(row));
+    }
+    Document *document() const { return frame->document(); }
+
+    // The view bar's 100 % button.
+    void viewAt100()
+    {
+        auto *button = window()->form()->viewControlPanel->findChild<QPushButton *>(QStringLiteral("view100Button"));
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // The view at 100 % and the saved render of what the window shows now.
+    void compareShown(const QString &name, Tolerance tolerance, bool changes)
+    {
+        viewAt100();
+        QImage gpu, cpu;
+        renderShown(gpu, cpu);
+        QVERIFY2(document()->scale == 1.0f, qPrintable(QStringLiteral("zoom %1").arg(double(document()->scale))));
+        QVERIFY2(!gpu.isNull() && gpu.size() == cpu.size(),
+                 qPrintable(QStringLiteral("view %1 x %2, render %3 x %4")
+                                .arg(gpu.width()).arg(gpu.height()).arg(cpu.width()).arg(cpu.height())));
+        if (changes) {
+            checkParity(name, gpu, cpu, gpu.rect(), tolerance);
+            return;
+        }
+        const Difference d = compareIn(gpu, cpu, {gpu.rect()});
+        qInfo().noquote() << name << ":" << d.text();
+        QVERIFY2(d.within(tolerance), qPrintable(d.text()));
+    }
+
+    // Leaves whatever tool is open, undoes back to the history position and shows the opened photo.
+    void backTo(int position)
+    {
+        MainWindow *w = window();
+        w->closeCurrMode(false);
+        while (document()->historyPos > position && w->form()->actionUndo->isEnabled())
+            w->form()->actionUndo->trigger();
+        w->form()->modePanel->clickImprovementsButton();
+        viewAt100();
+        // The opened photo again, rebuilt and handed to the view as after opening.
+        Engine *engine = Engine::instance();
+        document()->preset = base;
+        emit engine->setPreset(document()->preset);
+        engine->precompute(false);
+        QImage gpu, cpu;
+        renderBoth(base, gpu, cpu);
+    }
+
+    // A left-button drag over the view from one point of the working picture to another.
+    void dragOnView(QWidget *view, const QPointF &from, const QPointF &to)
+    {
+        const Document *doc = document();
+        ToolFrameHarness::drag(view, ToolFrameHarness::widgetPoint(doc, from, view),
+                               ToolFrameHarness::widgetPoint(doc, to, view));
+    }
+
+    static void sendMouse(QWidget *view, QEvent::Type type, const QPoint &at, Qt::MouseButtons buttons)
+    {
+        QMouseEvent event(type, at, view->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(view, &event);
+    }
+
+    // A stroke with the mouse over the view through points of the working picture.
+    void strokeOnView(QWidget *view, const QVector<QPointF> &points)
+    {
+        const Document *doc = document();
+        QVector<QPoint> at;
+        for (const QPointF &p : points)
+            at << ToolFrameHarness::widgetPoint(doc, p, view);
+        QTest::mouseMove(view, at.first());
+        sendMouse(view, QEvent::MouseButtonPress, at.first(), Qt::LeftButton);
+        for (const QPoint &p : at.mid(1))
+            sendMouse(view, QEvent::MouseMove, p, Qt::LeftButton);
+        sendMouse(view, QEvent::MouseButtonRelease, at.last(), Qt::NoButton);
+        QCoreApplication::processEvents();
+    }
+
+    static const std::vector<ToolPath> &toolPaths()
+    {
+        static std::vector<ToolPath> table;
+        if (!table.empty())
+            return table;
+        constexpr Tolerance Same = Tolerance::Same;
+
+        // ---- crop and rotate: the frame is edited over the CPU view; the view shows the cut after Apply
+        auto crop = [](std::function<void(Self &, CropWidget *)> edit) {
+            return [edit](Self &t) {
+                t.window()->form()->actionCrop_and_rotate->trigger();
+                QCOMPARE(Engine::instance()->mode(), 1);
+                CropWidget *panel = t.panelOf<CropWidget>(PanelRow::Crop);
+                QVERIFY(panel);
+                edit(t, panel);
+                if (QTest::currentTestFailed())
+                    return;
+                QTest::mouseClick(panel->form().completeButton, Qt::LeftButton);
+                QCOMPARE(Engine::instance()->mode(), 6);
+            };
+        };
+        // The top-left corner of the frame dragged to a point of the photo.
+        auto frameTo = [](const QPointF &corner) {
+            return [corner](Self &t, CropWidget *) {
+                const QSize whole = t.document()->preset.mainImg.size();
+                t.dragOnView(t.window()->cpuRenderer, QPointF(0, 0), corner);
+                QVERIFY(t.document()->preset.cropPreset.rect.width() < whole.width() - 20);
+            };
+        };
+        table.push_back({QStringLiteral("crop: frame"), {{QStringLiteral("applied"), crop(frameTo(QPointF(110, 90)))}}});
+        table.push_back({QStringLiteral("crop: angle 10"), {
+            {QStringLiteral("applied"), crop([](Self &, CropWidget *p) { p->form().rotateSpinBox->setValue(10.0); })}}});
+        table.push_back({QStringLiteral("crop: slider -4.5 and frame"), {
+            {QStringLiteral("applied"), crop([](Self &t, CropWidget *p) {
+                 p->form().rotateSlider->setValue(CropWidget::angleToSlider(-4.5f));
+                 QVERIFY(qAbs(t.document()->preset.cropPreset.angle + 4.5f) < 0.06f);
+                 const QRectF r = t.document()->preset.cropPreset.rect;
+                 t.dragOnView(t.window()->cpuRenderer, r.bottomRight(), r.bottomRight() - QPointF(90, 60));
+             })}}});
+        table.push_back({QStringLiteral("crop: turn right"), {
+            {QStringLiteral("applied"), crop([](Self &, CropWidget *p) {
+                 QTest::mouseClick(p->form().rotateRightButton, Qt::LeftButton);
+             })}}});
+        table.push_back({QStringLiteral("crop: half turn"), {
+            {QStringLiteral("applied"), crop([](Self &, CropWidget *p) {
+                 QTest::mouseClick(p->form().rotateLeftButton, Qt::LeftButton);
+                 QTest::mouseClick(p->form().rotateLeftButton, Qt::LeftButton);
+             })}}});
+
+        // ---- geometry: the tool keeps the photo fitted while open; the view corrects at 100 % after Apply
+        auto geometry = [](std::function<void(GeometryWidget *)> edit) {
+            return [edit](Self &t) {
+                t.window()->form()->actionDistortion_correction->trigger();
+                QCOMPARE(Engine::instance()->mode(), 2);
+                GeometryWidget *panel = t.panelOf<GeometryWidget>(PanelRow::Geometry);
+                QVERIFY(panel);
+                edit(panel);
+                QTest::mouseClick(panel->completeButton(), Qt::LeftButton);
+                QCOMPARE(Engine::instance()->mode(), 6);
+            };
+        };
+        auto slider = [](AdjustmentPanel::Row GeometryWidget::*row, int value) {
+            return [row, value](GeometryWidget *p) { (p->*row).slider->setValue(value); };
+        };
+        // The saved render resamples as a smooth, antialiased painter draws: painter compositions.
+        auto geometryRow = [&](const char *name, std::function<void(GeometryWidget *)> edit,
+                               Tolerance t = Tolerance::Hsl) {
+            table.push_back({QStringLiteral("geometry: %1").arg(QLatin1String(name)),
+                             {{QStringLiteral("applied"), geometry(edit), t}}});
+        };
+        geometryRow("rotate 5", [](GeometryWidget *p) { p->rotateSpinBox->setValue(5.0); });
+        geometryRow("rotate -7.3", [](GeometryWidget *p) {
+            p->rotateSlider->setValue(GeometryWidget::sliderPosition(-7.3f));
+        });
+        geometryRow("distortion 50", slider(&GeometryWidget::distortion, 50));
+        geometryRow("distortion -60", slider(&GeometryWidget::distortion, -60));
+        geometryRow("vertical 40", slider(&GeometryWidget::vertical, 40), Same);
+        geometryRow("vertical -70", slider(&GeometryWidget::vertical, -70), Same);
+        geometryRow("horizontal 50", slider(&GeometryWidget::horizontal, 50), Same);
+        geometryRow("horizontal -30", slider(&GeometryWidget::horizontal, -30), Same);
+        geometryRow("aspect 80", slider(&GeometryWidget::aspect, 80));
+        geometryRow("aspect -100", slider(&GeometryWidget::aspect, -100));
+        geometryRow("flip horizontal", [](GeometryWidget *p) { p->flipHButton->click(); }, Same);
+        geometryRow("flip vertical", [](GeometryWidget *p) { p->flipVButton->click(); }, Same);
+        geometryRow("flip both", [](GeometryWidget *p) {
+            p->flipHButton->click();
+            p->flipVButton->click();
+        }, Same);
+        geometryRow("rotate 4, crop not constrained", [](GeometryWidget *p) {
+            p->constrainCropCheckBox->click();
+            p->rotateSpinBox->setValue(4.0);
+        });
+        geometryRow("keystone, crop not constrained", [](GeometryWidget *p) {
+            p->constrainCropCheckBox->click();
+            p->vertical.slider->setValue(-50);
+            p->horizontal.slider->setValue(30);
+        });
+        geometryRow("mix", [](GeometryWidget *p) {
+            p->vertical.slider->setValue(20);
+            p->horizontal.slider->setValue(-15);
+            p->aspect.slider->setValue(40);
+            p->rotateSpinBox->setValue(2.5);
+            p->flipHButton->click();
+        });
+        table.push_back({QStringLiteral("geometry, then crop"), {
+            {QStringLiteral("geometry applied"), geometry([](GeometryWidget *p) {
+                 p->vertical.slider->setValue(35);
+                 p->rotateSpinBox->setValue(-3.0);
+             }), Tolerance::Hsl},
+            {QStringLiteral("crop applied"), crop([](Self &, CropWidget *p) { p->form().rotateSpinBox->setValue(6.0); })}}});
+
+        // ---- grain: the dark, grey and light amounts at second values, through the panel
+        auto grain = [](int strength, int size, int dark, int gray, int light) {
+            return [=](Self &t) {
+                t.window()->form()->actionFilm_grain->trigger();
+                QCOMPARE(Engine::instance()->mode(), 3);
+                GrainWidget *p = t.panelOf<GrainWidget>(PanelRow::Grain);
+                QVERIFY(p);
+                p->strength.slider->setValue(strength);
+                p->grainSize.slider->setValue(size);
+                p->dark.slider->setValue(dark);
+                p->gray.slider->setValue(gray);
+                p->light.slider->setValue(light);
+            };
+        };
+        auto applyGrain = [](Self &t) {
+            QTest::mouseClick(t.panelOf<GrainWidget>(PanelRow::Grain)->completeButton(), Qt::LeftButton);
+            QCOMPARE(Engine::instance()->mode(), 10);
+        };
+        auto grainRow = [&](const char *name, std::function<void(Self &)> open) {
+            table.push_back({QStringLiteral("grain panel: %1").arg(QLatin1String(name)), {
+                {QStringLiteral("open"), open}, {QStringLiteral("applied"), applyGrain}}});
+        };
+        grainRow("dark 40", grain(70, 30, 40, 0, 0));
+        grainRow("gray 55", grain(70, 30, 0, 55, 0));
+        grainRow("light 25", grain(70, 30, 0, 0, 25));
+        grainRow("dark 75, gray 10, light 60", grain(50, 70, 75, 10, 60));
+
+        // ---- colouring: the brush paints on the edited photo in the CPU view; the view shows it after Apply
+        auto edited = [](Self &t) {
+            Document *doc = t.document();
+            doc->preset.exposure.value = 30;
+            doc->preset.temp.value = -25;
+            doc->preset.contrast.value = 20;
+            doc->preset.updateTables();
+            emit Engine::instance()->setPreset(doc->preset);
+            Engine::instance()->addToHistory();
+        };
+        auto colouring = [](rgb8 colour, double size, int opacity) {
+            return [=](Self &t) {
+                MainWindow *w = t.window();
+                w->form()->modePanel->clickRetouchButton();
+                RetouchWidget *retouch = t.panelOf<RetouchWidget>(PanelRow::Retouch);
+                QVERIFY(retouch);
+                QTest::mouseClick(retouch->form().coloringButton, Qt::LeftButton);
+                QCOMPARE(Engine::instance()->mode(), 29);
+                ColoringWidget *panel = t.panelOf<ColoringWidget>(PanelRow::Coloring);
+                QVERIFY(panel && panel->isVisible());
+                panel->form().toneColor->setColor(colour);
+                panel->form().sizeSpinBox->setValue(size);
+                panel->form().opacitySlider->setValue(opacity);
+                QWidget *view = w->cpuRenderer;
+                QVERIFY(view && view->isVisible());
+                const QImage before = t.document()->preset.mainImg.copy();
+                // The window paints the dabs from the input it watches, as at start-up.
+                Startup::installApplicationFilter(w);
+                t.strokeOnView(view, {QPointF(150, 120), QPointF(220, 160), QPointF(300, 200), QPointF(380, 300)});
+                qApp->removeEventFilter(w);
+                QVERIFY(t.document()->preset.mainImg != before);
+                panel->form().applyButton->click();
+                QCOMPARE(Engine::instance()->mode(), 7);
+                QCOMPARE(w->viewLayout->currentWidget(), static_cast<QWidget *>(w->glWidget));
+            };
+        };
+        auto warmer = [](Self &t) {
+            Document *doc = t.document();
+            doc->preset.temp.value = 40;
+            doc->preset.updateTables();
+            emit Engine::instance()->setPreset(doc->preset);
+        };
+        table.push_back({QStringLiteral("colouring: blue on an edited photo"), {
+            {QStringLiteral("edited"), edited, Tolerance::Hsl},
+            {QStringLiteral("painted, applied"), colouring(rgb8{40, 80, 220}, 60.0, 100)},
+            {QStringLiteral("warmer after"), warmer}}});
+        table.push_back({QStringLiteral("colouring: soft red at 60 %"), {
+            {QStringLiteral("edited"), edited, Tolerance::Hsl},
+            {QStringLiteral("painted, applied"), colouring(rgb8{220, 50, 40}, 120.0, 60)}}});
+
+        // ---- background removal: the object on a new background, shown by the view after Apply
+        auto replaceBackground = [](std::function<void(Self &, FgExtractWidget *)> choose) {
+            return [choose](Self &t) {
+                MainWindow *w = t.window();
+                ToolFrameHarness::chooseBySearch(w, QStringLiteral("Remove background"), QStringLiteral("Remove background"));
+                FgExtractWidget *panel = t.panelOf<FgExtractWidget>(PanelRow::FgExtract);
+                QVERIFY(panel);
+                QCOMPARE(Engine::instance()->mode(), 20);
+                QWidget *view = w->cpuRenderer;
+                QVERIFY(view && view->isVisible());
+                view->update();
+                QCoreApplication::processEvents();
+                // An object stroke down the astronaut, a background stroke round the picture's top and right.
+                t.strokeOnView(view, {QPointF(250, 150), QPointF(240, 260), QPointF(230, 380)});
+                panel->form().s1BgRadioButton->click();
+                t.strokeOnView(view, {QPointF(20, 250), QPointF(20, 20), QPointF(490, 20), QPointF(490, 250)});
+                panel->form().nextButton->click();
+                panel->form().nextButton->click();
+                QCOMPARE(panel->currentStep(), 2);
+                choose(t, panel);
+                panel->form().nextButton->click();
+                QCOMPARE(Engine::instance()->mode(), 6);
+                QVERIFY(t.document()->preset.fgExtractUsed);
+                QCOMPARE(w->viewLayout->currentWidget(), static_cast<QWidget *>(w->glWidget));
+            };
+        };
+        table.push_back({QStringLiteral("background removal: plain colour"), {
+            {QStringLiteral("applied"), replaceBackground([](Self &, FgExtractWidget *p) {
+                 p->form().colorWidget->setColor(rgb8{90, 170, 230});
+                 emit p->form().colorWidget->valueChanged();
+             })},
+            {QStringLiteral("warmer after"), warmer}}});
+        table.push_back({QStringLiteral("background removal: catalogue picture"), {
+            {QStringLiteral("applied"), replaceBackground([](Self &, FgExtractWidget *p) {
+                 QListWidget *list = p->form().previewWidget;
+                 QTRY_VERIFY(list->count() >= 2);
+                 QListWidgetItem *item = list->item(1);
+                 list->scrollToItem(item);
+                 QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(item).center());
+                 QTRY_VERIFY(!Engine::instance()->currentDocument()->preset.fgExtractPreset.bgLoadedPath.isEmpty());
+             })}}});
+        return table;
+    }
+
+private slots:
+    void toolParity_data()
+    {
+        QTest::addColumn<int>("row");
+        for (size_t i = 0; i < toolPaths().size(); ++i)
+            QTest::newRow(qPrintable(toolPaths()[i].name)) << int(i);
+    }
+
+    void toolParity()
+    {
+        QFETCH(int, row);
+        const ToolPath &path = toolPaths()[size_t(row)];
+        QImage gpu, cpu;
+        renderBoth(base, gpu, cpu);
+        const int position = document()->historyPos;
+        for (const Step &step : path.steps) {
+            step.act(*this);
+            if (!QTest::currentTestFailed())
+                compareShown(QStringLiteral("tool parity %1, %2").arg(path.name, step.moment), step.tolerance,
+                             step.changes);
+            if (QTest::currentTestFailed()) {
+                qInfo().noquote() << "failed at" << step.moment;
+                break;
+            }
+        }
+        backTo(position);
+        QCOMPARE(document()->preset.mainImg.size(), base.mainImg.size());
+    }
+
+    // Whether the state uses a control the CPU render steps in whole hue, saturation and lightness values.
+    static bool hslSteps(const Preset &p)
+    {
+        bool bands = false;
+        for (const auto &band : p.hsl)
+            bands = bands || band.hue != 0 || band.saturation != 0 || band.lightness != 0;
+        return bands || p.saturation.value != 0 || p.exposure.value != 0 || p.state == 1
+               || p.autoImprove.skySaturation != 0 || p.autoImprove.skyLightness != 0 || p.autoImprove.hdrValue != 0;
+    }
+
+    // Every shipped effect of the catalogue, chosen by a click, at full, half and no strength.
+    void effectParity_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("file");
+        const QDir library(AppPaths::dataRoot() + QStringLiteral("/effects"));
+        const QStringList categories = library.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        QVERIFY(!categories.isEmpty());
+        for (const QString &category : categories)
+            for (const QString &file : QDir(library.filePath(category)).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name))
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(category, file))) << category << file;
+    }
+
+    void effectParity()
+    {
+        QFETCH(QString, category);
+        QFETCH(QString, file);
+        QImage gpu, cpu;
+        renderBoth(base, gpu, cpu);
+        const int position = document()->historyPos;
+        MainWindow *w = window();
+        w->form()->modePanel->clickEffectsButton();
+        QCOMPARE(Engine::instance()->mode(), 8);
+        EffectsWidget *panel = w->effectsWidget;
+        QTRY_VERIFY_WITH_TIMEOUT(ToolFrameHarness::effectPreviewsArrived(panel), 60000);
+        panel->setCategory(category);
+        QListWidgetItem *item = nullptr;
+        for (const EffectEntry &entry : panel->entries().value(category))
+            if (QFileInfo(entry.path).fileName() == file)
+                item = entry.item;
+        QVERIFY2(item, qPrintable(category + QLatin1Char('/') + file));
+        QListWidget *list = panel->form().listWidget;
+        list->scrollToItem(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(item).center());
+        QCOMPARE(list->currentItem(), item);
+        const QString name = QStringLiteral("effect parity %1 %2").arg(category, file);
+        const Tolerance tolerance = hslSteps(document()->preset) ? Tolerance::Hsl : Tolerance::Same;
+        for (int strength : {100, 50, 0}) {
+            panel->strengthSlider()->slider()->setValue(strength);
+            compareShown(QStringLiteral("%1 at %2").arg(name).arg(strength), tolerance, strength != 0);
+            if (QTest::currentTestFailed())
+                break;
+        }
+        panel->form().cancelButton->click();
+        backTo(position);
     }
 
 private:
