@@ -498,6 +498,7 @@ void FgExtractWidget::activate()
 void FgExtractWidget::setStep(int s)
 {
     step = qBound(0, s, 2);
+    setResetLink(step == 0 ? ui.s1ResetButton : step == 1 ? ui.s2ResetButton : ui.s3ResetButton);
     if (step < 2) {
         showCatalogue(false);
         ui.step1->setVisible(step == 0);
@@ -947,6 +948,7 @@ void FgExtractWidget::on_presetButton_clicked()
 
 bool FgExtractWidget::atDefaults(const Document &doc) const
 {
-    // Nothing drawn on the stroke layer, whichever step of the history it came from.
-    return !hasNonZero(doc.preset.fgExtractPreset.lines);
+    // The step the record is at, whichever step of the history it came from.
+    const FgExtract *t = tool();
+    return t ? t->stepAtDefaults(doc) : !hasNonZero(doc.preset.fgExtractPreset.lines);
 }

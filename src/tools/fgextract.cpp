@@ -572,6 +572,7 @@ void FgExtract::resetStep()
     case 2:
         d->preset.mainImg = sourceImage;
         placeObject(d, objectRect(fg.rect, fg.maskPainted.size(), sourceImage.rect()));
+        fg.angle = 0.0f;
         fg.toneMode = 0;
         blurExtend(d);
         fg.toneColor = fg.bgColor;
@@ -580,6 +581,36 @@ void FgExtract::resetStep()
         break;
     }
     fg.packImages();
+}
+
+QImage FgExtract::defaultPainted(const QImage &smoothed) const
+{
+    if (m_defaultPaintedKeys[0] != smoothed.cacheKey() || m_defaultPaintedKeys[1] != sourceImage.cacheKey()) {
+        m_defaultPainted = scaledGrey(smoothed, sourceImage.size());
+        m_defaultPaintedKeys[0] = smoothed.cacheKey();
+        m_defaultPaintedKeys[1] = sourceImage.cacheKey();
+    }
+    return m_defaultPainted;
+}
+
+bool FgExtract::stepAtDefaults(const Document &d) const
+{
+    const FgExtractPreset &fg = d.preset.fgExtractPreset;
+    const FgExtractPreset defaults;
+    switch (fg.currStep) {
+    case 0:
+        return !anyByte(fg.lines.convertToFormat(QImage::Format_ARGB32));
+    case 1:
+        if (fg.maskSmoothed.isNull() || sourceImage.isNull())
+            return true;
+        return toGrey(fg.maskPainted) == defaultPainted(fg.maskSmoothed);
+    case 2:
+        return fg.toneMode == 0 && fg.bgColor == defaults.bgColor && fg.s3Blur == defaults.s3Blur
+               && fg.s3Extend == defaults.s3Extend && fg.s3Tone == defaults.s3Tone && qFuzzyIsNull(fg.angle)
+               && fg.currRect == QRectF(objectRect(fg.rect, fg.maskPainted.size(), sourceImage.rect()));
+    default:
+        return true;
+    }
 }
 
 QImage FgExtract::resultImage(bool forExport)

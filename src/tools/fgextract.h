@@ -62,6 +62,8 @@ public:
     // toneColor = mean colour of mainImg; an empty image keeps the old value.
     void averageColor(Document *d);
     void resetStep();
+    // Whether resetStep would leave d's step as it is.
+    bool stepAtDefaults(const Document &d) const;
     // Apply (false): the composition becomes the document's image, null is returned.
     // Export (true): the composition on transparency.
     QImage resultImage(bool forExport);
@@ -109,4 +111,8 @@ private:
     std::shared_ptr<cimg_library::CImgList<float>> m_greyScratch;
     bool runGmic(const QString &command, cimg_library::CImgList<float> &list);
     void placeObject(Document *d, const QRect &objRect);
+    // The step 1 mask a reset brings back, kept for the smoothed mask and photo it came from.
+    QImage defaultPainted(const QImage &smoothed) const;
+    mutable QImage m_defaultPainted;
+    mutable qint64 m_defaultPaintedKeys[2] = {0, 0};
 };

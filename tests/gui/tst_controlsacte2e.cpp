@@ -646,6 +646,9 @@ const Row controlRows[] = {
     {"fgextract", "FgExtractWidget/s1ResetButton", "after stroke photo"},
     {"fgextract", "FgExtractWidget/nextButton", "dialog"},
     {"fgextract", "FgExtractWidget/cancelButton", "page"},
+    {"fgstep2", "FgExtractWidget/s2ResetButton", "after erase photo"},
+    {"fgstep3", "FgExtractWidget/s3ResetButton", "after FgExtractWidget/s3ToneSlider=60 photo"},
+    {"fgstep3", "FgExtractWidget/s3ResetButton", "after turn photo"},
     {"denoise", "DenoiseWidget/headerArrowButton", "page"},
     {"denoise", "DenoiseWidget/minizoomButton", "state"},
     {"denoise", "DenoiseWidget/completeButton", "page"},
@@ -1247,6 +1250,34 @@ class TestControlsActEndToEnd : public QObject
         QWidget *panel = window->controlLayout->currentWidget();
         if (first == QLatin1String("slider"))
             return moveFirstSlider(panel);
+        if (first.contains(QLatin1Char('='))) {
+            for (const Control &c : sliders())
+                if (c.name == first.section(QLatin1Char('='), 0, 0)) {
+                    dragTo(qobject_cast<QAbstractSlider *>(c.widget.data()), first.section(QLatin1Char('='), 1).toInt());
+                    return true;
+                }
+            return false;
+        }
+        if (first == QLatin1String("turn")) {
+            // A quarter turn of the placed object, dragged round its centre from outside its frame.
+            const Document *doc = Engine::instance()->currentDocument();
+            if (!doc)
+                return false;
+            const QRectF frame = doc->transform.mapRect(doc->preset.fgExtractPreset.currRect);
+            const QPoint c = frame.center().toPoint();
+            const int r = qRound(std::hypot(frame.width(), frame.height()) / 2) + 20;
+            ToolFrameHarness::drag(window->activeView(), {c + QPoint(r, 0), c + QPoint(qRound(r * 0.7), qRound(r * 0.7)), c + QPoint(0, r)});
+            Engine::instance()->waitRenderer();
+            return !qFuzzyIsNull(Engine::instance()->currentDocument()->preset.fgExtractPreset.angle);
+        }
+        if (first == QLatin1String("erase")) {
+            // The mask's background brush over the object.
+            auto *fg = qobject_cast<FgExtractWidget *>(panel);
+            if (!fg)
+                return false;
+            fg->form().s2BgRadioButton->click();
+            return changeFirst(state, QStringLiteral("stroke"));
+        }
         if (first == QLatin1String("stroke") || first == QLatin1String("patch")) {
             QWidget *view = window->activeView();
             const QPoint a(view->width() * 2 / 5, view->height() / 2), b(view->width() * 3 / 5, view->height() * 3 / 5);
@@ -1401,9 +1432,16 @@ private slots:
         QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("should");
-        for (const Row &row : controlRows)
-            QTest::newRow(qPrintable(QLatin1String(row.state) + QStringLiteral(": ") + QLatin1String(row.control)))
-                << QString::fromLatin1(row.state) << QString::fromUtf8(row.control) << QString::fromLatin1(row.should);
+        QSet<QString> tags;
+        for (const Row &row : controlRows) {
+            QString tag = QLatin1String(row.state) + QStringLiteral(": ") + QLatin1String(row.control);
+            // A control with a second row is told apart by what that row does.
+            if (tags.contains(tag))
+                tag += QStringLiteral(", ") + QLatin1String(row.should);
+            tags.insert(tag);
+            QTest::newRow(qPrintable(tag)) << QString::fromLatin1(row.state) << QString::fromUtf8(row.control)
+                                           << QString::fromLatin1(row.should);
+        }
     }
     void everyControlActs()
     {
@@ -1411,7 +1449,11 @@ private slots:
         QFETCH(QString, control);
         QFETCH(QString, should);
         ensureFrame();
+        // Background removal's later steps need an object to find: the shipped sample photo.
+        if (state.startsWith(QLatin1String("fgstep")))
+            m_sample = QImage(MainWindow::tourSamplePath(QStringLiteral("en")));
         enter(state);
+        m_sample = QImage();
         if (QTest::currentTestFailed())
             return;
         const QList<Control> list = controls(state);
