@@ -646,9 +646,28 @@ const Row controlRows[] = {
     {"fgextract", "FgExtractWidget/s1ResetButton", "after stroke photo"},
     {"fgextract", "FgExtractWidget/nextButton", "dialog"},
     {"fgextract", "FgExtractWidget/cancelButton", "page"},
+    {"fgstep2", "FgExtractWidget/headerArrowButton", "photo+view"},
+    {"fgstep2", "FgExtractWidget/headerQuestionButton", "dialog"},
+    {"fgstep2", "FgExtractWidget/s2FgRadioButton", "checked"},
+    {"fgstep2", "FgExtractWidget/s2BgRadioButton", "state+checked"},
     {"fgstep2", "FgExtractWidget/s2ResetButton", "after erase photo"},
+    {"fgstep2", "FgExtractWidget/backButton", "photo+view"},
+    {"fgstep2", "FgExtractWidget/nextButton", "photo+view"},
+    {"fgstep2", "FgExtractWidget/cancelButton", "page"},
+    {"fgstep3", "FgExtractWidget/headerArrowButton", "photo+view"},
+    {"fgstep3", "FgExtractWidget/headerQuestionButton", "dialog"},
+    {"fgstep3", "FgExtractWidget/colorButton", "dialog"},
+    {"fgstep3", "FgExtractWidget/imageButton", "state"},
     {"fgstep3", "FgExtractWidget/s3ResetButton", "after FgExtractWidget/s3ToneSlider=60 photo"},
     {"fgstep3", "FgExtractWidget/s3ResetButton", "after turn photo"},
+    {"fgstep3", "FgExtractWidget/presetButton", "dialog"},
+    {"fgstep3", "FgExtractWidget/backButton", "photo+view"},
+    {"fgstep3", "FgExtractWidget/nextButton", "page+photo"},
+    {"fgstep3", "FgExtractWidget/cancelButton", "page"},
+    {"fgbackgrounds", "FgExtractWidget/headerArrowButton", "photo+view"},
+    {"fgbackgrounds", "FgExtractWidget/headerQuestionButton", "dialog"},
+    {"fgbackgrounds", "FgExtractWidget/applyImgButton", "state"},
+    {"fgbackgrounds", "FgExtractWidget/cancelImgButton", "state"},
     {"denoise", "DenoiseWidget/headerArrowButton", "page"},
     {"denoise", "DenoiseWidget/minizoomButton", "state"},
     {"denoise", "DenoiseWidget/completeButton", "page"},
@@ -776,9 +795,11 @@ const ToolState toolStates[] = {
     {"textmanual", &Engine::modeLabelActivate, 11, -1, "LabelWidget/addButton LabelWidget/manualButton"},
     {"textstyle", &Engine::modeLabelActivate, 11, -1, "LabelWidget/addButton LabelWidget/presetButton"},
     {"tonetexture", &Engine::modeToneActivate, 9, -1, "ToneWidget/textureButton"},
-    // Only for the slider table: the next steps of background removal.
+    // The next steps of background removal.
     {"fgstep2", &Engine::modeFgExtract, 20, -1, "marks FgExtractWidget/nextButton"},
     {"fgstep3", &Engine::modeFgExtract, 20, -1, "marks FgExtractWidget/nextButton FgExtractWidget/nextButton"},
+    {"fgbackgrounds", &Engine::modeFgExtract, 20, -1,
+     "marks FgExtractWidget/nextButton FgExtractWidget/nextButton FgExtractWidget/imageButton"},
 };
 
 // ---- every slider to its neutral value ----
@@ -907,6 +928,7 @@ const SliderRow sliderRows[] = {
     {"coloring", "ColoringWidget/featherSlider", 100, "", "none"},
     {"coloring", "ColoringWidget/opacitySlider", 50, "", "none"},
     {"lutchosen", "LutWidget/strength", 0, "list1", "photo"},
+    {"catalogue", "EffectsWidget/strength", 0, "list", "photo"},
     {"clipartsettings", "ClipartWidget/opacitySlider", 100, "", "tool"},
     {"clipartsettings", "ClipartWidget/sOpacitySlider", 0, "", "tool"},
     {"clipartsettings", "ClipartWidget/sSoftessSlider", 30, "ClipartWidget/sOpacitySlider=60", "tool"},
@@ -940,8 +962,7 @@ QStringList controlStates()
 {
     QStringList states{"start", "closed", "photo", "composition", "retouch", "catalogue", "effects", "decor", "colorize"};
     for (const ToolState &t : toolStates)
-        if (!QLatin1String(t.state).startsWith(QLatin1String("fgstep")))
-            states << QLatin1String(t.state);
+        states << QLatin1String(t.state);
     return states;
 }
 
@@ -1007,7 +1028,12 @@ class TestControlsActEndToEnd : public QObject
             return;
         }
         // Larger than the view, so that 100 % and fitting differ; or the shipped sample photo.
-        QVERIFY(m_sample.isNull() ? m_frame->openPhoto(QSize(2400, 1600)) : m_frame->openPhoto(m_sample));
+        // A state that marks an object needs one to find: the shipped sample photo.
+        const ToolState *marked = toolState(state);
+        const QImage sample = m_sample.isNull() && marked && QLatin1String(marked->then).startsWith(QLatin1String("marks"))
+                                  ? QImage(MainWindow::tourSamplePath(QStringLiteral("en")))
+                                  : m_sample;
+        QVERIFY(sample.isNull() ? m_frame->openPhoto(QSize(2400, 1600)) : m_frame->openPhoto(sample));
         // Photos before and after it in its folder, for the file strip's arrows.
         const QDir folder = QFileInfo(engine->currentDocument()->path).dir();
         if (!folder.exists(QStringLiteral("photo0.jpg"))) {
@@ -1449,11 +1475,7 @@ private slots:
         QFETCH(QString, control);
         QFETCH(QString, should);
         ensureFrame();
-        // Background removal's later steps need an object to find: the shipped sample photo.
-        if (state.startsWith(QLatin1String("fgstep")))
-            m_sample = QImage(MainWindow::tourSamplePath(QStringLiteral("en")));
         enter(state);
-        m_sample = QImage();
         if (QTest::currentTestFailed())
             return;
         const QList<Control> list = controls(state);
