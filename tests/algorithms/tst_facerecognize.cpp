@@ -262,7 +262,8 @@ private slots:
         QVERIFY(!faces()->pendingFor(firstSerial));
         // The new photo's own detection finds nothing.
         engine->recognizeFaces();
-        QVERIFY(QTest::qWaitFor([&] { return !faces()->pendingFor(second->serial); }, 30000));
+        // Generous: detection is many times slower under the sanitizers.
+        QVERIFY(QTest::qWaitFor([&] { return !faces()->pendingFor(second->serial); }, 300000));
         QVERIFY(second->preset.glamourPresets.isEmpty());
     }
 };
