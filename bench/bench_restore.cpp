@@ -14,13 +14,13 @@
 #include <sys/resource.h>
 
 #include <chrono>
-#include <thread>
 
 // Restoration of a damaged 24 MP photograph (scratches, dust and a fold drawn on the
 // synthetic photo, with film grain), as the module and the restore program run it.
 //  BM_Restore: the whole run (argument: threads, 0 = every core); maxGapMs is the longest
 //    wait between two progress reports (from the start to the end).
-//  BM_RestoreCancel: the time from a cancel, two seconds into a run, until it returned.
+//  BM_RestoreCancel: the time from a cancel, set at the first progress report of 25 % or
+//    more (well inside the run however fast it is), until the run returned.
 // Peak RSS (MiB) of the process and the growth of RSS during the run are reported.
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -96,19 +96,19 @@ static void BM_RestoreCancel(benchmark::State &state)
     for (auto _ : state) {
         std::atomic<bool> cancel{false};
         Clock::time_point cancelled;
-        std::thread canceller([&] {
-            std::this_thread::sleep_for(std::chrono::seconds(2));
-            cancelled = Clock::now();
-            cancel = true;
-        });
         PhotoRestore::Run run;
         run.cancel = &cancel;
+        run.progress = [&](int percent) {
+            if (percent >= 25 && !cancel) {
+                cancelled = Clock::now();
+                cancel = true;
+            }
+        };
         std::string error;
         const bool done =
             PhotoRestore::restore(source.constBits(), out.bits(), source.width(), source.height(), model(), run, error);
         const Clock::time_point returned = Clock::now();
-        canceller.join();
-        if (done)
+        if (done || !cancel)
             state.SkipWithError("finished before the cancel");
         stopMs = std::chrono::duration<double, std::milli>(returned - cancelled).count();
     }
