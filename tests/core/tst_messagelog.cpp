@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -83,7 +84,8 @@ int runSegfaultChild(int argc, char **argv)
     qputenv("HOME", argv[2]);   // share the parent's data folder
     MessageLog::install();
     MessageLog::installFatalSignalLine();
-    volatile int *nowhere = nullptr;
+    // Not null: a sanitizer build would catch a null store and exit instead of crashing.
+    volatile int *nowhere = reinterpret_cast<volatile int *>(std::uintptr_t{16});
     *nowhere = 1;
     return 3;   // not reached
 }
