@@ -23,6 +23,8 @@
 // OpenMP passes alike. One untimed render warms caches and buffers first. Last, the
 // sharpness magnifier's render of a 175 x 175 part of the photo. faults/render: minor
 // page faults of a warm render (fresh memory touched the first time among them).
+// memcpy_ms: the median of single-threaded copies of the photo's bytes into a kept
+// buffer, one after each timed render (outside its time); xMemcpy: render over memcpy.
 namespace {
 const QImage &photo()
 {
@@ -126,13 +128,17 @@ void renderBench(benchmark::State &state, Part part)
         benchmark::DoNotOptimize(output.constBits());
     };
     once();
-    const double memcpySec = Bench::memcpySeconds(size_t(src.sizeInBytes()));
+    Bench::CopyReference copy(size_t(src.sizeInBytes()), src.constBits());
     const long faults = Bench::minorFaults();
-    for (auto _ : state)
+    for (auto _ : state) {
         once();
+        state.PauseTiming();
+        copy.sample();
+        state.ResumeTiming();
+    }
     state.counters["faults/render"] = double(Bench::minorFaults() - faults) / double(state.iterations());
     state.counters["threads"] = threads;
-    Bench::report(state, src, memcpySec);
+    Bench::report(state, src, copy.seconds());
 }
 
 // The full render at one thread and at every thread, in turns in the same run: scaling is
@@ -162,14 +168,16 @@ void scalingBench(benchmark::State &state)
     };
     once(0);
     once(1);
-    const double memcpySec = Bench::memcpySeconds(size_t(src.sizeInBytes()));
+    Bench::CopyReference copy(size_t(src.sizeInBytes()), src.constBits());
     double single = 0, parallel = 0;
     for (auto _ : state) {
         single += once(0);
         const double t = once(1);
         parallel += t;
         state.SetIterationTime(t);
+        copy.sample();
     }
+    const double memcpySec = copy.seconds();
     if (output[0] != output[1])
         state.SkipWithError("the renders at one and at every thread differ");
     state.counters["threads"] = all;

@@ -304,8 +304,7 @@ void FxThread::prepare(Run &r)
     }
     h.saturation = r.saturation;
     h.exposure = r.exposure;
-    for (int i = 0; i < 256; ++i)
-        h.exposureTable[i] = float(p.exposure.table[i]);
+    h.fillExposure(p.exposure.table);
 
     r.any = r.sharpen || r.lut || r.clarity || r.tones || r.partExp || r.temperature || r.tint != 0
             || r.colorBalance || r.vibrance != 0 || r.hsl || r.blackAndWhite || r.vignetting || r.grain;

@@ -79,10 +79,9 @@ void MaskCorrectionThread::process()
     hsl.hueTurn = float(rg.hue.value);
     hsl.saturation = rg.saturation.value;
     hsl.exposure = rg.exposure.value != 0;
-    for (int i = 0; i < 256; ++i) {
-        hsl.exposureTable[i] = float(rg.exposure.table[i]);
+    hsl.fillExposure(rg.exposure.table);
+    for (int i = 0; i < 256; ++i)
         contrastPlanes[0][i] = contrastPlanes[1][i] = contrastPlanes[2][i] = float(contrastTable[i]);
-    }
     const bool hslOn = rg.hue.value != 0 || hsl.saturation != 0 || hsl.exposure;
 
     const int width = source->width(), height = source->height();

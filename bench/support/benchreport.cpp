@@ -11,20 +11,41 @@
 
 namespace Bench {
 
+CopyReference::CopyReference(size_t bytes_, const void *from_) : from(from_), bytes(bytes_)
+{
+    if (!from) {
+        own.assign(bytes, 1);
+        from = own.data();
+    }
+    to.assign(bytes, 0);
+    std::memcpy(to.data(), from, bytes); // pages touched before timing
+}
+
+void CopyReference::sample()
+{
+    const auto start = std::chrono::steady_clock::now();
+    std::memcpy(to.data(), from, bytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+    runs.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+}
+
+double CopyReference::seconds()
+{
+    if (runs.empty())
+        sample();
+    std::vector<double> sorted = runs;
+    const size_t mid = sorted.size() / 2;
+    std::nth_element(sorted.begin(), sorted.begin() + mid, sorted.end());
+    return sorted[mid];
+}
+
 double memcpySeconds(size_t bytes)
 {
-    std::vector<char> from(bytes, 1), to(bytes, 0);
-    std::memcpy(to.data(), from.data(), bytes);  // pages touched before timing
-    std::vector<double> runs;
-    for (int i = 0; i < 7; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-        runs.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::nth_element(runs.begin(), runs.begin() + 3, runs.end());
-    return runs[3];
+    CopyReference copy(bytes);
+    for (int i = 0; i < 7; ++i)
+        copy.sample();
+    return copy.seconds();
 }
 
 long minorFaults()

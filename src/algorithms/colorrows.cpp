@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <mutex>
 
@@ -478,32 +479,41 @@ ROW_KERNEL void saturate(Planes &p, int value, int n)
     }
 }
 
-ROW_KERNEL void expose(Planes &p, const float *table, int n)
+ROW_KERNEL void expose(Planes &p, const float (*levels)[4], int n)
 {
     float *S = p.c[1], *L = p.c[2];
-    const LightnessPowers &powers = lightnessPowers();
-    // The table reads first, in a loop of their own (table reads stop a loop vectorising).
-    alignas(32) float change[Block], fall7[Block], fall25[Block], root[Block];
+    // The four terms of each pixel's level in one read, in a loop of their own (table
+    // reads stop a loop vectorising).
+    alignas(32) int level[Block];
+    alignas(32) float got[Block][4];
+    for (int i = 0; i < n; ++i)
+        level[i] = int(clampTo(L[i], 0.0f, 255.0f));
+    for (int i = 0; i < n; ++i)
+        std::memcpy(got[i], levels[level[i]], sizeof got[i]);
     for (int i = 0; i < n; ++i) {
-        const int lc = int(clampTo(L[i], 0.0f, 255.0f));
-        change[i] = table[lc];
-        fall7[i] = powers.fall7[lc];
-        fall25[i] = powers.fall25[lc];
-        root[i] = powers.root[lc];
-    }
-    for (int i = 0; i < n; ++i) {
-        const float v = change[i];
+        const float v = got[i][0], fall7 = got[i][1], fall25 = got[i][2], root = got[i][3];
         const float sf = S[i];
         const float qd = clampTo(-v / 10.0f, 0.0f, 1.0f);
-        float s1 = fall7[i] * sf;
+        float s1 = fall7 * sf;
         s1 = v >= -9.0f ? s1 * qd + sf * (1.0f - qd) : s1;
-        const float s2 = fall25[i] * sf;
+        const float s2 = fall25 * sf;
         const float u = clampTo(-v * 5.0f / 255.0f, 0.0f, 1.0f);
         const float down = s1 * (1.0f - u) + s2 * u;
         const float qu = clampTo(v / 255.0f, 0.0f, 1.0f);
-        const float up = (1.0f - qu) * sf + (1.0f - root[i]) * sf * qu;
+        const float up = (1.0f - qu) * sf + (1.0f - root) * sf * qu;
         S[i] = whole(v < 0.0f ? down : v > 0.0f ? up : sf);
         L[i] = L[i] + v;
+    }
+}
+
+void HslStep::fillExposure(const int *change)
+{
+    const LightnessPowers &powers = lightnessPowers();
+    for (int i = 0; i < 256; ++i) {
+        exposureLevels[i][0] = float(change[i]);
+        exposureLevels[i][1] = powers.fall7[i];
+        exposureLevels[i][2] = powers.fall25[i];
+        exposureLevels[i][3] = powers.root[i];
     }
 }
 
@@ -549,7 +559,7 @@ void hsl(Planes &p, const HslStep &st, int n)
     if (st.saturation != 0)
         saturate(p, st.saturation, n);
     if (st.exposure)
-        expose(p, st.exposureTable, n);
+        expose(p, st.exposureLevels, n);
     fromHsl(p, n);
 }
 

@@ -110,7 +110,10 @@ struct HslStep {
     bool blackAndWhite = false;
     int saturation = 0;       // slider; 0 is off
     bool exposure = false;
-    float exposureTable[256] = {}; // change of lightness by level
+    // By lightness level: its change, then 1 - l^7, 1 - l^2.5 and l^0.5 of l / 255.
+    alignas(16) float exposureLevels[256][4] = {};
+    // exposureLevels of the change of lightness (in levels) of each level.
+    void fillExposure(const int *change);
 };
 // Planes become hue, saturation and lightness and back, with the steps between.
 void hsl(Planes &p, const HslStep &step, int n);

@@ -303,7 +303,7 @@ inline float fastAtan(float z)
 
 // Not under ThreadSanitizer: it instruments the clones' resolver, which runs before it starts.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
-__attribute__((target_clones("avx2", "default")))
+__attribute__((target_clones("avx512f", "avx2", "default")))
 #endif
 void Vignette::applyRow(float *R, float *G, float *B, const float *x, float y, int n) const
 {
