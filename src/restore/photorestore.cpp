@@ -73,6 +73,23 @@ constexpr float SpeckExcessShare = 0.6f;
 constexpr float SpeckSpreadShare = 0.6f;
 constexpr float SpeckChromaShare = 0.35f;
 constexpr float SpeckChromaSlack = 6.0f;
+// A grey speck on a colourful ring (its core no more colourful than this share of a ring at
+// least this colourful) is paint on the photo even on a busy texture: it need stand out
+// beyond the ring's 10th/90th percentile only by this share of its contrast, and the ring's
+// range may reach this share of it.
+constexpr float SpeckGreyShare = 0.3f;
+constexpr float SpeckGreyRing = 20.0f;
+constexpr float SpeckGreyExcess = 0.2f;
+constexpr float SpeckGreySpread = 1.6f;
+// Faint thin lines: the thin-structure response averaged along straight runs of this many
+// kernels in every direction; where the best direction stands above the mean of all
+// directions by this factor times the lowest damage contrast and the local busyness, and
+// the pixel's own response reaches this share of that, the pixel is damage as strong as
+// any other (when it is plausible damage and its two sides agree). Large kernels are
+// looked at on a grid pooled down to the model's scratch width.
+constexpr int TraceLength = 3;
+constexpr float TraceFactor = 2.5f;
+constexpr float TraceOwnShare = 0.7f;
 
 inline uint8_t luma(const uint8_t *p) { return uint8_t((77 * p[0] + 150 * p[1] + 29 * p[2] + 128) >> 8); }
 
@@ -389,13 +406,16 @@ Plan makePlan(const Survey &s, const Model &m, int width, int height, int scratc
     return p;
 }
 
-// For every pixel of a 0/1 float map: the largest share, over the directions, of the pixels
-// set along a straight line of the given length centred on it; direction gets the index of
-// that direction (angle pi x index / directions from the x axis).
-cv::Mat lineCover(const cv::Mat &map, int length, int directions, cv::Mat &direction)
+// For every pixel of a float map: the largest mean, over the directions, of the map along a
+// straight line of the given length centred on it (on a 0/1 map, the share of the pixels
+// set); direction gets the index of that direction (angle pi x index / directions from the
+// x axis), and mean, when given, the mean over all directions.
+cv::Mat lineCover(const cv::Mat &map, int length, int directions, cv::Mat &direction, cv::Mat *mean = nullptr)
 {
     cv::Mat best = cv::Mat::zeros(map.size(), CV_32F), along;
     direction = cv::Mat::zeros(map.size(), CV_8U);
+    if (mean)
+        *mean = cv::Mat::zeros(map.size(), CV_32F);
     const int half = length / 2;
     for (int d = 0; d < directions; ++d) {
         const double angle = CV_PI * d / directions;
@@ -407,6 +427,8 @@ cv::Mat lineCover(const cv::Mat &map, int length, int directions, cv::Mat &direc
         cv::filter2D(map, along, CV_32F, kernel, cv::Point(-1, -1), 0, cv::BORDER_CONSTANT);
         direction.setTo(d, along > best);
         best = cv::max(best, along);
+        if (mean)
+            *mean += along / double(directions);
     }
     return best;
 }
@@ -569,8 +591,12 @@ cv::Mat speckMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, cons
                 coreChroma /= inCore;
                 const double contrast = polarity == 0 ? core - median : median - core;
                 const double excess = polarity == 0 ? core - high : low - core;
+                const bool greyOnColour =
+                    !chroma.empty() && ringChroma >= SpeckGreyRing && coreChroma <= SpeckGreyShare * ringChroma;
+                const double excessShare = greyOnColour ? SpeckGreyExcess : SpeckExcessShare;
+                const double spreadShare = greyOnColour ? SpeckGreySpread : SpeckSpreadShare;
                 if (contrast < std::max(double(threshold), double(SpeckContrastFloor * p.threshold0)) ||
-                    excess < SpeckExcessShare * contrast || double(high - low) > SpeckSpreadShare * contrast)
+                    excess < excessShare * contrast || double(high - low) > spreadShare * contrast)
                     continue;
                 if (!chroma.empty() && coreChroma > SpeckChromaShare * ringChroma + SpeckChromaSlack)
                     continue;
@@ -583,12 +609,13 @@ cv::Mat speckMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, cons
 
 // Damage: thin bright or dark structures (top-hat and black-hat at the kernel size) that
 // stand out from their surroundings by more than the grain, the local busyness of such
-// structures and the range of the background; bright damage is light, dark damage is dark,
-// and on a colour photo both are nearly grey. Fainter pixels right beside a found one join
-// it. Of these, only what runs on as a long line (scratches, folds) and does not follow the
-// border of two regions, or lies alone in a calm neighbourhood as a speck (dust), is kept:
-// the thin structures of the photo itself are mostly short, belong to a texture or outline
-// an object. Specks too wide for the kernel are looked for on their own.
+// structures and the range of the background, or that are faint but run on in one direction
+// far more than the texture around them; bright damage is light, dark damage is dark, and on
+// a colour photo both are nearly grey. Fainter pixels right beside a found one join it. Of
+// these, only what runs on as a long line (scratches, folds) and does not follow the border
+// of two regions, or lies alone in a calm neighbourhood as a speck (dust), is kept: the thin
+// structures of the photo itself are mostly short, belong to a texture or outline an object.
+// Specks too wide for the kernel are looked for on their own.
 // Empty when the run stops on the way.
 cv::Mat damageMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, const Model &m, const Workers &workers)
 {
@@ -619,6 +646,11 @@ cv::Mat damageMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, con
         cv::dilate(chroma, colourAround, box, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
     cv::Mat strong(lum.size(), CV_8U), weak(lum.size(), CV_8U), join(lum.size(), CV_8U);
     const float faintest = FaintShare * p.threshold0;
+    // Bright damage is light, dark damage dark, and on a colour photo both nearly grey.
+    const auto plausible = [&](bool lighter, int x, const uint8_t *v, const uint8_t *c, const uint8_t *around) {
+        return (lighter ? v[x] >= m.brightFloor : v[x] <= m.darkCeiling) &&
+               (!c || (c[x] <= m.chromaMax && float(c[x]) <= std::max(GreyFloor, GreyShare * float(around[x]))));
+    };
     for (int y = 0; y < lum.rows; ++y) {
         const uint8_t *r = response.ptr<uint8_t>(y), *e = energy.ptr<uint8_t>(y), *g = range.ptr<uint8_t>(y);
         const uint8_t *b = bright.ptr<uint8_t>(y), *d = dark.ptr<uint8_t>(y), *v = lum.ptr<uint8_t>(y);
@@ -628,12 +660,53 @@ cv::Mat damageMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, con
         for (int x = 0; x < lum.cols; ++x) {
             const float limit =
                 std::max({p.threshold0, p.energyFactor * float(e[x]), p.backgroundFactor * float(g[x])});
-            const bool plausible = (b[x] >= d[x] ? v[x] >= m.brightFloor : v[x] <= m.darkCeiling) &&
-                                   (!c || (c[x] <= m.chromaMax &&
-                                           float(c[x]) <= std::max(GreyFloor, GreyShare * float(around[x]))));
-            s[x] = plausible && float(r[x]) > limit ? 255 : 0;
+            const bool damage = plausible(b[x] >= d[x], x, v, c, around);
+            s[x] = damage && float(r[x]) > limit ? 255 : 0;
             w[x] = float(r[x]) > std::max(faintest, limit * m.growShare) ? 255 : 0;
-            j[x] = plausible && float(r[x]) > std::max(faintest, limit * LineJoinShare) ? 255 : 0;
+            j[x] = damage && float(r[x]) > std::max(faintest, limit * LineJoinShare) ? 255 : 0;
+        }
+    }
+    // The background a kernel either side of a line at (x, y) running in the given direction
+    // differs by more than its response allows: the line is the border of two regions.
+    const auto sidesDiffer = [&](int x, int y, int along, uint8_t response) {
+        const double angle = CV_PI * along / m.lineDirections;
+        const int nx = int(std::lround(-std::sin(angle) * k)), ny = int(std::lround(std::cos(angle) * k));
+        const int ax = std::clamp(x + nx, 0, lum.cols - 1), ay = std::clamp(y + ny, 0, lum.rows - 1);
+        const int bx = std::clamp(x - nx, 0, lum.cols - 1), by = std::clamp(y - ny, 0, lum.rows - 1);
+        const int sides = std::abs(int(background.ptr<uint8_t>(ay)[ax]) - int(background.ptr<uint8_t>(by)[bx]));
+        return float(sides) > m.edgeStep * float(response) + 0.5f * p.threshold0;
+    };
+    // Faint thin lines, each polarity on its own: strong where the response runs on in one
+    // direction far more than in the others, and the line's two sides agree.
+    const int pool = std::max(1, k / std::max(1, m.scratchWidth));
+    for (int polarity = 0; polarity < 2; ++polarity) {
+        stopPoint(workers);
+        const cv::Mat &side = polarity == 0 ? bright : dark;
+        cv::Mat map;
+        side.convertTo(map, CV_32F);
+        if (pool > 1) {
+            cv::dilate(map, map, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(pool, pool)), cv::Point(0, 0));
+            cv::resize(map, map, cv::Size((lum.cols + pool - 1) / pool, (lum.rows + pool - 1) / pool), 0, 0,
+                       cv::INTER_NEAREST);
+        }
+        cv::Mat direction, mean;
+        const int length = TraceLength * (k / pool) | 1;
+        const cv::Mat score = lineCover(map, length, m.lineDirections, direction, &mean) - mean;
+        for (int y = 0; y < lum.rows; ++y) {
+            const float *q = score.ptr<float>(y / pool);
+            const uint8_t *dir = direction.ptr<uint8_t>(y / pool);
+            const uint8_t *r = side.ptr<uint8_t>(y), *e = energy.ptr<uint8_t>(y), *v = lum.ptr<uint8_t>(y);
+            const uint8_t *c = chroma.empty() ? nullptr : chroma.ptr<uint8_t>(y);
+            const uint8_t *around = chroma.empty() ? nullptr : colourAround.ptr<uint8_t>(y);
+            uint8_t *s = strong.ptr<uint8_t>(y);
+            for (int x = 0; x < lum.cols; ++x) {
+                const float along = q[x / pool];
+                if (s[x] || along < TraceFactor * std::max(p.threshold0, float(e[x])) ||
+                    float(r[x]) < TraceOwnShare * along || !plausible(polarity == 0, x, v, c, around))
+                    continue;
+                if (!sidesDiffer(x, y, dir[x / pool], r[x]))
+                    s[x] = 255;
+            }
         }
     }
     cv::Mat found;
@@ -685,12 +758,7 @@ cv::Mat damageMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, con
         for (int x = 0; x < lum.cols; ++x) {
             if (!o[x])
                 continue;
-            const double angle = CV_PI * dir[std::min(direction.cols - 1, x / step)] / m.lineDirections;
-            const int nx = int(std::lround(-std::sin(angle) * k)), ny = int(std::lround(std::cos(angle) * k));
-            const int ax = std::clamp(x + nx, 0, lum.cols - 1), ay = std::clamp(y + ny, 0, lum.rows - 1);
-            const int bx = std::clamp(x - nx, 0, lum.cols - 1), by = std::clamp(y - ny, 0, lum.rows - 1);
-            const int sides = std::abs(int(background.ptr<uint8_t>(ay)[ax]) - int(background.ptr<uint8_t>(by)[bx]));
-            if (float(sides) > m.edgeStep * float(r[x]) + 0.5f * p.threshold0)
+            if (sidesDiffer(x, y, dir[std::min(direction.cols - 1, x / step)], r[x]))
                 o[x] = 0;
         }
     }
