@@ -1,3 +1,4 @@
+// test-labels: slow
 // The tiled noise reduction: the noise reading equals the library's, the tiles
 // cover the photo once, a tiled run matches a whole run without seams, and a
 // Cancel leaves the photo as it was.

@@ -124,7 +124,7 @@ private slots:
             panel->computeTimer().stop();
             QTest::keyClick(panel->strength.slider, Qt::Key_Right);
             QVERIFY(panel->computeTimer().isActive());
-            QVERIFY(panel->computeTimer().remainingTime() > 50000);
+            QCOMPARE(panel->computeTimer().interval(), 60000);
         }
         QCOMPARE(panel->strength.slider->value(), 15);
         QCOMPARE(panel->strength.spinBox->value(), 15);

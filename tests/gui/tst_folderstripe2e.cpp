@@ -159,10 +159,13 @@ private slots:
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
         for (int i = 8; i <= 12; ++i) {
-            if (i % 2 == 0)
-                QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Right);
-            else
+            if (i % 2 == 0) {
+                // A key goes to the focused widget, or to the window when none has focus.
+                QWidget *focused = QApplication::focusWidget();
+                QTest::keyClick(focused ? focused : window, Qt::Key_Right);
+            } else {
                 QTest::mouseClick(nextButton, Qt::LeftButton);
+            }
             // A shortcut clicks its button after a short press animation.
             QTRY_COMPARE(openPath(), QStringLiteral("beach%1.jpg").arg(i));
         }

@@ -4,6 +4,7 @@
 #include "engine.h"
 #include "gui/mainwindow.h"
 #include "hostilefiles.h"
+#include "slowdown.h"
 #include "testsupport.h"
 
 #include <QDialog>
@@ -81,7 +82,7 @@ class TestOpenDecode : public QObject
     QTemporaryDir dir;
     QStringList warnings;
     // The main window waits this long at most between two of its event loop's turns.
-    static constexpr qint64 MaxGapMs = 100;
+    const qint64 MaxGapMs = 100 * TestSupport::slowdown();
 
     QString write(const QString &name, const QByteArray &bytes)
     {

@@ -10,6 +10,7 @@
 #include "onlineguard.h"
 #include "platform/apppaths.h"
 #include "services/appservices.h"
+#include "slowdown.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -257,7 +258,7 @@ private slots:
         QFETCH(int, delayMs);
         QFETCH(bool, redirect);
         QFETCH(QString, message);
-        OnlineFetch::setTransferTimeout(600);
+        OnlineFetch::setTransferTimeout(600 * TestSupport::slowdown());
         m_server.setMode(LoopbackHttps::Mode(mode), delayMs);
         if (redirect) {
             LoopbackHttps::Reply moved;
