@@ -88,6 +88,9 @@ constexpr float SpeckGreySpread = 1.6f;
 // any other (when it is plausible damage and its two sides agree). Large kernels are
 // looked at on a grid pooled down to the model's scratch width.
 constexpr int TraceLength = 3;
+// A pixel of a line whose own run (clearer than the lowest damage contrast) turns from the
+// line's direction by more than this many directions crosses the line.
+constexpr int LineCrossTurn = 2;
 constexpr float TraceFactor = 2.5f;
 constexpr float TraceOwnShare = 0.7f;
 
@@ -679,6 +682,7 @@ cv::Mat damageMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, con
     // Faint thin lines, each polarity on its own: strong where the response runs on in one
     // direction far more than in the others, and the line's two sides agree.
     const int pool = std::max(1, k / std::max(1, m.scratchWidth));
+    std::array<cv::Mat, 2> traceScore, traceDirection;
     for (int polarity = 0; polarity < 2; ++polarity) {
         stopPoint(workers);
         const cv::Mat &side = polarity == 0 ? bright : dark;
@@ -692,6 +696,8 @@ cv::Mat damageMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, con
         cv::Mat direction, mean;
         const int length = TraceLength * (k / pool) | 1;
         const cv::Mat score = lineCover(map, length, m.lineDirections, direction, &mean) - mean;
+        traceScore[size_t(polarity)] = score;
+        traceDirection[size_t(polarity)] = direction;
         for (int y = 0; y < lum.rows; ++y) {
             const float *q = score.ptr<float>(y / pool);
             const uint8_t *dir = direction.ptr<uint8_t>(y / pool);
@@ -736,6 +742,24 @@ cv::Mat damageMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, con
     cv::resize(onLine, lines, lum.size(), 0, 0, cv::INTER_NEAREST);
     const cv::Mat corridor = lines.clone();
     lines &= found;
+    // What runs clearly in another direction than the line it lies on (a highlight or an
+    // edge the line crosses) is not part of it.
+    for (int y = 0; y < lum.rows; ++y) {
+        uint8_t *o = lines.ptr<uint8_t>(y);
+        const uint8_t *b = bright.ptr<uint8_t>(y), *d = dark.ptr<uint8_t>(y);
+        const uint8_t *coarseDir = direction.ptr<uint8_t>(std::min(direction.rows - 1, y / step));
+        for (int x = 0; x < lum.cols; ++x) {
+            if (!o[x])
+                continue;
+            const size_t polarity = b[x] >= d[x] ? 0 : 1;
+            if (traceScore[polarity].ptr<float>(y / pool)[x / pool] < p.threshold0)
+                continue;
+            const int turn = std::abs(int(traceDirection[polarity].ptr<uint8_t>(y / pool)[x / pool]) -
+                                      int(coarseDir[std::min(direction.cols - 1, x / step)]));
+            if (std::min(turn, m.lineDirections - turn) > LineCrossTurn)
+                o[x] = 0;
+        }
+    }
     // The faded stretches of a line within its cells, each polarity on its own.
     {
         const cv::Mat lighter = bright >= dark;

@@ -286,7 +286,7 @@ private slots:
 
 private:
     static constexpr double MinGainInside = 4.3;
-    static constexpr double MaxLossOutside = 0.6;
+    static constexpr double MaxLossOutside = 0.5;
     static constexpr double MinCleanPsnr = 40.0;
 };
 
