@@ -2,6 +2,7 @@
 
 #include "logging.h"
 
+#include <QMutex>
 #include <QThread>
 
 #include <sane/saneopts.h>
@@ -150,6 +151,11 @@ SaneTwainClient::Transfer runTransfer(SANE_Handle h, const std::atomic<bool> &st
     return result;
 }
 
+// SANE's initialisation, device list and exit are the process's, not a client's:
+// the library ends when its last client goes, and its list is read under the lock.
+QMutex saneLock;
+int saneClients = 0;
+
 } // namespace
 
 std::unique_ptr<TwainClient> makeSaneTwainClient() { return std::make_unique<SaneTwainClient>(); }
@@ -159,19 +165,24 @@ SaneTwainClient::SaneTwainClient(QObject *parent) : TwainClient(parent) {}
 SaneTwainClient::~SaneTwainClient()
 {
     closeSource();
-    if (m_initialised)
-        sane_exit();
+    if (m_initialised) {
+        QMutexLocker lock(&saneLock);
+        if (--saneClients == 0)
+            sane_exit();
+    }
 }
 
 bool SaneTwainClient::loadSourceManager()
 {
     if (m_initialised)
         return true;
+    QMutexLocker lock(&saneLock);
     SANE_Int version = 0;
-    if (sane_init(&version, nullptr) != SANE_STATUS_GOOD) {
+    if (saneClients == 0 && sane_init(&version, nullptr) != SANE_STATUS_GOOD) {
         TLOG_ERROR << "SANE cannot be initialised";
         return false;
     }
+    ++saneClients;
     m_initialised = true;
     const SANE_Device **list = nullptr;
     if (sane_get_devices(&list, SANE_FALSE) == SANE_STATUS_GOOD && list) {
