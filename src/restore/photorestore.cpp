@@ -78,6 +78,10 @@ constexpr float SpeckChromaSlack = 6.0f;
 // beyond the ring's 10th/90th percentile only by this share of its contrast, and the ring's
 // range may reach this share of it.
 constexpr float SpeckGreyShare = 0.3f;
+// On a colour photo a pixel more colourful than this share of the most colourful pixel around
+// it (or than the grey floor) is no part of a dark speck: dark dust comes apart from the dark
+// grain of a colourful texture. Bright specks keep their fringes, which tell highlights apart.
+constexpr float SpeckDarkGreyShare = 0.3f;
 constexpr float SpeckGreyRing = 20.0f;
 constexpr float SpeckGreyExcess = 0.2f;
 constexpr float SpeckGreySpread = 1.6f;
@@ -495,6 +499,9 @@ cv::Mat speckMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, cons
     const int reach = std::max(2, k / 2 + 1) + SpeckRingGap;
     std::vector<uint8_t> ring;
     cv::Mat candidates(lum.size(), CV_8U), labels, stats, centroids;
+    cv::Mat colourAround;
+    if (!chroma.empty())
+        cv::dilate(chroma, colourAround, element, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
     for (const float level : SpeckLevels)
         for (int polarity = 0; polarity < 2; ++polarity) {
             stopPoint(workers);
@@ -502,9 +509,12 @@ cv::Mat speckMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, cons
             const cv::Mat &response = rise[size_t(polarity)];
             for (int y = 0; y < lum.rows; ++y) {
                 const uint8_t *r = response.ptr<uint8_t>(y), *v = lum.ptr<uint8_t>(y);
+                const uint8_t *q = polarity == 1 && !chroma.empty() ? chroma.ptr<uint8_t>(y) : nullptr;
+                const uint8_t *around = q ? colourAround.ptr<uint8_t>(y) : nullptr;
                 uint8_t *c = candidates.ptr<uint8_t>(y);
                 for (int x = 0; x < lum.cols; ++x)
-                    c[x] = float(r[x]) > threshold && (polarity == 0 ? v[x] >= m.brightFloor : v[x] <= m.darkCeiling)
+                    c[x] = float(r[x]) > threshold && (polarity == 0 ? v[x] >= m.brightFloor : v[x] <= m.darkCeiling) &&
+                                   (!q || float(q[x]) <= std::max(GreyFloor, SpeckDarkGreyShare * float(around[x])))
                                ? 255
                                : 0;
             }

@@ -285,7 +285,7 @@ private slots:
     }
 
 private:
-    static constexpr double MinGainInside = 4.3;
+    static constexpr double MinGainInside = 4.5;
     static constexpr double MaxLossOutside = 0.5;
     static constexpr double MinCleanPsnr = 40.0;
 };
