@@ -64,7 +64,7 @@ using ToolFrameHarness::Frame;
 
 namespace {
 
-// The size a tab asks for with its whole text.
+// The size a tab asks for with its whole text (reached through a member pointer: no downcast).
 struct TabBarSizes : QTabBar
 {
     using QTabBar::tabSizeHint;
@@ -207,7 +207,7 @@ QStringList clippedTexts(const QWidget *root)
                 if (!bar->isTabVisible(i))
                     continue;
                 const QRect tab = bar->tabRect(i);
-                const QSize need = static_cast<const TabBarSizes *>(bar)->tabSizeHint(i);
+                const QSize need = (bar->*(&TabBarSizes::tabSizeHint))(i);
                 const bool across = bar->shape() == QTabBar::RoundedWest || bar->shape() == QTabBar::RoundedEast
                                     || bar->shape() == QTabBar::TriangularWest || bar->shape() == QTabBar::TriangularEast;
                 const int needLength = across ? need.height() : need.width();
