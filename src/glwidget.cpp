@@ -374,16 +374,18 @@ void GLWidget::render()
 
     const QPointF translation = document.viewTranslation;
     params.viewOffset = QPointF(-translation.x() / viewScale, -translation.y() / viewScale);
-    const double tx = (width() * scale - fw) * 0.5 / viewScale + params.viewOffset.x() + r.x();
-    const double ty = (height() * scale - fh) * 0.5 / viewScale + params.viewOffset.y() + r.y();
-    GLCALL(f, glTranslatef(-std::trunc(tx), -std::trunc(ty), 0.0f));
+    // present() puts the frame at a whole pixel; the photo's corner goes to its view
+    // place rounded to a whole pixel, so at any zoom it sits where the view's transform
+    // puts it (within half a pixel) and at 100 % each pixel is drawn unfiltered.
+    const int presentX = qRound((int(width() * scale) - fw) * 0.5);
+    const int presentY = qRound((int(height() * scale) - fh) * 0.5);
+    const int photoX = qRound(translation.x()), photoY = qRound(translation.y());
+    const double tx = r.x() + (presentX - photoX) / double(viewScale);
+    const double ty = r.y() + (presentY - photoY) / double(viewScale);
+    GLCALL(f, glTranslatef(-float(tx), -float(ty), 0.0f));
     frameOrigin[0] = tx;
     frameOrigin[1] = ty;
-    // present() rounds the frame's place; the frame holds the photo from a whole pixel.
-    photoShift = QPointF(qRound((int(width() * scale) - fw) * 0.5) - (width() * scale - fw) * 0.5
-                             + viewScale * (tx - std::trunc(tx)),
-                         qRound((int(height() * scale) - fh) * 0.5) - (height() * scale - fh) * 0.5
-                             + viewScale * (ty - std::trunc(ty)));
+    photoShift = QPointF(photoX - translation.x(), photoY - translation.y());
 
     const GeometryPreset &geo = document.current ? document.current->geometryPreset : preset.geometryPreset;
     const bool geometryActive = geo.angle != 0.0f || geo.vertical != 0 || geo.horizontal != 0 || geo.aspect != 0

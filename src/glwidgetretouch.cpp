@@ -134,7 +134,7 @@ void GLWidget::compositeRetouch()
     GlPass::setupOutput(f, targetFbo, targetFbo->width(), targetFbo->height());
     const float s = params.viewScale;
     GLCALL(f, glScalef(s, s, s));
-    GLCALL(f, glTranslatef(-std::trunc(float(frameOrigin[0])), -std::trunc(float(frameOrigin[1])), 0.0f));
+    GLCALL(f, glTranslatef(-float(frameOrigin[0]), -float(frameOrigin[1]), 0.0f));
     GLCALL(f, glScalef(float(imageSize.width()) / float(layer.width()),
                        float(imageSize.height()) / float(layer.height()), 1.0f));
     GlPass::sampleFramebuffer(f, 0, retouchFbo[0]);

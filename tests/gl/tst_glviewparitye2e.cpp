@@ -8,6 +8,7 @@
 
 #include "cpurenderer.h"
 #include "decorsteps.h"
+#include "openviewsteps.h"
 #include "document.h"
 #include "engine.h"
 #include "facefixtures.h"
@@ -270,12 +271,20 @@ class TestGlViewParityEndToEnd : public QObject
         Engine *engine = Engine::instance();
         engine->compute();
         gpu = onScreen ? DecorSteps::screenView(frame->window()) : gpuView(frame->window());
+        cpu = savedRender();
+    }
+
+    // The saved render of the document's state now (the synchronous full render).
+    QImage savedRender()
+    {
+        Engine *engine = Engine::instance();
         engine->computeSync();
         CpuViewPort *renderer = engine->cpuRenderer();
         QImage *result = renderer ? renderer->resultImage() : nullptr;
-        cpu = result ? result->convertToFormat(QImage::Format_RGB888) : QImage();
+        const QImage saved = result ? result->convertToFormat(QImage::Format_RGB888) : QImage();
         if (renderer)
             renderer->deleteResultImage();
+        return saved;
     }
 
     // The box of the pixels either view changed against its unedited render.
@@ -789,6 +798,7 @@ private:
         document()->preset = base;
         emit engine->setPreset(document()->preset);
         engine->precompute(false);
+        viewAt100(); // placed again for the rebuilt photo
         QImage gpu, cpu;
         renderBoth(base, gpu, cpu);
     }
@@ -1307,6 +1317,168 @@ private slots:
         const QRect box = changedBox(gpu, cpu);
         QVERIFY2(!box.isEmpty(), "neither view changed");
         checkParity(QStringLiteral("decor parity ") + QLatin1String(r.name), gpu, cpu, box, Tolerance::Same);
+    }
+
+private:
+    // ---- the crop and geometry tools while they are open
+
+    // How a view picture is compared with the saved one.
+    enum class Reading {
+        ViewFilter,  // the saved picture enlarged onto the view's pixels by the view's own filter
+        SavedPixels, // the view read (cubic) at the centres of the saved picture's pixels
+    };
+    struct OpenRow {
+        const char *name;
+        bool crop; // the crop tool, else the geometry tool
+        std::function<void(Self &)> act;
+        Tolerance tolerance = Tolerance::Same;
+        Reading reading = Reading::ViewFilter;
+    };
+
+    static const std::vector<OpenRow> &openRows()
+    {
+        static std::vector<OpenRow> table;
+        if (!table.empty())
+            return table;
+        // The view resamples the photo once where the saved render resamples it to its own
+        // pixels: the denser view is read at those pixels, with the painter tolerance.
+        auto resampled = [](const char *name, std::function<void(GeometryWidget *)> edit) {
+            table.push_back({name, false, [edit](Self &t) { edit(t.panelOf<GeometryWidget>(PanelRow::Geometry)); },
+                             Tolerance::Hsl, Reading::SavedPixels});
+        };
+        auto mirrored = [](const char *name, std::function<void(GeometryWidget *)> edit) {
+            table.push_back({name, false, [edit](Self &t) { edit(t.panelOf<GeometryWidget>(PanelRow::Geometry)); }});
+        };
+        resampled("geometry open: rotate 5", [](GeometryWidget *p) { p->rotateSpinBox->setValue(5.0); });
+        resampled("geometry open: rotate -7.3", [](GeometryWidget *p) {
+            p->rotateSlider->setValue(GeometryWidget::sliderPosition(-7.3f));
+        });
+        resampled("geometry open: vertical 40", [](GeometryWidget *p) { p->vertical.slider->setValue(40); });
+        resampled("geometry open: horizontal -30", [](GeometryWidget *p) { p->horizontal.slider->setValue(-30); });
+        resampled("geometry open: distortion 50", [](GeometryWidget *p) { p->distortion.slider->setValue(50); });
+        resampled("geometry open: distortion -60", [](GeometryWidget *p) { p->distortion.slider->setValue(-60); });
+        resampled("geometry open: aspect 80", [](GeometryWidget *p) { p->aspect.slider->setValue(80); });
+        resampled("geometry open: aspect -100", [](GeometryWidget *p) { p->aspect.slider->setValue(-100); });
+        resampled("geometry open: rotate 4, crop not constrained", [](GeometryWidget *p) {
+            p->constrainCropCheckBox->click();
+            p->rotateSpinBox->setValue(4.0);
+        });
+        resampled("geometry open: mix", [](GeometryWidget *p) {
+            p->vertical.slider->setValue(20);
+            p->horizontal.slider->setValue(-15);
+            p->aspect.slider->setValue(40);
+            p->rotateSpinBox->setValue(2.5);
+            p->flipHButton->click();
+        });
+        mirrored("geometry open: flip horizontal", [](GeometryWidget *p) { p->flipHButton->click(); });
+        mirrored("geometry open: flip vertical", [](GeometryWidget *p) { p->flipVButton->click(); });
+        mirrored("geometry open: flip both", [](GeometryWidget *p) {
+            p->flipHButton->click();
+            p->flipVButton->click();
+        });
+
+        // The crop tool shows the whole turned photo in the CPU view; inside the frame it
+        // shows what Apply cuts out, drawn by the view's smooth painter.
+        auto crop = [](const char *name, std::function<void(Self &, CropWidget *)> edit) {
+            table.push_back({name, true, [edit](Self &t) { edit(t, t.panelOf<CropWidget>(PanelRow::Crop)); }});
+        };
+        crop("crop open: frame", [](Self &t, CropWidget *) {
+            t.dragOnView(t.window()->cpuRenderer, QPointF(0, 0), QPointF(110, 90));
+        });
+        crop("crop open: angle 10", [](Self &, CropWidget *p) { p->form().rotateSpinBox->setValue(10.0); });
+        crop("crop open: slider -4.5 and frame", [](Self &t, CropWidget *p) {
+            p->form().rotateSlider->setValue(CropWidget::angleToSlider(-4.5f));
+            const QRectF r = t.document()->preset.cropPreset.rect;
+            t.dragOnView(t.window()->cpuRenderer, r.bottomRight(), r.bottomRight() - QPointF(90, 60));
+        });
+        crop("crop open: turn right", [](Self &, CropWidget *p) {
+            QTest::mouseClick(p->form().rotateRightButton, Qt::LeftButton);
+        });
+        crop("crop open: turn left and frame", [](Self &t, CropWidget *p) {
+            QTest::mouseClick(p->form().rotateLeftButton, Qt::LeftButton);
+            const QRectF r = t.document()->preset.cropPreset.rect;
+            t.dragOnView(t.window()->cpuRenderer, r.topLeft(), r.topLeft() + QPointF(60, 40));
+        });
+        return table;
+    }
+
+
+private slots:
+    void openToolParity_data()
+    {
+        QTest::addColumn<int>("row");
+        for (size_t i = 0; i < openRows().size(); ++i)
+            QTest::newRow(openRows()[i].name) << int(i);
+    }
+
+    // What the view shows while the tool is open against what Apply saves, placed and
+    // scaled as the view places and scales the photo.
+    void openToolParity()
+    {
+        QFETCH(int, row);
+        const OpenRow &r = openRows()[size_t(row)];
+        MainWindow *w = window();
+        Engine *engine = Engine::instance();
+        QImage gpu, cpu;
+        renderBoth(base, gpu, cpu);
+        const int position = document()->historyPos;
+        if (r.crop)
+            w->form()->actionCrop_and_rotate->trigger();
+        else
+            w->form()->actionDistortion_correction->trigger();
+        QCOMPARE(engine->mode(), r.crop ? 1 : 2);
+        r.act(*this);
+        Document *doc = document();
+        QVERIFY2(!QTest::currentTestFailed() && doc->scale > 1.2f,
+                 qPrintable(QStringLiteral("fitted at %1").arg(double(doc->scale))));
+
+        Difference d;
+        QImage saved;
+        if (r.crop) {
+            // The CPU view's picture of the photo (the frame and its surround are painted over it).
+            QCOMPARE(w->viewLayout->currentWidget(), static_cast<QWidget *>(w->cpuRenderer));
+            engine->compute();
+            const QImage shown = frame->shownImage();
+            const QTransform toView = doc->transform;
+            const QPointF corner = doc->viewRect.topLeft();
+            const QRectF frameRect = doc->preset.cropPreset.rect;
+            const QRectF inFrame(toView.map(frameRect.topLeft()) - corner, toView.map(frameRect.bottomRight()) - corner);
+            QTest::mouseClick(panelOf<CropWidget>(PanelRow::Crop)->form().completeButton, Qt::LeftButton);
+            QCOMPARE(engine->mode(), 6);
+            ToolFrameHarness::gpuView(w); // the window settles and the history takes the cut
+            saved = savedRender();
+            QVERIFY(!saved.isNull() && !shown.isNull());
+            // Apply cuts from the frame's corner rounded to whole pixels (after its edges snap to the border).
+            const QRectF cut = document()->preset.cropPreset.rect;
+            const QPointF at(std::lround(cut.x()), std::lround(cut.y()));
+            const QImage expected = OpenViewSteps::placedAsView(saved, toView, at, shown.size(), corner);
+            d = compareIn(shown, expected, {OpenViewSteps::inside(inFrame, 2)});
+        } else {
+            // The GPU view presents the photo at its view place rounded to whole pixels.
+            QCOMPARE(w->viewLayout->currentWidget(), static_cast<QWidget *>(w->glWidget));
+            engine->compute();
+            ToolFrameHarness::gpuView(w);
+            const QImage shown = w->glWidget->grabFramebuffer().convertToFormat(QImage::Format_RGB888);
+            const QTransform t = doc->transform;
+            const QTransform toView = t * QTransform::fromTranslate(qRound(t.dx()) - t.dx(), qRound(t.dy()) - t.dy());
+            const QRectF photo = doc->viewRect;
+            saved = savedRender();
+            QVERIFY(!saved.isNull());
+            QCOMPARE(QSizeF(saved.size()), doc->viewRect.size() / double(doc->scale));
+            if (r.reading == Reading::ViewFilter) {
+                const QImage expected = OpenViewSteps::filteredAsView(saved, toView, shown.size());
+                d = compareIn(shown, expected, {OpenViewSteps::inside(photo, 2)});
+            } else {
+                const QImage read = OpenViewSteps::viewAtSavedPixels(shown, toView, saved.size());
+                d = compareIn(read, saved, {saved.rect().adjusted(2, 2, -2, -2)});
+            }
+        }
+        const int effect = saved.size() == cpuBase.size() ? compareIn(saved, cpuBase, {saved.rect()}).worst() : 255;
+        qInfo().noquote() << "open tool parity" << r.name << ":" << d.text() << "| effect" << effect;
+        backTo(position);
+        QCOMPARE(document()->preset.mainImg.size(), base.mainImg.size());
+        QVERIFY2(effect >= 4, "Apply saves the opened photo");
+        QVERIFY2(d.within(r.tolerance), qPrintable(d.text()));
     }
 };
 
