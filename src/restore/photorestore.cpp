@@ -424,14 +424,24 @@ cv::Mat lineCover(const cv::Mat &map, int length, int directions, cv::Mat &direc
     if (mean)
         *mean = cv::Mat::zeros(map.size(), CV_32F);
     const int half = length / 2;
+    // The map with a border of zeros, so the line's taps are sums of shifted windows.
+    cv::Mat padded;
+    cv::copyMakeBorder(map, padded, half, half, half, half, cv::BORDER_CONSTANT, cv::Scalar(0));
     for (int d = 0; d < directions; ++d) {
         const double angle = CV_PI * d / directions;
-        cv::Mat kernel = cv::Mat::zeros(2 * half + 1, 2 * half + 1, CV_32F);
+        cv::Mat kernel = cv::Mat::zeros(2 * half + 1, 2 * half + 1, CV_8U);
         const cv::Point centre(half, half);
         const cv::Point end(int(std::lround(half * std::cos(angle))), int(std::lround(half * std::sin(angle))));
-        cv::line(kernel, centre - end, centre + end, cv::Scalar(1.0), 1, cv::LINE_8);
-        kernel /= cv::sum(kernel)[0];
-        cv::filter2D(map, along, CV_32F, kernel, cv::Point(-1, -1), 0, cv::BORDER_CONSTANT);
+        cv::line(kernel, centre - end, centre + end, cv::Scalar(1), 1, cv::LINE_8);
+        along = cv::Mat::zeros(map.size(), CV_32F);
+        int taps = 0;
+        for (int y = 0; y < kernel.rows; ++y)
+            for (int x = 0; x < kernel.cols; ++x)
+                if (kernel.at<uint8_t>(y, x)) {
+                    along += padded(cv::Rect(x, y, map.cols, map.rows));
+                    ++taps;
+                }
+        along *= 1.0 / taps;
         direction.setTo(d, along > best);
         best = cv::max(best, along);
         if (mean)
