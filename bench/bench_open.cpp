@@ -13,11 +13,13 @@
 #include "benchreport.h"
 #include "decodereferences.h"
 #include "syntheticphoto.h"
+#include "../tests/imagefiles/exifjpeg.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTransform>
 
 #include <algorithm>
 #include <vector>
@@ -37,6 +39,19 @@ QString photoJpeg()
         const QString p = tempDir().filePath(QStringLiteral("photo24mp.jpg"));
         ImageReader().save(Bench::syntheticPhoto(), p, 90, ImageMetadata());
         return p;
+    }();
+    return path;
+}
+
+// The 24 MP photograph stored turned a quarter to the left, with the EXIF orientation that
+// turns it upright on opening.
+QString photoJpegOriented()
+{
+    static const QString path = [] {
+        const QString p = tempDir().filePath(QStringLiteral("photo24mp-oriented.jpg"));
+        using namespace ExifJpeg;
+        const QImage stored = Bench::syntheticPhoto().transformed(QTransform().rotate(-90));
+        return write(p, jpeg(stored, tiff({shortValue(Orientation, 6)}, {}))) ? p : QString();
     }();
     return path;
 }
@@ -106,7 +121,8 @@ private:
 // From the open command to the first paint of the photo in the view. Questions asked
 // after the photo is shown (the camera profile of a RAW) are the user's time and are
 // answered at once. faults/open: the median of the minor page faults of an opening up to
-// its first paint (the same photo opened before, so kept buffers can serve). Each run is preceded by the reference decode of the same file, so the
+// its first paint (the same photo opened before, so kept buffers can serve); faults/first:
+// those of the first opening of the photo, untimed. Each run is preceded by the reference decode of the same file, so the
 // ratio (xReference, the median of the runs) compares the two under the same load.
 void openToFirstPaint(benchmark::State &state, const QString &path, bool (*reference)(const QString &))
 {
@@ -116,7 +132,9 @@ void openToFirstPaint(benchmark::State &state, const QString &path, bool (*refer
     }
     MainWindow &w = window();
     RawPresetWidget::setExecRunner([](RawPresetWidget *) { return int(QDialog::Rejected); });
+    const long firstFaults = Bench::minorFaults();
     w.openImageAction(path); // warm-up: caches, libraries and the view's buffers
+    state.counters["faults/first"] = double(Bench::minorFaults() - firstFaults);
     Engine::instance()->closeDocument();
     QCoreApplication::processEvents();
     FirstPaintClock clock(w.cpuRenderer);
@@ -209,6 +227,13 @@ static void BM_OpenToFirstPaint_Jpeg24MP(benchmark::State &state)
     openToFirstPaint(state, photoJpeg(), Bench::decodeLikeDjpeg);
 }
 BENCHMARK(BM_OpenToFirstPaint_Jpeg24MP)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
+
+// The same photo stored turned, with its EXIF orientation: turned upright on opening.
+static void BM_OpenToFirstPaint_Jpeg24MPOriented(benchmark::State &state)
+{
+    openToFirstPaint(state, photoJpegOriented(), Bench::decodeLikeDjpeg);
+}
+BENCHMARK(BM_OpenToFirstPaint_Jpeg24MPOriented)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 
 static void BM_OpenToFirstPaint_Cr2(benchmark::State &state)
 {

@@ -1,4 +1,5 @@
 #include "cpurenderer.h"
+#include "presets/presetimages.h"
 #include "tools/fgextract.h"
 #include "tools/sunrays.h"
 
@@ -231,6 +232,8 @@ void CpuRenderer::clear()
     dirty = false;
     runningTag = 0;
     renderSet = ImageSet();
+    if (currPreset)
+        dropPhotoImages(*currPreset);
     delete imgFront;
     delete imgBack;
     imgFront = nullptr;

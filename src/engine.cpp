@@ -19,6 +19,7 @@
 #include "gui/clipartwidget.h"
 #include "gui/histogramwidget.h"
 #include "gui/preview.h"
+#include "imagebufferpool.h"
 #include "logging.h"
 #include "openlimits.h"
 #include "photodecoder.h"
@@ -29,6 +30,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColorSpace>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -37,6 +39,8 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QMimeData>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPainter>
 #include <QSaveFile>
 #include <QSettings>
@@ -359,8 +363,76 @@ bool Engine::isRawFile(const QString &path)
     return rawFormats().contains(QFileInfo(path).suffix().toLower());
 }
 
+namespace {
+// The turned copies of oriented photos: a photo of the size of one let go before is turned
+// into its memory, touched already, instead of fresh memory.
+QImage turnTarget(int width, int height)
+{
+    static QMutex mutex;
+    static ImageBufferPool pool;
+    QMutexLocker lock(&mutex);
+    return pool.take(width, height);
+}
+
+// RGB888 pixels turned as the orientation code says, into a kept buffer; null for a code
+// that leaves the picture as it is or when there is no memory.
+QImage turnedRgb(const QImage &image, int orientation)
+{
+    const int w = image.width(), h = image.height();
+    const ptrdiff_t stride = image.bytesPerLine(), last = ptrdiff_t(h - 1) * stride, right = ptrdiff_t(w - 1) * 3;
+    // Where the source pixel of the turned one at (0, 0) lies, and how far it moves for a
+    // step right and a step down in the turned picture.
+    ptrdiff_t origin = 0, across = 3, down = stride;
+    switch (orientation) {
+    case 2: origin = right; across = -3; down = stride; break;          // mirrored
+    case 3: origin = last + right; across = -3; down = -stride; break;  // half a turn
+    case 4: origin = last; across = 3; down = -stride; break;           // upside down
+    case 5: origin = 0; across = stride; down = 3; break;               // transposed
+    case 6: origin = last; across = -stride; down = 3; break;           // a quarter turn right
+    case 7: origin = last + right; across = -stride; down = -3; break;  // transversed
+    case 8: origin = right; across = stride; down = -3; break;          // a quarter turn left
+    default: return QImage();
+    }
+    const bool sideways = orientation >= 5;
+    QImage out = turnTarget(sideways ? h : w, sideways ? w : h);
+    if (out.isNull())
+        return out;
+    const uchar *from = image.constBits();
+    uchar *to = out.bits();
+    const int width = out.width(), height = out.height();
+    const qsizetype toStride = out.bytesPerLine();
+    // In tiles, so that a turned row's reads down a column share cache lines with the next rows'.
+    constexpr int Tile = 32;
+    for (int y0 = 0; y0 < height; y0 += Tile)
+        for (int x0 = 0; x0 < width; x0 += 2 * Tile)
+            for (int y = y0; y < std::min(height, y0 + Tile); ++y) {
+                const uchar *p = from + origin + y * down + x0 * across;
+                uchar *q = to + y * toStride + 3 * x0;
+                for (int x = x0; x < std::min(width, x0 + 2 * Tile); ++x, p += across, q += 3) {
+                    q[0] = p[0];
+                    q[1] = p[1];
+                    q[2] = p[2];
+                }
+            }
+    // What else the picture carries goes along as it is.
+    out.setColorSpace(image.colorSpace());
+    out.setDotsPerMeterX(image.dotsPerMeterX());
+    out.setDotsPerMeterY(image.dotsPerMeterY());
+    out.setOffset(image.offset());
+    out.setDevicePixelRatio(image.devicePixelRatio());
+    for (const QString &key : image.textKeys())
+        out.setText(key, image.text(key));
+    return out;
+}
+} // namespace
+
 QImage Engine::orientImage(const QImage &image, int orientation)
 {
+    if (image.format() == QImage::Format_RGB888 && orientation >= 2 && orientation <= 8) {
+        const QImage turned = turnedRgb(image, orientation);
+        if (!turned.isNull())
+            return turned;
+    }
     auto rotated = [&image](qreal degrees) { return image.transformed(QTransform().rotate(degrees), Qt::FastTransformation); };
     switch (orientation) {
     case 2: return image.mirrored(true, false);
@@ -526,6 +598,9 @@ void Engine::closeDocument()
     // The before pane shows the document's slot 1 without a copy: it lets go of it too.
     if (m_cpuRendererOrigin)
         m_cpuRendererOrigin->clear();
+    // The histogram's copy of the edit holds the photo's pixels: their memory can serve the next photo.
+    if (HistogramWidget *panel = histogram())
+        panel->releasePhoto();
     publishDocumentBase();
 }
 

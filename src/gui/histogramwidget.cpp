@@ -1,4 +1,5 @@
 #include "gui/histogramwidget.h"
+#include "presets/presetimages.h"
 
 #include "algorithms/reduce.h"
 #include "engine.h"
@@ -320,6 +321,18 @@ void HistogramWidget::offerReduced(const QImage &image, const QImage &reduced)
 {
     offered = reduced;
     offeredKey = reduced.isNull() ? 0 : image.cacheKey();
+}
+
+void HistogramWidget::releasePhoto()
+{
+    thread.wait();
+    pending = false;
+    dropPhotoImages(storedPreset);
+    if (privatePreset)
+        dropPhotoImages(*privatePreset);
+    source = QImage();
+    rendered = QImage();
+    images = ImageSet();
 }
 
 void HistogramWidget::setImage(const QImage &image, const QImage &second)

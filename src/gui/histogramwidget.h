@@ -78,6 +78,9 @@ public:
     static QImage reducedSource(const QImage &image);
     // A reducedSource made elsewhere (the open's worker): setImage takes it for that image.
     void offerReduced(const QImage &image, const QImage &reduced);
+    // Lets go of the pixels of a closed photo (its edit's images and the reduced copy
+    // computations read); waits for a running computation. The drawing stays.
+    void releasePhoto();
     // Asks for the histogram of preset; an unchanged preset is computed again only with force.
     void compute(Preset &preset, bool force);
     // Empties the drawing until the next computation.

@@ -1,6 +1,9 @@
+// test-sources: ../imagefiles/exifjpeg.cpp
 // Opening decodes on a worker thread: the main window goes on handling events while a
 // hostile or a slow file decodes, Cancel returns to the photo that was open, and every
-// decoding bomb is refused within a capped address space and a few seconds.
+// decoding bomb is refused within a capped address space and a few seconds. An oriented
+// photo is turned into memory kept from the last one of its size.
+#include "../imagefiles/exifjpeg.h"
 #include "engine.h"
 #include "gui/mainwindow.h"
 #include "hostilefiles.h"
@@ -10,6 +13,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -20,6 +24,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -316,6 +321,67 @@ private slots:
         qInfo() << "24 MP photo: the window's work after the decode" << ms << "ms";
         QVERIFY(ms >= 0);
         QVERIFY2(ms < MaxGapMs, qPrintable(QStringLiteral("the window waited %1 ms").arg(ms)));
+    }
+
+    // A photo stored turned opens upright, its pixels those of the file turned as its
+    // orientation says; the next photo of that size turns into the same memory, though
+    // memory let go in between is taken by something else.
+    void orientedPhotoTurnsIntoKeptMemory_data()
+    {
+        QTest::addColumn<int>("orientation");
+        for (int o = 2; o <= 8; ++o)
+            QTest::addRow("orientation %d", o) << o;
+    }
+    void orientedPhotoTurnsIntoKeptMemory()
+    {
+        QFETCH(int, orientation);
+        auto stored = [&](const QString &name, int seed) {
+            QImage image(1201, 803, QImage::Format_RGB888);
+            for (int y = 0; y < image.height(); ++y) {
+                uchar *row = image.scanLine(y);
+                for (int x = 0; x < image.width(); ++x) {
+                    row[3 * x] = uchar(x / 5 + seed * 40);
+                    row[3 * x + 1] = uchar(y / 3 + seed * 10);
+                    row[3 * x + 2] = uchar((x + y) / 7 - seed * 20);
+                }
+            }
+            using namespace ExifJpeg;
+            const QString path = dir.filePath(QStringLiteral("%1-%2.jpg").arg(name).arg(orientation));
+            return ExifJpeg::write(path, jpeg(image, tiff({shortValue(Orientation, quint16(orientation))}, {})))
+                       ? path : QString();
+        };
+        auto upright = [](const QString &path) {
+            QImageReader reader(path);
+            reader.setAutoTransform(true);
+            return reader.read().convertToFormat(QImage::Format_RGB888);
+        };
+        const QString first = stored(QStringLiteral("first"), 1), second = stored(QStringLiteral("second"), 2);
+        QVERIFY(!first.isEmpty() && !second.isEmpty());
+        const QSize size = orientation >= 5 ? QSize(803, 1201) : QSize(1201, 803);
+        QCOMPARE(upright(first).size(), size);
+
+        MainWindow window;
+        window.resize(900, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        Engine *engine = Engine::instance();
+        window.openImageAction(first);
+        QVERIFY(engine->currentDocument());
+        QCOMPARE(engine->currentDocument()->images[0], upright(first));
+        QCOMPARE(engine->currentDocument()->preset.originImg, upright(first));
+        const uchar *memory = engine->currentDocument()->images[0].constBits();
+        engine->closeDocument();
+        QCoreApplication::processEvents();
+        // Memory of that size let go in between goes to other uses.
+        const std::vector<std::vector<char>> elsewhere(4, std::vector<char>(size_t(upright(first).sizeInBytes()), 1));
+
+        window.openImageAction(second);
+        QVERIFY(engine->currentDocument());
+        QCOMPARE(engine->currentDocument()->images[0], upright(second));
+        QCOMPARE(engine->currentDocument()->preset.originImg, upright(second));
+        QCOMPARE(engine->currentDocument()->images[0].constBits(), memory);
+        for (const std::vector<char> &other : elsewhere)
+            QVERIFY(other.data() != reinterpret_cast<const char *>(memory));
     }
 
     // The synchronous open still decodes on the worker and gives the same photo.
