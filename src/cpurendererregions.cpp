@@ -235,13 +235,13 @@ void CpuRendererThread::applyGradientRegions(QVector<RegionPreset> &regions, boo
                 int b0, b1;
                 while (regionRows.take(b0, b1)) {
                     const int first = b0 * MaskBand, last = std::min(height, first + MaskBand);
-                    if (copied)
-                        for (int y = first; y < last; ++y)
-                            if (!copied[y]) {
-                                std::memcpy(bits + y * stride, fromBits + y * fromStride, size_t(width) * 3);
-                                copied[y] = 1;
-                            }
+                    // The first region reads the rows not copied yet where they are and writes
+                    // them into the copy: no copy of their own.
+                    const bool pending = copied && std::any_of(copied + first, copied + last, [](uchar c) { return !c; });
                     QImage band(bits + first * stride, width, last - first, int(stride), QImage::Format_RGB888);
+                    const QImage fromBand = pending ? QImage(fromBits + first * fromStride, width, last - first,
+                                                             int(fromStride), QImage::Format_RGB888)
+                                                    : QImage();
                     QImage mask(maskBits + first * maskStride, width, last - first, int(maskStride),
                                 QImage::Format_Grayscale8);
                     const QImage reference = withBlurred ? QImage(blurredBits + first * blurredStride, width,
@@ -249,18 +249,21 @@ void CpuRendererThread::applyGradientRegions(QVector<RegionPreset> &regions, boo
                                                                   QImage::Format_RGB888)
                                                          : QImage();
                     const QPointF at = origin + QPointF(0, first);
-                    for (const auto &entry : qAsConst(all)) {
-                        const RegionPreset &region = *entry.first;
-                        if (entry.second)
+                    for (int k = 0; k < all.size(); ++k) {
+                        const RegionPreset &region = *all.at(k).first;
+                        if (all.at(k).second)
                             renderRadialGradientMask(mask, region, transform, at);
                         else
                             renderLinearGradientMask(mask, region, transform, at);
-                        worker->setParams(&region, &band, withBlurred ? &reference : nullptr, &mask, nullptr, &band,
-                                          0, 1);
+                        const bool copying = k == 0 && pending;
+                        worker->setParams(&region, &band, withBlurred ? &reference : nullptr, &mask, nullptr,
+                                          copying ? &fromBand : &band, 0, 1);
                         worker->setRowQueue(nullptr);
                         worker->setBlend(true);
-                        worker->setRowsInOutput(nullptr);
+                        worker->setRowsInOutput(copying ? copied + first : nullptr);
                         worker->process();
+                        if (copying)
+                            std::fill(copied + first, copied + last, uchar(1));
                         toneThroughMask(band, QPoint(0, 0), mask, region.tonePreset);
                     }
                 }
