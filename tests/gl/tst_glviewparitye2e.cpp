@@ -1333,7 +1333,20 @@ private:
         std::function<void(Self &)> act;
         Tolerance tolerance = Tolerance::Same;
         Reading reading = Reading::ViewFilter;
+        std::function<void(Self &)> before = nullptr; // an edit made before the tool opens
     };
+
+    // White balance, tint and contrast, kept in the history as a panel leaves them.
+    static void colourEdit(Self &t)
+    {
+        Document *doc = t.document();
+        doc->preset.temp.value = -25;
+        doc->preset.tintPreset.value = 15;
+        doc->preset.contrast.value = 15;
+        doc->preset.updateTables();
+        emit Engine::instance()->setPreset(doc->preset);
+        Engine::instance()->addToHistory();
+    }
 
     static const std::vector<OpenRow> &openRows()
     {
@@ -1370,6 +1383,8 @@ private:
             p->rotateSpinBox->setValue(2.5);
             p->flipHButton->click();
         });
+        resampled("geometry open: rotate 3 on an edited photo", [](GeometryWidget *p) { p->rotateSpinBox->setValue(3.0); });
+        table.back().before = colourEdit;
         mirrored("geometry open: flip horizontal", [](GeometryWidget *p) { p->flipHButton->click(); });
         mirrored("geometry open: flip vertical", [](GeometryWidget *p) { p->flipVButton->click(); });
         mirrored("geometry open: flip both", [](GeometryWidget *p) {
@@ -1394,6 +1409,13 @@ private:
         crop("crop open: turn right", [](Self &, CropWidget *p) {
             QTest::mouseClick(p->form().rotateRightButton, Qt::LeftButton);
         });
+        // The CPU view colours its reduced picture, the saved render the whole one.
+        crop("crop open: frame on an edited photo", [](Self &t, CropWidget *) {
+            const QRectF r = t.document()->preset.cropPreset.rect;
+            t.dragOnView(t.window()->cpuRenderer, r.bottomRight(), r.bottomRight() - QPointF(110, 160));
+        });
+        table.back().before = colourEdit;
+        table.back().tolerance = Tolerance::Hsl;
         crop("crop open: turn left and frame", [](Self &t, CropWidget *p) {
             QTest::mouseClick(p->form().rotateLeftButton, Qt::LeftButton);
             const QRectF r = t.document()->preset.cropPreset.rect;
@@ -1422,6 +1444,8 @@ private slots:
         QImage gpu, cpu;
         renderBoth(base, gpu, cpu);
         const int position = document()->historyPos;
+        if (r.before)
+            r.before(*this);
         if (r.crop)
             w->form()->actionCrop_and_rotate->trigger();
         else
