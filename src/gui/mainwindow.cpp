@@ -330,6 +330,8 @@ void MainWindow::saveGeometryToSettings()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // The open tool and the saved state take the edit, never the unedited view still held.
+    letGoOfOriginal();
     if (!closeCurrMode(true)) {
         event->ignore();
         return;

@@ -660,6 +660,8 @@ private:
     bool turnPhoto(int angle);
     // Ends the unedited view of the document it was started on, if that is current.
     void restoreStashedPreset();
+    // Ends the unedited view as letting go of its button does, before a command acts on the edit.
+    void letGoOfOriginal();
     bool filterMouse(QObject *watched, QEvent *event, int mode);
     void panTo(const QPointF &position);
     bool filterWheel(QObject *watched, QEvent *event, int mode);

@@ -295,6 +295,14 @@ void MainWindow::normalViewButtonReleased()
     }
 }
 
+void MainWindow::letGoOfOriginal()
+{
+    ui->viewControlPanel->releaseNormalViewButton();
+    // Held without the button (the tour).
+    if (Engine::instance()->normalView)
+        normalViewButtonReleased();
+}
+
 void MainWindow::splitViewButtonToggled(bool value)
 {
     Engine *engine = Engine::instance();

@@ -63,6 +63,25 @@ bool cursorInside(const QWidget *widget)
 
 bool lineHasFocus(const QWidget *widget) { return widget && widget->hasFocus(); }
 
+// A key that may give a command: any but a modifier alone, or a shortcut.
+bool givesCommand(const QEvent *event)
+{
+    if (event->type() == QEvent::Shortcut)
+        return true;
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return false;
+    switch (static_cast<const QKeyEvent *>(event)->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+        return false;
+    default:
+        return true;
+    }
+}
+
 // Return and Enter complete these tools in this order, each test reading the mode anew.
 const int ReturnModes[] = {1, 2, 5, 3, 4, 9, 23, 24, 25, 20, 21, 12, 13, 27, 14, 29, 15, 16, 17, 22, 18};
 }
@@ -92,6 +111,9 @@ void MainWindow::connectViewEvents()
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    // Commands act on the edit: the unedited view still held ends first.
+    if (Engine::instance()->normalView && givesCommand(event))
+        letGoOfOriginal();
     if (type == QEvent::WindowActivate && watched == this && !servicesStarted) {
         AppServices::instance()->showOthersDialogs(glViewAvailable);
         servicesStarted = true;

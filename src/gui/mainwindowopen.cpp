@@ -157,6 +157,8 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
             return;
         }
     }
+    // The photo left, and its open tool, get their edit back before anything acts on them.
+    letGoOfOriginal();
     if (!closeCurrMode(true)) {
         setFileNavigationEnabled(true);
         return;
@@ -176,8 +178,8 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
     }
     stages.record("Engine::decode");
     ui->previewWidget->setPath(QFileInfo(path).absolutePath());
-    // A photo held in the unedited view gets its own state back before it is saved.
-    restoreStashedPreset();
+    // Held again while the photo decoded: its own state comes back before it is saved.
+    letGoOfOriginal();
     engine->stopLoaders(true);
     stages.record("Engine::waitAllProcess");
     const Engine::OpenError result = engine->finishOpen();

@@ -623,12 +623,14 @@ void MainWindow::closeCurrentImage()
 {
     Engine *engine = Engine::instance();
     Document *doc = engine->currentDocument();
+    // The open tool and the saved state take the edit, never the unedited view still held.
+    letGoOfOriginal();
     if (!doc || !closeCurrMode(true))
         return;
     modeColorCorrectionActivate();
     modeCCBasicActivate();
     splitViewButtonToggled(false);
-    restoreStashedPreset();
+    letGoOfOriginal();
     engine->saveEdits(doc);
     showPage(toolPanel(PanelRow::ColorCorrection));
     engine->setMode(0);

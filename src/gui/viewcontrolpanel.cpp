@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSpacerItem>
@@ -240,6 +241,17 @@ void ViewControlPanel::setNextFileEnabled(bool enabled) { ui->rightFileButton->s
 void ViewControlPanel::setPreviousFileEnabled(bool enabled) { ui->leftFileButton->setEnabled(enabled); }
 
 QRect ViewControlPanel::normalViewButtonRect() const { return ui->normalViewButton->geometry(); }
+
+void ViewControlPanel::releaseNormalViewButton()
+{
+    QPushButton *button = ui->normalViewButton;
+    if (!button->isDown())
+        return;
+    const QPoint centre = button->rect().center();
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, button->mapToGlobal(centre), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(button, &release);
+}
 
 QRect ViewControlPanel::undoRedoRect() const
 {

@@ -28,6 +28,9 @@ public:
     void setFileButtonChecked(bool checked);
     void setNextFileEnabled(bool enabled);
     void setPreviousFileEnabled(bool enabled);
+    // A held normalViewButton comes up as on a release over it (released is emitted);
+    // the mouse still held no longer drives it.
+    void releaseNormalViewButton();
 
     // In the bar's own coordinates.
     QRect normalViewButtonRect() const;

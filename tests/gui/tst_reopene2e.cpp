@@ -61,10 +61,13 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedLayout>
 #include <QtTest>
 
 #include <cmath>
@@ -190,6 +193,18 @@ class TestReopenEndToEnd : public QObject
         if (!engine()->save(path, 100))
             return QImage();
         return QImage(path).convertToFormat(QImage::Format_RGB888);
+    }
+
+    // The photo rendered at full size through the view's renderer.
+    QImage syncRender()
+    {
+        engine()->computeSync();
+        CpuViewPort *view = engine()->cpuRenderer();
+        if (!view || !view->resultImage())
+            return QImage();
+        const QImage full = view->resultImage()->convertToFormat(QImage::Format_RGB888);
+        view->deleteResultImage();
+        return full;
     }
 
     void leavePhoto(Leave how)
@@ -793,6 +808,126 @@ private slots:
                                    before.copy(lower.translated(-pane->imagePosition()))), 0);
         QTest::mouseClick(split, Qt::LeftButton);
         QVERIFY(!engine()->splitView);
+        engine()->closeDocument();
+    }
+
+    // A command given from the keyboard while "original" is held (Undo, Redo, Copy) acts on
+    // the edit: the comparison ends first, and the edit state, the history, the view and the
+    // full-size render agree at each step, while the button is still down and after letting
+    // go; no step is lost.
+    void commandWhileOriginalHeld_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("moves"); // how the history position moves
+        QTest::addColumn<bool>("split");
+        QTest::newRow("undo") << int(Qt::Key_Z) << -1 << false;
+        QTest::newRow("redo") << int(Qt::Key_Y) << 1 << false;
+        QTest::newRow("copy") << int(Qt::Key_C) << 0 << false;
+        QTest::newRow("undo, split view") << int(Qt::Key_Z) << -1 << true;
+    }
+    void commandWhileOriginalHeld()
+    {
+        QFETCH(int, key);
+        QFETCH(int, moves);
+        QFETCH(bool, split);
+        const QString name = QStringLiteral("command%1").arg(QTest::currentDataTag()).remove(QRegExp("[^a-z]"));
+        QCOMPARE(open(photo(QStringLiteral("chelsea.png"), name), false), 0);
+        ViewControlPanel *bar = window()->form()->viewControlPanel;
+        auto *splitButton = bar->findChild<QAbstractButton *>(QStringLiteral("splitViewButton"));
+        auto *original = bar->findChild<QAbstractButton *>(QStringLiteral("normalViewButton"));
+        QVERIFY(splitButton && original);
+        if (split)
+            QTest::mouseClick(splitButton, Qt::LeftButton);
+        for (Tool tool : {Tool::Vignetting, Tool::Text}) {
+            edit(tool);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        // The view and the full-size render of the last two steps.
+        const int last = doc()->historyPos, entries = doc()->history.size();
+        QVERIFY(last >= 1);
+        QMap<int, QImage> shown, rendered;
+        shown[last] = frame->shownImage();
+        rendered[last] = syncRender();
+        window()->form()->actionUndo->trigger();
+        QCOMPARE(doc()->historyPos, last - 1);
+        shown[last - 1] = frame->shownImage();
+        rendered[last - 1] = syncRender();
+        QVERIFY(largestDifference(shown[last - 1], shown[last]) > 16);
+        QVERIFY(largestDifference(rendered[last - 1], rendered[last]) > 16);
+        if (moves <= 0)
+            window()->form()->actionRedo->trigger();
+        const int from = doc()->historyPos, to = from + moves;
+        const auto agree = [&](const char *when) {
+            QVERIFY2(!engine()->normalView, when);
+            QVERIFY2(window()->viewLayout->currentWidget() == window()->cpuRenderer, when);
+            QCOMPARE(doc()->historyPos, to);
+            QCOMPARE(doc()->history.size(), entries);
+            QVERIFY2(doc()->preset.isEqual(doc()->history[to], false, true, false), when);
+            const QImage view = frame->shownImage();
+            QVERIFY2(largestDifference(view, shown[to]) == 0, when);
+            QVERIFY2(largestDifference(syncRender(), rendered[to]) == 0, when);
+        };
+
+        QApplication::setActiveWindow(window());
+        QTest::mousePress(original, Qt::LeftButton);
+        QVERIFY(engine()->normalView);
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(window(), Qt::Key(key), Qt::ControlModifier);
+        agree("the button still down");
+        if (QTest::currentTestFailed())
+            return;
+        if (key == Qt::Key_C)
+            QCOMPARE(largestDifference(QGuiApplication::clipboard()->image(), rendered[to]), 0);
+        QTest::mouseRelease(original, Qt::LeftButton);
+        QTest::qWait(400); // the history takes a step once the mouse rests
+        agree("let go");
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!original->isDown());
+        // The other steps are still there.
+        (to == last ? window()->form()->actionUndo : window()->form()->actionRedo)->trigger();
+        QCOMPARE(doc()->historyPos, to == last ? last - 1 : last);
+        QVERIFY(largestDifference(frame->shownImage(), shown[doc()->historyPos]) == 0);
+        if (split)
+            QTest::mouseClick(splitButton, Qt::LeftButton);
+        QVERIFY(!engine()->splitView);
+        engine()->closeDocument();
+    }
+
+    // A photo left while "original" is held keeps its edit for the next opening, not the
+    // unedited state shown at the time.
+    void editKeptWhenLeftHeld_data()
+    {
+        QTest::addColumn<Leave>("leave");
+        for (Leave how : {Leave::OpenAnother, Leave::CloseWindow, Leave::CloseImage})
+            QTest::addRow("%s", leaveName(how)) << how;
+    }
+    void editKeptWhenLeftHeld()
+    {
+        QFETCH(Leave, leave);
+        const QString path = photo(QStringLiteral("chelsea.png"), QStringLiteral("leftheld%1").arg(int(leave)));
+        QCOMPARE(open(path, false), 0);
+        edit(Tool::Vignetting);
+        if (QTest::currentTestFailed())
+            return;
+        const Preset edited = doc()->preset;
+        const QImage before = syncRender();
+        QPointer<QAbstractButton> original =
+            window()->form()->viewControlPanel->findChild<QAbstractButton *>(QStringLiteral("normalViewButton"));
+        QVERIFY(original);
+        QTest::mousePress(original, Qt::LeftButton);
+        QVERIFY(engine()->normalView);
+        leavePhoto(leave);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!engine()->normalView);
+        if (original) // gone with a closed window
+            QTest::mouseRelease(original, Qt::LeftButton);
+        QVERIFY(!engine()->normalView);
+        QCOMPARE(open(path, true), 1);
+        QVERIFY(doc()->preset.isEqual(edited, false, true, true));
+        QCOMPARE(largestDifference(syncRender(), before), 0);
         engine()->closeDocument();
     }
 

@@ -14,7 +14,9 @@
 #include "document.h"
 #include "engine.h"
 #include "glwidget.h"
+#include "gui/basiccorrectionwidget.h"
 #include "gui/buttons.h"
+#include "gui/colorcorrectionwidget.h"
 #include "gui/colordialog.h"
 #include "gui/coloringwidget.h"
 #include "gui/compositionwidget.h"
@@ -27,9 +29,11 @@
 #include "gui/modepanel.h"
 #include "gui/retouchwidget.h"
 #include "gui/spinbox.h"
+#include "gui/startupwidget.h"
 #include "gui/slider.h"
 #include "gui/tonewidget.h"
 #include "startup.h"
+#include "testsupport.h"
 #include "toolframeharness.h"
 
 #include <QAbstractButton>
@@ -43,6 +47,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QStackedLayout>
 #include <QtTest>
 
 #include <memory>
@@ -209,6 +214,23 @@ void chooseTexture(Frame &frame, const std::function<void()> &beforeChoice = {})
     QTRY_VERIFY(list->count() > 0);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(0)).center());
     QVERIFY(!frame.document()->preset.tonePreset.imgName.isEmpty());
+}
+// A shipped sample photograph.
+QImage samplePhoto(const char *name)
+{
+    return QImage(TestSupport::fixture(QStringLiteral("skimage/") + QLatin1String(name))).convertToFormat(QImage::Format_RGB888);
+}
+
+// Exposure moved on the basic panel as a user drags it.
+void setExposure(int value)
+{
+    Slider *exposure = Engine::instance()->colorCorrectionWidget()->basicCorrectionWidget()
+                           ->rows[BasicCorrectionWidget::Exposure].slider;
+    const QPoint at(exposure->width() * 3 / 4, exposure->height() / 2);
+    QTest::mousePress(exposure, Qt::LeftButton, {}, at);
+    exposure->setValue(value);
+    QTest::mouseRelease(exposure, Qt::LeftButton, {}, at);
+    QTest::qWait(400); // the history takes the step once the mouse rests
 }
 } // namespace
 
@@ -519,6 +541,74 @@ private slots:
         QVERIFY2(difference(before, original) < 1, qPrintable(QString::number(difference(before, original))));
         QTest::mouseClick(split, Qt::LeftButton);
         QVERIFY(!engine->splitView);
+    }
+    // Leaving the photo while "original" is held, on either view: the comparison ends at
+    // once (the start screen or the next photo, never the held page), letting go later
+    // changes nothing, and the next photo is drawn with its edits and counted by the histogram.
+    void leaveWhileOriginalHeld_data()
+    {
+        QTest::addColumn<bool>("gpu");
+        QTest::addColumn<bool>("close");
+        for (bool gpu : {false, true})
+            for (bool close : {true, false})
+                QTest::addRow("%s view, %s", gpu ? "gpu" : "cpu", close ? "close image" : "open another") << gpu << close;
+    }
+    void leaveWhileOriginalHeld()
+    {
+        QFETCH(bool, gpu);
+        QFETCH(bool, close);
+        const std::unique_ptr<Frame> owner = frameWithView(gpu);
+        Frame &frame = *owner;
+        MainWindow *window = frame.window();
+        if (gpu)
+            QVERIFY2(window->glWidget, "no GPU view under the test display");
+        Startup::installApplicationFilter(window);
+        Engine *engine = Engine::instance();
+        auto *original = window->form()->viewControlPanel->findChild<QAbstractButton *>(QStringLiteral("normalViewButton"));
+        HistogramWidget *histogram = window->form()->histogram;
+        QVERIFY(original && histogram);
+        QVERIFY(frame.openPhoto(samplePhoto("chelsea.png")));
+        setExposure(50);
+        viewImage(frame, gpu);
+        QTRY_VERIFY(histogram->frontImage());
+        const QImage counted = histogram->drawWidget()->grab().toImage();
+
+        QTest::mousePress(original, Qt::LeftButton);
+        QVERIFY(engine->normalView);
+        if (close)
+            window->form()->actionClose_current_image->trigger();
+        else
+            QVERIFY(frame.openPhoto(samplePhoto("coins.png")));
+        QWidget *view = gpu ? static_cast<QWidget *>(window->glWidget) : window->cpuRenderer;
+        QWidget *page = close ? static_cast<QWidget *>(window->startupWidget) : view;
+        const auto ended = [&](const char *when) {
+            QVERIFY2(!engine->normalView, when);
+            QVERIFY2(window->viewLayout->currentWidget() == page, when);
+            QVERIFY2(!window->originalView->image, when);
+            QVERIFY2(histogram->enabled, when);
+            QVERIFY2(!original->isDown(), when);
+        };
+        ended("the button still down");
+        if (QTest::currentTestFailed())
+            return;
+        QTest::mouseRelease(original, Qt::LeftButton);
+        QTest::qWait(400);
+        ended("let go");
+        if (QTest::currentTestFailed())
+            return;
+        if (close) {
+            QVERIFY(!frame.document());
+            QVERIFY(frame.openPhoto(samplePhoto("coins.png")));
+            QCOMPARE(window->viewLayout->currentWidget(), view);
+        }
+        // The histogram counts the photo open now.
+        QTRY_VERIFY(difference(histogram->drawWidget()->grab().toImage(), counted) > 1);
+        // An edit of the photo open now is drawn.
+        const QImage opened = viewImage(frame, gpu);
+        setExposure(50);
+        const QImage edited = viewImage(frame, gpu);
+        QVERIFY2(difference(edited, opened) > 3, qPrintable(QString::number(difference(edited, opened))));
+        engine->closeDocument();
     }
     // After a crop with a turn of the frame, and after Tools > Rotate image, the before
     // pane shows the same part of the photo as the after pane, and Fit fits it.
