@@ -709,9 +709,16 @@ cv::Mat damageMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, con
         cv::Mat map;
         side.convertTo(map, CV_32F);
         if (pool > 1) {
+            // The largest value of each pool x pool cell.
             cv::dilate(map, map, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(pool, pool)), cv::Point(0, 0));
-            cv::resize(map, map, cv::Size((lum.cols + pool - 1) / pool, (lum.rows + pool - 1) / pool), 0, 0,
-                       cv::INTER_NEAREST);
+            cv::Mat cells((lum.rows + pool - 1) / pool, (lum.cols + pool - 1) / pool, CV_32F);
+            for (int y = 0; y < cells.rows; ++y) {
+                const float *in = map.ptr<float>(y * pool);
+                float *out = cells.ptr<float>(y);
+                for (int x = 0; x < cells.cols; ++x)
+                    out[x] = in[x * pool];
+            }
+            map = cells;
         }
         cv::Mat direction, mean;
         const int length = TraceLength * (k / pool) | 1;
