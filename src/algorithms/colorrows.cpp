@@ -61,7 +61,8 @@ ROW_KERNEL void unsharp(Planes &p, const uint8_t *blurred, int n, float amountFa
     }
 }
 
-ROW_KERNEL void lookup(Planes &p, const float (*table)[256], int n)
+namespace {
+ROW_KERNEL void lookupEach(Planes &p, const float (*table)[256], int n)
 {
     for (int c = 0; c < 3; ++c) {
         float *v = p.c[c];
@@ -69,6 +70,35 @@ ROW_KERNEL void lookup(Planes &p, const float (*table)[256], int n)
         for (int i = 0; i < n; ++i)
             v[i] = t[int(v[i])];
     }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Sixteen table reads in one gather.
+__attribute__((target("avx512f"))) void lookupGathered(Planes &p, const float (*table)[256], int n)
+{
+    for (int c = 0; c < 3; ++c) {
+        float *v = p.c[c];
+        const float *t = table[c];
+        int i = 0;
+        for (; i + 16 <= n; i += 16)
+            _mm512_storeu_ps(v + i, _mm512_i32gather_ps(_mm512_cvttps_epi32(_mm512_loadu_ps(v + i)), t, 4));
+        for (; i < n; ++i)
+            v[i] = t[int(v[i])];
+    }
+}
+#endif
+}
+
+void lookup(Planes &p, const float (*table)[256], int n)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool gather = __builtin_cpu_supports("avx512f");
+    if (gather) {
+        lookupGathered(p, table, n);
+        return;
+    }
+#endif
+    lookupEach(p, table, n);
 }
 
 namespace {
