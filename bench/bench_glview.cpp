@@ -1,6 +1,8 @@
 // One 1920 x 1080 frame of the GL view with a typical colour edit, and with that
 // edit plus retouching (10 brush regions, 3 gradients, 30 spots), against the
-// CPU renderer's render of the same size and state (all threads). Run
+// CPU renderer's render of the same size and state (all threads); and the GL
+// view's frame with the typical edit and a lens correction (its pass kept
+// between frames). Run
 // under xvfb-run with QT_QPA_PLATFORM=xcb; the GL view is forced on the
 // software rasteriser through its test switch. The CPU column is the process's
 // CPU time (the rasteriser's and the row workers' threads included), a figure
@@ -43,6 +45,13 @@ Preset typicalPreset()
     Preset p = TunedState::tunedPreset(QStringLiteral(TESSALY_BENCH_DATA));
     TunedState::typicalEdit(p);
     p.updateTables();
+    return p;
+}
+
+Preset lensPreset()
+{
+    Preset p = typicalPreset();
+    p.geometryPreset.distortion = 40;
     return p;
 }
 
@@ -145,6 +154,7 @@ void BM_CpuViewFrame(benchmark::State &state, Preset (*edit)())
 
 BENCHMARK_CAPTURE(BM_GlViewFrame, typical, typicalPreset)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_CpuViewFrame, typical, typicalPreset)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_GlViewFrame, lens, lensPreset)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_GlViewFrame, retouched, retouchedPreset)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_CpuViewFrame, retouched, retouchedPreset)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(2.0);
 

@@ -1,5 +1,6 @@
 #include "glwidget.h"
 
+#include "algorithms/geometry.h"
 #include "algorithms/grainnoise.h"
 #include "glviewhost.h"
 #include "gpu/gpublacklist.h"
@@ -53,6 +54,7 @@ GLWidget::~GLWidget()
     delete scratchFbo;
     delete regionSharpFbo;
     releaseRetouch();
+    releaseLens();
     targetFbo = currentFbo = displayFbo = colorBlurFbo = regionBlurFbo = scratchFbo = regionSharpFbo = nullptr;
     maskTexture = Texture();
     shadowMaskTexture = Texture();
@@ -141,7 +143,8 @@ void GLWidget::initializeGL()
 
     const std::pair<QOpenGLShaderProgram *, const char *> programs[] = {
         {&colorCorrection, "colorCorrection"}, {&drawtex, "drawtex"}, {&blur, "blur"}, {&blend, "blend"},
-        {&downscale, "downscale"}, {&unsharpmask, "unsharpmask"}, {&geometry, "geometry"}, {&maskShader, "mask"},
+        {&downscale, "downscale"}, {&unsharpmask, "unsharpmask"}, {&geometry, "geometry"}, {&lens, "lens"},
+        {&maskShader, "mask"},
         {&gIrisContrast, "gIrisContrast"}, {&gHSL, "gHSL"}, {&stamp, "stamp"}, {&gSharpContrast, "gSharpContrast"},
         {&gSkinSmoothShader, "gSkinSmoothShader"}, {&gSkinToneShader, "gSkinToneShader"},
         {&gSkinGlareShader, "gSkinGlareShader"}, {&gSkinRednessShader, "gSkinRednessShader"},
@@ -235,6 +238,7 @@ void GLWidget::setImage(const QImage &image)
     if (originView || !gpuSupported)
         return;
     uploadTiles(image, imageTiles, imageTileRects, imageSize);
+    lensFboDistortion = 0;
 }
 
 void GLWidget::setOriginalImage(const QImage &image)
@@ -354,6 +358,11 @@ void GLWidget::render()
     if (fw <= 0 || fh <= 0)
         return;
 
+    const bool retouch = !unedited && retouchNeeded();
+    // The saved render corrects the lens first, at the photo's pixels, and draws that
+    // through the rest of the geometry: so does the view (the pass is kept between renders).
+    QOpenGLFramebufferObject *lensed = unedited || retouch ? nullptr : lensCorrected(int(params.distortion));
+
     if (!(currentFbo && targetFbo && (currentFbo->size() == QSize(fw, fh) || targetFbo->size() == QSize(fw, fh)))) {
         delete currentFbo;
         delete targetFbo;
@@ -365,7 +374,7 @@ void GLWidget::render()
     geometry.setUniformValue("tex", 0);
     geometry.setUniformValue("geometry", QMatrix4x4(g));
     geometry.setUniformValue("size", sourceSize);
-    geometry.setUniformValue("distortion", params.distortion);
+    geometry.setUniformValue("distortion", lensed ? 0.0f : params.distortion);
     geometry.setUniformValue("ssSize", params.ssSize);
     geometry.setUniformValueArray("ssKernel", RenderParams::smoothingKernel(), RenderParams::KernelSize, 1);
 
@@ -397,7 +406,6 @@ void GLWidget::render()
         GLCALL(f, glClearColor(1.0f, 1.0f, 1.0f, 1.0f));
     GLCALL(f, glClear(GL_COLOR_BUFFER_BIT));
 
-    const bool retouch = !unedited && retouchNeeded();
     if (retouch) {
         buildRetouchBase();
         facePlasticPass();
@@ -405,8 +413,13 @@ void GLWidget::render()
         patch();
         spotRemovalPass();
         compositeRetouch();
+    } else if (lensed) {
+        GlPass::sampleFramebuffer(f, 0, lensed);
+        // As a tile's: right and bottom exclusive.
+        const QRect whole(QPoint(0, 0), QPoint(sourceSize.width(), sourceSize.height()));
+        drawTile(whole, sourceSize, geometryActive && !geo.constrainCrop);
     } else {
-        drawTiles(tiles, rects, sourceSize, geometryActive, geo.constrainCrop);
+        drawTiles(tiles, rects, sourceSize, geometryActive && !geo.constrainCrop);
     }
     if (!retouchNeeded())
         releaseRetouch();
@@ -434,37 +447,82 @@ void GLWidget::render()
 }
 
 void GLWidget::drawTiles(const std::vector<Texture> &tiles, const QVector<QRect> &rects, const QSize &imageExtent,
-                         bool geometryActive, bool constrainCrop)
+                         bool softEdges)
+{
+    for (size_t i = 0; i < tiles.size() && int(i) < rects.size(); ++i) {
+        const_cast<Texture &>(tiles[i]).bind(0);
+        drawTile(rects.at(int(i)), imageExtent, softEdges);
+    }
+}
+
+void GLWidget::drawTile(const QRect &t, const QSize &imageExtent, bool softEdges)
 {
     OpenGlFunc *f = glFuncs;
-    if (constrainCrop)
-        geometryActive = false;
-    const QColor border = geometryActive ? QColor(Qt::white) : FrameColor;
+    const QColor border = softEdges ? QColor(Qt::white) : FrameColor;
     const GLfloat borderColor[4] = {GLfloat(border.redF()), GLfloat(border.greenF()), GLfloat(border.blueF()), 1.0f};
-    for (size_t i = 0; i < tiles.size() && int(i) < rects.size(); ++i) {
-        const QRect &t = rects.at(int(i));
-        // The border colour softens the image's outer edges only: along an axis
-        // with neighbouring tiles it would draw lines at the seams when zoomed in.
-        const bool wholeWidth = t.left() == 0 && t.right() == imageExtent.width();
-        const bool wholeHeight = t.top() == 0 && t.bottom() == imageExtent.height();
-        const GLint wrapS = wholeWidth ? GL_CLAMP_TO_BORDER : GL_CLAMP_TO_EDGE;
-        const GLint wrapT = wholeHeight ? GL_CLAMP_TO_BORDER : GL_CLAMP_TO_EDGE;
-        const_cast<Texture &>(tiles[i]).bind(0);
-        // Without the smoothing kernel (not zoomed out) a corrected picture is read
-        // bilinearly wherever it is squeezed, as the saved render reads it.
-        GLCALL(f, glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, params.ssSize.isNull() ? GL_LINEAR : GL_NEAREST));
-        GLCALL(f, glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, borderColor));
-        GLCALL(f, glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapS));
-        GLCALL(f, glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapT));
-        GLCALL(f, glEnable(GL_BLEND));
-        // Corners as stored: right and bottom exclusive.
-        drawImageQuad(QRectF(QPointF(t.left(), t.top()), QPointF(t.right(), t.bottom())));
-        if (geometryActive) {
-            GLCALL(f, glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
-            GLCALL(f, glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
-        }
-        GLCALL(f, glDisable(GL_BLEND));
+    // The border colour softens the image's outer edges only: along an axis
+    // with neighbouring tiles it would draw lines at the seams when zoomed in.
+    const bool wholeWidth = t.left() == 0 && t.right() == imageExtent.width();
+    const bool wholeHeight = t.top() == 0 && t.bottom() == imageExtent.height();
+    const GLint wrapS = wholeWidth ? GL_CLAMP_TO_BORDER : GL_CLAMP_TO_EDGE;
+    const GLint wrapT = wholeHeight ? GL_CLAMP_TO_BORDER : GL_CLAMP_TO_EDGE;
+    // Without the smoothing kernel (not zoomed out) a corrected picture is read
+    // bilinearly wherever it is squeezed, as the saved render reads it.
+    GLCALL(f, glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, params.ssSize.isNull() ? GL_LINEAR : GL_NEAREST));
+    GLCALL(f, glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, borderColor));
+    GLCALL(f, glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapS));
+    GLCALL(f, glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapT));
+    GLCALL(f, glEnable(GL_BLEND));
+    // Corners as stored: right and bottom exclusive.
+    drawImageQuad(QRectF(QPointF(t.left(), t.top()), QPointF(t.right(), t.bottom())));
+    if (softEdges) {
+        GLCALL(f, glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
+        GLCALL(f, glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
     }
+    GLCALL(f, glDisable(GL_BLEND));
+}
+
+QOpenGLFramebufferObject *GLWidget::lensCorrected(int distortion)
+{
+    if (distortion == 0 || imageTiles.size() != 1) {
+        releaseLens();
+        return nullptr;
+    }
+    if (lensFbo && lensFbo->size() == imageSize && lensFboDistortion == distortion)
+        return lensFbo;
+    if (lensFbo && lensFbo->size() != imageSize)
+        releaseLens();
+    if (!lensFbo)
+        lensFbo = GlPass::newFramebuffer(imageSize);
+    if (!lensFbo->isValid()) {
+        releaseLens();
+        return nullptr;
+    }
+    OpenGlFunc *f = glFuncs;
+    const Geometry::LensModel model = Geometry::lensModel(imageSize.width(), imageSize.height(), distortion);
+    lens.bind();
+    lens.setUniformValue("tex", 0);
+    lens.setUniformValue("size", QSizeF(imageSize));
+    lens.setUniformValue("centre", QVector2D(model.centreX, model.centreY));
+    lens.setUniformValue("radius", model.radius);
+    lens.setUniformValue("scale", model.scale);
+    // Row 0 of the result is the photo's top row, as in the photo's own texture.
+    GlPass::setupOutput(f, lensFbo, imageSize.width(), imageSize.height());
+    GLCALL(f, glDisable(GL_BLEND));
+    imageTiles[0].bind(0);
+    GLCALL(f, glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST));
+    GLCALL(f, glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST));
+    drawTexturedQuad(imageSize.width(), imageSize.height(), f);
+    GLCALL(f, glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
+    lensFboDistortion = distortion;
+    return lensFbo;
+}
+
+void GLWidget::releaseLens()
+{
+    delete lensFbo;
+    lensFbo = nullptr;
+    lensFboDistortion = 0;
 }
 
 void GLWidget::drawImageQuad(const QRectF &r)

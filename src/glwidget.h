@@ -155,7 +155,7 @@ protected:
     QBasicTimer repaintTimer;
     bool needsRender = false;
 
-    QOpenGLShaderProgram colorCorrection, blur, blend, drawtex, downscale, unsharpmask, geometry;
+    QOpenGLShaderProgram colorCorrection, blur, blend, drawtex, downscale, unsharpmask, geometry, lens;
     QOpenGLShaderProgram skyCC, sky, hdr, raysBlendShader, savedBlur;
     QOpenGLShaderProgram colorCorrectionRetouch, maskShader, redEyesShader, stamp;
     QOpenGLShaderProgram gSkinGlareShader, gSkinRednessShader, gSkinToneShader, gSkinSmoothShader, gIrisContrast,
@@ -169,6 +169,8 @@ protected:
     QOpenGLFramebufferObject *scratchFbo = nullptr;   // sky mask or corrected region, sized as targetFbo
     QOpenGLFramebufferObject *regionSharpFbo = nullptr; // sharpened copy of one region
     QOpenGLFramebufferObject *retouchFbo[2] = {};      // retouch layer: current, scratch
+    QOpenGLFramebufferObject *lensFbo = nullptr;       // the photo after the lens correction alone
+    int lensFboDistortion = 0;                         // its distortion; 0 when it is out of date
     QRect stampDirty; // layer pixels where scratch differs from current (null: everywhere)
     QRect frameStale; // frame pixels where targetFbo may differ from currentFbo (null: everywhere)
 
@@ -253,7 +255,16 @@ private:
     void drawAreaQuad();
     void render();
     void drawTiles(const std::vector<Texture> &tiles, const QVector<QRect> &rects, const QSize &imageExtent,
-                   bool geometryActive, bool constrainCrop);
+                   bool softEdges);
+    // Draws the texture bound to unit 0 over t, a part of the picture of size imageExtent;
+    // softEdges fades the picture's outer edges to white rather than to the frame colour.
+    void drawTile(const QRect &t, const QSize &imageExtent, bool softEdges);
+    // The edited photo's lens correction at its own pixels, as the saved render
+    // corrects it before the rest of the geometry, kept until the photo or the
+    // distortion changes; null (and released) without distortion, or for a photo
+    // in more than one tile.
+    QOpenGLFramebufferObject *lensCorrected(int distortion);
+    void releaseLens();
     void present();
     void drawCaption(QPainter &painter, const QRect &rect, const QString &text);
     qreal screenScale() const { return devicePixelRatioF(); }

@@ -467,6 +467,14 @@ Geometry::~Geometry()
 
 bool Geometry::corrects(const GeometryPreset &g) { return g.distortion != 0 || hasTransform(g); }
 
+Geometry::LensModel Geometry::lensModel(int w, int h, int distortion)
+{
+    if (distortion == 0 || w <= 0 || h <= 0)
+        return {};
+    const Lens lens(w, h, distortion);
+    return {lens.cx, lens.cy, lens.k, lens.n};
+}
+
 Geometry::Edges Geometry::distortionEdges(int w, int h, int distortion)
 {
     Edges e{0, 0, w, h};

@@ -64,6 +64,14 @@ public:
     // Those of a w x h image after the lens distortion alone.
     static Edges distortionEdges(int w, int h, int distortion);
 
+    // The lens correction of a w x h picture: pixel p samples the picture at
+    // centre + (p - centre) * bend(|p - centre| / radius) * scale, where bend(r) is
+    // atan(r) / r, mirrored to 2 - atan(r) / r for a negative radius.
+    struct LensModel {
+        float centreX = 0.0f, centreY = 0.0f, radius = 0.0f, scale = 1.0f;
+    };
+    static LensModel lensModel(int w, int h, int distortion);
+
 private:
     // Work images kept between calls: imgFront the reduced copy of the source,
     // imgBack the lens stage's output when the keystone stage follows.

@@ -906,8 +906,9 @@ private:
         geometryRow("rotate -7.3", [](GeometryWidget *p) {
             p->rotateSlider->setValue(GeometryWidget::sliderPosition(-7.3f));
         });
-        geometryRow("distortion 50", slider(&GeometryWidget::distortion, 50));
-        geometryRow("distortion -60", slider(&GeometryWidget::distortion, -60));
+        // The lens alone: both sample the photo as one bilinear pass in float.
+        geometryRow("distortion 50", slider(&GeometryWidget::distortion, 50), Same);
+        geometryRow("distortion -60", slider(&GeometryWidget::distortion, -60), Same);
         geometryRow("vertical 40", slider(&GeometryWidget::vertical, 40), Same);
         geometryRow("vertical -70", slider(&GeometryWidget::vertical, -70), Same);
         geometryRow("horizontal 50", slider(&GeometryWidget::horizontal, 50), Same);
@@ -928,6 +929,22 @@ private:
             p->constrainCropCheckBox->click();
             p->vertical.slider->setValue(-50);
             p->horizontal.slider->setValue(30);
+        });
+        // The lens is corrected first at the photo's pixels, then the rest of the geometry.
+        geometryRow("distortion with keystone and turn", [](GeometryWidget *p) {
+            p->distortion.slider->setValue(30);
+            p->vertical.slider->setValue(20);
+            p->rotateSpinBox->setValue(2.5);
+        });
+        geometryRow("distortion -45 with turn, crop not constrained", [](GeometryWidget *p) {
+            p->constrainCropCheckBox->click();
+            p->distortion.slider->setValue(-45);
+            p->rotateSpinBox->setValue(-3.0);
+        });
+        geometryRow("distortion 70 with aspect and flip", [](GeometryWidget *p) {
+            p->distortion.slider->setValue(70);
+            p->aspect.slider->setValue(-60);
+            p->flipVButton->click();
         });
         geometryRow("mix", [](GeometryWidget *p) {
             p->vertical.slider->setValue(20);

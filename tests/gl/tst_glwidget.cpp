@@ -1,12 +1,14 @@
 // test-labels: gl
 #include "testsupport.h"
 
+#include "algorithms/geometry.h"
 #include "fakeviewhost.h"
 #include "glwidget.h"
 #include "glwidgetchecker.h"
 #include "gpu/gpublacklist.h"
 
 #include <QOffscreenSurface>
+#include <QOpenGLFramebufferObject>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QtTest>
@@ -54,6 +56,7 @@ class ViewUnderTest : public GLWidget
 {
 public:
     using GLWidget::curvesTexture;
+    using GLWidget::lensFbo;
     using GLWidget::preset;
 };
 
@@ -234,6 +237,56 @@ private slots:
         QCOMPARE(quint8(texels[256]), quint8(255)); // red row, inverted
         QCOMPARE(quint8(texels[256 + 255]), quint8(0));
         QCOMPARE(quint8(texels[10]), quint8(10)); // master row, identity
+        host.state = Preset();
+    }
+
+    // The lens correction is a pass of its own at the photo's pixels, made only while a
+    // distortion is set, kept between renders, and giving the saved render's levels
+    // (within one: the two compute the lens curve in different ways).
+    void lensPassOnlyWithDistortion()
+    {
+        forceGl(true);
+        // Ramps under a checkerboard: a sample one pixel off changes it by up to 200.
+        QImage image(250, 130, QImage::Format_RGB888);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb(x, 2 * y, (x / 10 + y / 10) % 2 * 200));
+        host.imageSize = image.size();
+        auto view = makeView(image.size());
+        QVERIFY(view && view->isGpuSupported());
+        view->setImage(image);
+        view->requestRender();
+        QCOMPARE(view->grabFramebuffer().convertToFormat(QImage::Format_RGB888), image);
+        QVERIFY(!view->lensFbo);
+
+        host.state.geometryPreset.constrainCrop = false;
+        for (int distortion : {-40, 65}) {
+            host.state.geometryPreset.distortion = distortion;
+            view->requestRender();
+            const QImage shown = view->grabFramebuffer().convertToFormat(QImage::Format_RGB888);
+            QVERIFY(view->lensFbo);
+            Geometry cpu;
+            QImage saved;
+            cpu.computeOne(image, saved, host.state.geometryPreset);
+            QCOMPARE(shown.size(), saved.size());
+            for (int y = 0; y < saved.height(); ++y) {
+                const uchar *a = shown.constScanLine(y), *b = saved.constScanLine(y);
+                for (int i = 0; i < saved.width() * 3; ++i)
+                    QVERIFY2(std::abs(a[i] - b[i]) <= 1,
+                             qPrintable(QStringLiteral("distortion %1: %2 against %3 at (%4, %5)")
+                                            .arg(distortion).arg(a[i]).arg(b[i]).arg(i / 3).arg(y)));
+            }
+        }
+        QOpenGLFramebufferObject *const pass = view->lensFbo;
+        host.state.exposure.value = 30;
+        view->requestRender();
+        view->grabFramebuffer();
+        QCOMPARE(view->lensFbo, pass);
+
+        host.state.geometryPreset.distortion = 0;
+        view->requestRender();
+        view->grabFramebuffer();
+        QVERIFY(!view->lensFbo);
         host.state = Preset();
     }
 

@@ -1,18 +1,12 @@
 #version 110
 // Image drawing with the lens-distortion correction; smoothed when minified.
+#include "lensBend.finc"
 #include "ssTexture2d.finc"
 
 uniform sampler2D tex;
 uniform float distortion;
 uniform vec2 size;
 varying vec2 texCoord;
-
-// atan(r) / r, mirrored to 2 - k for a negative radius.
-float bend(float r)
-{
-    float k = atan(r) / r;
-    return r < 0.0 ? 2.0 - k : k;
-}
 
 void main()
 {
@@ -25,7 +19,6 @@ void main()
     float radius = length(size) * 35.0 / distortion;
     float scale = 1.0 / bend(length(centre) / radius);
     vec2 d = p - centre;
-    float r = length(d) / radius;
-    float k = r == 0.0 ? 1.0 : bend(r);
+    float k = bend(length(d) / radius);
     gl_FragColor = ssTexture2D(tex, (centre + k * d * scale) / size);
 }
