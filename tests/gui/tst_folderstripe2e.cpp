@@ -160,6 +160,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(window));
         for (int i = 8; i <= 12; ++i) {
             if (i % 2 == 0) {
+                // A slow decode's progress dialog may have come and gone; a window manager
+                // gives the activation back to the window when it closes.
+                window->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(window));
                 // A key goes to the focused widget, or to the window when none has focus.
                 QWidget *focused = QApplication::focusWidget();
                 QTest::keyClick(focused ? focused : window, Qt::Key_Right);

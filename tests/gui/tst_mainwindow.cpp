@@ -76,6 +76,9 @@ private slots:
         window.show();
         QVERIFY(!window.argumentTimer.isActive());
         Engine::instance()->closeDocument();
+        // Closed before it goes, as a user would: the offscreen platform may otherwise
+        // hand the activation back to a window being destroyed.
+        QVERIFY(window.close());
     }
 
     // A backslash is an ordinary character of a file name; a missing file or a folder given
@@ -103,6 +106,7 @@ private slots:
             window.openFileArgument();
             QCOMPARE(warnings.size(), 1);
             QVERIFY2(warnings.first().contains(QFileInfo(argument).absoluteFilePath()), qPrintable(warnings.first()));
+            QVERIFY(window.close());
         }
         MainWindow::setWarningRunner(nullptr);
         Engine::instance()->closeDocument();

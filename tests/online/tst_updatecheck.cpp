@@ -249,7 +249,7 @@ private slots:
         const QString failed = QStringLiteral("Failed to check for updates.");
         QTest::newRow("redirect") << int(LoopbackHttps::Mode::Normal) << 0 << true << latest;
         QTest::newRow("slow within the timeout") << int(LoopbackHttps::Mode::Slow) << 50 << false << latest;
-        QTest::newRow("slow past the timeout") << int(LoopbackHttps::Mode::Slow) << 2000 << false << failed;
+        QTest::newRow("slow past the timeout") << int(LoopbackHttps::Mode::Slow) << 2000 * TestSupport::slowdown() << false << failed;
         QTest::newRow("silent") << int(LoopbackHttps::Mode::Silent) << 0 << false << failed;
     }
     void transport()
