@@ -8,12 +8,21 @@
 #include <QEvent>
 #include <QMetaObject>
 #include <QMutex>
+#include <QRunnable>
 #include <QThread>
+#include <QThreadPool>
 #include <QVariant>
 #include <QWaitCondition>
 
 #include <dlfcn.h>
+#include <mutex>
 #include <sanitizer/tsan_interface.h>
+#include <unordered_map>
+
+extern "C" void AnnotateIgnoreSyncBegin(const char *file, int line);
+extern "C" void AnnotateIgnoreSyncEnd(const char *file, int line);
+extern "C" void __tsan_ignore_thread_begin();
+extern "C" void __tsan_ignore_thread_end();
 
 namespace {
 
@@ -212,4 +221,117 @@ extern "C" bool tsanApplicationEventFilters(void *application, QObject *receiver
     if (isQueuedCall(e))
         __tsan_acquire(&queuedCalls);
     return own(application, receiver, e);
+}
+
+// Thread pool: a job begins after the start() that queued it, and ends before
+// a waitForDone() that sees it done returns. The pool gets each job inside a
+// wrapper that adds that order; a job that deletes itself is deleted by the
+// wrapper of its last start still running, as the pool would.
+namespace {
+std::mutex selfDeletingMutex;
+std::unordered_map<QRunnable *, int> selfDeleting;
+
+// Counts the starts of a self-deleting job that are still to run; returns the
+// new count. Hidden from the sanitizer: this lock must not order the threads.
+int countStarts(QRunnable *job, int change)
+{
+    AnnotateIgnoreSyncBegin(__FILE__, __LINE__);
+    __tsan_ignore_thread_begin();
+    int left;
+    {
+        std::lock_guard<std::mutex> lock(selfDeletingMutex);
+        left = selfDeleting[job] += change;
+        if (left == 0)
+            selfDeleting.erase(job);
+    }
+    __tsan_ignore_thread_end();
+    AnnotateIgnoreSyncEnd(__FILE__, __LINE__);
+    return left;
+}
+
+class OrderedJob : public QRunnable
+{
+public:
+    OrderedJob(QThreadPool *pool, QRunnable *job) : pool(pool), job(job), owned(job->autoDelete())
+    {
+        if (owned)
+            countStarts(job, 1);
+        __tsan_release(this);
+    }
+
+    // A wrapper the pool refused: the job stays the caller's.
+    void drop()
+    {
+        if (owned)
+            countStarts(job, -1);
+        owned = false;
+        delete this;
+    }
+
+    // A wrapper cleared from the queue takes its self-deleting job with it.
+    ~OrderedJob() override
+    {
+        if (owned && countStarts(job, -1) == 0)
+            delete job;
+    }
+
+    void run() override
+    {
+        __tsan_acquire(this);
+        job->run();
+        if (owned && countStarts(job, -1) == 0)
+            delete job;
+        owned = false;
+        __tsan_release(pool);
+    }
+
+private:
+    QThreadPool *const pool;
+    QRunnable *const job;
+    bool owned;
+};
+} // namespace
+
+void QThreadPool::start(QRunnable *runnable, int priority)
+{
+    QT_OWN(void (*)(QThreadPool *, QRunnable *, int), "_ZN11QThreadPool5startEP9QRunnablei");
+    own(this, runnable ? new OrderedJob(this, runnable) : nullptr, priority);
+}
+
+void QThreadPool::start(std::function<void()> functionToRun, int priority)
+{
+    if (functionToRun)
+        start(QRunnable::create(std::move(functionToRun)), priority);
+}
+
+bool QThreadPool::tryStart(QRunnable *runnable)
+{
+    QT_OWN(bool (*)(QThreadPool *, QRunnable *), "_ZN11QThreadPool8tryStartEP9QRunnable");
+    if (!runnable)
+        return own(this, runnable);
+    auto *job = new OrderedJob(this, runnable);
+    const bool started = own(this, job);
+    if (!started)
+        job->drop();
+    return started;
+}
+
+bool QThreadPool::tryStart(std::function<void()> functionToRun)
+{
+    if (!functionToRun)
+        return false;
+    QRunnable *job = QRunnable::create(std::move(functionToRun));
+    const bool started = tryStart(job);
+    if (!started)
+        delete job;
+    return started;
+}
+
+bool QThreadPool::waitForDone(int msecs)
+{
+    QT_OWN(bool (*)(QThreadPool *, int), "_ZN11QThreadPool11waitForDoneEi");
+    const bool done = own(this, msecs);
+    if (done)
+        __tsan_acquire(this);
+    return done;
 }
