@@ -25,6 +25,7 @@
 #include "gui/effectswidget.h"
 #include "gui/fgextractwidget.h"
 #include "gui/geometrywidget.h"
+#include "gui/yesnodialog.h"
 #include "gui/grainwidget.h"
 #include "gui/mainwindowform.h"
 #include "gui/modepanel.h"
@@ -959,6 +960,47 @@ private:
                  p->rotateSpinBox->setValue(-3.0);
              }), Tolerance::Hsl},
             {QStringLiteral("crop applied"), crop([](Self &, CropWidget *p) { p->form().rotateSpinBox->setValue(6.0); })}}});
+
+        // ---- retouched, then the geometry tool: the view draws the retouched photo through the geometry
+        auto retouched = [](std::function<void(Preset &)> edit) {
+            return [edit](Self &t) {
+                Document *doc = t.document();
+                edit(doc->preset);
+                doc->preset.updateTables();
+                emit Engine::instance()->setPreset(doc->preset);
+                Engine::instance()->addToHistory();
+            };
+        };
+        // Opening the geometry tool asks to fix the retouching in the photo first: the answer is Yes.
+        auto bakedThenGeometry = [=](std::function<void(GeometryWidget *)> correct) {
+            return [=](Self &t) {
+                struct Reset { ~Reset() { YesNoDialog::setRunner(nullptr); } } reset;
+                YesNoDialog::setRunner([](YesNoDialog *dialog) { dialog->on_yesButton_clicked(); });
+                geometry(correct)(t);
+                const Preset &p = t.document()->preset;
+                QVERIFY(p.spotRemovalPreset.isEmpty() && p.healingBrushPreset.isEmpty() && p.patchPreset.isEmpty());
+            };
+        };
+        auto retouchedRow = [&](const char *name, std::function<void(Preset &)> edit,
+                                std::function<void(GeometryWidget *)> correct, Tolerance t = Tolerance::Hsl) {
+            table.push_back({QStringLiteral("retouched, then geometry: %1").arg(QLatin1String(name)), {
+                {QStringLiteral("retouched"), retouched(edit), Tolerance::Stamp},
+                {QStringLiteral("geometry applied"), bakedThenGeometry(correct), t}}});
+        };
+        retouchedRow("spot, rotate 5", spot(20, 60, 100), [](GeometryWidget *p) { p->rotateSpinBox->setValue(5.0); });
+        retouchedRow("spot, vertical 40", spot(25, 100, 100), slider(&GeometryWidget::vertical, 40));
+        retouchedRow("heal, distortion 50", heal(14, 100, 100), slider(&GeometryWidget::distortion, 50));
+        retouchedRow("spot, aspect 80", spot(18, 80, 100), slider(&GeometryWidget::aspect, 80));
+        retouchedRow("patch, flip horizontal", patch, [](GeometryWidget *p) { p->flipHButton->click(); }, Same);
+        retouchedRow("heal, flip vertical", heal(20, 0, 60), [](GeometryWidget *p) { p->flipVButton->click(); }, Same);
+        retouchedRow("spot, heal and patch, distortion -45 with turn", [=](Preset &p) {
+            spot(18, 80, 100)(p);
+            heal(14, 100, 100)(p);
+            patch(p);
+        }, [](GeometryWidget *p) {
+            p->distortion.slider->setValue(-45);
+            p->rotateSpinBox->setValue(-3.0);
+        });
 
         // ---- grain: the dark, grey and light amounts at second values, through the panel
         auto grain = [](int strength, int size, int dark, int gray, int light) {
