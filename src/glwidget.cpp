@@ -361,6 +361,7 @@ void GLWidget::render()
     const bool retouch = !unedited && retouchNeeded();
     // The saved render corrects the lens first, at the photo's pixels, and draws that
     // through the rest of the geometry: so does the view (the pass is kept between renders).
+    // With retouching the retouched layer is the source, corrected after its passes.
     QOpenGLFramebufferObject *lensed = unedited || retouch ? nullptr : lensCorrected(int(params.distortion));
 
     if (!(currentFbo && targetFbo && (currentFbo->size() == QSize(fw, fh) || targetFbo->size() == QSize(fw, fh)))) {
@@ -375,6 +376,7 @@ void GLWidget::render()
     geometry.setUniformValue("geometry", QMatrix4x4(g));
     geometry.setUniformValue("size", sourceSize);
     geometry.setUniformValue("distortion", lensed ? 0.0f : params.distortion);
+    geometry.setUniformValue("bottomUp", false);
     geometry.setUniformValue("ssSize", params.ssSize);
     geometry.setUniformValueArray("ssKernel", RenderParams::smoothingKernel(), RenderParams::KernelSize, 1);
 
@@ -412,7 +414,7 @@ void GLWidget::render()
         healingBrush();
         patch();
         spotRemovalPass();
-        compositeRetouch();
+        compositeRetouch(g, geometryActive && !geo.constrainCrop);
     } else if (lensed) {
         GlPass::sampleFramebuffer(f, 0, lensed);
         // As a tile's: right and bottom exclusive.
@@ -482,13 +484,13 @@ void GLWidget::drawTile(const QRect &t, const QSize &imageExtent, bool softEdges
     GLCALL(f, glDisable(GL_BLEND));
 }
 
-QOpenGLFramebufferObject *GLWidget::lensCorrected(int distortion)
+QOpenGLFramebufferObject *GLWidget::lensCorrected(int distortion, QOpenGLFramebufferObject *layer)
 {
-    if (distortion == 0 || imageTiles.size() != 1) {
+    if (distortion == 0 || (layer ? layer->size() != imageSize : imageTiles.size() != 1)) {
         releaseLens();
         return nullptr;
     }
-    if (lensFbo && lensFbo->size() == imageSize && lensFboDistortion == distortion)
+    if (!layer && lensFbo && lensFbo->size() == imageSize && lensFboDistortion == distortion)
         return lensFbo;
     if (lensFbo && lensFbo->size() != imageSize)
         releaseLens();
@@ -506,15 +508,20 @@ QOpenGLFramebufferObject *GLWidget::lensCorrected(int distortion)
     lens.setUniformValue("centre", QVector2D(model.centreX, model.centreY));
     lens.setUniformValue("radius", model.radius);
     lens.setUniformValue("scale", model.scale);
+    lens.setUniformValue("bottomUp", layer != nullptr);
     // Row 0 of the result is the photo's top row, as in the photo's own texture.
     GlPass::setupOutput(f, lensFbo, imageSize.width(), imageSize.height());
     GLCALL(f, glDisable(GL_BLEND));
-    imageTiles[0].bind(0);
+    if (layer)
+        GlPass::sampleFramebuffer(f, 0, layer);
+    else
+        imageTiles[0].bind(0);
     GLCALL(f, glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST));
     GLCALL(f, glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST));
     drawTexturedQuad(imageSize.width(), imageSize.height(), f);
     GLCALL(f, glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
-    lensFboDistortion = distortion;
+    // A layer's correction is redone each time: the photo's is kept.
+    lensFboDistortion = layer ? 0 : distortion;
     return lensFbo;
 }
 

@@ -125,7 +125,7 @@ protected:
     void healingBrush();
     void patch();
     void spotRemovalPass();
-    void compositeRetouch();
+    void compositeRetouch(const QTransform &g, bool softEdges);
     void releaseRetouch();
     int textureLimit() const { return tileSizeLimit > 0 ? qMin(tileSizeLimit, maxTexSize) : maxTexSize; }
 
@@ -263,7 +263,7 @@ private:
     // corrects it before the rest of the geometry, kept until the photo or the
     // distortion changes; null (and released) without distortion, or for a photo
     // in more than one tile.
-    QOpenGLFramebufferObject *lensCorrected(int distortion);
+    QOpenGLFramebufferObject *lensCorrected(int distortion, QOpenGLFramebufferObject *layer = nullptr);
     void releaseLens();
     void present();
     void drawCaption(QPainter &painter, const QRect &rect, const QString &text);

@@ -117,17 +117,29 @@ void GLWidget::facePlasticPass()
     }
 }
 
-void GLWidget::compositeRetouch()
+// The retouched layer takes the photo's place in the geometry draw: the lens pass
+// first where the lens is corrected, then the same transform and sampling.
+void GLWidget::compositeRetouch(const QTransform &g, bool softEdges)
 {
     OpenGlFunc *f = glFuncs;
     if (!retouchFbo[0])
         return;
-    const QSize layer = retouchFbo[0]->size();
+    // The layer is opaque: its passes leave partial alpha that the tile draw would blend.
+    GLfloat clear[4] = {};
+    GLCALL(f, glGetFloatv(GL_COLOR_CLEAR_VALUE, clear));
+    retouchFbo[0]->bind();
+    GLCALL(f, glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE));
+    GLCALL(f, glClearColor(0.0f, 0.0f, 0.0f, 1.0f));
+    GLCALL(f, glClear(GL_COLOR_BUFFER_BIT));
+    GLCALL(f, glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
+    GLCALL(f, glClearColor(clear[0], clear[1], clear[2], clear[3]));
+    QOpenGLFramebufferObject *lensed = lensCorrected(int(params.distortion), retouchFbo[0]);
     geometry.bind();
     geometry.setUniformValue("tex", 0);
-    geometry.setUniformValue("geometry", QMatrix4x4());
+    geometry.setUniformValue("geometry", QMatrix4x4(g));
     geometry.setUniformValue("size", QSizeF(imageSize));
-    geometry.setUniformValue("distortion", 0.0f);
+    geometry.setUniformValue("distortion", lensed ? 0.0f : params.distortion);
+    geometry.setUniformValue("bottomUp", lensed == nullptr);
     geometry.setUniformValue("ssSize", params.ssSize);
     geometry.setUniformValueArray("ssKernel", RenderParams::smoothingKernel(), RenderParams::KernelSize, 1);
 
@@ -135,10 +147,11 @@ void GLWidget::compositeRetouch()
     const float s = params.viewScale;
     GLCALL(f, glScalef(s, s, s));
     GLCALL(f, glTranslatef(-float(frameOrigin[0]), -float(frameOrigin[1]), 0.0f));
-    GLCALL(f, glScalef(float(imageSize.width()) / float(layer.width()),
-                       float(imageSize.height()) / float(layer.height()), 1.0f));
-    GlPass::sampleFramebuffer(f, 0, retouchFbo[0]);
-    drawTexturedQuad(layer.width(), layer.height(), f);
+    GlPass::sampleFramebuffer(f, 0, lensed ? lensed : retouchFbo[0]);
+    const QRect whole(QPoint(0, 0), QPoint(imageSize.width(), imageSize.height()));
+    drawTile(whole, imageSize, softEdges);
+    geometry.bind();
+    geometry.setUniformValue("bottomUp", false);
 }
 
 void GLWidget::beginStamp()

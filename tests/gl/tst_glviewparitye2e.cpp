@@ -993,6 +993,17 @@ private:
         retouchedRow("spot, aspect 80", spot(18, 80, 100), slider(&GeometryWidget::aspect, 80));
         retouchedRow("patch, flip horizontal", patch, [](GeometryWidget *p) { p->flipHButton->click(); }, Same);
         retouchedRow("heal, flip vertical", heal(20, 0, 60), [](GeometryWidget *p) { p->flipVButton->click(); }, Same);
+        // The portrait panel keeps a pending geometry correction: a reshaped face over a corrected
+        // photo (the warp resamples as a painter composition).
+        auto reshapedAfter = [&](const char *name, std::function<void(GeometryWidget *)> correct, Tolerance t) {
+            table.push_back({QStringLiteral("geometry, then reshaped face: %1").arg(QLatin1String(name)), {
+                {QStringLiteral("geometry applied"), geometry(correct), t},
+                {QStringLiteral("face reshaped"), retouched(portrait([](GlamourPreset &g) { g.plasticFace = 40; })),
+                 Tolerance::Hsl}}});
+        };
+        reshapedAfter("rotate 5", [](GeometryWidget *p) { p->rotateSpinBox->setValue(5.0); }, Tolerance::Hsl);
+        reshapedAfter("distortion 50", slider(&GeometryWidget::distortion, 50), Tolerance::Hsl);
+        reshapedAfter("flip horizontal", [](GeometryWidget *p) { p->flipHButton->click(); }, Same);
         retouchedRow("spot, heal and patch, distortion -45 with turn", [=](Preset &p) {
             spot(18, 80, 100)(p);
             heal(14, 100, 100)(p);

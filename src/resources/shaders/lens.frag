@@ -9,12 +9,14 @@ uniform vec2 size;
 uniform vec2 centre;
 uniform float radius;
 uniform float scale;
+uniform bool bottomUp; // the source's row 0 is the photo's bottom row (a drawn layer)
 
 vec3 level(vec2 p)
 {
     if (p.x < 0.0 || p.y < 0.0 || p.x >= size.x || p.y >= size.y)
         return vec3(255.0);
-    return floor(texture2D(tex, (p + 0.5) / size).rgb * 255.0 + 0.5);
+    vec2 q = bottomUp ? vec2(p.x, size.y - 1.0 - p.y) : p;
+    return floor(texture2D(tex, (q + 0.5) / size).rgb * 255.0 + 0.5);
 }
 
 void main()
