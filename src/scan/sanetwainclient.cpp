@@ -151,25 +151,10 @@ SaneTwainClient::Transfer runTransfer(SANE_Handle h, const std::atomic<bool> &st
     return result;
 }
 
-// SANE's initialisation, device list and exit are the process's, not a client's. It is
-// started once and ended when the process (or this library) goes: some backends free
-// their device lists twice when started again after an exit.
-struct SaneSession
-{
-    QMutex lock;
-    bool started = false;
-    ~SaneSession()
-    {
-        if (started)
-            sane_exit();
-    }
-};
-
-SaneSession &saneSession()
-{
-    static SaneSession session;
-    return session;
-}
+// SANE's initialisation, device list and exit are the process's, not a client's:
+// the library ends when its last client goes, and its list is read under the lock.
+QMutex saneLock;
+int saneClients = 0;
 
 } // namespace
 
@@ -180,20 +165,24 @@ SaneTwainClient::SaneTwainClient(QObject *parent) : TwainClient(parent) {}
 SaneTwainClient::~SaneTwainClient()
 {
     closeSource();
+    if (m_initialised) {
+        QMutexLocker lock(&saneLock);
+        if (--saneClients == 0)
+            sane_exit();
+    }
 }
 
 bool SaneTwainClient::loadSourceManager()
 {
     if (m_initialised)
         return true;
-    SaneSession &session = saneSession();
-    QMutexLocker lock(&session.lock);
+    QMutexLocker lock(&saneLock);
     SANE_Int version = 0;
-    if (!session.started && sane_init(&version, nullptr) != SANE_STATUS_GOOD) {
+    if (saneClients == 0 && sane_init(&version, nullptr) != SANE_STATUS_GOOD) {
         TLOG_ERROR << "SANE cannot be initialised";
         return false;
     }
-    session.started = true;
+    ++saneClients;
     m_initialised = true;
     const SANE_Device **list = nullptr;
     if (sane_get_devices(&list, SANE_FALSE) == SANE_STATUS_GOOD && list) {

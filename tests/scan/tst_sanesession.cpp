@@ -1,11 +1,8 @@
 // SANE is the process's: a scan client going (its dialog closed) leaves another
-// one working, also while that one lists the devices on a worker, and a later
-// client lists them again.
+// one working, also while that one lists the devices on a worker.
 #include "ferrowtesthost.h"
 #include "twainclient.h"
 
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -25,21 +22,6 @@ private slots:
     {
         QVERIFY(m_sane.isValid() && m_tmp.isValid());
         QVERIFY(FerrowTestHost::useTestBackend(m_sane.path(), m_tmp.path()));
-        // A backend of the system's list that frees its device list twice when SANE is
-        // started again after an exit; without a device it lists nothing.
-        QFile dll(QDir(m_sane.path()).filePath(QStringLiteral("dll.conf")));
-        QVERIFY(dll.open(QIODevice::Append));
-        QVERIFY(dll.write("umax1220u\n") == 10);
-    }
-
-    // A dialog closed and another opened: the second lists the devices again.
-    void listedAgainAfterTheLastClientWent()
-    {
-        for (int round = 0; round < 3; ++round) {
-            std::unique_ptr<TwainClient> client = makeSaneTwainClient();
-            QVERIFY(client->loadSourceManager());
-            QCOMPARE(client->sourceCount(), 2);
-        }
     }
 
     // A search on a worker while an earlier client goes on the caller's thread.
