@@ -1438,8 +1438,10 @@ private:
         });
         resampled("geometry open: vertical 40", [](GeometryWidget *p) { p->vertical.slider->setValue(40); });
         resampled("geometry open: horizontal -30", [](GeometryWidget *p) { p->horizontal.slider->setValue(-30); });
-        resampled("geometry open: distortion 50", [](GeometryWidget *p) { p->distortion.slider->setValue(50); });
-        resampled("geometry open: distortion -60", [](GeometryWidget *p) { p->distortion.slider->setValue(-60); });
+        // The lens is corrected at the photo's own pixels as the saved render does, and the view
+        // enlarges that picture: compared as the flips are.
+        mirrored("geometry open: distortion 50", [](GeometryWidget *p) { p->distortion.slider->setValue(50); });
+        mirrored("geometry open: distortion -60", [](GeometryWidget *p) { p->distortion.slider->setValue(-60); });
         resampled("geometry open: aspect 80", [](GeometryWidget *p) { p->aspect.slider->setValue(80); });
         resampled("geometry open: aspect -100", [](GeometryWidget *p) { p->aspect.slider->setValue(-100); });
         resampled("geometry open: rotate 4, crop not constrained", [](GeometryWidget *p) {
