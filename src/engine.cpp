@@ -27,6 +27,7 @@
 #include "platform/screenscale.h"
 #include "platform/uilanguage.h"
 #include "presets/documentfallback.h"
+#include "threadpool.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -401,19 +402,22 @@ QImage turnedRgb(const QImage &image, int orientation)
     uchar *to = out.bits();
     const int width = out.width(), height = out.height();
     const qsizetype toStride = out.bytesPerLine();
-    // In tiles, so that a turned row's reads down a column share cache lines with the next rows'.
+    // In tiles, so that a turned row's reads down a column share cache lines with the next rows';
+    // bands of tiles go to the row workers.
     constexpr int Tile = 32;
-    for (int y0 = 0; y0 < height; y0 += Tile)
-        for (int x0 = 0; x0 < width; x0 += 2 * Tile)
-            for (int y = y0; y < std::min(height, y0 + Tile); ++y) {
-                const uchar *p = from + origin + y * down + x0 * across;
-                uchar *q = to + y * toStride + 3 * x0;
-                for (int x = x0; x < std::min(width, x0 + 2 * Tile); ++x, p += across, q += 3) {
-                    q[0] = p[0];
-                    q[1] = p[1];
-                    q[2] = p[2];
+    RowWorkers::run((height + Tile - 1) / Tile, 1, [&](int firstBand, int lastBand) {
+        for (int y0 = firstBand * Tile; y0 < std::min(height, lastBand * Tile); y0 += Tile)
+            for (int x0 = 0; x0 < width; x0 += 2 * Tile)
+                for (int y = y0; y < std::min(height, y0 + Tile); ++y) {
+                    const uchar *p = from + origin + y * down + x0 * across;
+                    uchar *q = to + y * toStride + 3 * x0;
+                    for (int x = x0; x < std::min(width, x0 + 2 * Tile); ++x, p += across, q += 3) {
+                        q[0] = p[0];
+                        q[1] = p[1];
+                        q[2] = p[2];
+                    }
                 }
-            }
+    });
     // What else the picture carries goes along as it is.
     out.setColorSpace(image.colorSpace());
     out.setDotsPerMeterX(image.dotsPerMeterX());
