@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -97,6 +98,11 @@ constexpr int TraceLength = 3;
 constexpr int LineCrossTurn = 2;
 constexpr float TraceFactor = 2.5f;
 constexpr float TraceOwnShare = 0.7f;
+
+// Thin damage is filled along this many directions; chords up to this many pixels longer
+// than the shortest one share in a pixel's value.
+constexpr int FillDirections = 16;
+constexpr float FillChordSlack = 3.0f;
 
 inline uint8_t luma(const uint8_t *p) { return uint8_t((77 * p[0] + 150 * p[1] + 29 * p[2] + 128) >> 8); }
 
@@ -383,6 +389,7 @@ std::array<std::array<uint8_t, 256>, 3> toneTables(const Survey &s, const Model 
 struct Plan
 {
     int kernel = 7;
+    int fillReach = 5; // pixels a fill looks out from a damaged pixel
     int energyWindow = 29;
     int margin = 32;
     float threshold0 = 18.0f; // lowest contrast of a damage
@@ -393,11 +400,24 @@ struct Plan
     bool grey = false;
 };
 
+// The thin-structure kernel: the model's scratch width at the scratches size, growing with
+// the photo's longer side beyond it.
+int kernelFor(const Model &m, int width, int height, int scratchesSize)
+{
+    const double scale = std::max(1.0, double(std::max(width, height)) / double(std::max(8, scratchesSize)));
+    return std::min(m.scratchWidthMax, int(std::lround(m.scratchWidth * scale))) | 1;
+}
+
+// How far a fill looks out from a damaged pixel: the inpainting radius, grown with the kernel.
+int fillReach(const Model &m, int kernel)
+{
+    return m.inpaintRadius * std::max(1, kernel / std::max(1, m.scratchWidth));
+}
+
 Plan makePlan(const Survey &s, const Model &m, int width, int height, int scratchesSize)
 {
     Plan p;
-    const double scale = std::max(1.0, double(std::max(width, height)) / double(std::max(8, scratchesSize)));
-    p.kernel = std::min(m.scratchWidthMax, int(std::lround(m.scratchWidth * scale))) | 1;
+    p.kernel = kernelFor(m, width, height, scratchesSize);
     p.energyWindow = 4 * p.kernel + 1;
     const float sigma = grainSigma(s);
     p.threshold0 = std::max(float(m.contrastMin), m.noiseFactor * sigma);
@@ -406,8 +426,9 @@ Plan makePlan(const Survey &s, const Model &m, int width, int height, int scratc
     p.denoiseH = std::min(m.denoiseMax, m.denoiseStrength * sigma);
     if (p.denoiseH < 1.0f)
         p.denoiseH = 0.0f;
-    p.margin = m.lineLength * p.kernel / 2 + p.energyWindow / 2 + p.kernel + m.maskGrow + m.inpaintRadius + m.denoiseSearch / 2 +
-               m.denoiseTemplate / 2 + 2;
+    p.fillReach = fillReach(m, p.kernel);
+    p.margin = m.lineLength * p.kernel / 2 + p.energyWindow / 2 + p.kernel + m.maskGrow + p.fillReach +
+               m.denoiseSearch / 2 + m.denoiseTemplate / 2 + 2;
     p.tables = toneTables(s, m);
     p.grey = s.grey;
     return p;
@@ -894,6 +915,101 @@ cv::Mat lumaOf(const cv::Mat &rgb)
     return lum;
 }
 
+// Thin damage filled across its width: a damaged pixel takes the values between the nearest
+// undamaged pixels on its two sides, along the directions where those lie closest (within a
+// few pixels of the shortest such chord, each weighted by its shortness). Pixels with no
+// chord within reach on both sides stay set in rest. image and filled are 8-bit, one or three
+// channels; every channel gets the same weights, so grey stays grey. Stops between bands of
+// rows when the run stops.
+void fillAcross(const cv::Mat &image, const cv::Mat &mask, int reach, cv::Mat &filled, cv::Mat &rest,
+                const Workers *workers)
+{
+    const int ch = image.channels();
+    // The pixel offsets of the steps 1 to reach along each direction.
+    std::array<std::vector<cv::Point>, FillDirections> steps;
+    for (int d = 0; d < FillDirections; ++d) {
+        const double angle = CV_PI * d / FillDirections;
+        for (int i = 1; i <= reach; ++i)
+            steps[size_t(d)].emplace_back(int(std::lround(i * std::cos(angle))), int(std::lround(i * std::sin(angle))));
+    }
+    const auto clear = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < mask.cols && y < mask.rows && mask.ptr<uint8_t>(y)[x] == 0;
+    };
+    std::array<float, FillDirections> length{};
+    std::array<std::array<float, 3>, FillDirections> value{};
+    for (int y = 0; y < mask.rows; ++y) {
+        if (workers && y % BandRows == 0)
+            stopPoint(*workers);
+        const uint8_t *m = mask.ptr<uint8_t>(y);
+        uint8_t *r = rest.ptr<uint8_t>(y);
+        for (int x = 0; x < mask.cols; ++x) {
+            if (!m[x])
+                continue;
+            float shortest = std::numeric_limits<float>::max();
+            for (int d = 0; d < FillDirections; ++d) {
+                length[size_t(d)] = 0.0f;
+                // Steps to the first undamaged pixel on either side (0: none within reach).
+                std::array<cv::Point, 2> end;
+                std::array<int, 2> at{};
+                for (int side = 0; side < 2 && (side == 0 || at[0] > 0); ++side) {
+                    const int sign = side == 0 ? 1 : -1;
+                    for (int i = 0; i < reach; ++i) {
+                        const cv::Point &o = steps[size_t(d)][size_t(i)];
+                        const cv::Point q(x + sign * o.x, y + sign * o.y);
+                        if (clear(q.x, q.y)) {
+                            end[size_t(side)] = q;
+                            at[size_t(side)] = i + 1;
+                            break;
+                        }
+                    }
+                }
+                if (at[0] == 0 || at[1] == 0)
+                    continue;
+                // Linear between the two ends: the nearer end counts more.
+                const float a = float(at[0]), b = float(at[1]);
+                const uint8_t *pa = image.ptr<uint8_t>(end[0].y) + ch * end[0].x;
+                const uint8_t *pb = image.ptr<uint8_t>(end[1].y) + ch * end[1].x;
+                for (int c = 0; c < ch; ++c)
+                    value[size_t(d)][size_t(c)] = (float(pa[c]) * b + float(pb[c]) * a) / (a + b);
+                length[size_t(d)] = a + b;
+                shortest = std::min(shortest, a + b);
+            }
+            if (shortest == std::numeric_limits<float>::max())
+                continue;
+            float weights = 0.0f;
+            std::array<float, 3> sum{};
+            for (int d = 0; d < FillDirections; ++d) {
+                const float l = length[size_t(d)];
+                if (l == 0.0f || l > shortest + FillChordSlack)
+                    continue;
+                weights += 1.0f / l;
+                for (int c = 0; c < ch; ++c)
+                    sum[size_t(c)] += value[size_t(d)][size_t(c)] / l;
+            }
+            uint8_t *out = filled.ptr<uint8_t>(y) + ch * x;
+            for (int c = 0; c < ch; ++c)
+                out[c] = cv::saturate_cast<uint8_t>(sum[size_t(c)] / weights);
+            r[x] = 0;
+        }
+    }
+}
+
+// The photo with the pixels set in mask filled from their surroundings: across thin damage
+// first when the model asks for it, then by inpainting what is left.
+cv::Mat fillDamage(const cv::Mat &image, const cv::Mat &mask, int reach, const Model &m, const Workers *workers)
+{
+    if (cv::countNonZero(mask) == 0)
+        return image;
+    cv::Mat filled = image.clone(), rest = mask.clone();
+    if (m.inpaintMethod == 2)
+        fillAcross(image, mask, reach, filled, rest, workers);
+    if (cv::countNonZero(rest) == 0)
+        return filled;
+    cv::Mat out;
+    cv::inpaint(filled, rest, out, m.inpaintRadius, m.inpaintMethod == 0 ? cv::INPAINT_TELEA : cv::INPAINT_NS);
+    return out;
+}
+
 void restoreTile(const uint8_t *src, uint8_t *dst, int width, const cv::Rect &outRect, const cv::Rect &inRect,
                  const Plan &p, const Model &m, const Workers &workers)
 {
@@ -923,9 +1039,7 @@ void restoreTile(const uint8_t *src, uint8_t *dst, int width, const cv::Rect &ou
     const cv::Mat mask = damageMask(lum, chroma, p, m, workers);
     if (workers.stopped())
         return;
-    cv::Mat filled = image;
-    if (cv::countNonZero(mask) > 0)
-        cv::inpaint(image, mask, filled, m.inpaintRadius, m.inpaintMethod == 1 ? cv::INPAINT_NS : cv::INPAINT_TELEA);
+    const cv::Mat filled = fillDamage(image, mask, p.fillReach, m, &workers);
     if (workers.stopped())
         return;
     const cv::Mat filledLum = p.grey ? filled : lumaOf(filled);
@@ -972,8 +1086,10 @@ void restoreTile(const uint8_t *src, uint8_t *dst, int width, const cv::Rect &ou
 
 } // namespace
 
-bool restore(const unsigned char *source, unsigned char *destination, int width, int height, const Model &model,
-             const Run &run, std::string &error)
+namespace {
+
+// False with a reason in error when source and destination cannot hold a photo of that size.
+bool goodInput(const unsigned char *source, unsigned char *destination, int width, int height, std::string &error)
 {
     if (!source || !destination) {
         error = "no image";
@@ -992,6 +1108,44 @@ bool restore(const unsigned char *source, unsigned char *destination, int width,
         error = "source and destination overlap";
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool fill(const unsigned char *source, const unsigned char *mask, unsigned char *destination, int width, int height,
+          const Model &model, int scratchesSize, std::string &error)
+{
+    if (!goodInput(source, destination, width, height, error))
+        return false;
+    if (!mask) {
+        error = "no mask";
+        return false;
+    }
+    try {
+        const cv::Mat rgba(height, width, CV_8UC4, const_cast<unsigned char *>(source));
+        const cv::Mat damage(height, width, CV_8U, const_cast<unsigned char *>(mask));
+        cv::Mat image;
+        cv::cvtColor(rgba, image, cv::COLOR_RGBA2RGB);
+        const int reach = fillReach(model, kernelFor(model, width, height, scratchesSize));
+        const cv::Mat filled = fillDamage(image, damage != 0, reach, model, nullptr);
+        cv::Mat out(height, width, CV_8UC4, destination);
+        const int order[] = {0, 0, 1, 1, 2, 2};
+        cv::mixChannels(&filled, 1, &out, 1, order, 3);
+        const int alpha[] = {3, 3};
+        cv::mixChannels(&rgba, 1, &out, 1, alpha, 1);
+    } catch (const std::exception &e) {
+        error = std::string("filling failed: ") + e.what();
+        return false;
+    }
+    return true;
+}
+
+bool restore(const unsigned char *source, unsigned char *destination, int width, int height, const Model &model,
+             const Run &run, std::string &error)
+{
+    if (!goodInput(source, destination, width, height, error))
+        return false;
     const int threads =
         std::max(1, run.threads > 0 ? run.threads : int(std::max(1u, std::thread::hardware_concurrency())));
     Workers workers(run, threads);

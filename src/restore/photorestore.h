@@ -35,4 +35,11 @@ constexpr long long MaxPixels = 1LL << 28;
 bool restore(const unsigned char *source, unsigned char *destination, int width, int height, const Model &model,
              const Run &run, std::string &error);
 
+// The filling step of restore alone: the pixels set in mask (width x height bytes, top row
+// first) of a width x height RGBA8888 photo are filled from their surroundings as restore fills
+// the damage it finds in a photo of that size (scratchesSize as in Run); the rest and alpha are
+// copied. False with a reason in error on bad input.
+bool fill(const unsigned char *source, const unsigned char *mask, unsigned char *destination, int width, int height,
+          const Model &model, int scratchesSize, std::string &error);
+
 } // namespace PhotoRestore

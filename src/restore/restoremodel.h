@@ -37,7 +37,8 @@ struct Model
     float dustSize = 1.5f;
     float dustCalm = 1.0f;
     int maskGrow = 1;
-    // Filling: radius and method (0 Telea, 1 Navier-Stokes).
+    // Filling: radius and method (0 Telea, 1 Navier-Stokes, 2 across thin damage from its
+    // two sides, the rest Navier-Stokes).
     int inpaintRadius = 5;
     int inpaintMethod = 0;
     // Grain: luminance denoising strength times the measured grain, up to a limit; windows.

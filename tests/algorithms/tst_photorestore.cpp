@@ -52,29 +52,14 @@ class TestPhotoRestore : public QObject
 private slots:
     // Damage drawn on real photographs (with film grain over everything): the restored
     // photo is closer to the undamaged one inside the damage, and about as close outside.
-    void damagedPhotos_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<int>("kinds");
-        const struct
-        {
-            const char *label;
-            int kinds;
-        } damages[] = {{"scratches", PhotoDamage::Scratches},
-                       {"dust", PhotoDamage::Dust},
-                       {"fold", PhotoDamage::Fold},
-                       {"all", PhotoDamage::Scratches | PhotoDamage::Dust | PhotoDamage::Fold}};
-        for (const char *name : {"astronaut.png", "camera.png", "coffee.png", "chelsea.png"})
-            for (const auto &d : damages)
-                QTest::addRow("%s %s", name, d.label) << QString::fromLatin1(name) << d.kinds;
-    }
+    void damagedPhotos_data() { damageRows(); }
     void damagedPhotos()
     {
         QFETCH(QString, name);
         QFETCH(int, kinds);
         const QImage clean = photo(qPrintable(name));
         QVERIFY(!clean.isNull());
-        const PhotoDamage::Damaged damaged = PhotoDamage::damage(clean, kinds, 3.0, 1.0, quint32(kinds * 31 + 7));
+        const PhotoDamage::Damaged damaged = damage(clean, kinds);
         const QImage result = restored(damaged.photo);
         QVERIFY(!result.isNull());
         QCOMPARE(result.size(), clean.size());
@@ -86,6 +71,33 @@ private slots:
               inAfter, inAfter - inBefore, outBefore, outAfter, outAfter - outBefore);
         QVERIFY2(inAfter - inBefore >= MinGainInside, "the damage is not repaired enough");
         QVERIFY2(outBefore - outAfter <= MaxLossOutside, "the undamaged part of the photo suffers");
+    }
+
+    // The fill alone, given where the damage was drawn: every kind of damage on every photo is
+    // filled well from its surroundings, and nothing outside the mask changes.
+    void fillGivenTheDamage_data() { damageRows(); }
+    void fillGivenTheDamage()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, kinds);
+        const QImage clean = photo(qPrintable(name));
+        const PhotoDamage::Damaged damaged = damage(clean, kinds);
+        const QImage source = damaged.photo.convertToFormat(QImage::Format_RGBA8888);
+        QImage mask = damaged.mask.convertToFormat(QImage::Format_Grayscale8);
+        if (mask.bytesPerLine() != mask.width())
+            mask = mask.copy(); // rows of width bytes
+        QByteArray bytes;
+        for (int y = 0; y < mask.height(); ++y)
+            bytes.append(reinterpret_cast<const char *>(mask.constScanLine(y)), mask.width());
+        QImage out(source.size(), QImage::Format_RGBA8888);
+        std::string error;
+        QVERIFY(PhotoRestore::fill(source.constBits(), reinterpret_cast<const uchar *>(bytes.constData()), out.bits(),
+                                   source.width(), source.height(), model(), 512, error));
+        const double before = PhotoDamage::psnr(damaged.photo, clean, damaged.mask, true);
+        const double after = PhotoDamage::psnr(out, clean, damaged.mask, true);
+        qInfo("%s: inside %.2f -> %.2f dB (%+.2f)", QTest::currentDataTag(), before, after, after - before);
+        QVERIFY2(after - before >= MinFillGain, "the damage is not filled well enough");
+        QCOMPARE(PhotoDamage::psnr(out, damaged.photo, damaged.mask, false), qInf());
     }
 
     // A clean photograph comes back close to itself, and a grey one stays grey.
@@ -285,7 +297,30 @@ private slots:
     }
 
 private:
-    static constexpr double MinGainInside = 4.5;
+    // Every photo with every kind of damage (and all kinds at once).
+    static void damageRows()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("kinds");
+        const struct
+        {
+            const char *label;
+            int kinds;
+        } damages[] = {{"scratches", PhotoDamage::Scratches},
+                       {"dust", PhotoDamage::Dust},
+                       {"fold", PhotoDamage::Fold},
+                       {"all", PhotoDamage::Scratches | PhotoDamage::Dust | PhotoDamage::Fold}};
+        for (const char *name : {"astronaut.png", "camera.png", "coffee.png", "chelsea.png"})
+            for (const auto &d : damages)
+                QTest::addRow("%s %s", name, d.label) << QString::fromLatin1(name) << d.kinds;
+    }
+    static PhotoDamage::Damaged damage(const QImage &clean, int kinds)
+    {
+        return PhotoDamage::damage(clean, kinds, 3.0, 1.0, quint32(kinds * 31 + 7));
+    }
+
+    static constexpr double MinGainInside = 4.7;
+    static constexpr double MinFillGain = 8.0;
     static constexpr double MaxLossOutside = 0.5;
     static constexpr double MinCleanPsnr = 40.0;
 };
