@@ -98,6 +98,9 @@ constexpr int TraceLength = 3;
 constexpr int LineCrossTurn = 2;
 constexpr float TraceFactor = 2.5f;
 constexpr float TraceOwnShare = 0.7f;
+// Around dark structures, no structure adds more than this many times the lowest damage
+// contrast to the busyness.
+constexpr float DarkBusyCap = 3.5f;
 
 // Thin damage is filled along this many directions; chords up to this many pixels longer
 // than the shortest one share in a pixel's value.
@@ -669,8 +672,14 @@ cv::Mat damageMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, con
     const cv::Mat closed = morphology(lum, cv::MORPH_CLOSE, element, workers);
     const cv::Mat bright = lum - opened, dark = closed - lum;
     const cv::Mat response = cv::max(bright, dark);
-    cv::Mat energy;
+    // The busyness around dark structures counts no structure above a few times the lowest
+    // damage contrast: a dark scratch across grass must not hide itself by its own strength.
+    // Bright ones are measured against the full busyness, as highlights along rods, rims and
+    // spoons are thin bright lines of the photo itself.
+    cv::Mat energy, darkEnergy;
     cv::blur(response, energy, cv::Size(p.energyWindow, p.energyWindow), cv::Point(-1, -1), cv::BORDER_REFLECT);
+    cv::blur(cv::min(response, cv::Scalar(DarkBusyCap * p.threshold0)), darkEnergy,
+             cv::Size(p.energyWindow, p.energyWindow), cv::Point(-1, -1), cv::BORDER_REFLECT);
 
     if (workers.stopped())
         return cv::Mat();
@@ -696,15 +705,17 @@ cv::Mat damageMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, con
                (!c || (c[x] <= m.chromaMax && float(c[x]) <= std::max(GreyFloor, GreyShare * float(around[x]))));
     };
     for (int y = 0; y < lum.rows; ++y) {
-        const uint8_t *r = response.ptr<uint8_t>(y), *e = energy.ptr<uint8_t>(y), *g = range.ptr<uint8_t>(y);
+        const uint8_t *r = response.ptr<uint8_t>(y), *g = range.ptr<uint8_t>(y);
+        const uint8_t *e = energy.ptr<uint8_t>(y), *ed = darkEnergy.ptr<uint8_t>(y);
         const uint8_t *b = bright.ptr<uint8_t>(y), *d = dark.ptr<uint8_t>(y), *v = lum.ptr<uint8_t>(y);
         const uint8_t *c = chroma.empty() ? nullptr : chroma.ptr<uint8_t>(y);
         const uint8_t *around = chroma.empty() ? nullptr : colourAround.ptr<uint8_t>(y);
         uint8_t *s = strong.ptr<uint8_t>(y), *w = weak.ptr<uint8_t>(y), *j = join.ptr<uint8_t>(y);
         for (int x = 0; x < lum.cols; ++x) {
-            const float limit =
-                std::max({p.threshold0, p.energyFactor * float(e[x]), p.backgroundFactor * float(g[x])});
-            const bool damage = plausible(b[x] >= d[x], x, v, c, around);
+            const bool lighter = b[x] >= d[x];
+            const float busy = float(lighter ? e[x] : ed[x]);
+            const float limit = std::max({p.threshold0, p.energyFactor * busy, p.backgroundFactor * float(g[x])});
+            const bool damage = plausible(lighter, x, v, c, around);
             s[x] = damage && float(r[x]) > limit ? 255 : 0;
             w[x] = float(r[x]) > std::max(faintest, limit * m.growShare) ? 255 : 0;
             j[x] = damage && float(r[x]) > std::max(faintest, limit * LineJoinShare) ? 255 : 0;
@@ -749,7 +760,8 @@ cv::Mat damageMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, con
         for (int y = 0; y < lum.rows; ++y) {
             const float *q = score.ptr<float>(y / pool);
             const uint8_t *dir = direction.ptr<uint8_t>(y / pool);
-            const uint8_t *r = side.ptr<uint8_t>(y), *e = energy.ptr<uint8_t>(y), *v = lum.ptr<uint8_t>(y);
+            const uint8_t *r = side.ptr<uint8_t>(y), *v = lum.ptr<uint8_t>(y);
+            const uint8_t *e = (polarity == 0 ? energy : darkEnergy).ptr<uint8_t>(y);
             const uint8_t *c = chroma.empty() ? nullptr : chroma.ptr<uint8_t>(y);
             const uint8_t *around = chroma.empty() ? nullptr : colourAround.ptr<uint8_t>(y);
             uint8_t *s = strong.ptr<uint8_t>(y);
