@@ -86,6 +86,10 @@ constexpr float SpeckDarkGreyShare = 0.3f;
 constexpr float SpeckGreyRing = 20.0f;
 constexpr float SpeckGreyExcess = 0.2f;
 constexpr float SpeckGreySpread = 1.6f;
+// A speck whose core is no more colourful than this share of the ring's 10th percentile of
+// colourfulness (at least the grey ring's) is grey apart from everything around it: paint,
+// however bright or busy the ring, and whatever other candidates lie in it.
+constexpr float SpeckApartShare = 0.23f;
 // Faint thin lines: the thin-structure response averaged along straight runs of this many
 // kernels in every direction; where the best direction stands above the mean of all
 // directions by this factor times the lowest damage contrast and the local busyness, and
@@ -531,7 +535,7 @@ cv::Mat speckMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, cons
     const std::array<cv::Mat, 2> rise = {lum - opened, closed - lum};
     cv::Mat mask = cv::Mat::zeros(lum.size(), CV_8U);
     const int reach = std::max(2, k / 2 + 1) + SpeckRingGap;
-    std::vector<uint8_t> ring;
+    std::vector<uint8_t> ring, ringColours;
     cv::Mat candidates(lum.size(), CV_8U), labels, stats, centroids;
     cv::Mat colourAround;
     if (!chroma.empty())
@@ -580,6 +584,7 @@ cv::Mat speckMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, cons
                 const int x0 = std::max(0, bx - reach), y0 = std::max(0, by - reach);
                 const int x1 = std::min(lum.cols, bx + w + reach), y1 = std::min(lum.rows, by + h + reach);
                 ring.clear();
+                ringColours.clear();
                 double ringChroma = 0;
                 int others = 0;
                 for (int y = y0; y < y1; ++y) {
@@ -604,9 +609,11 @@ cv::Mat speckMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, cons
                         others += l[x] != 0;
                         ring.push_back(v[x]);
                         ringChroma += c ? c[x] : 0;
+                        if (c)
+                            ringColours.push_back(c[x]);
                     }
                 }
-                if (ring.size() < 8 || float(others) > SpeckOthersShare * float(area))
+                if (ring.size() < 8)
                     continue;
                 ringChroma /= double(ring.size());
                 const size_t n = ring.size();
@@ -638,12 +645,24 @@ cv::Mat speckMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, cons
                 coreChroma /= inCore;
                 const double contrast = polarity == 0 ? core - median : median - core;
                 const double excess = polarity == 0 ? core - high : low - core;
+                bool greyApart = false;
+                if (!ringColours.empty()) {
+                    const auto tenth = ringColours.begin() + long(ringColours.size() / 10);
+                    std::nth_element(ringColours.begin(), tenth, ringColours.end());
+                    greyApart = *tenth >= SpeckGreyRing && coreChroma <= SpeckApartShare * float(*tenth);
+                }
+                if (float(others) > SpeckOthersShare * float(area) && !greyApart)
+                    continue;
+                const bool strongEnough = contrast >= std::max(double(threshold), double(SpeckContrastFloor * p.threshold0));
+                if (greyApart) {
+                    keep[size_t(i)] = strongEnough ? 1 : 0;
+                    continue;
+                }
                 const bool greyOnColour =
                     !chroma.empty() && ringChroma >= SpeckGreyRing && coreChroma <= SpeckGreyShare * ringChroma;
                 const double excessShare = greyOnColour ? SpeckGreyExcess : SpeckExcessShare;
                 const double spreadShare = greyOnColour ? SpeckGreySpread : SpeckSpreadShare;
-                if (contrast < std::max(double(threshold), double(SpeckContrastFloor * p.threshold0)) ||
-                    excess < excessShare * contrast || double(high - low) > spreadShare * contrast)
+                if (!strongEnough || excess < excessShare * contrast || double(high - low) > spreadShare * contrast)
                     continue;
                 if (!chroma.empty() && coreChroma > SpeckChromaShare * ringChroma + SpeckChromaSlack)
                     continue;
