@@ -105,6 +105,12 @@ constexpr float TraceOwnShare = 0.7f;
 // Around dark structures, no structure adds more than this many times the lowest damage
 // contrast to the busyness.
 constexpr float DarkBusyCap = 3.5f;
+// A line runs on straight from where it was found, in steps of this many pixels, through
+// plausible damage of its polarity above the grow share of the limit, for half a line's
+// length; what it runs through is kept where its sides agree and it is thin: its own
+// response half a kernel to either side stays below this share of the response on it.
+constexpr int RunOnStep = 2;
+constexpr float RunOnThinShare = 0.5f;
 
 // Thin damage is filled along this many directions; chords up to this many pixels longer
 // than the shortest one share in a pixel's value.
@@ -434,7 +440,8 @@ Plan makePlan(const Survey &s, const Model &m, int width, int height, int scratc
     if (p.denoiseH < 1.0f)
         p.denoiseH = 0.0f;
     p.fillReach = fillReach(m, p.kernel);
-    p.margin = m.lineLength * p.kernel / 2 + p.energyWindow / 2 + p.kernel + m.maskGrow + p.fillReach +
+    // Half a line's length to find it, as much again for it to run on (runOn).
+    p.margin = m.lineLength * p.kernel + p.energyWindow / 2 + p.kernel + m.maskGrow + p.fillReach +
                m.denoiseSearch / 2 + m.denoiseTemplate / 2 + 2;
     p.tables = toneTables(s, m);
     p.grey = s.grey;
@@ -506,6 +513,85 @@ void followLines(cv::Mat &onLine, const cv::Mat &cover, const cv::Mat &direction
                 o = 255;
                 queue.emplace_back(x, y);
             }
+    }
+}
+
+// Whether the response at (x, y) stands out from the response reach pixels to either side
+// across a line in the given direction.
+bool thinAt(const cv::Mat &own, int x, int y, int along, int reach, int directions)
+{
+    const double angle = CV_PI * along / directions;
+    const int nx = int(std::lround(-std::sin(angle) * reach)), ny = int(std::lround(std::cos(angle) * reach));
+    const auto at = [&](int ax, int ay) {
+        return float(own.ptr<uint8_t>(std::clamp(ay, 0, own.rows - 1))[std::clamp(ax, 0, own.cols - 1)]);
+    };
+    const float self = at(x, y);
+    return at(x + nx, y + ny) < RunOnThinShare * self && at(x - nx, y - ny) < RunOnThinShare * self;
+}
+
+// Lets the lines of each polarity (side, within lines) run on straight in their direction
+// (direction: the line grid's, cells of step pixels) through trail pixels of their polarity
+// (lighter: the bright ones) not yet on a line, for half a line's length; a pixel reached is
+// set in lines where keep(x, y, direction, polarity) holds.
+template <typename Keep>
+void runOn(cv::Mat &lines, const std::array<cv::Mat, 2> &side, const cv::Mat &lighter, const cv::Mat &trail,
+           const cv::Mat &direction, int step, int k, const Model &m, Keep keep)
+{
+    const int directions = m.lineDirections;
+    const int steps = m.lineLength * k / 2 / RunOnStep;
+    const cv::Mat before = lines.clone();
+    cv::Mat reached = cv::Mat::zeros(lines.size(), CV_8U);
+    std::vector<std::vector<cv::Point>> seeds{size_t(directions)};
+    std::vector<cv::Point> front, next, all;
+    for (int polarity = 0; polarity < 2; ++polarity) {
+        for (auto &s : seeds)
+            s.clear();
+        for (int y = 0; y < lines.rows; ++y) {
+            const uint8_t *o = side[size_t(polarity)].ptr<uint8_t>(y);
+            const uint8_t *d = direction.ptr<uint8_t>(std::min(direction.rows - 1, y / step));
+            for (int x = 0; x < lines.cols; ++x)
+                if (o[x])
+                    seeds[d[std::min(direction.cols - 1, x / step)]].emplace_back(x, y);
+        }
+        for (int along = 0; along < directions; ++along) {
+            if (seeds[size_t(along)].empty())
+                continue;
+            // The steps of a short straight stroke in this direction.
+            cv::Mat stroke = cv::Mat::zeros(2 * RunOnStep + 1, 2 * RunOnStep + 1, CV_8U);
+            const double angle = CV_PI * along / directions;
+            const cv::Point c(RunOnStep, RunOnStep);
+            const cv::Point e(int(std::lround(RunOnStep * std::cos(angle))), int(std::lround(RunOnStep * std::sin(angle))));
+            cv::line(stroke, c - e, c + e, cv::Scalar(1), 1, cv::LINE_8);
+            std::vector<cv::Point> offsets;
+            for (int y = 0; y < stroke.rows; ++y)
+                for (int x = 0; x < stroke.cols; ++x)
+                    if (stroke.at<uint8_t>(y, x) && cv::Point(x, y) != c)
+                        offsets.emplace_back(x - c.x, y - c.y);
+            front = seeds[size_t(along)];
+            all.clear();
+            for (int i = 0; i < steps && !front.empty(); ++i) {
+                next.clear();
+                for (const cv::Point &p : front)
+                    for (const cv::Point &o : offsets) {
+                        const cv::Point q = p + o;
+                        if (q.x < 0 || q.y < 0 || q.x >= lines.cols || q.y >= lines.rows)
+                            continue;
+                        uint8_t &r = reached.ptr<uint8_t>(q.y)[q.x];
+                        if (r || !trail.ptr<uint8_t>(q.y)[q.x] || before.ptr<uint8_t>(q.y)[q.x] ||
+                            (lighter.ptr<uint8_t>(q.y)[q.x] != 0) != (polarity == 0))
+                            continue;
+                        r = 1;
+                        next.push_back(q);
+                    }
+                all.insert(all.end(), next.begin(), next.end());
+                std::swap(front, next);
+            }
+            for (const cv::Point &q : all) {
+                reached.ptr<uint8_t>(q.y)[q.x] = 0;
+                if (keep(q.x, q.y, along, polarity))
+                    lines.ptr<uint8_t>(q.y)[q.x] = 255;
+            }
+        }
     }
 }
 
@@ -716,7 +802,7 @@ cv::Mat damageMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, con
     cv::Mat colourAround;
     if (!chroma.empty())
         cv::dilate(chroma, colourAround, box, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
-    cv::Mat strong(lum.size(), CV_8U), weak(lum.size(), CV_8U), join(lum.size(), CV_8U);
+    cv::Mat strong(lum.size(), CV_8U), weak(lum.size(), CV_8U), join(lum.size(), CV_8U), trail(lum.size(), CV_8U);
     const float faintest = FaintShare * p.threshold0;
     // Bright damage is light, dark damage dark, and on a colour photo both nearly grey.
     const auto plausible = [&](bool lighter, int x, const uint8_t *v, const uint8_t *c, const uint8_t *around) {
@@ -730,6 +816,7 @@ cv::Mat damageMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, con
         const uint8_t *c = chroma.empty() ? nullptr : chroma.ptr<uint8_t>(y);
         const uint8_t *around = chroma.empty() ? nullptr : colourAround.ptr<uint8_t>(y);
         uint8_t *s = strong.ptr<uint8_t>(y), *w = weak.ptr<uint8_t>(y), *j = join.ptr<uint8_t>(y);
+        uint8_t *t = trail.ptr<uint8_t>(y);
         for (int x = 0; x < lum.cols; ++x) {
             const bool lighter = b[x] >= d[x];
             const float busy = float(lighter ? e[x] : ed[x]);
@@ -737,6 +824,7 @@ cv::Mat damageMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, con
             const bool damage = plausible(lighter, x, v, c, around);
             s[x] = damage && float(r[x]) > limit ? 255 : 0;
             w[x] = float(r[x]) > std::max(faintest, limit * m.growShare) ? 255 : 0;
+            t[x] = damage ? w[x] : 0;
             j[x] = damage && float(r[x]) > std::max(faintest, limit * LineJoinShare) ? 255 : 0;
         }
     }
@@ -851,6 +939,13 @@ cv::Mat damageMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, con
                 side[i] |= grown & reach[i];
             }
         lines = side[0] | side[1];
+        // Where a line crosses busier ground (a rim, a stripe, a fold of cloth) it is fainter
+        // than the limit there but runs on straight: a thin stretch in its direction, with
+        // sides that agree, is still the line.
+        runOn(lines, side, lighter, trail, direction, step, k, m, [&](int x, int y, int along, int polarity) {
+            return !sidesDiffer(x, y, along, response.ptr<uint8_t>(y)[x]) &&
+                   thinAt(polarity == 0 ? bright : dark, x, y, along, (k + 1) / 2, m.lineDirections);
+        });
     }
     stopPoint(workers);
     // A line whose two sides differ belongs to the border of two regions: a rim or an outline.

@@ -319,7 +319,7 @@ private:
         return PhotoDamage::damage(clean, kinds, 3.0, 1.0, quint32(kinds * 31 + 7));
     }
 
-    static constexpr double MinGainInside = 5.8;
+    static constexpr double MinGainInside = 6.0;
     static constexpr double MinFillGain = 8.0;
     static constexpr double MaxLossOutside = 0.5;
     static constexpr double MinCleanPsnr = 40.0;
