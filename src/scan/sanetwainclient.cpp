@@ -151,10 +151,13 @@ SaneTwainClient::Transfer runTransfer(SANE_Handle h, const std::atomic<bool> &st
     return result;
 }
 
-// SANE's initialisation, device list and exit are the process's, not a client's:
-// the library ends when its last client goes, and its list is read under the lock.
+// SANE is the process's, not a client's: the first client starts it and nothing ends it.
+// Some backends free their device lists twice when started again after an exit, and an
+// exit at the process's end would run after the libraries it needs are gone. Each client
+// closes its own devices; the system takes the rest back with the process.
+// It is started, and its device list read, under the lock.
 QMutex saneLock;
-int saneClients = 0;
+bool saneStarted = false;
 
 } // namespace
 
@@ -165,11 +168,6 @@ SaneTwainClient::SaneTwainClient(QObject *parent) : TwainClient(parent) {}
 SaneTwainClient::~SaneTwainClient()
 {
     closeSource();
-    if (m_initialised) {
-        QMutexLocker lock(&saneLock);
-        if (--saneClients == 0)
-            sane_exit();
-    }
 }
 
 bool SaneTwainClient::loadSourceManager()
@@ -178,11 +176,11 @@ bool SaneTwainClient::loadSourceManager()
         return true;
     QMutexLocker lock(&saneLock);
     SANE_Int version = 0;
-    if (saneClients == 0 && sane_init(&version, nullptr) != SANE_STATUS_GOOD) {
+    if (!saneStarted && sane_init(&version, nullptr) != SANE_STATUS_GOOD) {
         TLOG_ERROR << "SANE cannot be initialised";
         return false;
     }
-    ++saneClients;
+    saneStarted = true;
     m_initialised = true;
     const SANE_Device **list = nullptr;
     if (sane_get_devices(&list, SANE_FALSE) == SANE_STATUS_GOOD && list) {

@@ -1,11 +1,15 @@
 #pragma once
 // What the tests of the shared scan library share: SANE's test scanner as the
-// only device, loading the library, and answering its modal dialogs.
+// only device, loading the library, answering its modal dialogs, and running a
+// row in its own process.
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLibrary>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdint>
@@ -18,10 +22,10 @@ namespace FerrowTestHost {
 using StartScan = int32_t (*)(int32_t, char16_t *);
 
 // Settings of SANE's test backend; %1 is the status its reads end with, %2 whether
-// its reader thread pauses between writes.
+// its reader thread pauses between writes, %3 the number of devices.
 inline const char *testBackendConfig()
 {
-    return R"(number_of_devices 2
+    return R"(number_of_devices %3
 mode Gray
 depth 8
 hand-scanner false
@@ -53,7 +57,8 @@ br_y 100.0
 )";
 }
 
-inline bool configureTestBackend(const QString &saneDir, const QString &readStatus)
+// SANE reads these settings once, when it starts in a process.
+inline bool configureTestBackend(const QString &saneDir, const QString &readStatus, int devices = 2)
 {
     QFile conf(QDir(saneDir).filePath(QStringLiteral("test.conf")));
     if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -63,7 +68,8 @@ inline bool configureTestBackend(const QString &saneDir, const QString &readStat
     // reads fail at once, the reader is made to sleep between writes, so the cancel finds it there.
     const bool failing = readStatus != QLatin1String("Default");
     const QByteArray text = QString::fromLatin1(testBackendConfig())
-                                .arg(readStatus, failing ? QStringLiteral("true") : QStringLiteral("false"))
+                                .arg(readStatus, failing ? QStringLiteral("true") : QStringLiteral("false"),
+                                     QString::number(devices))
                                 .toLatin1();
     return conf.write(text) == text.size();
 }
@@ -110,6 +116,42 @@ inline void answerModalDialog(std::function<void(QDialog *)> answer, int attempt
                 answerModalDialog(answer, attempts - 1);
         },
         Qt::QueuedConnection);
+}
+
+// SANE starts once in a process and keeps the configuration it read then: a row that
+// needs another one runs alone in a child of the test program.
+inline bool inOwnProcess() { return qEnvironmentVariableIsSet("FERROW_TEST_OWN_PROCESS"); }
+
+// The temporary folder for this process's scans: in a child, its parent's, so file
+// names go on from the parent's scans.
+inline QString scanTmpDir(const QString &ownTmpDir)
+{
+    return inOwnProcess() ? qEnvironmentVariable("FERROW_TEST_TMPDIR") : ownTmpDir;
+}
+
+// Runs the current test function and row in a child; fails unless the child ran it and it passed.
+inline void runInOwnProcess()
+{
+    QString test = QString::fromLatin1(QTest::currentTestFunction());
+    const QString tag = QString::fromUtf8(QTest::currentDataTag());
+    if (!tag.isEmpty())
+        test += QLatin1Char(':') + tag;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FERROW_TEST_OWN_PROCESS"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("FERROW_TEST_TMPDIR"), qEnvironmentVariable("TMPDIR"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-o"), QStringLiteral("-,txt"), test});
+    QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
+    child.waitForFinished(-1);
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    // QtTest passes a row it does not know without running anything.
+    const QString passed = QStringLiteral("::%1(%2)").arg(QString::fromLatin1(QTest::currentTestFunction()), tag);
+    const bool ran = output.split(QLatin1Char('\n')).indexOf(QRegularExpression(
+                         QStringLiteral("^PASS   : \\w+") + QRegularExpression::escape(passed) + QLatin1Char('$'))) >= 0;
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 && ran,
+             qPrintable(QStringLiteral("%1 failed in its own process:\n%2").arg(test, output)));
 }
 
 } // namespace FerrowTestHost

@@ -1,4 +1,6 @@
-// The shared library as the editor uses it, over SANE's test scanner.
+// The shared library as the editor uses it, over SANE's test scanner. A row that
+// needs other settings of the scanner, or its settings as it starts, runs in its own
+// process, where SANE starts with them.
 #include "ferrowtesthost.h"
 #include "testsupport.h"
 
@@ -25,10 +27,11 @@ class TestFerrowLibrary : public QObject
 
     QTemporaryDir m_sane;
     QTemporaryDir m_tmp;
+    QString m_tmpPath;
     QLibrary m_library;
     FerrowTestHost::StartScan m_startScan = nullptr;
 
-    QString scanFolder() const { return FerrowTestHost::scanFolder(m_tmp.path()); }
+    QString scanFolder() const { return FerrowTestHost::scanFolder(m_tmpPath); }
 
     void configureBackend(const QString &readStatus) { QVERIFY(FerrowTestHost::configureTestBackend(m_sane.path(), readStatus)); }
 
@@ -36,7 +39,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_sane.isValid() && m_tmp.isValid());
-        QVERIFY(FerrowTestHost::useTestBackend(m_sane.path(), m_tmp.path()));
+        m_tmpPath = FerrowTestHost::scanTmpDir(m_tmp.path());
+        QVERIFY(FerrowTestHost::useTestBackend(m_sane.path(), m_tmpPath));
         m_startScan = FerrowTestHost::loadStartScan(m_library);
         QVERIFY(m_startScan);
     }
@@ -79,6 +83,11 @@ private slots:
         QFETCH(int, result);
         QFETCH(QString, file);
         QFETCH(QSize, size);
+        // Other settings, or the device's own as SANE starts (it keeps what an earlier dialog set).
+        if ((ownInterface || readStatus != QLatin1String("Default")) && !FerrowTestHost::inOwnProcess()) {
+            FerrowTestHost::runInOwnProcess();
+            return;
+        }
         configureBackend(readStatus);
         if (QTest::currentDataTag() == QLatin1String("remembered choices, next free name"))
             QFile::remove(scanFolder() + QStringLiteral("/ScanTemp2.bmp"));
@@ -117,6 +126,10 @@ private slots:
     // With no scanner the dialog and its scan button say so; the busy-device message stays for a device that does not open.
     void noScanner()
     {
+        if (!FerrowTestHost::inOwnProcess()) {
+            FerrowTestHost::runInOwnProcess();
+            return;
+        }
         QFile dll(m_sane.filePath(QStringLiteral("dll.conf")));
         QVERIFY(dll.open(QIODevice::WriteOnly | QIODevice::Truncate));
         dll.close();
@@ -139,7 +152,7 @@ private slots:
         char16_t buffer[260];
         QCOMPARE(m_startScan(260, buffer), 0);
         QVERIFY(QFile::remove(m_sane.filePath(QStringLiteral("dll.conf"))));
-        QVERIFY(FerrowTestHost::useTestBackend(m_sane.path(), m_tmp.path()));
+        QVERIFY(FerrowTestHost::useTestBackend(m_sane.path(), m_tmpPath));
         QVERIFY(sources.isEmpty());
         QCOMPARE(shown, QStringLiteral("No scanner was found."));
         QCOMPARE(message, QStringLiteral("No scanner was found."));

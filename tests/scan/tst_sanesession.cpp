@@ -1,8 +1,11 @@
-// SANE is the process's: a scan client going (its dialog closed) leaves another
-// one working, also while that one lists the devices on a worker.
+// SANE is the process's: the first scan client starts it and nothing starts it again.
+// A client going (its dialog closed) leaves another one working, also while that one
+// lists the devices on a worker, and a later client lists them again.
 #include "ferrowtesthost.h"
 #include "twainclient.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -22,14 +25,40 @@ private slots:
     {
         QVERIFY(m_sane.isValid() && m_tmp.isValid());
         QVERIFY(FerrowTestHost::useTestBackend(m_sane.path(), m_tmp.path()));
+        // A backend of the system's list that frees its device list twice when SANE is
+        // started again after an exit; without a device it lists nothing.
+        QFile dll(QDir(m_sane.path()).filePath(QStringLiteral("dll.conf")));
+        QVERIFY(dll.open(QIODevice::Append));
+        QVERIFY(dll.write("umax1220u\n") == 10);
     }
 
-    // A search on a worker while an earlier client goes on the caller's thread.
+    // A dialog closed and others opened: they list the devices again, from the SANE
+    // that was running before (a new start would read one device from the settings).
+    void listedAgainAfterTheLastClientWent()
+    {
+        for (int round = 0; round < 4; ++round) {
+            std::unique_ptr<TwainClient> client = makeSaneTwainClient();
+            QVERIFY(client->loadSourceManager());
+            QCOMPARE(client->sourceCount(), 2);
+            QVERIFY(client->selectSource(1));
+            client->openSource();
+            QVERIFY(client->isSourceOpen());
+            client.reset();
+            QVERIFY(FerrowTestHost::configureTestBackend(m_sane.path(), QStringLiteral("Default"), 1));
+        }
+    }
+
+    void cleanup() { QVERIFY(FerrowTestHost::configureTestBackend(m_sane.path(), QStringLiteral("Default"))); }
+
+    // A search on a worker while an earlier client closes its device and goes on the caller's thread.
     void searchWhileAnotherGoes()
     {
         for (int round = 0; round < 20; ++round) {
             std::unique_ptr<TwainClient> earlier = makeSaneTwainClient();
             QVERIFY(earlier->loadSourceManager());
+            QVERIFY(earlier->selectSource(round % 2));
+            earlier->openSource();
+            QVERIFY(earlier->isSourceOpen());
             std::unique_ptr<TwainClient> later = makeSaneTwainClient();
             bool loaded = false;
             std::unique_ptr<QThread> search(QThread::create([&] { loaded = later->loadSourceManager(); }));
