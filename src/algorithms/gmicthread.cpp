@@ -102,7 +102,7 @@ void GmicThread::setJob(Job job, bool *ok)
 
 void GmicThread::cancel()
 {
-    m_abort = true;
+    __atomic_store_n(&m_abort, true, __ATOMIC_RELEASE);
     wait();
 }
 
@@ -134,8 +134,8 @@ bool GmicThread::runCommand(const QString &command, gmic_list<float> &images)
     const QByteArray text = command.toLatin1();
     try {
         gmic_list<char> names;
-        m_interpreter->run(text.constData(), images, names, nullptr, const_cast<bool *>(&m_abort));
-        if (m_abort)
+        m_interpreter->run(text.constData(), images, names, nullptr, &m_abort);
+        if (isCancelled())
             fail(QStringLiteral("cancelled"), false);
     } catch (const gmic_exception &e) {
         fail(QString::fromLocal8Bit(e.what() ? e.what() : ""), false);
@@ -173,7 +173,7 @@ void GmicThread::run()
     if (m_job) {
         try {
             if (!m_job(*this) && !m_failed)
-                fail(m_abort ? QStringLiteral("cancelled") : QStringLiteral("the job failed"), false);
+                fail(isCancelled() ? QStringLiteral("cancelled") : QStringLiteral("the job failed"), false);
         } catch (const std::bad_alloc &) {
             fail(QStringLiteral("out of memory"), true);
         }

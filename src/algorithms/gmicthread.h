@@ -31,7 +31,7 @@ public:
     // Inside a job: runs command over images on this thread's interpreter. False on
     // failure or cancel; the failure is then recorded and the job should end.
     bool runCommand(const QString &command, gmic_list<float> &images);
-    bool isCancelled() const { return m_abort; }
+    bool isCancelled() const { return __atomic_load_n(&m_abort, __ATOMIC_ACQUIRE); }
 
     // Runs the library's parallel loops on this thread alone (small images: waking a
     // team of threads for each of many short commands costs more than the work).
@@ -59,8 +59,9 @@ private:
     gmic *m_interpreter = nullptr;
     bool m_failed = false;
     bool m_singleThreaded = false;
-    // Polled by the interpreter through its own pointer (its interface takes bool*).
-    volatile bool m_abort = false;
+    // Polled by the interpreter through its own pointer (its interface takes bool*);
+    // raised by cancel() on another thread, so this class reads and writes it atomically.
+    bool m_abort = false;
     bool m_outOfMemory = false;
     QString m_error;
 };
