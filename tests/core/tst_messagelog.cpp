@@ -270,11 +270,12 @@ private slots:
     {
         writeLog("earlier entry\n\n");
         QProcess child;
-        // An address-sanitizer build would catch the crash itself and exit normally.
+        // A sanitizer build would catch the crash itself and exit normally.
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
-        env.insert(QStringLiteral("ASAN_OPTIONS"),
-                   asan.isEmpty() ? QStringLiteral("handle_segv=0") : asan + QStringLiteral(":handle_segv=0"));
+        for (const QString &name : {QStringLiteral("ASAN_OPTIONS"), QStringLiteral("TSAN_OPTIONS")}) {
+            const QString options = env.value(name);
+            env.insert(name, options.isEmpty() ? QStringLiteral("handle_segv=0") : options + QStringLiteral(":handle_segv=0"));
+        }
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--segfault-child"), TestSupport::homeDir()});

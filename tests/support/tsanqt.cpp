@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
+#include <QFutureInterface>
 #include <QMetaObject>
 #include <QMutex>
 #include <QRunnable>
@@ -39,10 +40,14 @@ F qtOwn(const char *symbol)
     static const auto own = qtOwn<type>(symbol)
 
 // Queued calls: every signal emission or queued invocation is a release and
-// every delivered call an acquire of this one token.
+// every delivered call an acquire of this one token. Qt copies a queued call's
+// arguments inside the emission, so it is released after it too (the receiver
+// seldom takes the call before the sender has returned).
 char queuedCalls;
 
-const char *const finishMarked = "_tsanFinishMarked";
+// A future's results go with its last reference, dropped on either side: every
+// drop is a release of this token and the last one an acquire.
+char futureReferences;
 
 } // namespace
 
@@ -103,17 +108,110 @@ void QWaitCondition::wakeAll()
     own(this);
 }
 
-// A thread's end is a release of its QThread object, seen by whoever learns of
-// the end through wait(), isFinished() or isRunning().
+// A thread's end: its finished() signal calls a first slot, connected as the
+// object is made, and a last one, connected at each start(). The first
+// releases what run() did, seen by isRunning() and isFinished(): Qt reports the
+// thread not running a moment before it emits finished(), so they wait for that
+// slot (briefly: nothing runs in between). The last releases what the other
+// finished() slots did too, seen by wait(). Both release the queued-call token,
+// for the calls those slots queue. The slots capture nothing: Qt frees them in
+// an order the sanitizer does not see.
+namespace {
+struct ThreadRuns
+{
+    bool made = false; // through the constructor here: has the first slot
+    int started = 0;
+    int ended = 0;
+    QMetaObject::Connection last;
+};
+std::mutex threadRunsMutex;
+std::unordered_map<const QThread *, ThreadRuns> threadRuns;
+
+// Hidden from the sanitizer: this lock must not order the threads.
+template <typename F>
+auto withThreadRuns(F f)
+{
+    AnnotateIgnoreSyncBegin(__FILE__, __LINE__);
+    __tsan_ignore_thread_begin();
+    std::unique_lock<std::mutex> lock(threadRunsMutex);
+    auto result = f();
+    lock.unlock();
+    __tsan_ignore_thread_end();
+    AnnotateIgnoreSyncEnd(__FILE__, __LINE__);
+    return result;
+}
+
+void *runEnd(const QThread *thread)
+{
+    return const_cast<char *>(reinterpret_cast<const char *>(thread)) + 1;
+}
+
+void threadMade(QThread *thread)
+{
+    withThreadRuns([thread] {
+        threadRuns[thread] = ThreadRuns();
+        threadRuns[thread].made = true;
+        return 0;
+    });
+    // No context object: runs in the ending thread.
+    QObject::connect(thread, &QThread::finished, [] {
+        QThread *const ending = QThread::currentThread();
+        __tsan_release(runEnd(ending));
+        __tsan_release(&queuedCalls);
+        withThreadRuns([ending] { return ++threadRuns[ending].ended; });
+    });
+}
+
+// Called once Qt says the thread does not run.
+void awaitRunEnd(const QThread *thread)
+{
+    QDeadlineTimer deadline(2000);
+    while (withThreadRuns([thread] {
+        const auto it = threadRuns.find(thread);
+        return it != threadRuns.end() && it->second.ended < it->second.started;
+    }) && !deadline.hasExpired())
+        QThread::yieldCurrentThread();
+    __tsan_acquire(runEnd(thread));
+    __tsan_acquire(const_cast<QThread *>(thread));
+}
+} // namespace
+
+extern "C" void tsanThreadMadeC1(QThread *thread, QObject *parent) __asm__("_ZN7QThreadC1EP7QObject");
+extern "C" void tsanThreadMadeC1(QThread *thread, QObject *parent)
+{
+    QT_OWN(void (*)(QThread *, QObject *), "_ZN7QThreadC1EP7QObject");
+    own(thread, parent);
+    threadMade(thread);
+}
+
+extern "C" void tsanThreadMadeC2(QThread *thread, QObject *parent) __asm__("_ZN7QThreadC2EP7QObject");
+extern "C" void tsanThreadMadeC2(QThread *thread, QObject *parent)
+{
+    QT_OWN(void (*)(QThread *, QObject *), "_ZN7QThreadC2EP7QObject");
+    own(thread, parent);
+    threadMade(thread);
+}
+
 void QThread::start(Priority priority)
 {
     QT_OWN(void (*)(QThread *, Priority), "_ZN7QThread5startENS_8PriorityE");
-    if (!property(finishMarked).toBool()) {
-        setProperty(finishMarked, true);
-        QThread *thread = this;
-        // No context object: runs in the ending thread.
-        QObject::connect(this, &QThread::finished, [thread] { __tsan_release(thread); });
-    }
+    const QMetaObject::Connection previous = withThreadRuns([this] {
+        ThreadRuns &runs = threadRuns[this];
+        // Qt starts nothing while the thread still runs.
+        if (runs.made && runs.ended == runs.started)
+            ++runs.started;
+        return runs.last;
+    });
+    QObject::disconnect(previous);
+    const QMetaObject::Connection last = QObject::connect(this, &QThread::finished, [] {
+        QThread *const ending = QThread::currentThread();
+        __tsan_release(ending);
+        __tsan_release(&queuedCalls);
+    });
+    withThreadRuns([this, &last] {
+        threadRuns[this].last = last;
+        return 0;
+    });
     own(this, priority);
 }
 
@@ -140,7 +238,7 @@ bool QThread::isFinished() const
     QT_OWN(bool (*)(const QThread *), "_ZNK7QThread10isFinishedEv");
     const bool ended = own(this);
     if (ended)
-        __tsan_acquire(const_cast<QThread *>(this));
+        awaitRunEnd(this);
     return ended;
 }
 
@@ -149,7 +247,7 @@ bool QThread::isRunning() const
     QT_OWN(bool (*)(const QThread *), "_ZNK7QThread9isRunningEv");
     const bool running = own(this);
     if (!running)
-        __tsan_acquire(const_cast<QThread *>(this));
+        awaitRunEnd(this);
     return running;
 }
 
@@ -158,6 +256,7 @@ void QMetaObject::activate(QObject *sender, const QMetaObject *meta, int localSi
     QT_OWN(void (*)(QObject *, const QMetaObject *, int, void **), "_ZN11QMetaObject8activateEP7QObjectPKS_iPPv");
     __tsan_release(&queuedCalls);
     own(sender, meta, localSignalIndex, argv);
+    __tsan_release(&queuedCalls);
 }
 
 void QMetaObject::activate(QObject *sender, int signalOffset, int localSignalIndex, void **argv)
@@ -165,15 +264,39 @@ void QMetaObject::activate(QObject *sender, int signalOffset, int localSignalInd
     QT_OWN(void (*)(QObject *, int, int, void **), "_ZN11QMetaObject8activateEP7QObjectiiPPv");
     __tsan_release(&queuedCalls);
     own(sender, signalOffset, localSignalIndex, argv);
+    __tsan_release(&queuedCalls);
 }
 
+namespace {
+// Released as each queued call has been delivered.
+char deliveredCalls;
+
+// The reference count that opens a slot object (Qt's layout).
+__attribute__((no_sanitize("thread"))) int slotReferences(QtPrivate::QSlotObjectBase *slot)
+{
+    return reinterpret_cast<QAtomicInt *>(slot)->loadAcquire();
+}
+} // namespace
+
+// The caller and the queued call share the slot object, and the last to let
+// go frees it: the caller keeps a reference through Qt's own call and, when it
+// lets go last, frees it after the delivery.
 bool QMetaObject::invokeMethodImpl(QObject *object, QtPrivate::QSlotObjectBase *slot, Qt::ConnectionType type,
                                    void *ret)
 {
     QT_OWN(bool (*)(QObject *, QtPrivate::QSlotObjectBase *, Qt::ConnectionType, void *),
            "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv");
+    if (slot)
+        slot->ref();
     __tsan_release(&queuedCalls);
-    return own(object, slot, type, ret);
+    const bool invoked = own(object, slot, type, ret);
+    __tsan_release(&queuedCalls);
+    if (slot) {
+        if (slotReferences(slot) == 1)
+            __tsan_acquire(&deliveredCalls);
+        slot->destroyIfLastRef();
+    }
+    return invoked;
 }
 
 bool QMetaObject::invokeMethod(QObject *object, const char *member, Qt::ConnectionType type,
@@ -187,7 +310,19 @@ bool QMetaObject::invokeMethod(QObject *object, const char *member, Qt::Connecti
            "_ZN11QMetaObject12invokeMethodEP7QObjectPKcN2Qt14ConnectionTypeE22QGenericReturnArgument16QGenericArgumentS7_"
            "S7_S7_S7_S7_S7_S7_S7_S7_");
     __tsan_release(&queuedCalls);
-    return own(object, member, type, ret, a0, a1, a2, a3, a4, a5, a6, a7, a8, a9);
+    const bool invoked = own(object, member, type, ret, a0, a1, a2, a3, a4, a5, a6, a7, a8, a9);
+    __tsan_release(&queuedCalls);
+    return invoked;
+}
+
+bool QFutureInterfaceBase::derefT() const
+{
+    QT_OWN(bool (*)(const QFutureInterfaceBase *), "_ZNK20QFutureInterfaceBase6derefTEv");
+    __tsan_release(&futureReferences);
+    const bool referenced = own(this);
+    if (!referenced)
+        __tsan_acquire(&futureReferences);
+    return referenced;
 }
 
 namespace {
@@ -205,9 +340,13 @@ constexpr auto isQueuedCall = &EventType::isQueuedCall;
 bool QObject::event(QEvent *e)
 {
     QT_OWN(bool (*)(QObject *, QEvent *), "_ZN7QObject5eventEP6QEvent");
-    if (isQueuedCall(e))
+    const bool queued = isQueuedCall(e);
+    if (queued)
         __tsan_acquire(&queuedCalls);
-    return own(this, e);
+    const bool handled = own(this, e);
+    if (queued)
+        __tsan_release(&deliveredCalls);
+    return handled;
 }
 
 // Application-wide event filters see a queued call before its receiver does.
