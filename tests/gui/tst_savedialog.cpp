@@ -30,6 +30,8 @@ class TestSaveDialog : public QObject
     static void waitIdle(SaveDialog &dialog)
     {
         QTRY_VERIFY_WITH_TIMEOUT(dialog.calculatorIdle && !dialog.calculator.isRunning(), 20000);
+        // Until the slots of its end have run as well.
+        QVERIFY(dialog.calculator.wait(20000));
     }
 
 private slots:
@@ -65,10 +67,15 @@ private slots:
         dialog.calculator.image = picture();
         int runs = 0;
         QList<int> qualities;
-        connect(&dialog.calculator, &QThread::finished, &dialog, [&] {
-            ++runs;
-            qualities << dialog.calculator.measuredQuality;
-        });
+        // Read on the calculator's thread as each run ends: by the time a queued
+        // call came, the dialog could have started the follow-up run.
+        connect(
+            &dialog.calculator, &QThread::finished, &dialog,
+            [&] {
+                ++runs;
+                qualities << dialog.calculator.measuredQuality;
+            },
+            Qt::DirectConnection);
         for (int i = 0; i < 5; ++i)
             dialog.qualitySlider->triggerAction(QAbstractSlider::SliderPageStepSub);
         QCOMPARE(dialog.qualitySlider->value(), 75);

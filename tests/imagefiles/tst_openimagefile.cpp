@@ -525,11 +525,14 @@ private slots:
         loader->moveToThread(&thread);
         connect(&thread, &QThread::started, loader, &OpenImageFile::open);
         connect(loader, &OpenImageFile::finished, &thread, &QThread::quit, Qt::DirectConnection);
-        QSignalSpy icons(loader, &OpenImageFile::sendIcon);
+        // Taken on this thread: a spy would fill its list on the loader's.
+        QList<QImage> icons;
+        connect(loader, &OpenImageFile::sendIcon, this,
+                [&icons](const QImage &icon, int, int, int) { icons << icon; }, Qt::QueuedConnection);
         thread.start();
         QTRY_COMPARE(icons.size(), 3);
         // Null thumbnails are sent like any other; nothing confirms them.
-        QVERIFY(icons.first().first().value<QImage>().isNull());
+        QVERIFY(icons.first().isNull());
         loader->deleteOIF();
         QVERIFY(thread.wait(10000));
         delete loader;

@@ -4,7 +4,6 @@
 
 #include <QImage>
 #include <QJsonDocument>
-#include <QtConcurrent>
 #include <QtTest>
 
 #include <vector>
@@ -390,7 +389,9 @@ private slots:
         QVector<int> values;
         for (int i = 0; i < 64; ++i)
             values << (i % 2 ? 100 : 0);
-        const QVector<int> results = QtConcurrent::blockingMapped(values, exposureTopEntry);
+        QVector<int> results(values.size());
+        int *const out = results.data();
+        TestSupport::runOnThreads(values.size(), [&values, out](int i) { out[i] = exposureTopEntry(values.at(i)); });
         for (int i = 0; i < values.size(); ++i) {
             // The main thread keeps publishing while the workers read.
             DocumentFallback::publishBaseExposure(base);
@@ -468,7 +469,9 @@ private slots:
         QVector<int> values;
         for (int i = 0; i < 32; ++i)
             values << (i * 7) % 201 - 100;
-        const QVector<int> packed = QtConcurrent::blockingMapped(values, packedRefColor);
+        QVector<int> packed(values.size());
+        int *const out = packed.data();
+        TestSupport::runOnThreads(values.size(), [&values, out](int i) { out[i] = packedRefColor(values.at(i)); });
         for (int i = 0; i < values.size(); ++i)
             QCOMPARE(packed[i], packedRefColor(values[i]));
     }

@@ -1,7 +1,6 @@
 #include "presets/tuningvalues.h"
 #include "testsupport.h"
 
-#include <QtConcurrent>
 #include <QtTest>
 
 namespace {
@@ -51,7 +50,8 @@ private slots:
         QCOMPARE(TuningValues::current().hdrBlur, 375);
 
         QVector<int> work(200);
-        QtConcurrent::blockingMap(work, addOne);
+        int *const items = work.data();
+        TestSupport::runOnThreads(work.size(), [items](int i) { addOne(items[i]); });
         QCOMPARE(TuningValues::current().exposureShift, 117 + 200);
         QCOMPARE(TuningValues::current().skinBlurBlendMode, 21);
 

@@ -3,7 +3,13 @@
 // a fresh temporary HOME, test-mode standard paths and the editor's identity.
 #include <QString>
 #include <QStringList>
+#include <QThread>
 #include <QtGlobal>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace TestSupport {
 
@@ -54,5 +60,21 @@ private:
     bool m_active = false;
     quint64 m_previous = 0;
 };
+
+// Runs call(0) … call(count - 1) on several threads at once and waits for them.
+// Plain threads: their start and join are known to the thread sanitizer.
+template <typename Call>
+void runOnThreads(int count, Call call)
+{
+    std::atomic<int> next{0};
+    std::vector<std::thread> threads;
+    for (int t = std::max(2, std::min(8, QThread::idealThreadCount())); t > 0; --t)
+        threads.emplace_back([&] {
+            for (int i = next++; i < count; i = next++)
+                call(i);
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+}
 
 } // namespace TestSupport
