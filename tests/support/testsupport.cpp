@@ -26,8 +26,14 @@ std::unique_ptr<QTemporaryDir> g_home;
 void handler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     captureMessage(message);
-    if (g_previous)
-        g_previous(type, context, message);
+    // A worker's message may come as the last capture ends on another thread.
+    QtMessageHandler previous;
+    {
+        QMutexLocker lock(&g_mutex);
+        previous = g_previous;
+    }
+    if (previous)
+        previous(type, context, message);
 }
 
 std::vector<void (*)()> &setUpSteps()
@@ -90,8 +96,8 @@ LogCapture::~LogCapture()
     QMutexLocker lock(&g_mutex);
     g_captures.erase(std::remove(g_captures.begin(), g_captures.end(), this), g_captures.end());
     if (g_captures.empty()) {
+        // Kept: a message under way still goes on to it.
         qInstallMessageHandler(g_previous);
-        g_previous = nullptr;
     }
 }
 
