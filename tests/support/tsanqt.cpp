@@ -280,7 +280,8 @@ __attribute__((no_sanitize("thread"))) int slotReferences(QtPrivate::QSlotObject
 
 // The caller and the queued call share the slot object, and the last to let
 // go frees it: the caller keeps a reference through Qt's own call and, when it
-// lets go last, frees it after the delivery.
+// lets go last, frees it after the delivery; otherwise the delivery frees it,
+// and the caller's letting go is hidden as Qt's is.
 bool QMetaObject::invokeMethodImpl(QObject *object, QtPrivate::QSlotObjectBase *slot, Qt::ConnectionType type,
                                    void *ret)
 {
@@ -292,9 +293,15 @@ bool QMetaObject::invokeMethodImpl(QObject *object, QtPrivate::QSlotObjectBase *
     const bool invoked = own(object, slot, type, ret);
     __tsan_release(&queuedCalls);
     if (slot) {
-        if (slotReferences(slot) == 1)
+        if (slotReferences(slot) == 1) {
             __tsan_acquire(&deliveredCalls);
-        slot->destroyIfLastRef();
+            slot->destroyIfLastRef();
+        } else {
+            // The delivery frees it; the count it takes is Qt's, unseen.
+            __tsan_ignore_thread_begin();
+            slot->destroyIfLastRef();
+            __tsan_ignore_thread_end();
+        }
     }
     return invoked;
 }
