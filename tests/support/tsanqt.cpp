@@ -272,9 +272,9 @@ namespace {
 char deliveredCalls;
 
 // The reference count that opens a slot object (Qt's layout).
-__attribute__((no_sanitize("thread"))) int slotReferences(QtPrivate::QSlotObjectBase *slot)
+__attribute__((noinline, no_sanitize("thread"))) int slotReferences(QtPrivate::QSlotObjectBase *slot)
 {
-    return reinterpret_cast<QAtomicInt *>(slot)->loadAcquire();
+    return __atomic_load_n(reinterpret_cast<const int *>(slot), __ATOMIC_ACQUIRE);
 }
 } // namespace
 
