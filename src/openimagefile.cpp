@@ -454,7 +454,7 @@ QImage OpenImageFile::loadRawPreview(const QString &path)
 {
     auto processor = std::make_unique<LibRaw>(0);
     processor->imgdata.params.max_raw_memory_mb = unsigned(OpenLimits::MaxDecodedBytes >> 20);
-    if (processor->open_file(QFile::encodeName(path).constData(), INT64(RawReader::MaxBufferedSize)) != LIBRAW_SUCCESS)
+    if (RawReader::openFile(*processor, path) != LIBRAW_SUCCESS)
         return QImage();
     int error = LIBRAW_SUCCESS;
     QImage image;

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMutex>
 
 #include <libraw.h>
 
@@ -22,6 +23,13 @@ bool RawReader::sizeAllowed(const LibRaw &processor, const QString &path)
         return true;
     TLOG_ERROR << "Cannot unpack" << path << "declared size" << width << "x" << height;
     return false;
+}
+
+int RawReader::openFile(LibRaw &processor, const QString &path)
+{
+    static QMutex headers;
+    QMutexLocker lock(&headers);
+    return processor.open_file(QFile::encodeName(path).constData(), INT64(MaxBufferedSize));
 }
 
 namespace {
@@ -57,7 +65,7 @@ bool RawReader::open(const QString &path, QImage &image, DecodeControl *control)
         return true;
     };
 
-    if (!step(processor->open_file(QFile::encodeName(path).constData(), INT64(MaxBufferedSize)), "rawProcessor.open_file")
+    if (!step(openFile(*processor, path), "rawProcessor.open_file")
         || !sizeAllowed(*processor, path)
         || !step(processor->unpack(), "rawProcessor.unpack")
         || !step(processor->dcraw_process(), "rawProcessor.dcraw_process"))

@@ -15,6 +15,10 @@ public:
     // buffer of the size the header declares fits the open limits (logged when not).
     static bool sizeAllowed(const LibRaw &processor, const QString &path);
 
+    // LibRaw's open_file, one at a time in the process: its header parsing stamps dates with
+    // localtime(), whose result the C library shares between threads.
+    static int openFile(LibRaw &processor, const QString &path);
+
     // Decodes a RAW file with the camera's white balance. On failure the image is left
     // unchanged, a log line names the file and the result is false. A control, when given,
     // follows the stages and stops the decode when cancelled.
