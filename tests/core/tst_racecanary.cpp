@@ -1,8 +1,9 @@
 // test-labels: tsan
 // Thread-sanitizer builds only: a child process races on purpose in this
 // program's own code and must be reported under the options and suppressions
-// the tests run with, while the same data handed over through Qt's order
-// (queued call, thread end, mutex, wait condition, thread pool) must not be.
+// the tests run with, while the same data handed over in the order Qt,
+// OpenMP and OpenCV give (queued call, thread end, mutex, wait condition,
+// thread pool, OpenMP barrier and join, OpenCV loop) must not be.
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFutureWatcher>
@@ -16,6 +17,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <omp.h>
+#include <opencv2/core/utility.hpp>
 
 namespace {
 
@@ -146,6 +149,31 @@ int runChild(int argc, char **argv)
         return reader.seen == 2 && result == 3 ? 0 : 1;
     }
 
+    if (mode == "OpenMP barrier and join") {
+        omp_set_num_threads(2);
+        int seen[2] = {};
+#pragma omp parallel
+        {
+            const int self = omp_get_thread_num();
+            if (self == 0)
+                shared.value = 2;
+#pragma omp barrier
+            seen[self] = shared.value + shared.bytes[self];
+        }
+        reader.read();
+        return seen[0] == 2 && seen[1] == 2 && reader.seen == 2 ? 0 : 1;
+    }
+    if (mode == "OpenCV stripes") {
+        cv::parallel_for_(cv::Range(0, int(sizeof shared.bytes)), [&shared](const cv::Range &range) {
+            for (int i = range.start; i < range.end; ++i)
+                shared.bytes[i] = char(i % 7);
+        });
+        int sum = 0;
+        for (char b : shared.bytes)
+            sum += b;
+        return sum > 0 ? 0 : 1;
+    }
+
     Writer writer(shared, mode);
     if (mode == "thread end") {
         writer.start();
@@ -197,6 +225,8 @@ private slots:
         QTest::newRow("wait condition") << QByteArray("wait condition") << false;
         QTest::newRow("thread pool") << QByteArray("thread pool") << false;
         QTest::newRow("concurrent run") << QByteArray("concurrent run") << false;
+        QTest::newRow("OpenMP barrier and join") << QByteArray("OpenMP barrier and join") << false;
+        QTest::newRow("OpenCV stripes") << QByteArray("OpenCV stripes") << false;
     }
 
     void handOver()
