@@ -3,10 +3,12 @@
 #include "freeimageformat.h"
 #include "logging.h"
 #include "openlimits.h"
+#include "rawreader.h"
 #include <QBuffer>
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSaveFile>
 #include <QTransform>
 #include <QtEndian>
@@ -286,6 +288,10 @@ FIBITMAP *loadFreeImage(const QString &path, int flags)
     const FREE_IMAGE_FORMAT fif = freeImageFileFormat(path);
     if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif))
         return nullptr;
+    if (fif == FIF_RAW) {
+        QMutexLocker lock(&RawReader::headerLock());
+        return FreeImage_Load(fif, name.constData(), flags);
+    }
     return FreeImage_Load(fif, name.constData(), flags);
 }
 

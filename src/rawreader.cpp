@@ -25,10 +25,15 @@ bool RawReader::sizeAllowed(const LibRaw &processor, const QString &path)
     return false;
 }
 
-int RawReader::openFile(LibRaw &processor, const QString &path)
+QMutex &RawReader::headerLock()
 {
     static QMutex headers;
-    QMutexLocker lock(&headers);
+    return headers;
+}
+
+int RawReader::openFile(LibRaw &processor, const QString &path)
+{
+    QMutexLocker lock(&headerLock());
     return processor.open_file(QFile::encodeName(path).constData(), INT64(MaxBufferedSize));
 }
 

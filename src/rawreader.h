@@ -4,6 +4,7 @@
 #include <QString>
 
 class DecodeControl;
+class QMutex;
 class LibRaw;
 
 class RawReader
@@ -15,8 +16,11 @@ public:
     // buffer of the size the header declares fits the open limits (logged when not).
     static bool sizeAllowed(const LibRaw &processor, const QString &path);
 
-    // LibRaw's open_file, one at a time in the process: its header parsing stamps dates with
-    // localtime(), whose result the C library shares between threads.
+    // LibRaw's header parsing stamps dates with localtime(), whose result the C library
+    // shares between threads: every reading of a RAW header in the process (ours and
+    // FreeImage's, which uses LibRaw) holds this lock.
+    static QMutex &headerLock();
+    // LibRaw's open_file under the header lock.
     static int openFile(LibRaw &processor, const QString &path);
 
     // Decodes a RAW file with the camera's white balance. On failure the image is left
