@@ -288,10 +288,7 @@ FIBITMAP *loadFreeImage(const QString &path, int flags)
     const FREE_IMAGE_FORMAT fif = freeImageFileFormat(path);
     if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif))
         return nullptr;
-    if (fif == FIF_RAW) {
-        QMutexLocker lock(&RawReader::headerLock());
-        return FreeImage_Load(fif, name.constData(), flags);
-    }
+    QMutexLocker lock(fif == FIF_RAW ? &RawReader::headerLock() : nullptr);
     return FreeImage_Load(fif, name.constData(), flags);
 }
 
