@@ -128,6 +128,8 @@ void CpuRenderer::runThreads()
     viewTransform = full ? QTransform() : doc->transform;
     viewRect = doc->viewRect;
     *currPreset = *documentPreset;
+    // The workers change their regions' tables; the tools write the document's.
+    currPreset->detachRegions();
 
     const QImage &source = renderSet[0];
     QImage *target = nullptr;

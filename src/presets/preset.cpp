@@ -393,6 +393,13 @@ void Preset::updateTables()
     }
 }
 
+void Preset::detachRegions()
+{
+    for (QVector<RegionPreset> *list : {&spotRemovalPreset, &spotAdjustmentPreset, &graduatedPreset, &radialPreset,
+                                        &healingBrushPreset, &patchPreset})
+        list->detach();
+}
+
 // ============================================================== effect JSON
 
 void Preset::toJson(QJsonObject &json, const QSize &imageSize) const

@@ -159,6 +159,46 @@ private slots:
         QVERIFY(settle(done, 1));
         QVERIFY(view->frontImage());
     }
+
+    // A running render works on region lists of its own: a tool writing the
+    // document's regions meanwhile writes nothing the render reads.
+    void renderRegionsAreItsOwn()
+    {
+        QSignalSpy done(view, &CpuRenderer::renderDone);
+        Document *doc = engine->currentDocument();
+        Preset &p = doc->preset;
+        RegionPreset gradient;
+        gradient.startPoint = QPointF(0, 0);
+        gradient.finishPoint = QPointF(0, 150);
+        gradient.exposure.value = 40;
+        RegionPreset ellipse;
+        ellipse.ellipse = QRectF(100, 80, 200, 140);
+        ellipse.exposure.value = -30;
+        const QList<QVector<RegionPreset> *> lists{&p.spotRemovalPreset, &p.spotAdjustmentPreset,
+                                                   &p.graduatedPreset,   &p.radialPreset,
+                                                   &p.healingBrushPreset, &p.patchPreset};
+        p.graduatedPreset = {gradient};
+        p.radialPreset = {ellipse};
+        engine->fitInView();
+        QVERIFY(settle(done, 1));
+        done.clear();
+        p.patchPreset = {RegionPreset()}; // a list the view render never reads
+
+        view->setParamAndRender(false);
+        QVERIFY(view->isRendering());
+        const Preset &rendered = view->renderPreset();
+        const QList<const QVector<RegionPreset> *> renderedLists{
+            &rendered.spotRemovalPreset, &rendered.spotAdjustmentPreset, &rendered.graduatedPreset,
+            &rendered.radialPreset,      &rendered.healingBrushPreset,   &rendered.patchPreset};
+        for (int i = 0; i < lists.size(); ++i)
+            QVERIFY2(!renderedLists.at(i)->isSharedWith(*lists.at(i)) || lists.at(i)->isEmpty(),
+                     qPrintable(QStringLiteral("list %1").arg(i)));
+        p.graduatedPreset[0].exposure.value = -80; // what the gradient tool does while the render runs
+        QVERIFY(settle(done, 1));
+        QCOMPARE(view->renderPreset().graduatedPreset.at(0).exposure.value, 40);
+        for (QVector<RegionPreset> *list : lists)
+            list->clear();
+    }
 };
 
 QTEST_MAIN(TestCpuRenderer)
