@@ -15,10 +15,12 @@
 #include <QVariant>
 #include <QWaitCondition>
 
+#include <array>
 #include <dlfcn.h>
 #include <mutex>
 #include <sanitizer/tsan_interface.h>
 #include <unordered_map>
+#include <utility>
 
 extern "C" void AnnotateIgnoreSyncBegin(const char *file, int line);
 extern "C" void AnnotateIgnoreSyncEnd(const char *file, int line);
@@ -265,6 +267,59 @@ void QMetaObject::activate(QObject *sender, int signalOffset, int localSignalInd
     __tsan_release(&queuedCalls);
     own(sender, signalOffset, localSignalIndex, argv);
     __tsan_release(&queuedCalls);
+}
+
+// A queued call's arguments are copied through their type's registered
+// constructor inside Qt's emission, before the call is posted; the copy of a
+// type of ours is seen by the sanitizer, so each copy releases the queued-call
+// token as it is made. Constructors have no context: a fixed set of stand-ins,
+// one per registered type, each calling its own.
+namespace {
+constexpr int ConstructorSlots = 512;
+QMetaType::Constructor ownConstructors[ConstructorSlots];
+
+template <int N>
+void *copiedArgument(void *where, const void *copy)
+{
+    void *made = ownConstructors[N](where, copy);
+    if (copy)
+        __tsan_release(&queuedCalls);
+    return made;
+}
+
+template <int... N>
+constexpr std::array<QMetaType::Constructor, sizeof...(N)> standIns(std::integer_sequence<int, N...>)
+{
+    return {{&copiedArgument<N>...}};
+}
+const std::array<QMetaType::Constructor, ConstructorSlots> constructorStandIns =
+    standIns(std::make_integer_sequence<int, ConstructorSlots>());
+
+QMetaType::Constructor standInFor(QMetaType::Constructor constructor)
+{
+    static std::mutex lock;
+    static std::unordered_map<QMetaType::Constructor, QMetaType::Constructor> given;
+    if (!constructor)
+        return constructor;
+    std::lock_guard<std::mutex> locked(lock);
+    const auto found = given.find(constructor);
+    if (found != given.end())
+        return found->second;
+    const int slot = int(given.size());
+    if (slot >= ConstructorSlots)
+        return constructor;
+    ownConstructors[slot] = constructor;
+    return given[constructor] = constructorStandIns[size_t(slot)];
+}
+} // namespace
+
+int QMetaType::registerNormalizedType(const QByteArray &normalizedTypeName, Destructor destructor,
+                                      Constructor constructor, int size, QMetaType::TypeFlags flags,
+                                      const QMetaObject *metaObject)
+{
+    QT_OWN(int (*)(const QByteArray &, Destructor, Constructor, int, QMetaType::TypeFlags, const QMetaObject *),
+           "_ZN9QMetaType22registerNormalizedTypeERK10QByteArrayPFvPvEPFS3_S3_PKvEi6QFlagsINS_8TypeFlagEEPK11QMetaObject");
+    return own(normalizedTypeName, destructor, standInFor(constructor), size, flags, metaObject);
 }
 
 namespace {
