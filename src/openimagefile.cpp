@@ -460,7 +460,11 @@ QImage OpenImageFile::loadRawPreview(const QString &path)
     QImage image;
     const int thumb = processor->unpack_thumb();
     if (thumb == LIBRAW_SUCCESS) {
-        libraw_processed_image_t *preview = processor->dcraw_make_mem_thumb(&error);
+        libraw_processed_image_t *preview = nullptr;
+        {
+            QMutexLocker lock(&RawReader::headerLock()); // the thumbnail's header is stamped too
+            preview = processor->dcraw_make_mem_thumb(&error);
+        }
         if (!preview || error != LIBRAW_SUCCESS) {
             LibRaw::dcraw_clear_mem(preview);
             return QImage();

@@ -18,7 +18,8 @@ public:
 
     // LibRaw's header parsing stamps dates with localtime(), whose result the C library
     // shares between threads: every reading of a RAW header in the process (ours and
-    // FreeImage's, which uses LibRaw) holds this lock.
+    // FreeImage's, which uses LibRaw) and every making of an embedded JPEG preview
+    // holds this lock.
     static QMutex &headerLock();
     // LibRaw's open_file under the header lock.
     static int openFile(LibRaw &processor, const QString &path);
