@@ -3,10 +3,12 @@
 // hand-over through them reads as a race. These definitions take the place of
 // Qt's for calls made from the program and its libraries, call Qt's own and
 // tell the sanitizer about the order they give.
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QFutureInterface>
+#include <QMetaType>
 #include <QMetaObject>
 #include <QMutex>
 #include <QRunnable>
@@ -313,11 +315,11 @@ QMetaType::Constructor standInFor(QMetaType::Constructor constructor)
 }
 } // namespace
 
-int QMetaType::registerNormalizedType(const QByteArray &normalizedTypeName, Destructor destructor,
+int QMetaType::registerNormalizedType(const ::QByteArray &normalizedTypeName, Destructor destructor,
                                       Constructor constructor, int size, QMetaType::TypeFlags flags,
                                       const QMetaObject *metaObject)
 {
-    QT_OWN(int (*)(const QByteArray &, Destructor, Constructor, int, QMetaType::TypeFlags, const QMetaObject *),
+    QT_OWN(int (*)(const ::QByteArray &, Destructor, Constructor, int, QMetaType::TypeFlags, const QMetaObject *),
            "_ZN9QMetaType22registerNormalizedTypeERK10QByteArrayPFvPvEPFS3_S3_PKvEi6QFlagsINS_8TypeFlagEEPK11QMetaObject");
     return own(normalizedTypeName, destructor, standInFor(constructor), size, flags, metaObject);
 }
