@@ -1,12 +1,20 @@
 #include "sanetwainclient.h"
 
+#include "devicelines.h"
 #include "logging.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QMutex>
+#include <QProcess>
 #include <QThread>
 
 #include <sane/saneopts.h>
 
+#include <dlfcn.h>
+#include <link.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -18,7 +26,10 @@
 namespace {
 
 constexpr qint64 MaxImageBytes = qint64(1) << 30;
-constexpr int MaxListLength = 4096;
+constexpr int MaxListLength = DeviceLines::MaxDevices;
+// A network search takes some seconds; a program still searching after this is stopped.
+constexpr int SearchTimeLimitMs = 60 * 1000;
+constexpr qint64 MaxSearchOutput = qint64(1) << 20;
 const char *const XResolutionNames[] = {"x-resolution", "resolution"};
 const char *const YResolutionNames[] = {"y-resolution", "resolution"};
 
@@ -155,11 +166,95 @@ SaneTwainClient::Transfer runTransfer(SANE_Handle h, const std::atomic<bool> &st
 // Some backends free their device lists twice when started again after an exit, and an
 // exit at the process's end would run after the libraries it needs are gone. Each client
 // closes its own devices; the system takes the rest back with the process.
-// It is started, and its device list read, under the lock.
+// It is started under the lock; its devices are listed by the search program.
 QMutex saneLock;
 bool saneStarted = false;
+QString chosenSearchProgram;
+
+// The folder of the library (or program) this code is part of.
+QString codeFolder()
+{
+    Dl_info info{};
+    link_map *map = nullptr;
+    if (dladdr1(reinterpret_cast<void *>(&codeFolder), &info, reinterpret_cast<void **>(&map), RTLD_DL_LINKMAP)
+        && map && map->l_name && map->l_name[0])
+        return QFileInfo(QFile::decodeName(map->l_name)).absolutePath();
+    return QCoreApplication::applicationDirPath();
+}
+
+enum class Search { Listed, NothingListed, Failed };
+
+int remainingMs(const QDeadlineTimer &deadline) { return int(std::max<qint64>(0, deadline.remainingTime())); }
+
+// Runs the search program, reading at most MaxSearchOutput bytes of its list;
+// the reason is logged when it gives none.
+Search runSearch(const QString &program, QByteArray &output)
+{
+    // By absolute path only: a bare name would be looked up on the command search path.
+    if (!QDir::isAbsolutePath(program)) {
+        TLOG_ERROR << "The scanner search program has no absolute path:" << program;
+        return Search::Failed;
+    }
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(program, QStringList(), QIODevice::ReadOnly);
+    if (!process.waitForStarted(SearchTimeLimitMs)) {
+        TLOG_ERROR << "The scanner search cannot be started:" << program << process.errorString();
+        return Search::Failed;
+    }
+    const QDeadlineTimer deadline(SearchTimeLimitMs);
+    for (;;) {
+        const bool more = process.waitForReadyRead(remainingMs(deadline));
+        output += process.read(MaxSearchOutput + 1 - output.size());
+        const bool tooLong = output.size() > MaxSearchOutput;
+        if (tooLong || (!more && process.state() != QProcess::NotRunning && deadline.hasExpired())) {
+            TLOG_ERROR << "The scanner search stopped:"
+                       << (tooLong ? "its list is too long" : "it gave no answer in time");
+            process.kill();
+            process.waitForFinished(5000);
+            return Search::Failed;
+        }
+        if (more)
+            continue;
+        if (process.state() == QProcess::NotRunning)
+            break;
+        // Its list has ended before the program: the program's end follows.
+        process.waitForFinished(remainingMs(deadline));
+    }
+    const int code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    if (code != DeviceLines::Listed && code != DeviceLines::NothingListed) {
+        TLOG_ERROR << "The scanner search failed:" << program << code;
+        return Search::Failed;
+    }
+    if (code == DeviceLines::NothingListed) {
+        TLOG_ERROR << "SANE lists no devices";
+        return Search::NothingListed;
+    }
+    return Search::Listed;
+}
 
 } // namespace
+
+QString saneSearchProgram()
+{
+    {
+        QMutexLocker lock(&saneLock);
+        if (!chosenSearchProgram.isEmpty())
+            return chosenSearchProgram;
+    }
+    const QDir folder(codeFolder());
+    const QString beside = folder.absoluteFilePath(QStringLiteral("ferrowsearch"));
+    if (QFileInfo::exists(beside))
+        return beside;
+    return QDir::cleanPath(folder.absoluteFilePath(QStringLiteral(FERROW_LIBRARY_TO_MODULES "/ferrowsearch")));
+}
+
+void setSaneSearchProgram(const QString &program)
+{
+    QMutexLocker lock(&saneLock);
+    chosenSearchProgram = program;
+}
 
 std::unique_ptr<TwainClient> makeSaneTwainClient() { return std::make_unique<SaneTwainClient>(); }
 
@@ -174,25 +269,35 @@ bool SaneTwainClient::loadSourceManager()
 {
     if (m_initialised)
         return true;
-    QMutexLocker lock(&saneLock);
-    SANE_Int version = 0;
-    if (!saneStarted && sane_init(&version, nullptr) != SANE_STATUS_GOOD) {
-        TLOG_ERROR << "SANE cannot be initialised";
-        return false;
-    }
-    saneStarted = true;
-    m_initialised = true;
-    const SANE_Device **list = nullptr;
-    if (sane_get_devices(&list, SANE_FALSE) == SANE_STATUS_GOOD && list) {
-        for (int i = 0; i < MaxListLength && list[i]; ++i) {
-            const SANE_Device *d = list[i];
-            if (!d->name)
-                continue;
-            const QString vendor = QString::fromUtf8(d->vendor ? d->vendor : "");
-            const QString model = QString::fromUtf8(d->model ? d->model : "");
-            const QString label = QStringLiteral("%1 %2 (%3)").arg(vendor, model, QString::fromUtf8(d->name)).trimmed();
-            m_devices.append({QByteArray(d->name), label});
+    {
+        QMutexLocker lock(&saneLock);
+        SANE_Int version = 0;
+        if (!saneStarted && sane_init(&version, nullptr) != SANE_STATUS_GOOD) {
+            TLOG_ERROR << "SANE cannot be initialised";
+            return false;
         }
+        saneStarted = true;
+    }
+    QByteArray output;
+    const Search search = runSearch(saneSearchProgram(), output);
+    if (search == Search::Failed)
+        return false;
+    m_initialised = true;
+    if (search == Search::NothingListed)
+        return true;
+    // Whole lines only: a last piece without its newline is not part of the list.
+    const QList<QByteArray> lines = output.split('\n');
+    std::vector<std::string> fields;
+    for (int i = 0; i + 1 < lines.size() && m_devices.size() < MaxListLength; ++i) {
+        if (!DeviceLines::parse(lines.at(i).toStdString(), fields)) {
+            TLOG_ERROR << "The scanner search gave a line that is not a device:" << lines.at(i).left(200);
+            continue;
+        }
+        const QByteArray name = QByteArray::fromStdString(fields[0]);
+        const QString vendor = QString::fromStdString(fields[1]);
+        const QString model = QString::fromStdString(fields[2]);
+        const QString label = QStringLiteral("%1 %2 (%3)").arg(vendor, model, QString::fromUtf8(name)).trimmed();
+        m_devices.append({name, label});
     }
     return true;
 }

@@ -11,6 +11,12 @@
 
 class QThread;
 
+// The program that lists the devices: ferrowsearch beside the library (or program)
+// holding this code, or in its installed module folder.
+QString saneSearchProgram();
+// Searches run program instead; an empty one restores the default.
+void setSaneSearchProgram(const QString &program);
+
 class SaneTwainClient : public TwainClient
 {
     Q_OBJECT

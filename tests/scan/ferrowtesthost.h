@@ -22,7 +22,7 @@ namespace FerrowTestHost {
 using StartScan = int32_t (*)(int32_t, char16_t *);
 
 // Settings of SANE's test backend; %1 is the status its reads end with, %2 whether
-// its reader thread pauses between writes, %3 the number of devices.
+// its reader thread pauses between writes, %3 the number of devices, %4 the resolution.
 inline const char *testBackendConfig()
 {
     return R"(number_of_devices %3
@@ -34,7 +34,7 @@ three-pass-order RGB
 resolution_min 1.0
 resolution_max 1200.0
 resolution_quant 1.0
-resolution 50.0
+resolution %4
 test-picture "Color pattern"
 invert-endianess false
 read-limit false
@@ -57,8 +57,10 @@ br_y 100.0
 )";
 }
 
-// SANE reads these settings once, when it starts in a process.
-inline bool configureTestBackend(const QString &saneDir, const QString &readStatus, int devices = 2)
+// SANE reads these settings once, when it starts in a process: the search program
+// reads them for each search.
+inline bool configureTestBackend(const QString &saneDir, const QString &readStatus, int devices = 2,
+                                 int resolution = 50)
 {
     QFile conf(QDir(saneDir).filePath(QStringLiteral("test.conf")));
     if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -69,7 +71,7 @@ inline bool configureTestBackend(const QString &saneDir, const QString &readStat
     const bool failing = readStatus != QLatin1String("Default");
     const QByteArray text = QString::fromLatin1(testBackendConfig())
                                 .arg(readStatus, failing ? QStringLiteral("true") : QStringLiteral("false"),
-                                     QString::number(devices))
+                                     QString::number(devices), QString::number(resolution))
                                 .toLatin1();
     return conf.write(text) == text.size();
 }
