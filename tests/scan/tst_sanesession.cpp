@@ -72,10 +72,12 @@ private slots:
     }
 
     // The search, on a worker as the dialog runs it, lists the test backend's devices
-    // without loading a backend here; opening one loads its backend.
+    // without loading a backend here; opening one loads its backend. (Sanitizer builds
+    // keep the test backend loaded from the start.)
     void searchLoadsNoBackend()
     {
-        QCOMPARE(backendsLoaded(), QStringList());
+        const QStringList before = backendsLoaded();
+        QVERIFY(before.filter(QStringLiteral("umax1220u")).isEmpty());
         std::unique_ptr<TwainClient> client = makeSaneTwainClient();
         bool loaded = false;
         std::unique_ptr<QThread> search(QThread::create([&] { loaded = client->loadSourceManager(); }));
@@ -84,7 +86,7 @@ private slots:
         QVERIFY(loaded);
         const QString device = QStringLiteral("Noname frontend-tester (test:%1)");
         QCOMPARE(labels(*client), QStringList({device.arg(0), device.arg(1)}));
-        QCOMPARE(backendsLoaded(), QStringList());
+        QCOMPARE(backendsLoaded(), before);
         QVERIFY(client->selectSource(1));
         client->openSource();
         QVERIFY(client->isSourceOpen());
