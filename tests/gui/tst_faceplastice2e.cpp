@@ -16,6 +16,7 @@
 #include "gui/slider.h"
 #include "gui/yesnodialog.h"
 #include "presets/tuningvalues.h"
+#include "slowdown.h"
 #include "testsupport.h"
 #include "toolframeharness.h"
 #include "tools/faceplastic.h"
@@ -114,7 +115,7 @@ private slots:
         window->openImageAction(path, false);
         Document *doc = frame.document();
         QVERIFY(doc);
-        QTRY_COMPARE_WITH_TIMEOUT(doc->preset.glamourPresets.size(), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(doc->preset.glamourPresets.size(), 1, 30000 * TestSupport::slowdown());
         // The warp's weights come from the developer panel's controls.
         QCOMPARE(TuningValues::current().facePlasticK[3], 0.2f);
         QCOMPARE(TuningValues::current().eyePlasticK[1], 0.25f);

@@ -8,6 +8,7 @@
 #include "engine.h"
 #include "facefixtures.h"
 #include "gui/yesnodialog.h"
+#include "slowdown.h"
 #include "testsupport.h"
 #include "toolframeharness.h"
 
@@ -66,7 +67,7 @@ private slots:
         openAnswering(window, path, false);
         Document *doc = frame.document();
         QVERIFY(doc);
-        QTRY_COMPARE_WITH_TIMEOUT(doc->preset.glamourPresets.size(), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(doc->preset.glamourPresets.size(), 1, 30000 * TestSupport::slowdown());
         QVERIFY(!engine->faceRecognize->pendingFor(doc->serial));
         const Face &face = doc->preset.glamourPresets.first().face;
         for (int i = 0; i < Face::PartMaskCount; ++i)
