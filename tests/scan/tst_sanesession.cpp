@@ -151,7 +151,7 @@ private slots:
         QTest::newRow("missing") << "missing" << QByteArray() << false << QStringList();
         QTest::newRow("not absolute") << "sh" << QByteArray() << false << QStringList();
         QTest::newRow("sane not started") << "" << QByteArrayLiteral("exit 1") << false << QStringList();
-        QTest::newRow("crashes") << "" << QByteArrayLiteral("printf 'a\\tb\\tc\\n'; kill -SEGV $$") << false
+        QTest::newRow("crashes") << "" << QByteArrayLiteral("printf 'a\\tb\\tc\\n'; kill -KILL $$") << false
                                  << QStringList();
         QTest::newRow("endless list") << "" << QByteArrayLiteral("exec yes 'a\tb\tc'") << false << QStringList();
         QTest::newRow("nothing listed") << "" << QByteArrayLiteral("exit 2") << true << QStringList();
