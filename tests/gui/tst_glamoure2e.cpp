@@ -17,6 +17,7 @@
 #include "gui/slider.h"
 #include "gui/views.h"
 #include "gui/yesnodialog.h"
+#include "slowdown.h"
 #include "testsupport.h"
 #include "toolframeharness.h"
 
@@ -89,7 +90,7 @@ private slots:
         window->openImageAction(path, false);
         Document *doc = frame.document();
         QVERIFY(doc);
-        QTRY_COMPARE_WITH_TIMEOUT(doc->preset.glamourPresets.size(), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(doc->preset.glamourPresets.size(), 1, 30000 * TestSupport::slowdown());
         const int entry = doc->historyPos;
         const int entries = doc->history.size();
 

@@ -54,6 +54,7 @@
 #include "gui/vignettingwidget.h"
 #include "gui/yesnodialog.h"
 #include "lutloader.h"
+#include "slowdown.h"
 #include "startup.h"
 #include "testsupport.h"
 #include "toolframeharness.h"
@@ -545,7 +546,7 @@ class TestReopenEndToEnd : public QObject
             break;
         }
         case Tool::Portrait: {
-            QTRY_COMPARE_WITH_TIMEOUT(doc()->preset.glamourPresets.size(), 1, 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(doc()->preset.glamourPresets.size(), 1, 30000 * TestSupport::slowdown());
             chooseBySearch(window(), QStringLiteral("Portrait retouch"), QStringLiteral("Portrait retouch"));
             auto *portrait = panel<GlamourWidget>(PanelRow::Glamour);
             portrait->showManualTab();
@@ -556,7 +557,7 @@ class TestReopenEndToEnd : public QObject
             break;
         }
         case Tool::FaceReshape: {
-            QTRY_COMPARE_WITH_TIMEOUT(doc()->preset.glamourPresets.size(), 1, 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(doc()->preset.glamourPresets.size(), 1, 30000 * TestSupport::slowdown());
             chooseBySearch(window(), QStringLiteral("Reshape face"), QStringLiteral("Reshape face"));
             FacePlasticWidget *reshape = window()->facePlasticWidget;
             reshape->form().row(&GlamourPreset::plasticEye)->slider->setValue(100);
