@@ -129,7 +129,7 @@ void CpuRenderer::runThreads()
     viewRect = doc->viewRect;
     *currPreset = *documentPreset;
     // The workers change their regions' tables; the tools write the document's.
-    currPreset->detachRegions();
+    currPreset->detachLists();
 
     const QImage &source = renderSet[0];
     QImage *target = nullptr;

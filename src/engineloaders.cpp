@@ -143,8 +143,11 @@ void Engine::startGlamourLoader()
     glamourLoader->image = doc->preset.mainImg.convertToFormat(QImage::Format_RGB888);
     glamourLoader->faces = doc->preset.glamourPresets;
     glamourLoader->documentSerial = doc->serial;
+    glamourLoader->faces.detach();
     glamourLoader->currentPreset = doc->preset;
+    glamourLoader->currentPreset.detachLists();
     glamourLoader->basePreset = doc->basePreset;
+    glamourLoader->basePreset.detachLists();
     releaseLargeImages(glamourLoader->basePreset);
     glamourLoader->start(QThread::LowPriority);
 }
@@ -360,6 +363,8 @@ bool Engine::preparePreviewLoader(PreviewLoader *loader, Document *doc, bool eff
         releaseLargeImages(loader->startPreset);
         releaseLargeImages(loader->documentPreset);
     }
+    loader->documentPreset.detachLists();
+    loader->startPreset.detachLists();
 
     const QImage &main = doc->preset.mainImg;
     QRectF area(QPointF(0, 0), QSizeF(main.size()));
@@ -459,7 +464,9 @@ void Engine::refreshRawPresetPreviews()
     loader->results.clear();
     loader->images = ImageSet();
     loader->startPreset = doc->basePreset;
+    loader->startPreset.detachLists();
     loader->documentPreset = doc->basePreset;
+    loader->documentPreset.detachLists();
     releaseLargeImages(loader->startPreset);
     const QImage &source = doc->preset.originImg;
     loader->sourceSize = source.size();

@@ -389,6 +389,7 @@ void HistogramWidget::startComputation()
     idle = false;
     ++computations;
     *privatePreset = storedPreset;
+    privatePreset->detachLists(); // the worker scales its labels and pictures
     privatePreset->histogram.channel = privatePreset->state == 1 ? 4 : 0;
     rendered = source;
     images[0] = source;

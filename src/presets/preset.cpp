@@ -393,11 +393,14 @@ void Preset::updateTables()
     }
 }
 
-void Preset::detachRegions()
+void Preset::detachLists()
 {
     for (QVector<RegionPreset> *list : {&spotRemovalPreset, &spotAdjustmentPreset, &graduatedPreset, &radialPreset,
                                         &healingBrushPreset, &patchPreset})
         list->detach();
+    labelPresets.detach();
+    glamourPresets.detach();
+    clipartPresets.detach();
 }
 
 // ============================================================== effect JSON

@@ -114,9 +114,9 @@ struct Preset {
     // Recomputes the derived tables: exposure, temperature reference colour,
     // colour-balance ranges and those of the adjustment-brush, graduated and radial regions.
     void updateTables();
-    // Gives each region list storage of its own, so a copy handed to another
-    // thread shares no region with the preset it was copied from.
-    void detachRegions();
+    // Gives each list (regions, labels, faces, pictures) storage of its own, so a
+    // copy handed to another thread shares none with the preset it was copied from.
+    void detachLists();
 
     // Effect form: colour and tone settings and the gradient regions, whose
     // coordinates are stored relative to imageSize. Keys already in json are replaced.
