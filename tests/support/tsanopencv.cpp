@@ -7,6 +7,7 @@
 // libraries, calls OpenCV's own and tells the sanitizer about that order.
 // Stripes stay unordered among themselves, so a race between two stripes is
 // still reported.
+#include <opencv2/core/mat.hpp>
 #include <opencv2/core/utility.hpp>
 
 #include <cstdlib>
@@ -35,6 +36,11 @@ private:
     mutable char begun = 0;
     mutable char ended = 0;
 };
+
+// OpenCV makes the operation behind Mat::zeros, ones and eye on first use,
+// published through a plain double-checked pointer the sanitizer cannot order;
+// made here at start, before any thread, every thread after only reads it.
+const bool initializerMade = !cv::Mat(cv::Mat::zeros(1, 1, CV_8U)).empty();
 
 } // namespace
 
