@@ -2,8 +2,8 @@
 
 #include "devicelines.h"
 #include "logging.h"
+#include "vekutils.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -13,8 +13,6 @@
 
 #include <sane/saneopts.h>
 
-#include <dlfcn.h>
-#include <link.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -171,17 +169,6 @@ QMutex saneLock;
 bool saneStarted = false;
 QString chosenSearchProgram;
 
-// The folder of the library (or program) this code is part of.
-QString codeFolder()
-{
-    Dl_info info{};
-    link_map *map = nullptr;
-    if (dladdr1(reinterpret_cast<void *>(&codeFolder), &info, reinterpret_cast<void **>(&map), RTLD_DL_LINKMAP)
-        && map && map->l_name && map->l_name[0])
-        return QFileInfo(QFile::decodeName(map->l_name)).absolutePath();
-    return QCoreApplication::applicationDirPath();
-}
-
 enum class Search { Listed, NothingListed, Failed };
 
 int remainingMs(const QDeadlineTimer &deadline) { return int(std::max<qint64>(0, deadline.remainingTime())); }
@@ -243,7 +230,7 @@ QString saneSearchProgram()
         if (!chosenSearchProgram.isEmpty())
             return chosenSearchProgram;
     }
-    const QDir folder(codeFolder());
+    const QDir folder(QFileInfo(VekUtils::GetModuleFileNameStr()).absolutePath());
     const QString beside = folder.absoluteFilePath(QStringLiteral("ferrowsearch"));
     if (QFileInfo::exists(beside))
         return beside;

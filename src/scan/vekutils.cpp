@@ -2,6 +2,7 @@
 
 #include "logging.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QMessageBox>
 
 #include <dlfcn.h>
+#include <link.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,10 +85,15 @@ QString GetTempFolder()
 
 QString GetModuleFileNameStr()
 {
-    Dl_info info;
-    if (dladdr(reinterpret_cast<void *>(&GetModuleFileNameStr), &info) == 0 || !info.dli_fname)
-        return QString();
-    return QFileInfo(QFile::decodeName(info.dli_fname)).absoluteFilePath().trimmed();
+    // The loaded object's own name; the main program has none there (its argv[0] may be
+    // relative or a bare name), so it is the application's path.
+    Dl_info info{};
+    link_map *map = nullptr;
+    if (dladdr1(reinterpret_cast<void *>(&GetModuleFileNameStr), &info, reinterpret_cast<void **>(&map),
+                RTLD_DL_LINKMAP)
+        && map && map->l_name && map->l_name[0])
+        return QFileInfo(QFile::decodeName(map->l_name)).absoluteFilePath();
+    return QCoreApplication::applicationFilePath();
 }
 
 } // namespace VekUtils
