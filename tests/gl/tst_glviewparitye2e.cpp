@@ -2,6 +2,7 @@
 // photograph through the real main window with the shipped data: the GPU view at
 // 100 % shows what the full CPU render (the saved picture) holds, and both change.
 // test-labels: gl slow
+// test-parts: 4
 // test-sources: ../support/toolframeharness.cpp ../support/facefixtures.cpp
 #include "colorpassfixture.h"
 #include "../render/renderfixture.h"

@@ -1,4 +1,5 @@
 // test-labels: gl model slow
+// test-parts: 2
 // Edits come back as they were left, through the real main window: each tool makes
 // its edit as a user makes it, the photo is left (another photo opened, the window
 // closed and a new one started, File > Close current image) and opened again with
