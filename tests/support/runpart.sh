@@ -37,4 +37,5 @@ if ((${#selected[@]} == 0)); then
   echo "runpart: part $part of $parts of $program is empty"
   exit 0
 fi
-exec "$program" "$@" "${selected[@]}"
+# Output options always go with the selection: the editor takes a lone argument for a photo to open.
+exec "$program" -o -,txt "$@" "${selected[@]}"
