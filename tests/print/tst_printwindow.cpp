@@ -417,6 +417,29 @@ private slots:
         QVERIFY(!w->lastError().isEmpty());
     }
 
+    // A TIFF save killed midway left its temporary file and page spool beside the target: the
+    // next save of that name removes them, and nothing else.
+    void tiffSaveRemovesLeftovers()
+    {
+        QTemporaryDir out;
+        m_fileAnswer = out.filePath(QStringLiteral("pages.tif"));
+        const QStringList leftovers{".pages.tif.0badf00d.fispool", ".pages.tif.0badf00d.part"};
+        const QStringList others{".other.tif.0badf00d.fispool", ".pages.tif.keep", "pages.tif.0badf00d.fispool"};
+        for (const QString &name : leftovers + others) {
+            QFile f(out.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("left");
+        }
+        auto w = makeWindow();
+        w->saveAsItem(1);
+        QCOMPARE(m_messages, QStringList());
+        QStringList expected = others;
+        expected << QStringLiteral("pages.tif");
+        expected.sort();
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+        QCOMPARE(readTiffPages(m_fileAnswer).size(), 1);
+    }
+
     void cancelledPdfStaysValid()
     {
         QTemporaryDir out;
