@@ -313,6 +313,8 @@ FormPrint::FormPrint(const QString &appDirectory, QWidget *parent)
 
 FormPrint::~FormPrint()
 {
+    // Hidden while its members live: the focus leaving the page number must not reach them.
+    disconnect(m_pageNumberEdit, nullptr, this, nullptr);
     deleteHandOffs();
 }
 

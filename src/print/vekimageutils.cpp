@@ -17,6 +17,9 @@
 
 namespace VekImageUtils {
 
+static_assert(MaxImagePixels == OpenLimits::MaxPixels && MaxImageBytes == OpenLimits::MaxDecodedBytes,
+              "the print program loads what the editor opens");
+
 namespace {
 int rounded(double v) { return int(std::nearbyint(v)); }
 

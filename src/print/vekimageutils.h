@@ -1,5 +1,4 @@
 #pragma once
-#include "openlimits.h"
 #include "pagerect.h"
 
 #include <QImage>
@@ -17,10 +16,10 @@ enum VerticalAlign { AlignTop = 0, AlignBottom = 1, AlignVCenter = 2 };
 
 // The editor's open limits, so that whatever it hands over is loaded: images larger than
 // this many pixels are not loaded,
-constexpr qint64 MaxImagePixels = OpenLimits::MaxPixels;
+constexpr qint64 MaxImagePixels = qint64(1) << 28;
 // nor those whose decoded form (at the depth the decoder produces, at least 32 bits) takes
 // more bytes than this. A 32-bit picture is converted in place.
-constexpr qint64 MaxImageBytes = OpenLimits::MaxDecodedBytes;
+constexpr qint64 MaxImageBytes = qint64(1) << 30;
 
 // The largest rectangle of aspect w : h inside rect, placed by the alignments (any other
 // value centres). A box of width or height below 1 leaves rect unchanged.

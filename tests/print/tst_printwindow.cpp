@@ -5,6 +5,7 @@
 #include "printstartup.h"
 #include "testsupport.h"
 #include "vekformutils.h"
+#include "veklocalization.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -300,7 +301,7 @@ private slots:
         QVERIFY(QDir().mkpath(pictures));
         w->saveAsItem(2);
         QCOMPARE(QFileInfo(proposed).absolutePath(), pictures);
-        QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("Print"));
+        QCOMPARE(QFileInfo(proposed).fileName(), VekLocalization::text(VekLocalization::Msg::CaptionFileNameDefPrint));
     }
 
     // A second start while the "saved" question is open hands its photo over: the window

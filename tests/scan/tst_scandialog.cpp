@@ -531,7 +531,7 @@ private slots:
         QCOMPARE(RunStartScan(260, buffer), 0);
         setSaneSearchProgram(QString());
         QCOMPARE(shown.size(), 3);
-        QVERIFY2(shown.at(0).startsWith(QStringLiteral("xxxxxxxxxx")) && shown.at(0).size() <= VekUtils::MaxShownText + 1,
+        QVERIFY2(shown.at(0).startsWith(QStringLiteral("Big Name (xxxxxxxxxx")) && shown.at(0).size() <= VekUtils::MaxShownText + 1,
                  qPrintable(QString::number(shown.at(0).size())));
         QCOMPARE(shown.at(1), QStringLiteral("Canon gpj.exe Lide[2J (evil:0)"));
         QCOMPARE(shown.at(2), QStringLiteral("Noname frontend-tester (test:0)"));
