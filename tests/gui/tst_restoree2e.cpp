@@ -214,11 +214,13 @@ private slots:
             if (auto *start = qobject_cast<BatchOpenDialog *>(dialog)) {
                 start->show();
                 const BatchOpenDialog::Form &form = start->form();
-                reason = form.coloringReason->text();
-                shownAsOffered = !form.coloring_cb->isChecked() && !form.coloring_cb->isEnabled() &&
-                                 form.coloringReason->isVisible() && form.restoring_cb->isEnabled() &&
-                                 form.restoring_cb->isChecked() && !form.restoringReason->isVisible() &&
-                                 form.chooseButton->isEnabled();
+                const auto *coloringReason = start->findChild<QLabel *>(QStringLiteral("coloringReason"));
+                const auto *restoringReason = start->findChild<QLabel *>(QStringLiteral("restoringReason"));
+                reason = coloringReason ? coloringReason->text() : QString();
+                shownAsOffered = coloringReason && restoringReason && !form.coloring_cb->isChecked() &&
+                                 !form.coloring_cb->isEnabled() && coloringReason->isVisible() &&
+                                 form.restoring_cb->isEnabled() && form.restoring_cb->isChecked() &&
+                                 !restoringReason->isVisible() && form.chooseButton->isEnabled();
                 form.chooseButton->click();
                 return int(start->result());
             }
