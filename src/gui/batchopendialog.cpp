@@ -38,17 +38,17 @@ QWidget *rowOf(QWidget *parent, const char *name, const char *layoutName, int he
     return row;
 }
 
-// A check box with the reason it is unavailable beside it (hidden until there is one).
-QHBoxLayout *optionRow(QCheckBox *box, QLabel *reason)
+// A check box with the reason it is unavailable under its text (hidden until there is one).
+QVBoxLayout *optionRow(QCheckBox *box, QLabel *reason)
 {
-    auto *row = new QHBoxLayout;
-    row->setSpacing(12);
+    auto *row = new QVBoxLayout;
+    row->setSpacing(2);
     row->addWidget(box);
     reason->setWordWrap(true);
     reason->setTextFormat(Qt::PlainText);
-    reason->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    reason->setContentsMargins(24, 0, 0, 0);
     reason->hide();
-    row->addWidget(reason, 1);
+    row->addWidget(reason);
     return row;
 }
 } // namespace

@@ -546,6 +546,7 @@ private slots:
             QVERIFY2(!text.contains(QChar(0x202E)) && !text.contains(QChar(1)), qPrintable(text.left(200)));
     }
 
+    // A scan asked for while one runs is refused, and the user is told.
     void secondCallWhileScanningIsRefused()
     {
         useSources({device(QStringLiteral("A"))});
@@ -559,6 +560,8 @@ private slots:
         QCOMPARE(RunStartScan(260, buffer), -1);
         QCOMPARE(nested, 0);
         QCOMPARE(inner[0], u'\0');
+        // Refused with a word to the user, not only in the log.
+        QCOMPARE(m_messages.size(), 1);
     }
 
     void buffer_data()
