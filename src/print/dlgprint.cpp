@@ -684,6 +684,11 @@ void FormPrint::loadPreviewImage()
     m_originalHeight = m_prewImg.height();
     updateOutputButtons();
     if (!m_prewImg.isNull()) {
+        // A large picture is first thinned to a few times the preview: smoothing it whole would
+        // take another copy of its full size.
+        const QSize thinned = m_prewImg.size().scaled(3200, 3200, Qt::KeepAspectRatio);
+        if (m_prewImg.width() > thinned.width() * 2)
+            m_prewImg = m_prewImg.scaled(thinned, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         if (m_originalWidth > m_originalHeight)
             VekImageUtils::resizeBitmap32(&m_prewImg, 800, 600, true);
         else
