@@ -1,9 +1,10 @@
 // Draws the main window's menu icons, the function search's icons, the window
-// icon, the splash pictures, the splash logo (common and per language), the about box's band, the file
+// icon and the desktop icon (share/icons), the splash pictures, the splash logo (common and per language), the about box's band, the file
 // strip's placeholder, edited mark and tile overlay, and the tool panels' icons. The output is committed; rerun after a change:
 //
 //   g++ -std=c++17 -fPIC tools/make_shell_images.cpp $(pkg-config --cflags --libs Qt5Gui Qt5Svg) -o /tmp/make_shell_images
 //   QT_QPA_PLATFORM=offscreen /tmp/make_shell_images .
+//   QT_QPA_PLATFORM=offscreen /tmp/make_shell_images . desktop-icons    (the desktop icon only)
 //
 // The argument is the source tree. Icons are line drawings on a 24-unit grid in
 // one light grey with a blue accent, for the dark style.
@@ -361,6 +362,17 @@ bool writeWindowIcon(const QString &root)
     return writer.write(appMark(64));
 }
 
+// The desktop icon at the freedesktop sizes, for the installed menu entry.
+bool writeDesktopIcons(const QString &root)
+{
+    bool ok = true;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+        const QString folder = QDir(root).filePath(QStringLiteral("share/icons/hicolor/%1x%1/apps").arg(size));
+        ok = QDir().mkpath(folder) && appMark(size).save(folder + QStringLiteral("/tessaly.png"), "PNG") && ok;
+    }
+    return ok;
+}
+
 // ------------------------------------------------------------ splash pictures
 
 constexpr int SplashW = 700, SplashH = 467, SceneH = 318;
@@ -669,6 +681,9 @@ int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    // "desktop-icons" writes only the installed icons.
+    if (argc > 2 && qstrcmp(argv[2], "desktop-icons") == 0)
+        return writeDesktopIcons(root) ? 0 : 1;
     bool ok = true;
     for (const Icon &icon : icons()) {
         if (!renderIcon(root, icon)) {
@@ -688,6 +703,10 @@ int main(int argc, char **argv)
     }
     if (!writeWindowIcon(root)) {
         std::fprintf(stderr, "failed: icon.ico\n");
+        ok = false;
+    }
+    if (!writeDesktopIcons(root)) {
+        std::fprintf(stderr, "failed: desktop icons\n");
         ok = false;
     }
     if (!writeSplash(root)) {

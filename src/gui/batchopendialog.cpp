@@ -1,6 +1,8 @@
 #include "gui/batchopendialog.h"
 
+#include "algorithms/colorize/moduleexports.h"
 #include "engine.h"
+#include "gui/colorizegroup.h"
 #include "gui/urlopener.h"
 #include "platform/apppaths.h"
 
@@ -35,6 +37,20 @@ QWidget *rowOf(QWidget *parent, const char *name, const char *layoutName, int he
     layout->addWidget(child);
     return row;
 }
+
+// A check box with the reason it is unavailable under its text (hidden until there is one).
+QVBoxLayout *optionRow(QCheckBox *box, QLabel *reason)
+{
+    auto *row = new QVBoxLayout;
+    row->setSpacing(2);
+    row->addWidget(box);
+    reason->setWordWrap(true);
+    reason->setTextFormat(Qt::PlainText);
+    reason->setContentsMargins(24, 0, 0, 0);
+    reason->hide();
+    row->addWidget(reason);
+    return row;
+}
 } // namespace
 
 BatchOpenDialog::BatchOpenDialog(QWidget *parent) : QDialog(parent)
@@ -56,7 +72,10 @@ BatchOpenDialog::BatchOpenDialog(QWidget *parent) : QDialog(parent)
     ui.chooseButton->setFont(choose);
     if (language == QLatin1String("de"))
         ui.tutorialButton->setFixedWidth(175);
+    ui.coloringReason->setFont(pixelFont(QStringLiteral("Roboto"), 12));
+    ui.restoringReason->setFont(pixelFont(QStringLiteral("Roboto"), 12));
     QMetaObject::connectSlotsByName(this);
+    offerWhatCanRun();
 }
 
 BatchOpenDialog::~BatchOpenDialog() = default;
@@ -102,11 +121,15 @@ void BatchOpenDialog::buildForm()
     ui.coloring_cb->setObjectName(QStringLiteral("coloring_cb"));
     ui.coloring_cb->setChecked(true);
     ui.coloring_cb->setCursor(Qt::PointingHandCursor);
-    boxes->addWidget(ui.coloring_cb);
+    ui.coloringReason = new QLabel(this);
+    ui.coloringReason->setObjectName(QStringLiteral("coloringReason"));
+    boxes->addLayout(optionRow(ui.coloring_cb, ui.coloringReason));
     ui.restoring_cb = new QCheckBox(tr("Restore damaged photos"), this);
     ui.restoring_cb->setObjectName(QStringLiteral("restoring_cb"));
     ui.restoring_cb->setCursor(Qt::PointingHandCursor);
-    boxes->addWidget(ui.restoring_cb);
+    ui.restoringReason = new QLabel(this);
+    ui.restoringReason->setObjectName(QStringLiteral("restoringReason"));
+    boxes->addLayout(optionRow(ui.restoring_cb, ui.restoringReason));
     texts->addLayout(boxes);
     upper->addLayout(texts);
 
@@ -124,6 +147,31 @@ void BatchOpenDialog::buildForm()
     ui.tutorialButton->setIconSize(QSize(16, 16));
     outer->addWidget(rowOf(this, "widget_2", "horizontalLayout_2", 24, ui.tutorialButton));
     grid->addLayout(outer, 1, 0);
+}
+
+void BatchOpenDialog::offerWhatCanRun()
+{
+    const struct {
+        QCheckBox *box;
+        QLabel *reason;
+        const char *library;
+        const char *model;
+    } options[] = {{ui.coloring_cb, ui.coloringReason, ModuleNames::ColorizerLibrary, ModuleNames::ColorizeModel},
+                   {ui.restoring_cb, ui.restoringReason, ModuleNames::RestoreLibrary, ModuleNames::RestoreModel}};
+    for (const auto &option : options) {
+        const QString problem = ColorizeGroup::moduleProblem(option.library, option.model);
+        if (problem.isEmpty())
+            continue;
+        option.box->setChecked(false);
+        option.box->setEnabled(false);
+        option.box->setCursor(Qt::ArrowCursor);
+        option.reason->setText(problem);
+        option.reason->show();
+    }
+    // The preselected step cannot run: the one that can is offered instead.
+    if (!ui.coloring_cb->isChecked() && ui.restoring_cb->isEnabled())
+        ui.restoring_cb->setChecked(true);
+    applyEnablingRule();
 }
 
 void BatchOpenDialog::applyEnablingRule()

@@ -24,6 +24,9 @@ public:
         QLabel *firstLabel = nullptr;
         QCheckBox *coloring_cb = nullptr;
         QCheckBox *restoring_cb = nullptr;
+        // Why an option cannot run (its module or model is missing); hidden when it can.
+        QLabel *coloringReason = nullptr;
+        QLabel *restoringReason = nullptr;
         QPushButton *chooseButton = nullptr;
         QPushButton *tutorialButton = nullptr;
     };
@@ -41,6 +44,8 @@ private slots:
 private:
     void buildForm();
     void applyEnablingRule();
+    // Unchecks and disables an option whose module cannot run, telling why beside it.
+    void offerWhatCanRun();
 
     Form ui;
 };

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -35,6 +36,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -311,6 +313,8 @@ FormPrint::FormPrint(const QString &appDirectory, QWidget *parent)
 
 FormPrint::~FormPrint()
 {
+    // Hidden while its members live: the focus leaving the page number must not reach them.
+    disconnect(m_pageNumberEdit, nullptr, this, nullptr);
     deleteHandOffs();
 }
 
@@ -555,10 +559,14 @@ void FormPrint::setCommandLine(const QString &path, const QString &marker)
 void FormPrint::handOver(const QString &path, const QString &marker)
 {
     Logs::writeLog(QStringLiteral("WM_MYSELF_MSG"));
+    ++m_handOvers;
     if (!path.trimmed().isEmpty())
         setCommandLine(path, marker);
+    // Shown even when an output has closed the window: the photo must not be lost.
     if (isMinimized())
         showNormal();
+    else if (!isVisible())
+        show();
     raise();
     activateWindow();
     m_timerStart.start();
@@ -665,13 +673,22 @@ void FormPrint::loadPreviewImage()
                            .arg(error)
                            .arg(info.exists() ? QStringLiteral("yes") : QStringLiteral("no")));
         if (!m_pathStr.isEmpty())
-            VekFormUtils::showMessageBox(QStringLiteral("The picture cannot be loaded:\n") + m_pathStr
-                                             + QStringLiteral("\n") + error,
+            VekFormUtils::showMessageBox(VekLocalization::text(Msg::MsgPictureNotLoaded) + QStringLiteral("\n")
+                                             + QDir::toNativeSeparators(m_pathStr) + QStringLiteral("\n")
+                                             + VekLocalization::text(VekImageUtils::isTooLargeError(error)
+                                                                         ? Msg::MsgPictureTooLarge
+                                                                         : Msg::MsgPictureUnreadable),
                                          QMessageBox::Ok, QMessageBox::Warning);
     }
     m_originalWidth = m_prewImg.width();
     m_originalHeight = m_prewImg.height();
+    updateOutputButtons();
     if (!m_prewImg.isNull()) {
+        // A large picture is first thinned to a few times the preview: smoothing it whole would
+        // take another copy of its full size.
+        const QSize thinned = m_prewImg.size().scaled(3200, 3200, Qt::KeepAspectRatio);
+        if (m_prewImg.width() > thinned.width() * 2)
+            m_prewImg = m_prewImg.scaled(thinned, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         if (m_originalWidth > m_originalHeight)
             VekImageUtils::resizeBitmap32(&m_prewImg, 800, 600, true);
         else
@@ -766,10 +783,18 @@ void FormPrint::saveSettings()
         Logs::writeError(QStringLiteral("SaveSettings - EXCEPT"));
 }
 
+void FormPrint::updateOutputButtons()
+{
+    // Without a picture there is nothing to print or save.
+    const bool picture = hasPicture();
+    m_printButton->setEnabled(picture && hasPrinter());
+    m_saveAsButton->setEnabled(picture);
+}
+
 void FormPrint::printersBoxChange()
 {
     const bool selected = hasPrinter();
-    m_printButton->setEnabled(selected);
+    updateOutputButtons();
     m_printerSettingsButton->setEnabled(selected && m_printersBox->currentText() != pdfPrinterName());
     if (!selected)
         return;
@@ -919,8 +944,19 @@ void FormPrint::buttonFormatsEditorClick()
     }
 }
 
+QString FormPrint::saveFolder()
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
+        return pictures;
+    return QDir::homePath();
+}
+
 bool FormPrint::askFileName(const QString &filter, int *filterIndex, QString *fileName)
 {
+    // The proposed name lies in the user's folder, never in the program's.
+    if (QFileInfo(*fileName).isRelative())
+        *fileName = QDir(saveFolder()).filePath(*fileName);
     if (saveDialogHandler())
         return saveDialogHandler()(this, filter, filterIndex, fileName);
     QFileDialog dialog(this);
@@ -937,6 +973,7 @@ bool FormPrint::askFileName(const QString &filter, int *filterIndex, QString *fi
         if (i >= 0)
             dialog.setDefaultSuffix(QString::fromLatin1(DefaultSuffixes[qBound(0, i, 3)]));
     });
+    dialog.setDirectory(QFileInfo(*fileName).absolutePath());
     dialog.selectFile(*fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
@@ -951,6 +988,8 @@ void FormPrint::saveAsItem(int tag, int quality)
                            VekLocalization::text(Msg::CaptionFiles2) + QStringLiteral(" (*.tiff *.tif);;") +
                            VekLocalization::text(Msg::CaptionFiles3) + QStringLiteral(" (*.png);;") +
                            VekLocalization::text(Msg::CaptionFiles4) + QStringLiteral(" (*.jpg *.jpeg)");
+    if (!hasPicture())
+        return;
     int filterIndex = tag + 1;
     QString fileName = VekLocalization::text(Msg::CaptionFileNameDefPrint);
     if (!askFileName(filter, &filterIndex, &fileName) || fileName.isEmpty())
@@ -964,6 +1003,8 @@ void FormPrint::saveAsItem(int tag, int quality)
 
 void FormPrint::printButtonClick()
 {
+    if (!hasPicture())
+        return;
     if (!hasPrinter()) {
         if (m_printersBox->count() == 0)
             VekFormUtils::showMessageBox(VekLocalization::text(Msg::MsgNoPrinters), QMessageBox::Ok,
@@ -990,6 +1031,7 @@ void FormPrint::runOutput(PageLayout::Mode mode, int fileType, const QString &fi
     if (!format)
         return;
     const bool printing = mode == PageLayout::Mode::Print;
+    const int handOvers = m_handOvers;
     hide();
     m_progressForm->setImage(style()->standardIcon(printing ? QStyle::SP_FileDialogDetailedView
                                                             : QStyle::SP_DialogSaveButton)
@@ -1040,11 +1082,17 @@ void FormPrint::runOutput(PageLayout::Mode mode, int fileType, const QString &fi
     m_lastError = error;
     saveSettings();
     m_progressForm->hide();
-    close();
+    // A photo handed over meanwhile is shown instead of ending the program.
+    if (m_handOvers != handOvers)
+        handOver(QString(), QString());
+    else
+        close();
     if (!error.isEmpty()) {
+        Logs::writeError((printing ? QStringLiteral("Print - ") : QStringLiteral("Save - ")) + error);
         VekFormUtils::showMessageBox(
-            (printing ? QStringLiteral("The pages could not be printed:") : QStringLiteral("The file could not be saved:")) +
-                QStringLiteral("\n") + error,
+            printing ? VekLocalization::text(Msg::MsgPagesNotPrinted)
+                     : VekLocalization::text(Msg::MsgFileNotSaved) + QStringLiteral("\n")
+                           + QDir::toNativeSeparators(fileName),
             QMessageBox::Ok, QMessageBox::Warning);
         return;
     }

@@ -48,6 +48,9 @@ public:
     using FormatsEditorHandler = std::function<int(class FormFormatsEditor *editor)>;
     static void setFormatsEditorHandler(FormatsEditorHandler handler);
 
+    // The folder the save dialog opens in: the user's Pictures folder, else home.
+    static QString saveFolder();
+
     // Name of the printer entry that prints into a PDF file.
     static QString pdfPrinterName();
 
@@ -93,6 +96,8 @@ private:
     void drawPreview();
     void runOutput(PageLayout::Mode mode, int fileType, const QString &fileName, int quality);
     bool hasPrinter() const;
+    bool hasPicture() const { return !m_prewImg.isNull(); }
+    void updateOutputButtons();
     void fieldChanged();
     bool askFileName(const QString &filter, int *filterIndex, QString *fileName);
     void deleteHandOffs();
@@ -115,6 +120,7 @@ private:
     QPrinter m_printer{QPrinter::HighResolution};
     std::unique_ptr<Margins> m_margins;
     int m_shownPage = -1;
+    int m_handOvers = 0;
     QString m_lastError;
     QString m_warningText;
 

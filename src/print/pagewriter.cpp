@@ -12,6 +12,7 @@
 #include <QPdfWriter>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -101,6 +102,36 @@ QString temporaryNameFor(const QString &fileName)
     return info.absolutePath() + QStringLiteral("/.") + info.fileName() +
            QStringLiteral(".%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
 }
+// Removes what writes of fileName killed midway left beside it: their temporary file and
+// the page spool FreeImage keeps next to it (".<name>.<8 hex digits>.part" and ".fispool").
+// Only this user's regular files of exactly those names go.
+void removeLeftovers(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    const QDir folder(info.absolutePath());
+    const QString prefix = QStringLiteral(".") + info.fileName() + QLatin1Char('.');
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (!name.startsWith(prefix))
+            continue;
+        const QString rest = name.mid(prefix.size());
+        const bool leftover = rest.size() == 8 + 5 || rest.size() == 8 + 8;
+        if (!leftover || !(rest.endsWith(QLatin1String(".part")) || rest.endsWith(QLatin1String(".fispool"))))
+            continue;
+        bool hex = true;
+        for (int i = 0; i < 8; ++i)
+            hex = hex && isxdigit(rest.at(i).toLatin1());
+        if (!hex || rest.at(8) != QLatin1Char('.'))
+            continue;
+        const QByteArray native = QFile::encodeName(folder.filePath(name));
+        struct stat st;
+        if (::lstat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid())
+            continue;
+        if (::unlink(native.constData()) == 0)
+            Logs::writeLog(QStringLiteral("PageWriter - removed a leftover: ") + name);
+    }
+}
+
 // A file that replaces target keeps target's permissions, and its owner and group where
 // this user may give them, as QSaveFile does for the other formats.
 bool keepModeOf(const QString &target, const QString &replacement)
@@ -216,6 +247,7 @@ bool PageWriter::addPdfPage(const QImage &sheet)
 bool PageWriter::addTiffPage(const QImage &sheet)
 {
     if (!d->tiff) {
+        removeLeftovers(m_fileName);
         d->tiffTemp = temporaryNameFor(m_fileName);
         d->tiff.reset(FreeImage_OpenMultiBitmap(FIF_TIFF, QFile::encodeName(d->tiffTemp).constData(), TRUE, FALSE,
                                                 TRUE, 0));

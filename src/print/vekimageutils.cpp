@@ -17,6 +17,9 @@
 
 namespace VekImageUtils {
 
+static_assert(MaxImagePixels == OpenLimits::MaxPixels && MaxImageBytes == OpenLimits::MaxDecodedBytes,
+              "the print program loads what the editor opens");
+
 namespace {
 int rounded(double v) { return int(std::nearbyint(v)); }
 
@@ -308,12 +311,17 @@ bool loadPictureToBitmap32(QImage *bitmap, const QString &fileName, int width, i
         err = TooLarge;
         return false;
     }
-    *bitmap = loaded.convertToFormat(QImage::Format_ARGB32);
+    *bitmap = std::move(loaded).convertToFormat(QImage::Format_ARGB32);
     if (bitmap->isNull()) {
         err = QStringLiteral("LoadPictureToBitmap32: out of memory");
         return false;
     }
     return true;
+}
+
+bool isTooLargeError(const QString &error)
+{
+    return error == TooLarge || error == TooManyScans || error.endsWith(QLatin1String("out of memory"));
 }
 
 bool resizeBitmap32(QImage *bitmap, int width, int height, bool keepAspect)

@@ -14,11 +14,12 @@ namespace VekImageUtils {
 enum HorizontalAlign { AlignLeft = 0, AlignRight = 1, AlignHCenter = 2 };
 enum VerticalAlign { AlignTop = 0, AlignBottom = 1, AlignVCenter = 2 };
 
-// Images larger than this many pixels are not loaded.
-constexpr qint64 MaxImagePixels = 300LL * 1000 * 1000;
-// Nor those whose decoded form (at the depth the decoder produces, at least 32 bits) takes
-// more bytes than this: with the converted copy, loading stays within 1.5 GB.
-constexpr qint64 MaxImageBytes = 750LL * 1000 * 1000;
+// The editor's open limits, so that whatever it hands over is loaded: images larger than
+// this many pixels are not loaded,
+constexpr qint64 MaxImagePixels = qint64(1) << 28;
+// nor those whose decoded form (at the depth the decoder produces, at least 32 bits) takes
+// more bytes than this. A 32-bit picture is converted in place.
+constexpr qint64 MaxImageBytes = qint64(1) << 30;
 
 // The largest rectangle of aspect w : h inside rect, placed by the alignments (any other
 // value centres). A box of width or height below 1 leaves rect unchanged.
@@ -30,6 +31,9 @@ PageRect fitRect(const PageRect &rect, int w, int h, int horizontal, int vertica
 // within MaxImagePixels and MaxImageBytes. Returns false with error text on failure; bitmap is
 // then empty.
 bool loadPictureToBitmap32(QImage *bitmap, const QString &fileName, int width, int height, QString *error);
+
+// True when the error text of loadPictureToBitmap32 says the picture exceeds the limits.
+bool isTooLargeError(const QString &error);
 
 // Resizes with linear resampling; with keepAspect the size is that of fitRect in width × height.
 // false for a missing bitmap or a size beyond MaxImagePixels.

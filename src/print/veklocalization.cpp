@@ -31,6 +31,11 @@ const StringDef g_defs[int(Msg::Count)] = {
     {"MSG_QUE_NOT_SAVE_PAGE_FORMATS", "Форматы бумаги были изменены. Сохранить изменения?"},
     {"MSG_NO_PRINTERS", "Принтеры не найдены. Печать невозможна."},
     {"MSG_NO_SETTINGS_PRINTER", "Невозможно применить свойства к принтеру:"},
+    {"MSG_PICTURE_NOT_LOADED", "Не удалось открыть изображение:"},
+    {"MSG_PICTURE_TOO_LARGE", "Изображение слишком большое."},
+    {"MSG_PICTURE_UNREADABLE", "Файл повреждён или не является поддерживаемым изображением."},
+    {"MSG_PAGES_NOT_PRINTED", "Не удалось напечатать страницы."},
+    {"MSG_FILE_NOT_SAVED", "Не удалось сохранить файл:"},
 };
 
 const char *const Section = "VERSION215";

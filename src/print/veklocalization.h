@@ -27,6 +27,11 @@ enum class Msg {
     MsgQueNotSavePageFormats,
     MsgNoPrinters,
     MsgNoSettingsPrinter,
+    MsgPictureNotLoaded,
+    MsgPictureTooLarge,
+    MsgPictureUnreadable,
+    MsgPagesNotPrinted,
+    MsgFileNotSaved,
     Count
 };
 

@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QThread>
@@ -23,6 +24,7 @@
 
 namespace {
 constexpr int DefaultAcquireTimeLimitMs = 10 * 60 * 1000;
+constexpr int ProgressIntervalMs = 100;
 constexpr double MaxResolutionListed = 600;
 constexpr double MaxBedMM = 100000;
 
@@ -103,6 +105,8 @@ TfrmScanner::TfrmScanner(QWidget *parent) : QDialog(parent)
     m_timeLimit.setSingleShot(true);
     m_timeLimit.setInterval(DefaultAcquireTimeLimitMs);
     connect(&m_timeLimit, &QTimer::timeout, this, &TfrmScanner::acquireTimeLimitReached);
+    m_progressTimer.setInterval(ProgressIntervalMs);
+    connect(&m_progressTimer, &QTimer::timeout, this, &TfrmScanner::updateProgress);
 
     IniLang::TranslateForm(this, QString::fromLatin1(VekLocalization::Section));
 
@@ -219,7 +223,7 @@ void TfrmScanner::ReloadSources()
     cbSources->clear();
     if (FTwain)
         for (int i = 0; i < FTwain->sourceCount(); ++i)
-            cbSources->addItem(FTwain->sourceName(i));
+            cbSources->addItem(VekUtils::ShownText(FTwain->sourceName(i)));
     LabelNoScanner->setText(VekLocalization::MSG_NO_SCANNER);
     LabelNoScanner->setVisible(cbSources->count() == 0);
     if (cbSources->count() == 0)
@@ -440,11 +444,69 @@ bool TfrmScanner::Acquire()
         ScanProcessing = false;
     }
     if (ScanProcessing) {
+        showProgress();
         m_timeLimit.start();
         m_wait.exec();
         m_timeLimit.stop();
+        m_progressTimer.stop();
+        m_progress.reset();
     }
     return !DstFileName.isEmpty() && QFileInfo(DstFileName).isFile();
+}
+
+void TfrmScanner::showProgress()
+{
+    // Owned by no window: the scan dialog is closed by now and the host's window is not ours.
+    m_progress = std::make_unique<QProgressDialog>();
+    m_progress->setObjectName(QStringLiteral("ScanProgress"));
+    m_progress->setWindowTitle(VekLocalization::CAPTION_MODULE_CAPTION);
+    m_progress->setWindowModality(Qt::ApplicationModal);
+    m_progress->setCancelButtonText(ButtonCancel->text());
+    m_progress->setAutoClose(false);
+    m_progress->setAutoReset(false);
+    m_progress->setMinimumDuration(0);
+    m_progress->setRange(0, 0);
+    m_progress->setLabelText(VekLocalization::MSG_SCANNING);
+    // Cancel and Escape stop the scanner.
+    connect(m_progress.get(), &QProgressDialog::canceled, this, &TfrmScanner::cancelAcquisition);
+    m_progress->show();
+    m_progressTimer.start();
+}
+
+void TfrmScanner::updateProgress()
+{
+    int read = 0, expected = 0;
+    if (!m_progress || !FTwain || !FTwain->transferProgress(read, expected))
+        return;
+    if (expected > 0) {
+        read = std::clamp(read, 0, expected);
+        if (m_progress->maximum() != expected)
+            m_progress->setRange(0, expected);
+        m_progress->setValue(read);
+        m_progress->setLabelText(VekLocalization::MSG_SCANNING_LINES.arg(read).arg(expected));
+    } else {
+        m_progress->setRange(0, 0);
+        m_progress->setLabelText(VekLocalization::MSG_SCANNING);
+    }
+}
+
+void TfrmScanner::raiseProgress()
+{
+    if (!m_progress)
+        return;
+    m_progress->raise();
+    m_progress->activateWindow();
+}
+
+void TfrmScanner::cancelAcquisition()
+{
+    if (!ScanProcessing)
+        return;
+    TLOG_INFO << "Scan cancelled";
+    if (FTwain)
+        FTwain->disableSource();
+    DstFileName.clear();
+    endAcquisition();
 }
 
 void TfrmScanner::endAcquisition()

@@ -14,6 +14,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QProgressDialog;
 class QPushButton;
 class QThread;
 class RadioGroup;
@@ -66,6 +67,13 @@ public:
     bool Acquire();
     // Longest wait for an acquisition to end.
     void setAcquireTimeLimit(int milliseconds) { m_timeLimit.setInterval(milliseconds); }
+    // The window shown while a page is read (lines read of those expected, Cancel); null
+    // when no acquisition runs.
+    QProgressDialog *progressWindow() const { return m_progress.get(); }
+    // Stops a running acquisition at the user's request: the source is cancelled, nothing is saved.
+    void cancelAcquisition();
+    // Brings the progress window of a running acquisition to the front.
+    void raiseProgress();
 
     void cbSourcesChange();
     void chbUseDialogClick();
@@ -111,6 +119,8 @@ private:
     void finishSourceSearchNow();
     void endAcquisition();
     void showAccessError();
+    void showProgress();
+    void updateProgress();
 
     std::unique_ptr<TwainClient> FTwain;
     int FUnit = 0;
@@ -121,6 +131,8 @@ private:
     bool m_searchLoaded = false;
     QEventLoop m_wait;
     QTimer m_timeLimit;
+    std::unique_ptr<QProgressDialog> m_progress;
+    QTimer m_progressTimer;
 };
 
 // Sets Enabled of every direct child widget of group to the group's own.

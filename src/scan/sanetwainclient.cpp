@@ -17,6 +17,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -56,7 +57,8 @@ int sampleAt(const uchar *line, int i, int depth)
     return ((line[i >> 3] >> (7 - (i & 7))) & 1) ? 255 : 0;
 }
 
-bool readFrame(SANE_Handle h, const std::atomic<bool> &stop, QImage &image, SANE_Status &status, bool &lastFrame)
+bool readFrame(SANE_Handle h, const std::atomic<bool> &stop, SaneTwainClient::Progress &progress, QImage &image,
+               SANE_Status &status, bool &lastFrame)
 {
     status = sane_start(h);
     if (status != SANE_STATUS_GOOD)
@@ -73,6 +75,8 @@ bool readFrame(SANE_Handle h, const std::atomic<bool> &stop, QImage &image, SANE
         status = SANE_STATUS_INVAL;
         return false;
     }
+    progress.linesRead = 0;
+    progress.linesExpected = std::max(0, int(p.lines));
     QByteArray data;
     std::vector<SANE_Byte> buffer(64 * 1024);
     for (;;) {
@@ -93,6 +97,7 @@ bool readFrame(SANE_Handle h, const std::atomic<bool> &stop, QImage &image, SANE
             return false;
         }
         data.append(reinterpret_cast<const char *>(buffer.data()), length);
+        progress.linesRead = int(std::min<qint64>(data.size() / p.bytes_per_line, INT_MAX));
     }
     const int lines = int(data.size() / p.bytes_per_line);
     if (lines <= 0) {
@@ -135,7 +140,7 @@ bool readFrame(SANE_Handle h, const std::atomic<bool> &stop, QImage &image, SANE
     return true;
 }
 
-SaneTwainClient::Transfer runTransfer(SANE_Handle h, const std::atomic<bool> &stop)
+SaneTwainClient::Transfer runTransfer(SANE_Handle h, const std::atomic<bool> &stop, SaneTwainClient::Progress &progress)
 {
     // Backends read through a pipe fed by a thread they start here; that thread
     // inherits this mask, so a write after the pipe was closed by a cancel gives
@@ -148,7 +153,7 @@ SaneTwainClient::Transfer runTransfer(SANE_Handle h, const std::atomic<bool> &st
     SaneTwainClient::Transfer result;
     bool last = false;
     for (int frame = 0; frame < 3 && !last; ++frame) {
-        if (!readFrame(h, stop, result.image, result.status, last)) {
+        if (!readFrame(h, stop, progress, result.image, result.status, last)) {
             result.image = QImage();
             return result;
         }
@@ -277,13 +282,18 @@ bool SaneTwainClient::loadSourceManager()
     std::vector<std::string> fields;
     for (int i = 0; i + 1 < lines.size() && m_devices.size() < MaxListLength; ++i) {
         if (!DeviceLines::parse(lines.at(i).toStdString(), fields)) {
-            TLOG_ERROR << "The scanner search gave a line that is not a device:" << lines.at(i).left(200);
+            TLOG_ERROR << "The scanner search gave a line that is not a device:"
+                       << VekUtils::LoggedText(lines.at(i)).toUtf8().constData();
             continue;
         }
         const QByteArray name = QByteArray::fromStdString(fields[0]);
         const QString vendor = QString::fromStdString(fields[1]);
         const QString model = QString::fromStdString(fields[2]);
-        const QString label = QStringLiteral("%1 %2 (%3)").arg(vendor, model, QString::fromUtf8(name)).trimmed();
+        // Shown as text: no control or reordering characters, a sane length.
+        const QString label = VekUtils::ShownText(
+            QStringLiteral("%1 %2 (%3)")
+                .arg(VekUtils::ShownText(vendor), VekUtils::ShownText(model), VekUtils::ShownText(QString::fromUtf8(name)))
+                .trimmed());
         m_devices.append({name, label});
     }
     return true;
@@ -537,10 +547,12 @@ void SaneTwainClient::startTransfer()
 {
     stopWorker();
     m_stop = false;
+    m_progress.linesRead = 0;
+    m_progress.linesExpected = 0;
     const quint64 generation = ++m_generation;
     SANE_Handle handle = m_handle;
     m_worker = QThread::create([this, handle, generation] {
-        const Transfer result = runTransfer(handle, m_stop);
+        const Transfer result = runTransfer(handle, m_stop, m_progress);
         QMetaObject::invokeMethod(this, [this, generation, result] { finishTransfer(generation, result); },
                                   Qt::QueuedConnection);
     });
@@ -591,4 +603,13 @@ void SaneTwainClient::disableSource()
     if (m_enabled && m_handle)
         sane_cancel(m_handle);
     m_enabled = false;
+}
+
+bool SaneTwainClient::transferProgress(int &linesRead, int &linesExpected) const
+{
+    if (!m_enabled)
+        return false;
+    linesRead = m_progress.linesRead;
+    linesExpected = m_progress.linesExpected;
+    return true;
 }

@@ -45,11 +45,18 @@ public:
 
     bool enableSource(bool showUI) override;
     void disableSource() override;
+    bool transferProgress(int &linesRead, int &linesExpected) const override;
 
     struct Transfer
     {
         SANE_Status status = SANE_STATUS_GOOD;
         QImage image;
+    };
+    // Written by the transfer's worker, read by the dialog.
+    struct Progress
+    {
+        std::atomic<int> linesRead{0};
+        std::atomic<int> linesExpected{0};
     };
 
 private:
@@ -78,6 +85,7 @@ private:
     SANE_Handle m_handle = nullptr;
     QThread *m_worker = nullptr;
     std::atomic<bool> m_stop{false};
+    Progress m_progress;
     quint64 m_generation = 0;
     bool m_enabled = false;
     int m_imageIndex = 0;

@@ -21,6 +21,8 @@ int RunStartScan(int capacity, char16_t *buffer)
     // The host's events run while we wait for the scanner; a second call then is refused.
     if (frmScanner) {
         TLOG_ERROR << "A scan is already running";
+        frmScanner->raiseProgress();
+        VekUtils::ShowMessageBox(VekLocalization::MSG_SCAN_RUNNING, VekLocalization::CAPTION_MODULE_CAPTION);
         return 0;
     }
     int result = 0;

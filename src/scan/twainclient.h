@@ -58,6 +58,14 @@ public:
     virtual bool enableSource(bool showUI) = 0;
     // Stops a running acquisition and returns the source to its idle state.
     virtual void disableSource() = 0;
+    // Lines of the current page read so far and expected (0 when the source does not tell);
+    // false when the source reports no progress.
+    virtual bool transferProgress(int &linesRead, int &linesExpected) const
+    {
+        Q_UNUSED(linesRead);
+        Q_UNUSED(linesExpected);
+        return false;
+    }
 
 signals:
     // One image has arrived; a handler that sets *cancel stops further transfers.

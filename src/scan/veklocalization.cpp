@@ -15,6 +15,9 @@ const QString BuiltInErrInitScanModule =
     QStringLiteral("Не удалось получить доступ к устройству. Возможно, оно занято другой программой.");
 const QString BuiltInNoScanner = QStringLiteral("Сканер не найден.");
 const QString BuiltInSearchingScanners = QStringLiteral("Поиск сканеров…");
+const QString BuiltInScanning = QStringLiteral("Сканирование…");
+const QString BuiltInScanningLines = QStringLiteral("Сканирование: %1 из %2 строк");
+const QString BuiltInScanRunning = QStringLiteral("Сканирование уже идёт.");
 } // namespace
 
 QString CAPTION_MODULE_CAPTION = BuiltInModuleCaption;
@@ -24,6 +27,9 @@ QString CAPTION_PAPER_SIZE_MM = BuiltInPaperSizeMM;
 QString MSG_ERR_INIT_SCAN_MODULE = BuiltInErrInitScanModule;
 QString MSG_NO_SCANNER = BuiltInNoScanner;
 QString MSG_SEARCHING_SCANNERS = BuiltInSearchingScanners;
+QString MSG_SCANNING = BuiltInScanning;
+QString MSG_SCANNING_LINES = BuiltInScanningLines;
+QString MSG_SCAN_RUNNING = BuiltInScanRunning;
 
 void LoadModuleStrings(int index)
 {
@@ -38,6 +44,9 @@ void LoadModuleStrings(int index)
         {"MSG_ERR_INIT_SCAN_MODULE", &MSG_ERR_INIT_SCAN_MODULE},
         {"MSG_NO_SCANNER", &MSG_NO_SCANNER},
         {"MSG_SEARCHING_SCANNERS", &MSG_SEARCHING_SCANNERS},
+        {"MSG_SCANNING", &MSG_SCANNING},
+        {"MSG_SCANNING_LINES", &MSG_SCANNING_LINES},
+        {"MSG_SCAN_RUNNING", &MSG_SCAN_RUNNING},
     };
     for (const Entry &e : entries)
         *e.text = IniLang::readLangString(section, QString::fromLatin1(e.key), *e.text);
@@ -62,6 +71,9 @@ void ResetModuleStrings()
     MSG_ERR_INIT_SCAN_MODULE = BuiltInErrInitScanModule;
     MSG_NO_SCANNER = BuiltInNoScanner;
     MSG_SEARCHING_SCANNERS = BuiltInSearchingScanners;
+    MSG_SCANNING = BuiltInScanning;
+    MSG_SCANNING_LINES = BuiltInScanningLines;
+    MSG_SCAN_RUNNING = BuiltInScanRunning;
 }
 
 } // namespace VekLocalization

@@ -14,6 +14,11 @@ extern QString MSG_ERR_INIT_SCAN_MODULE;
 extern QString MSG_NO_SCANNER;
 // Shown while the scanners are being looked for.
 extern QString MSG_SEARCHING_SCANNERS;
+// Shown while a page is read: without and with the lines read (%1) and expected (%2).
+extern QString MSG_SCANNING;
+extern QString MSG_SCANNING_LINES;
+// Shown when a scan is asked for while one is running.
+extern QString MSG_SCAN_RUNNING;
 
 // Section of the language file that holds the strings and the form texts.
 constexpr const char *Section = "VERSIONSCAN1";

@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 
 namespace VekUtils {
 
@@ -66,21 +67,94 @@ int ExecDialog(QDialog &dialog)
 void setMessageHandler(MessageHandler handler) { g_messageHandler = std::move(handler); }
 void setDialogHandler(DialogHandler handler) { g_dialogHandler = std::move(handler); }
 
+namespace {
+// A folder of this user that no one else can use.
+bool isPrivateFolder(const QByteArray &native)
+{
+    struct stat st;
+    return lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid()
+        && (st.st_mode & 077) == 0;
+}
+
+// The folder made for this process when there is no runtime folder.
+QString &freshFolder()
+{
+    static QString folder;
+    return folder;
+}
+} // namespace
+
 QString GetTempFolder()
 {
-    const QString folder = QDir::tempPath() + QStringLiteral("/ferrow-scan-") + QString::number(getuid());
-    const QByteArray native = QFile::encodeName(folder);
-    if (mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
-        TLOG_ERROR << "Scan folder cannot be created:" << folder;
-        return QString();
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (runtime.startsWith('/') && isPrivateFolder(runtime)) {
+        const QString folder = QFile::decodeName(runtime) + QStringLiteral("/ferrow-scan");
+        const QByteArray native = QFile::encodeName(folder);
+        if (mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
+            TLOG_ERROR << "Scan folder cannot be created:" << folder;
+            return QString();
+        }
+        if (!isPrivateFolder(native)) {
+            TLOG_ERROR << "Scan folder refused (not a private folder of this user):" << folder;
+            return QString();
+        }
+        return folder + QLatin1Char('/');
     }
-    struct stat st;
-    if (lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()
-        || (st.st_mode & 077) != 0) {
-        TLOG_ERROR << "Scan folder refused (not a private folder of this user):" << folder;
-        return QString();
+    // No runtime folder: a name no one can have taken first, made by this process.
+    QString &folder = freshFolder();
+    if (folder.isEmpty() || !isPrivateFolder(QFile::encodeName(folder))) {
+        QByteArray pattern =
+            QFile::encodeName(QDir::tempPath() + QStringLiteral("/ferrow-scan-%1-XXXXXX").arg(getuid()));
+        if (!mkdtemp(pattern.data())) {
+            TLOG_ERROR << "Scan folder cannot be created in" << QDir::tempPath();
+            folder.clear();
+            return QString();
+        }
+        folder = QFile::decodeName(pattern);
     }
     return folder + QLatin1Char('/');
+}
+
+QString ShownText(const QString &text)
+{
+    QString shown;
+    for (int i = 0; i < text.size() && shown.size() < MaxShownText; ++i) {
+        const QChar c = text.at(i);
+        const ushort u = c.unicode();
+        const bool reorders = u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E)
+                              || (u >= 0x2066 && u <= 0x2069);
+        if (c.category() == QChar::Other_Control || reorders || u == 0x2028 || u == 0x2029)
+            continue;
+        if (c.isSurrogate()) {
+            // Whole pairs only.
+            if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+                if (shown.size() + 2 > MaxShownText)
+                    break;
+                shown += c;
+                shown += text.at(++i);
+            }
+            continue;
+        }
+        shown += c;
+    }
+    if (shown.size() < text.size() && shown.size() >= MaxShownText)
+        shown += QChar(0x2026);
+    return shown;
+}
+
+QString LoggedText(const QByteArray &text)
+{
+    QString logged;
+    for (int i = 0; i < text.size() && logged.size() < MaxLoggedText; ++i) {
+        const uchar c = uchar(text.at(i));
+        if (c >= 0x20 && c < 0x7f && c != '\\')
+            logged += QLatin1Char(char(c));
+        else
+            logged += QStringLiteral("\\x%1").arg(c, 2, 16, QLatin1Char('0'));
+    }
+    if (logged.size() >= MaxLoggedText && text.size() > MaxLoggedText)
+        logged += QStringLiteral("... (%1 bytes)").arg(text.size());
+    return logged;
 }
 
 QString GetModuleFileNameStr()

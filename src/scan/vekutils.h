@@ -31,11 +31,23 @@ using DialogHandler = std::function<int(QDialog &dialog)>;
 void setMessageHandler(MessageHandler handler);
 void setDialogHandler(DialogHandler handler);
 
-// The user's own folder for scanned bitmaps, inside the system temporary
-// folder, with a trailing slash. It is created with owner-only access; an
-// existing entry that is a link, is not a folder, belongs to someone else or is
-// open to others is refused. Empty when no such folder can be had.
+// The user's own folder for scanned bitmaps, with a trailing slash: "ferrow-scan" in the
+// user's runtime folder ($XDG_RUNTIME_DIR, when it is a folder only this user can use),
+// else a folder made fresh for this process in the system temporary folder. Created
+// with owner-only access; an existing entry that is a link, is not a folder, belongs to
+// someone else or is open to others is refused. Empty when no such folder can be had.
 QString GetTempFolder();
+
+// Longest texts of a device that are shown and logged.
+constexpr int MaxShownText = 120;
+constexpr int MaxLoggedText = 200;
+// A text from a device as the dialog shows it: without control characters and without the
+// marks that reorder text (bidirectional embeddings, overrides and isolates), cut to
+// MaxShownText characters.
+QString ShownText(const QString &text);
+// A text from a device for the log: characters other than printable ASCII escaped, cut to
+// MaxLoggedText characters.
+QString LoggedText(const QByteArray &text);
 
 // Full path of the file of the module this code is linked into.
 QString GetModuleFileNameStr();

@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QtTest>
 
@@ -190,6 +191,57 @@ private slots:
             QCOMPARE(result.size(), source.size());
             QVERIFY(ToolFrameHarness::difference(result, source.convertToFormat(result.format())) > 0.5);
         }
+    }
+
+    // As shipped (no colourisation module), the batch window offers what can run: Colorize
+    // unchecked and disabled with the reason beside it, Restore checked; the default run saves
+    // every photo, and names that differ only after their first dot stay apart.
+    void batchDefaultsAndNames()
+    {
+        QTemporaryDir in, out;
+        QStringList files;
+        const QImage small = photo("coffee.png").scaled(160, 120);
+        for (const char *name : {"a.b.png", "a.c.png", "a.png"}) {
+            files << in.filePath(QLatin1String(name));
+            QVERIFY(small.save(files.last()));
+        }
+        EnginePlugins &hooks = Engine::plugins();
+        hooks.openFiles = [&](QWidget *, const QString &, const QString &, const QString &) { return files; };
+        hooks.chooseFolder = [&](QWidget *, const QString &, const QString &) { return out.path(); };
+        bool shownAsOffered = false;
+        QString reason;
+        hooks.runDialog = [&](QDialog *dialog) {
+            if (auto *start = qobject_cast<BatchOpenDialog *>(dialog)) {
+                start->show();
+                const BatchOpenDialog::Form &form = start->form();
+                const auto *coloringReason = start->findChild<QLabel *>(QStringLiteral("coloringReason"));
+                const auto *restoringReason = start->findChild<QLabel *>(QStringLiteral("restoringReason"));
+                reason = coloringReason ? coloringReason->text() : QString();
+                shownAsOffered = coloringReason && restoringReason && !form.coloring_cb->isChecked() &&
+                                 !form.coloring_cb->isEnabled() && coloringReason->isVisible() &&
+                                 form.restoring_cb->isEnabled() && form.restoring_cb->isChecked() &&
+                                 !restoringReason->isVisible() && form.chooseButton->isEnabled();
+                form.chooseButton->click();
+                return int(start->result());
+            }
+            if (auto *progress = qobject_cast<BatchLoadingDialog *>(dialog))
+                return progress->exec();
+            return int(QDialog::Rejected);
+        };
+        QPushButton *button = frame->window()->findChild<QPushButton *>(QStringLiteral("batchProcessingBtn"));
+        QVERIFY(button && button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        hooks.openFiles = nullptr;
+        hooks.chooseFolder = nullptr;
+        hooks.runDialog = nullptr;
+
+        QVERIFY2(shownAsOffered, qPrintable(reason));
+        QVERIFY2(reason.contains(QLatin1String(ModuleNames::ColorizerLibrary)), qPrintable(reason));
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name),
+                 (QStringList{"a.b_restored.jpg", "a.c_restored.jpg", "a_restored.jpg"}));
+        for (const QString &name : {QStringLiteral("a.b_restored.jpg"), QStringLiteral("a.c_restored.jpg")})
+            QCOMPARE(QImage(out.filePath(name)).size(), small.size());
     }
 
     // The program variant restores a bitmap in place, closer to the undamaged photo.

@@ -232,11 +232,11 @@ private slots:
         QTest::newRow("TGA far shorter than its size") << "short.tga" << (tga + QByteArray(142, '\x10'))
                                                        << QStringLiteral("LoadPictureToBitmap32: file too short for its image size");
         // Decoded with a converted copy, each would take 2 GB and more.
-        QTest::newRow("35-byte GIF, 1 x 1 frame on a 20000 x 13000 screen")
-            << "screen13.gif" << HostileFiles::gifHeader(20000, 13000, 1, 1) << tooLarge;
-        QTest::newRow("70-byte 32-bit BMP, 16000 square")
-            << "deep.bmp" << HostileFiles::bmpHeader(16000, 16000, 32, 0, QByteArray(16, '\x7f')) << tooLarge;
-        QTest::newRow("grey PNG, 16000 square") << "grey.png" << HostileFiles::pngHeader(16000, 16000, 8, 0) << tooLarge;
+        QTest::newRow("35-byte GIF, 1 x 1 frame on a 20000 x 14000 screen")
+            << "screen14.gif" << HostileFiles::gifHeader(20000, 14000, 1, 1) << tooLarge;
+        QTest::newRow("70-byte 32-bit BMP, 17000 square")
+            << "deep.bmp" << HostileFiles::bmpHeader(17000, 17000, 32, 0, QByteArray(16, '\x7f')) << tooLarge;
+        QTest::newRow("grey PNG, 17000 square") << "grey.png" << HostileFiles::pngHeader(17000, 17000, 8, 0) << tooLarge;
         // Within the size limits, but far more than the file holds: refused as the editor refuses it.
         const QString tooShort = QStringLiteral("LoadPictureToBitmap32: file too short for its image size");
         QTest::newRow("GIF, 12000 square screen") << "screen12.gif" << HostileFiles::gifHeader(12000, 12000, 1, 1)

@@ -5,6 +5,7 @@
 #include "printstartup.h"
 #include "testsupport.h"
 #include "vekformutils.h"
+#include "veklocalization.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -137,6 +139,22 @@ private slots:
         QImage photo(1200, 900, QImage::Format_RGB32);
         photo.fill(QColor(40, 120, 200));
         QVERIFY(photo.save(m_photo, "JPG"));
+        answerDialogs();
+    }
+
+    void init()
+    {
+        m_filterAnswer = 0;
+        m_fileAnswer.clear();
+        m_finalSaves.clear();
+        m_messages.clear();
+    }
+    void cleanup() { answerDialogs(); }
+
+private:
+    // The seams answer from the fields above.
+    void answerDialogs()
+    {
         FormPrint::setSaveDialogHandler([this](QWidget *, const QString &filter, int *index, QString *name) {
             if (!filter.contains(QStringLiteral("*.pdf")))
                 return false;
@@ -153,14 +171,7 @@ private slots:
             });
     }
 
-    void init()
-    {
-        m_filterAnswer = 0;
-        m_fileAnswer.clear();
-        m_finalSaves.clear();
-        m_messages.clear();
-    }
-
+private slots:
     void previewAfterLoad()
     {
         auto w = makeWindow();
@@ -213,6 +224,128 @@ private slots:
         QCOMPARE(w.originalWidth(), 300);
         QCOMPARE(m_messages.size(), 1);
         QFile::remove(path);
+    }
+
+    // After a picture fails to load there is nothing to print or save: both buttons are off and
+    // the outputs write nothing; a readable picture turns them on again.
+    void unreadablePictureOffersNoOutput()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("invalid.png"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("\x89PNG\r\n\x1a\n not a picture");
+        }
+        QTemporaryDir out;
+        m_fileAnswer = out.filePath(QStringLiteral("blank.pdf"));
+        FormPrint w(m_dir.path() + QStringLiteral("/appdata/"));
+        w.setCommandLine(path, QString());
+        w.show();
+        w.timerStartTimer();
+        QCOMPARE(m_messages.size(), 1);
+        auto *print = w.findChild<QPushButton *>(QStringLiteral("PrintButton"));
+        auto *save = w.findChild<QPushButton *>(QStringLiteral("SaveAsButton"));
+        QVERIFY(!print->isEnabled());
+        QVERIFY(!save->isEnabled());
+        w.saveAsItem(0);
+        auto *printers = w.findChild<QComboBox *>(QStringLiteral("PrintersBox"));
+        printers->setCurrentIndex(printers->findText(FormPrint::pdfPrinterName()));
+        QVERIFY(!print->isEnabled());
+        w.printButtonClick();
+        QCOMPARE(m_finalSaves, QStringList());
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+        w.setCommandLine(m_photo, QString());
+        w.timerStartTimer();
+        QVERIFY(print->isEnabled());
+        QVERIFY(save->isEnabled());
+        QFile::remove(path);
+    }
+
+    // A picture as large as the editor opens and hands over (15000 square, 900 MB decoded) is
+    // laid out, not refused.
+    void editorSizedPictureLoads()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("large.png"));
+        {
+            QImage large(15000, 15000, QImage::Format_Grayscale8);
+            QVERIFY(!large.isNull());
+            large.fill(128);
+            QVERIFY(large.save(path, "PNG", 0));
+        }
+        FormPrint w(m_dir.path() + QStringLiteral("/appdata/"));
+        w.setCommandLine(path, QString());
+        w.timerStartTimer();
+        QCOMPARE(m_messages, QStringList());
+        QCOMPARE(w.originalWidth(), 15000);
+        QCOMPARE(w.originalHeight(), 15000);
+        QCOMPARE(w.pages().size(), 1);
+        QFile::remove(path);
+    }
+
+    // The save dialog proposes its name in the user's Pictures folder, else in home; never in
+    // the program's folder.
+    void saveDialogStartsInUserFolder()
+    {
+        const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        QVERIFY(!pictures.isEmpty());
+        QString proposed;
+        FormPrint::setSaveDialogHandler([&proposed](QWidget *, const QString &, int *, QString *name) {
+            proposed = *name;
+            return false;
+        });
+        auto w = makeWindow();
+        QDir(pictures).removeRecursively();
+        w->saveAsItem(0);
+        QCOMPARE(QFileInfo(proposed).absolutePath(), QDir::homePath());
+        QVERIFY(QDir().mkpath(pictures));
+        w->saveAsItem(2);
+        QCOMPARE(QFileInfo(proposed).absolutePath(), pictures);
+        QCOMPARE(QFileInfo(proposed).fileName(), VekLocalization::text(VekLocalization::Msg::CaptionFileNameDefPrint));
+    }
+
+    // A second start while the "saved" question is open hands its photo over: the window
+    // comes back with it instead of the program ending.
+    void handOverDuringFinalQuestionIsShown()
+    {
+        SingleInstance instance(QStringLiteral("Pellum"));
+        QCOMPARE(instance.start(m_photo, QString()), SingleInstance::Outcome::Primary);
+        const QString second = m_dir.filePath(QStringLiteral("second.jpg"));
+        QImage photo(500, 700, QImage::Format_RGB32);
+        photo.fill(Qt::darkGreen);
+        QVERIFY(photo.save(second, "JPG"));
+        QTemporaryDir out;
+        m_fileAnswer = out.filePath(QStringLiteral("pages.pdf"));
+        auto w = makeWindow();
+        connect(&instance, &SingleInstance::handedOver, w.get(), &FormPrint::handOver);
+        w->show();
+        int exitCode = -1;
+        bool windowShownMeanwhile = false;
+        FormPrint::setFinalSaveHandler([&](QWidget *, const QString &) {
+            QProcess start;
+            start.start(QStringLiteral(TESSALY_BIN_DIR "/Pellum"), {second});
+            QDeadlineTimer deadline(30000);
+            while (start.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                start.waitForFinished(20);
+            }
+            if (start.state() != QProcess::NotRunning) {
+                start.kill();
+                start.waitForFinished();
+            } else {
+                exitCode = start.exitCode();
+            }
+            windowShownMeanwhile = w->isVisible();
+        });
+        w->saveAsItem(0);
+        QCOMPARE(exitCode, 0);
+        QVERIFY(windowShownMeanwhile);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->imagePath(), second);
+        w->timerStartTimer();
+        QCOMPARE(w->originalWidth(), 500);
+        QCOMPARE(w->originalHeight(), 700);
+        QVERIFY(pdfIsComplete(m_fileAnswer));
     }
 
     void saveFiles_data()
@@ -283,6 +416,29 @@ private slots:
         QCOMPARE(m_finalSaves.size(), 0);
         QCOMPARE(m_messages.size(), 1);
         QVERIFY(!w->lastError().isEmpty());
+    }
+
+    // A TIFF save killed midway left its temporary file and page spool beside the target: the
+    // next save of that name removes them, and nothing else.
+    void tiffSaveRemovesLeftovers()
+    {
+        QTemporaryDir out;
+        m_fileAnswer = out.filePath(QStringLiteral("pages.tif"));
+        const QStringList leftovers{".pages.tif.0badf00d.fispool", ".pages.tif.0badf00d.part"};
+        const QStringList others{".other.tif.0badf00d.fispool", ".pages.tif.keep", "pages.tif.0badf00d.fispool"};
+        for (const QString &name : leftovers + others) {
+            QFile f(out.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("left");
+        }
+        auto w = makeWindow();
+        w->saveAsItem(1);
+        QCOMPARE(m_messages, QStringList());
+        QStringList expected = others;
+        expected << QStringLiteral("pages.tif");
+        expected.sort();
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+        QCOMPARE(readTiffPages(m_fileAnswer).size(), 1);
     }
 
     void cancelledPdfStaysValid()

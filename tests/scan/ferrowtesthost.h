@@ -40,7 +40,7 @@ invert-endianess false
 read-limit false
 read-limit-size 1
 read-delay %2
-read-delay-duration 1000
+read-delay-duration %5
 read-status-code "%1"
 fuzzy-parameters false
 ppl-loss 0
@@ -58,9 +58,10 @@ br_y 100.0
 }
 
 // SANE reads these settings once, when it starts in a process: the search program
-// reads them for each search.
+// reads them for each search. readDelayUs > 0 makes the reader pause that long between
+// its writes (a slow scanner).
 inline bool configureTestBackend(const QString &saneDir, const QString &readStatus, int devices = 2,
-                                 int resolution = 50)
+                                 int resolution = 50, int readDelayUs = 0)
 {
     QFile conf(QDir(saneDir).filePath(QStringLiteral("test.conf")));
     if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -70,13 +71,18 @@ inline bool configureTestBackend(const QString &saneDir, const QString &readStat
     // reads fail at once, the reader is made to sleep between writes, so the cancel finds it there.
     const bool failing = readStatus != QLatin1String("Default");
     const QByteArray text = QString::fromLatin1(testBackendConfig())
-                                .arg(readStatus, failing ? QStringLiteral("true") : QStringLiteral("false"),
-                                     QString::number(devices), QString::number(resolution))
+                                .arg(readStatus, failing || readDelayUs > 0 ? QStringLiteral("true") : QStringLiteral("false"),
+                                     QString::number(devices), QString::number(resolution),
+                                     QString::number(readDelayUs > 0 ? readDelayUs : 1000))
                                 .toLatin1();
     return conf.write(text) == text.size();
 }
 
-// SANE sees only its test backend, configured in saneDir; temporary files go to tmpDir.
+// The user's runtime folder of the tests: private, inside tmpDir.
+inline QString runtimeFolder(const QString &tmpDir) { return tmpDir + QStringLiteral("/runtime"); }
+
+// SANE sees only its test backend, configured in saneDir; temporary files go to tmpDir,
+// and the user's runtime folder lies inside it.
 inline bool useTestBackend(const QString &saneDir, const QString &tmpDir)
 {
     QFile dll(QDir(saneDir).filePath(QStringLiteral("dll.conf")));
@@ -84,13 +90,16 @@ inline bool useTestBackend(const QString &saneDir, const QString &tmpDir)
         return false;
     qputenv("SANE_CONFIG_DIR", QFile::encodeName(saneDir));
     qputenv("TMPDIR", QFile::encodeName(tmpDir));
+    const QString runtime = runtimeFolder(tmpDir);
+    if (!QDir().mkpath(runtime)
+        || !QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return false;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     return configureTestBackend(saneDir, QStringLiteral("Default"));
 }
 
-inline QString scanFolder(const QString &tmpDir)
-{
-    return tmpDir + QStringLiteral("/ferrow-scan-") + QString::number(getuid());
-}
+// Where the scans of a process that called useTestBackend go.
+inline QString scanFolder(const QString &tmpDir) { return runtimeFolder(tmpDir) + QStringLiteral("/ferrow-scan"); }
 
 // Loads the library from the build's program folder; null when it cannot.
 inline StartScan loadStartScan(QLibrary &library)

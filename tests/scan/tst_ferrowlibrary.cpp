@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLibrary>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 
@@ -156,6 +158,112 @@ private slots:
         QVERIFY(sources.isEmpty());
         QCOMPARE(shown, QStringLiteral("No scanner was found."));
         QCOMPARE(message, QStringLiteral("No scanner was found."));
+    }
+
+    // A slow page shows how far the scanner has read (lines read of those expected), and Cancel
+    // or Escape stops it at once: the backend is cancelled and no file is left.
+    void progressAndCancel_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("Escape") << true;
+    }
+
+    void progressAndCancel()
+    {
+        QFETCH(bool, escape);
+        if (!FerrowTestHost::inOwnProcess()) {
+            FerrowTestHost::runInOwnProcess();
+            return;
+        }
+        QVERIFY(FerrowTestHost::configureTestBackend(m_sane.path(), QStringLiteral("Default"), 2, 50, 100000));
+        const QStringList before = QDir(scanFolder()).entryList(QDir::Files | QDir::Hidden);
+        int maximum = -1;
+        int value = -1;
+        QString label;
+        bool modal = false;
+        auto *poll = new QTimer(QCoreApplication::instance());
+        int attempts = 0;
+        QObject::connect(poll, &QTimer::timeout, [&, poll] {
+            QProgressDialog *progress = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->objectName() == QLatin1String("ScanProgress"))
+                    progress = qobject_cast<QProgressDialog *>(w);
+            if (++attempts > 600)
+                poll->stop();
+            if (!progress || progress->value() <= 0)
+                return;
+            poll->stop();
+            maximum = progress->maximum();
+            value = progress->value();
+            label = progress->labelText();
+            modal = progress->isModal();
+            if (escape)
+                QTest::keyClick(progress, Qt::Key_Escape);
+            else
+                progress->findChild<QPushButton *>()->click();
+        });
+        FerrowTestHost::answerModalDialog([&, poll](QDialog *dialog) {
+            auto *resolution = dialog->findChild<QComboBox *>(QStringLiteral("cbResolution"));
+            resolution->setCurrentIndex(resolution->findText(QStringLiteral("600 dpi")));
+            dialog->findChild<QComboBox *>(QStringLiteral("cbPaperSize"))->setCurrentIndex(0);
+            poll->start(50);
+            dialog->findChild<QPushButton *>(QStringLiteral("btOk"))->click();
+        });
+        char16_t buffer[260];
+        const int result = m_startScan(260, buffer);
+        poll->stop();
+        delete poll;
+        // 200 mm at 600 dpi.
+        QCOMPARE(maximum, 4724);
+        QVERIFY2(value > 0 && value < maximum, qPrintable(QString::number(value)));
+        QVERIFY2(label.contains(QStringLiteral(" of 4724 lines")), qPrintable(label));
+        QVERIFY(modal);
+        QCOMPARE(result, 0);
+        QVERIFY(std::all_of(buffer, buffer + 260, [](char16_t c) { return c == 0; }));
+        QCOMPARE(QDir(scanFolder()).entryList(QDir::Files | QDir::Hidden), before);
+    }
+
+    // Another local user taking the old shared name of the scan folder stops nothing: scans go to
+    // the user's runtime folder, or without one to a private folder made fresh.
+    void takenFolderNameStopsNothing_data()
+    {
+        QTest::addColumn<bool>("runtime");
+        QTest::newRow("runtime folder") << true;
+        QTest::newRow("no runtime folder") << false;
+    }
+
+    void takenFolderNameStopsNothing()
+    {
+        QFETCH(bool, runtime);
+        const QString taken = m_tmpPath + QStringLiteral("/ferrow-scan-") + QString::number(getuid());
+        QDir(taken).removeRecursively();
+        QFile blocker(taken);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        if (!runtime)
+            qunsetenv("XDG_RUNTIME_DIR");
+        FerrowTestHost::answerModalDialog(
+            [](QDialog *dialog) { dialog->findChild<QPushButton *>(QStringLiteral("btOk"))->click(); });
+        char16_t buffer[260];
+        const int result = m_startScan(260, buffer);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(FerrowTestHost::runtimeFolder(m_tmpPath)));
+        QVERIFY(QFile::remove(taken));
+        QCOMPARE(result, -1);
+        const QString path = QString::fromUtf16(buffer);
+        const QString folder = QFileInfo(path).absolutePath();
+        QVERIFY(QFile::remove(path));
+        if (runtime)
+            QCOMPARE(folder, scanFolder());
+        else
+            QVERIFY2(folder.startsWith(taken + QLatin1Char('-')), qPrintable(folder));
+        struct stat st;
+        QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &st), 0);
+        QVERIFY(S_ISDIR(st.st_mode));
+        QCOMPARE(st.st_uid, ::getuid());
+        QCOMPARE(int(st.st_mode & 077), 0);
+        if (!runtime)
+            QVERIFY(QDir(folder).removeRecursively());
     }
 
     void invalidArguments()

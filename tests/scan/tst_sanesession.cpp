@@ -156,8 +156,9 @@ private slots:
         QTest::newRow("endless list") << "" << QByteArrayLiteral("exec yes 'a\tb\tc'") << false << QStringList();
         QTest::newRow("nothing listed") << "" << QByteArrayLiteral("exit 2") << true << QStringList();
         QTest::newRow("no devices") << "" << QByteArrayLiteral("exit 0") << true << QStringList();
+        // Control characters decoded from the escapes are not shown.
         QTest::newRow("escapes") << "" << QByteArrayLiteral(R"(printf 'a\\\\b\tV\\tW\tM\\nN\n')") << true
-                                 << QStringList{QStringLiteral("V\tW M\nN (a\\b)")};
+                                 << QStringList{QStringLiteral("VW MN (a\\b)")};
         QTest::newRow("lines that are no devices")
             << "" << QByteArrayLiteral(R"(printf 'a\tb\nx\\q\ty\tz\nk\tl\tm\tn\nd\tV\tM\ne\tV\tM')") << true
             << QStringList{QStringLiteral("V M (d)")};

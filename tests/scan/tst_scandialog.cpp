@@ -4,6 +4,8 @@
 #include "veklocalization.h"
 #include "vekutils.h"
 #include "fakescansource.h"
+#include "ferrowtesthost.h"
+#include "sanetwainclient.h"
 #include "frscanner.h"
 #include "testsupport.h"
 
@@ -33,6 +35,9 @@ QStringList items(const QComboBox *box)
 }
 
 FakeDevice device(const QString &name) { return FakeDevice{name}; }
+
+QStringList g_log;
+void keepLog(QtMsgType, const QMessageLogContext &, const QString &text) { g_log << text; }
 } // namespace
 
 class TestScanDialog : public QObject
@@ -59,13 +64,17 @@ class TestScanDialog : public QObject
         return dialog;
     }
 
-    QString scanFolder() const { return m_tmp.path() + QStringLiteral("/ferrow-scan-") + QString::number(getuid()); }
+    QString scanFolder() const { return m_tmp.path() + QStringLiteral("/runtime/ferrow-scan"); }
 
 private slots:
     void initTestCase()
     {
         QVERIFY(m_tmp.isValid());
         qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
+        const QString runtime = m_tmp.filePath(QStringLiteral("runtime"));
+        QVERIFY(QDir().mkpath(runtime));
+        QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
         IniLang::setLanguageFolder(m_tmp.filePath(QStringLiteral("no-languages")));
         VekUtils::setMessageHandler([this](const QString &text, const QString &) {
             m_messages << text;
@@ -491,6 +500,53 @@ private slots:
         QCOMPARE(m_log.disables, 1);
     }
 
+    // Whatever the scanner search lists, the dialog shows device names without control or
+    // reordering characters and at a sane length, and the log gets them escaped and cut.
+    void deviceNamesShownSafely()
+    {
+        QTemporaryDir sane;
+        QVERIFY(FerrowTestHost::useTestBackend(sane.path(), m_tmp.path()));
+        QFile script(m_tmp.filePath(QStringLiteral("search.sh")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        // A 1 MB name first (it is opened and fails), one that reverses what follows, then SANE's test device.
+        script.write("#!/bin/sh\n"
+                     "head -c 1000000 /dev/zero | tr '\\000' x; printf '\\tBig\\tName\\n'\n"
+                     "printf 'evil:0\\tCanon \\342\\200\\256gpj.exe\\tLi\\001de\\033[2J\\n'\n"
+                     "printf 'test:0\\tNoname\\tfrontend-tester\\n'\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        setSaneSearchProgram(script.fileName());
+        setTwainClientFactory(nullptr);
+        QStringList shown;
+        VekUtils::setDialogHandler([&](QDialog &dlg) {
+            auto &scanner = static_cast<TfrmScanner &>(dlg);
+            g_log.clear();
+            const QtMessageHandler previous = qInstallMessageHandler(keepLog);
+            scanner.waitForSourceSearch();
+            qInstallMessageHandler(previous);
+            shown = items(scanner.cbSources);
+            return int(QDialog::Rejected);
+        });
+        char16_t buffer[260];
+        QCOMPARE(RunStartScan(260, buffer), 0);
+        setSaneSearchProgram(QString());
+        QCOMPARE(shown.size(), 3);
+        QVERIFY2(shown.at(0).startsWith(QStringLiteral("Big Name (xxxxxxxxxx")) && shown.at(0).size() <= VekUtils::MaxShownText + 1,
+                 qPrintable(QString::number(shown.at(0).size())));
+        QCOMPARE(shown.at(1), QStringLiteral("Canon gpj.exe Lide[2J (evil:0)"));
+        QCOMPARE(shown.at(2), QStringLiteral("Noname frontend-tester (test:0)"));
+        int logged = 0;
+        for (const QString &line : qAsConst(g_log))
+            logged += line.size();
+        QVERIFY2(logged < 4096, qPrintable(QString::number(logged)));
+        for (const QString &text : shown)
+            for (const QChar c : text)
+                QVERIFY2(c.category() != QChar::Other_Control && c != QChar(0x202E), qPrintable(text.left(80)));
+        for (const QString &text : qAsConst(g_log))
+            QVERIFY2(!text.contains(QChar(0x202E)) && !text.contains(QChar(1)), qPrintable(text.left(200)));
+    }
+
+    // A scan asked for while one runs is refused, and the user is told.
     void secondCallWhileScanningIsRefused()
     {
         useSources({device(QStringLiteral("A"))});
@@ -504,6 +560,8 @@ private slots:
         QCOMPARE(RunStartScan(260, buffer), -1);
         QCOMPARE(nested, 0);
         QCOMPARE(inner[0], u'\0');
+        // Refused with a word to the user, not only in the log.
+        QCOMPARE(m_messages.size(), 1);
     }
 
     void buffer_data()

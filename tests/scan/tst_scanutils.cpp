@@ -191,40 +191,80 @@ private slots:
         QCOMPARE(v.readAll(), QByteArray("keep"));
     }
 
+    // Scans go to "ferrow-scan" in the user's runtime folder; without a private runtime folder,
+    // to a folder this process makes fresh, so a name another user took first stops nothing.
     void privateScanFolder_data()
     {
+        QTest::addColumn<int>("runtimeMode");
         QTest::addColumn<QString>("prepare");
-        QTest::addColumn<bool>("accepted");
-        QTest::newRow("made when missing") << QString() << true;
-        QTest::newRow("own private folder") << QStringLiteral("private") << true;
-        QTest::newRow("folder open to others") << QStringLiteral("open") << false;
-        QTest::newRow("link to a folder") << QStringLiteral("link") << false;
-        QTest::newRow("plain file") << QStringLiteral("file") << false;
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("runtime folder") << 0700 << QString() << "runtime";
+        QTest::newRow("runtime, own scan folder") << 0700 << "runtime private" << "runtime";
+        QTest::newRow("runtime, scan folder open to others") << 0700 << "runtime open" << "none";
+        QTest::newRow("runtime, scan folder a link") << 0700 << "runtime link" << "none";
+        QTest::newRow("runtime, scan folder a file") << 0700 << "runtime file" << "none";
+        QTest::newRow("shared runtime folder") << 0777 << QString() << "fresh";
+        QTest::newRow("no runtime folder") << -1 << QString() << "fresh";
+        QTest::newRow("old name taken by an open folder") << -1 << "tmp open" << "fresh";
+        QTest::newRow("old name taken by a link") << -1 << "tmp link" << "fresh";
+        QTest::newRow("old name taken by a file") << -1 << "tmp file" << "fresh";
     }
 
     void privateScanFolder()
     {
+        QFETCH(int, runtimeMode);
         QFETCH(QString, prepare);
-        QFETCH(bool, accepted);
+        QFETCH(QString, expected);
         QTemporaryDir tmp, target;
         const QByteArray oldTmp = qgetenv("TMPDIR");
+        const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
         qputenv("TMPDIR", QFile::encodeName(tmp.path()));
-        const QString folder = tmp.filePath(QStringLiteral("ferrow-scan-") + QString::number(getuid()));
-        const QByteArray native = QFile::encodeName(folder);
-        if (prepare == QLatin1String("private"))
+        const QString runtime = tmp.filePath(QStringLiteral("run"));
+        if (runtimeMode >= 0) {
+            QCOMPARE(mkdir(QFile::encodeName(runtime).constData(), 0700), 0);
+            QCOMPARE(chmod(QFile::encodeName(runtime).constData(), mode_t(runtimeMode)), 0);
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        } else {
+            qunsetenv("XDG_RUNTIME_DIR");
+        }
+        const QString taken = prepare.startsWith(QLatin1String("runtime"))
+                                  ? runtime + QStringLiteral("/ferrow-scan")
+                                  : tmp.filePath(QStringLiteral("ferrow-scan-") + QString::number(getuid()));
+        const QByteArray native = QFile::encodeName(taken);
+        if (prepare.endsWith(QLatin1String("private")))
             QCOMPARE(mkdir(native.constData(), 0700), 0);
-        else if (prepare == QLatin1String("open"))
+        else if (prepare.endsWith(QLatin1String("open")))
             QCOMPARE(mkdir(native.constData(), 0700) + chmod(native.constData(), 0777), 0);
-        else if (prepare == QLatin1String("link"))
-            QVERIFY(QFile::link(target.path(), folder));
-        else if (prepare == QLatin1String("file"))
-            writeText(folder, "x");
+        else if (prepare.endsWith(QLatin1String("link")))
+            QVERIFY(QFile::link(target.path(), taken));
+        else if (prepare.endsWith(QLatin1String("file")))
+            writeText(taken, "x");
         const QString result = VekUtils::GetTempFolder();
+        const QString again = VekUtils::GetTempFolder();
         qputenv("TMPDIR", oldTmp);
-        QCOMPARE(result, accepted ? folder + QLatin1Char('/') : QString());
-        if (accepted)
-            QCOMPARE(QFileInfo(folder).permissions() & (QFile::ReadOther | QFile::ReadGroup | QFile::WriteOther),
-                     QFileDevice::Permissions());
+        if (oldRuntime.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", oldRuntime);
+        QCOMPARE(again, result);
+        if (expected == QLatin1String("none")) {
+            QCOMPARE(result, QString());
+            return;
+        }
+        QVERIFY(result.endsWith(QLatin1Char('/')));
+        const QString folder = result.chopped(1);
+        if (expected == QLatin1String("runtime")) {
+            QCOMPARE(folder, runtime + QStringLiteral("/ferrow-scan"));
+        } else {
+            QVERIFY2(QFileInfo(folder).absolutePath() == tmp.path() && folder != taken
+                         && QFileInfo(folder).fileName().startsWith(QStringLiteral("ferrow-scan-")),
+                     qPrintable(folder));
+        }
+        struct stat st;
+        QCOMPARE(lstat(QFile::encodeName(folder).constData(), &st), 0);
+        QVERIFY(S_ISDIR(st.st_mode));
+        QCOMPARE(st.st_uid, getuid());
+        QCOMPARE(int(st.st_mode & 077), 0);
     }
 };
 

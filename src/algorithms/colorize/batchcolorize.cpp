@@ -47,7 +47,7 @@ BatchColorize::Outcome BatchColorize::outcome() const
 QString BatchColorize::outputPath(const QString &folder, const QString &input, const QString &suffix,
                                   const QStringList &taken)
 {
-    const QString stem = folder + QLatin1Char('/') + QFileInfo(input).baseName() + suffix;
+    const QString stem = folder + QLatin1Char('/') + QFileInfo(input).completeBaseName() + suffix;
     QString path = stem + QStringLiteral(".jpg");
     for (int n = 2; taken.contains(path) || QFileInfo::exists(path); ++n)
         path = stem + QLatin1Char('_') + QString::number(n) + QStringLiteral(".jpg");

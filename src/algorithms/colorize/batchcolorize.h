@@ -35,7 +35,7 @@ public:
     };
     Outcome outcome() const;
 
-    // The name of a result: base name, step suffixes and ".jpg"; a taken name
+    // The name of a result: the file name without its last suffix, step suffixes and ".jpg"; a taken name
     // (an existing file or one in taken) gets "_2", "_3", ... before ".jpg".
     static QString outputPath(const QString &folder, const QString &input, const QString &suffix,
                               const QStringList &taken);
