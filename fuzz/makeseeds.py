@@ -68,6 +68,17 @@ def bmp(w=4, h=3):
     return b'BM' + struct.pack('<IHHI', 14 + len(info) + len(body), 0, 0, 14 + len(info)) + info + body
 
 
+def bmp_rle8(w=6, h=3):
+    palette = b''.join(bytes((i * 40 & 255, i * 90 & 255, i * 20 & 255, 0)) for i in range(4))
+    body = b''
+    for y in range(h):
+        body += bytes((w // 2, y % 4, w - w // 2, (y + 1) % 4, 0, 0))
+    body += b'\0\1'
+    info = struct.pack('<IiiHHIIiiII', 40, w, h, 1, 8, 1, len(body), 2835, 2835, 4, 0)
+    start = 14 + len(info) + len(palette)
+    return b'BM' + struct.pack('<IHHI', start + len(body), 0, 0, start) + info + palette + body
+
+
 # A 1 x 1 picture with a two-colour table.
 GIF = bytes.fromhex('47494638396101000100800000000000ffffff2c00000000010001000002024401003b')
 
@@ -226,6 +237,16 @@ def main():
         'Discount=5\nNew=true\n'.encode())
     put('fuzz_feeds', 'uninstall', b'\x04' + b'[{0F3A-11}_is1]\nInstallLocation=/opt/ext\nDisplayName=Extension\n')
     put('fuzz_feeds', 'picture', b'\x05' + png())
+
+    put('fuzz_restoremodel', 'restoreModel.dat', shipped('models', 'restoreModel.dat'))
+    values = [line.split() for line in shipped('models', 'restoreModel.dat').decode().splitlines()
+              if line and not line.startswith('#')]
+    put('fuzz_restoremodel', 'no-comments.dat', '\n'.join(' '.join(v) for v in values).encode())
+    put('fuzz_restoremodel', 'missing-key.dat', '\n'.join(' '.join(v) for v in values[:-1]).encode())
+    put('fuzz_restoreinput', 'rgb.bmp', bmp())
+    put('fuzz_restoreinput', 'wide.bmp', bmp(9, 2))
+    put('fuzz_restoreinput', 'png.bmp', png())
+    put('fuzz_restoreinput', 'rle8.bmp', bmp_rle8())
 
 
 if __name__ == '__main__':

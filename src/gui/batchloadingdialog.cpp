@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QProgressBar>
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -125,8 +126,23 @@ void BatchLoadingDialog::buildForm()
     ui.label_3->setMargin(0);
     ui.label_3->setIndent(0);
 
+    ui.cancelButton = new QPushButton(tr("Cancel"), this);
+    ui.cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    ui.cancelButton->setGeometry(316, 97, 90, 28);
+    ui.cancelButton->setStyleSheet(QStringLiteral(
+        "QPushButton {\n    color: #E4E4E4;\n    background-color: rgb(64, 66, 70);\n    border-radius: 3px;\n}\n"
+        "QPushButton:hover {\n    background-color: rgb(80, 82, 86);\n}\nQPushButton:disabled {\n    color: #808080;\n}"));
+    ui.cancelButton->setAutoDefault(false);
+    ui.cancelButton->hide();
+    connect(ui.cancelButton, &QPushButton::clicked, this, [this] {
+        ui.cancelButton->setEnabled(false);
+        emit cancelRequested();
+    });
+
     connect(ui.progressBar, &QProgressBar::valueChanged, this, &BatchLoadingDialog::on_progressBar_valueChanged);
 }
+
+void BatchLoadingDialog::setCancelable(bool cancelable) { ui.cancelButton->setVisible(cancelable); }
 
 QString BatchLoadingDialog::tipText(int index)
 {
@@ -237,6 +253,8 @@ void BatchLoadingDialog::hideEvent(QHideEvent *event)
 void BatchLoadingDialog::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
+        if (ui.cancelButton->isVisible() && ui.cancelButton->isEnabled())
+            ui.cancelButton->click();
         event->accept();
         return;
     }

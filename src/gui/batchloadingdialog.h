@@ -10,6 +10,7 @@
 class QGridLayout;
 class QLabel;
 class QProgressBar;
+class QPushButton;
 class QWidget;
 
 // Rate of the simulated progress per tick (the tuning panel may change it).
@@ -35,6 +36,8 @@ public:
     // Only the title strip stays in view; showProgress keeps the bar visible.
     void setCompactMode(bool showProgress);
     void setTipsVisible(bool visible);
+    // Shows the "Cancel" button (Escape does the same), which emits cancelRequested.
+    void setCancelable(bool cancelable);
 
     // The tip text and its picture's path.
     static QString tipText(int index);
@@ -54,8 +57,12 @@ public:
         QLabel *imageLabel = nullptr;
         QLabel *label_4 = nullptr;
         QLabel *label_3 = nullptr;
+        QPushButton *cancelButton = nullptr;
     };
     const Form &form() const { return ui; }
+
+signals:
+    void cancelRequested();
 
 public slots:
     void setProgress(int value, int max);

@@ -248,8 +248,13 @@ void restoreImage(MainWindow *window)
         MainWindow::showWarningBox(window, MainWindow::tr("Restore"), problem);
         return;
     }
-    // Modal over the window: the photo stays open and unchanged while it is restored.
+    // Modal over the window: the photo stays open and unchanged while it is restored; Cancel
+    // stops the module and puts the photo back as it was.
     std::unique_ptr<BatchLoadingDialog> progress = showProgress(window, false);
+    progress->setCancelable(true);
+    const Preset kept = doc->preset;
+    const ImageSet keptImages = doc->images;
+    const QString keptTexture = doc->toneTextureName;
     if (!engine->flattenEdits())
         return;
     QElapsedTimer timer;
@@ -258,9 +263,11 @@ void restoreImage(MainWindow *window)
     worker.sourceImage = doc->preset.mainImg;
     QEventLoop loop;
     QObject::connect(&worker, &QThread::finished, &loop, &QEventLoop::quit);
+    QObject::connect(progress.get(), &BatchLoadingDialog::cancelRequested, &loop, [&worker] { worker.stop(); });
     worker.start(QThread::InheritPriority);
+    // User input reaches only the modal dialog, whose Cancel stops the worker.
     if (!worker.isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec();
     worker.wait();
     qDebug().noquote() << LogTag::Timing << "RestoreLib" << timer.elapsed();
     if (engine->currentDocument() != doc) {
@@ -269,8 +276,14 @@ void restoreImage(MainWindow *window)
     }
     progress->close();
     if (worker.resultImage.isNull()) {
-        MainWindow::showWarningBox(window, MainWindow::tr("Restore"),
-                                   MainWindow::tr("The photo could not be restored."));
+        doc->preset = kept;
+        doc->images = keptImages;
+        doc->toneTextureName = keptTexture;
+        window->setPreset(doc->preset);
+        engine->moved(true);
+        if (!worker.stopRequested())
+            MainWindow::showWarningBox(window, MainWindow::tr("Restore"),
+                                       MainWindow::tr("The photo could not be restored."));
         return;
     }
     const QSize before = doc->preset.mainImg.size();

@@ -2,6 +2,7 @@
 // the scan library, printing through the print hand-off, and the tour start.
 #include "gui/mainwindow.h"
 
+#include "algorithms/colorize/modules.h"
 #include "cpuviewport.h"
 #include "engine.h"
 #include "logging.h"
@@ -55,8 +56,9 @@ QString MainWindow::scanResultPath(const char16_t *buffer, int capacity)
 void MainWindow::scan()
 {
     // By absolute path only: a bare name would let the loader search elsewhere.
-    QLibrary library(scanLibraryPath());
-    if (!library.load()) {
+    const QString libraryPath = trustedModulePath(scanLibraryPath());
+    QLibrary library(libraryPath);
+    if (libraryPath.isEmpty() || !library.load()) {
         TLOG_ERROR << "Error" << library.errorString();
         showWarningBox(this, tr("Warning"), tr("The scanner module cannot be started."));
         return;

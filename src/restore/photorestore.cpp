@@ -452,7 +452,8 @@ Plan makePlan(const Survey &s, const Model &m, int width, int height, int scratc
 // straight line of the given length centred on it (on a 0/1 map, the share of the pixels
 // set); direction gets the index of that direction (angle pi x index / directions from the
 // x axis), and mean, when given, the mean over all directions.
-cv::Mat lineCover(const cv::Mat &map, int length, int directions, cv::Mat &direction, cv::Mat *mean = nullptr)
+cv::Mat lineCover(const cv::Mat &map, int length, int directions, cv::Mat &direction, const Workers &workers,
+                  cv::Mat *mean = nullptr)
 {
     cv::Mat best = cv::Mat::zeros(map.size(), CV_32F), along;
     direction = cv::Mat::zeros(map.size(), CV_8U);
@@ -463,6 +464,7 @@ cv::Mat lineCover(const cv::Mat &map, int length, int directions, cv::Mat &direc
     cv::Mat padded;
     cv::copyMakeBorder(map, padded, half, half, half, half, cv::BORDER_CONSTANT, cv::Scalar(0));
     for (int d = 0; d < directions; ++d) {
+        stopPoint(workers);
         const double angle = CV_PI * d / directions;
         cv::Mat kernel = cv::Mat::zeros(2 * half + 1, 2 * half + 1, CV_8U);
         const cv::Point centre(half, half);
@@ -861,7 +863,7 @@ cv::Mat damageMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, con
         }
         cv::Mat direction, mean;
         const int length = TraceLength * (k / pool) | 1;
-        const cv::Mat score = lineCover(map, length, m.lineDirections, direction, &mean) - mean;
+        const cv::Mat score = lineCover(map, length, m.lineDirections, direction, workers, &mean) - mean;
         traceScore[size_t(polarity)] = score;
         traceDirection[size_t(polarity)] = direction;
         for (int y = 0; y < lum.rows; ++y) {
@@ -901,7 +903,7 @@ cv::Mat damageMask(const cv::Mat &lum, const cv::Mat &chroma, const Plan &p, con
     cv::dilate(coarse, coarse, square3);
     cv::Mat direction;
     const int length = std::max(9, m.lineLength * k / step) | 1;
-    const cv::Mat cover = lineCover(coarse, length, m.lineDirections, direction);
+    const cv::Mat cover = lineCover(coarse, length, m.lineDirections, direction, workers);
     cv::Mat onLine = cover >= m.lineCover;
     followLines(onLine, cover, direction, m.lineDirections);
     cv::dilate(onLine, onLine, square3);

@@ -3,15 +3,18 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace PhotoRestore {
 
 namespace {
 
-constexpr std::streamsize MaxModelBytes = 64 * 1024;
+constexpr long long MaxModelBytes = 64 * 1024;
 constexpr const char *Magic = "tessaly-restore";
 constexpr int Version = 1;
 
@@ -24,9 +27,13 @@ struct Field
     void (*store)(Model &, double);
 };
 
+// The ranges keep what a model can cost within a few tens of times the shipped model's work;
+// the work a tile does around itself grows with line_length x scratch_width_max, bounded below.
+constexpr double MaxLineReach = 512;
+
 const Field Fields[] = {
-    {"scratch_width", 3, 63, true, [](Model &m, double v) { m.scratchWidth = int(v); }},
-    {"scratch_width_max", 3, 127, true, [](Model &m, double v) { m.scratchWidthMax = int(v); }},
+    {"scratch_width", 3, 12, true, [](Model &m, double v) { m.scratchWidth = int(v); }},
+    {"scratch_width_max", 3, 31, true, [](Model &m, double v) { m.scratchWidthMax = int(v); }},
     {"contrast_min", 1, 255, true, [](Model &m, double v) { m.contrastMin = int(v); }},
     {"contrast_factor", 0, 50, false, [](Model &m, double v) { m.contrastFactor = float(v); }},
     {"noise_factor", 0, 50, false, [](Model &m, double v) { m.noiseFactor = float(v); }},
@@ -37,17 +44,17 @@ const Field Fields[] = {
     {"grow_share", 0.1, 1, false, [](Model &m, double v) { m.growShare = float(v); }},
     {"line_length", 2, 64, true, [](Model &m, double v) { m.lineLength = int(v); }},
     {"line_cover", 0.1, 1, false, [](Model &m, double v) { m.lineCover = float(v); }},
-    {"line_directions", 4, 64, true, [](Model &m, double v) { m.lineDirections = int(v); }},
+    {"line_directions", 4, 24, true, [](Model &m, double v) { m.lineDirections = int(v); }},
     {"edge_step", 0, 10, false, [](Model &m, double v) { m.edgeStep = float(v); }},
-    {"dust_size", 0.5, 16, false, [](Model &m, double v) { m.dustSize = float(v); }},
+    {"dust_size", 0.5, 8, false, [](Model &m, double v) { m.dustSize = float(v); }},
     {"dust_calm", 0, 100, false, [](Model &m, double v) { m.dustCalm = float(v); }},
     {"mask_grow", 0, 8, true, [](Model &m, double v) { m.maskGrow = int(v); }},
-    {"inpaint_radius", 1, 32, true, [](Model &m, double v) { m.inpaintRadius = int(v); }},
+    {"inpaint_radius", 1, 8, true, [](Model &m, double v) { m.inpaintRadius = int(v); }},
     {"inpaint_method", 0, 2, true, [](Model &m, double v) { m.inpaintMethod = int(v); }},
     {"denoise_strength", 0, 4, false, [](Model &m, double v) { m.denoiseStrength = float(v); }},
     {"denoise_max", 0, 40, false, [](Model &m, double v) { m.denoiseMax = float(v); }},
-    {"denoise_template", 3, 9, true, [](Model &m, double v) { m.denoiseTemplate = int(v); }},
-    {"denoise_search", 5, 35, true, [](Model &m, double v) { m.denoiseSearch = int(v); }},
+    {"denoise_template", 3, 7, true, [](Model &m, double v) { m.denoiseTemplate = int(v); }},
+    {"denoise_search", 5, 21, true, [](Model &m, double v) { m.denoiseSearch = int(v); }},
     {"tone_clip", 0, 0.05, false, [](Model &m, double v) { m.toneClip = float(v); }},
     {"tone_strength", 0, 1, false, [](Model &m, double v) { m.toneStrength = float(v); }},
     {"tone_tolerance", 0, 128, true, [](Model &m, double v) { m.toneTolerance = int(v); }},
@@ -137,26 +144,52 @@ bool parseModel(const std::string &text, Model &model, std::string &error)
         error = "scratch_width_max is below scratch_width";
         return false;
     }
+    if (double(parsed.lineLength) * parsed.scratchWidthMax > MaxLineReach) {
+        error = "line_length x scratch_width_max is above " + std::to_string(int(MaxLineReach));
+        return false;
+    }
     model = parsed;
     return true;
 }
 
 bool loadModel(const std::string &path, Model &model, std::string &error)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    // Opened without waiting (a FIFO or a device would block the read) and read only when it
+    // is a regular file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
         error = "cannot open the model file " + path;
         return false;
     }
-    std::string text(size_t(MaxModelBytes) + 1, '\0');
-    file.read(&text[0], MaxModelBytes + 1);
-    const std::streamsize got = file.gcount();
-    if (got > MaxModelBytes) {
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        error = "the model file is not a regular file: " + path;
+        return false;
+    }
+    if (info.st_size > MaxModelBytes) {
+        ::close(fd);
         error = "the model file is too large: " + path;
         return false;
     }
-    if (file.bad()) {
-        error = "cannot read the model file " + path;
+    std::string text(size_t(MaxModelBytes) + 1, '\0');
+    size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = ::read(fd, &text[got], text.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            error = "cannot read the model file " + path;
+            return false;
+        }
+        if (n == 0)
+            break;
+        got += size_t(n);
+    }
+    ::close(fd);
+    if (got > size_t(MaxModelBytes)) {
+        error = "the model file is too large: " + path;
         return false;
     }
     text.resize(size_t(got));

@@ -1,9 +1,11 @@
-// The restoration module the editor loads: initModule, executeImage and getLastError of
-// the shared module header, over the restoration shared with the restore program.
+// The restoration module the editor loads: initModule, executeImage, getLastError and
+// stopImage of the shared module header, over the restoration shared with the restore program.
 #include "algorithms/colorize/moduleexports.h"
 #include "restore/photorestore.h"
+#include "restore/restorebudget.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -20,6 +22,8 @@ std::string modelProblem;
 PhotoRestore::Model model;
 int scratchesSize = 512;
 std::string lastError;
+// Set by stopImage; cleared when an image starts.
+std::atomic<bool> stopAsked{false};
 
 // UTF-16 to UTF-8; unpaired surrogates become U+FFFD. Bounded to a sane path length.
 std::string utf8(const char16_t *text)
@@ -100,15 +104,24 @@ RESTORE_EXPORT int executeImage(const unsigned char *source, int width, int heig
         setError("unknown mode " + std::to_string(mode));
         return 0;
     }
-    if (progress)
-        run.progress = [progress](int percent) { progress(percent); };
+    // A stop asked before this image concerned an earlier one.
+    stopAsked = false;
+    PhotoRestore::RunGuard guard(width, height, &stopAsked,
+                                 progress ? PhotoRestore::ProgressFn([progress](int percent) { progress(percent); })
+                                          : PhotoRestore::ProgressFn());
+    guard.attach(run);
     std::string error;
     if (!PhotoRestore::restore(source, destination, width, height, current, run, error)) {
-        setError(error);
+        setError(guard.reason(error));
         return 0;
     }
     setError(std::string());
     return 1;
+}
+
+RESTORE_EXPORT void stopImage(void)
+{
+    stopAsked = true;
 }
 
 RESTORE_EXPORT int getLastError(char *buffer, int capacity)
@@ -129,3 +142,4 @@ RESTORE_EXPORT int getLastError(char *buffer, int capacity)
 static_assert(std::is_same_v<decltype(&initModule), RestoreInitModuleFn>);
 static_assert(std::is_same_v<decltype(&executeImage), ExecuteImageFn>);
 static_assert(std::is_same_v<decltype(&getLastError), GetLastErrorFn>);
+static_assert(std::is_same_v<decltype(&stopImage), StopImageFn>);

@@ -17,6 +17,9 @@ typedef int (*ExecuteImageFn)(const unsigned char *source, int width, int height
                               unsigned char *destination, ModuleProgressFn progress);
 // Writes a zero-terminated UTF-8 message about the last failure; returns an error code.
 typedef int (*GetLastErrorFn)(char *buffer, int capacity);
+// Optional: asks the executeImage running now to return 0 soon; callable from any thread,
+// also from inside the progress callback.
+typedef void (*StopImageFn)(void);
 }
 
 namespace ModuleNames {

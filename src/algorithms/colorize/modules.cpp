@@ -12,6 +12,9 @@
 
 #include <atomic>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 QString modelFilePath(const QString &name)
 {
     const QString userFolder = AppPaths::userDataPath() + QStringLiteral("/models/");
@@ -46,9 +49,56 @@ QString moduleFilePath(const QString &name)
     return moduleFileIn(QCoreApplication::applicationDirPath(), name);
 }
 
+QString untrustedModuleReason(const QString &path, QString *resolved)
+{
+    const QString real = QFileInfo(path).canonicalFilePath();
+    if (real.isEmpty())
+        return QStringLiteral("it does not exist");
+    const uid_t user = ::geteuid();
+    const auto ownedWell = [user](const struct stat &info) { return info.st_uid == user || info.st_uid == 0; };
+    struct stat info;
+    if (::lstat(QFile::encodeName(real).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return QStringLiteral("it is not a regular file");
+    if (!ownedWell(info))
+        return QStringLiteral("it belongs to another user");
+    if (info.st_mode & (S_IWGRP | S_IWOTH))
+        return QStringLiteral("others may write it");
+    // Every folder above it: whoever may change a folder may put another file in its place. A
+    // shared folder with the sticky bit (as /tmp) lets nobody move what others own, so it
+    // may lie above, but not hold the file itself.
+    QString folder = QFileInfo(real).absolutePath();
+    for (bool holder = true;; holder = false) {
+        if (::lstat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+            return QStringLiteral("its folder %1 cannot be checked").arg(folder);
+        if (!ownedWell(info))
+            return QStringLiteral("its folder %1 belongs to another user").arg(folder);
+        if ((info.st_mode & (S_IWGRP | S_IWOTH)) && (holder || !(info.st_mode & S_ISVTX) || info.st_uid != 0))
+            return QStringLiteral("others may write its folder %1").arg(folder);
+        if (folder == QLatin1String("/"))
+            break;
+        folder = QFileInfo(folder).absolutePath();
+    }
+    if (resolved)
+        *resolved = real;
+    return QString();
+}
+
+QString trustedModulePath(const QString &path)
+{
+    QString real;
+    const QString why = untrustedModuleReason(path, &real);
+    if (why.isEmpty())
+        return real;
+    qDebug().noquote() << LogTag::Error << "Module skipped:" << path << "-" << why;
+    return QString();
+}
+
 bool loadModule(QLibrary &library, const QString &name)
 {
-    library.setFileName(moduleFilePath(name));
+    const QString path = trustedModulePath(moduleFilePath(name));
+    if (path.isEmpty())
+        return false;
+    library.setFileName(path);
     if (library.load())
         return true;
     qDebug().noquote() << LogTag::Error << "Error" << library.errorString();

@@ -18,9 +18,32 @@ std::atomic<int> restoreScratchesSize{512};
 std::atomic<int> restoreMaxImageSize{1024};
 std::atomic<int> RestoreLib::programTimeLimitMs{10 * 60 * 1000};
 
-QImage RestoreLib::restore(QImage image)
+namespace {
+
+// The stop request of the restoration running on this thread: the module's progress reports
+// come on the calling thread, so a request made before the module took up the image reaches it
+// there.
+thread_local RestoreStop *currentStop = nullptr;
+
+void restoreProgress(int percent)
 {
-    if (image.isNull())
+    reportModuleProgress(percent);
+    if (currentStop && currentStop->requested())
+        currentStop->request();
+}
+
+} // namespace
+
+void RestoreStop::request()
+{
+    m_requested = true;
+    if (const auto moduleStop = m_moduleStop.load())
+        moduleStop();
+}
+
+QImage RestoreLib::restore(QImage image, RestoreStop *stop)
+{
+    if (image.isNull() || (stop && stop->requested()))
         return QImage();
     QLibrary library;
     if (!loadModule(library, QLatin1String(ModuleNames::RestoreLibrary)))
@@ -53,8 +76,18 @@ QImage RestoreLib::restore(QImage image)
         TLOG_ERROR << "restore: no memory for" << image.size();
         return QImage();
     }
-    if (!executeImage(working.constBits(), working.width(), working.height(), 1, result.bits(),
-                      reportModuleProgress)) {
+    if (stop)
+        stop->m_moduleStop = reinterpret_cast<StopImageFn>(library.resolve("stopImage"));
+    currentStop = stop;
+    const bool done = !(stop && stop->requested()) &&
+                      executeImage(working.constBits(), working.width(), working.height(), 1, result.bits(),
+                                   restoreProgress);
+    currentStop = nullptr;
+    if (stop && stop->requested()) {
+        TLOG_INFO << "restore: stopped";
+        return QImage();
+    }
+    if (!done) {
         logModuleFailure(library, false);
         return QImage();
     }
@@ -71,10 +104,15 @@ QImage RestoreLib::restoreBin(QImage image)
     }
     const QStringList arguments{bitmap, modelFilePath(QLatin1String(ModuleNames::RestoreModel)),
                                 QLatin1String(AppPaths::OrganizationName), QLatin1String(AppPaths::ApplicationName)};
+    const QString program = trustedModulePath(moduleFilePath(QLatin1String(ModuleNames::RestoreProgram)));
+    if (program.isEmpty()) {
+        TLOG_ERROR << "restore start failed";
+        return QImage();
+    }
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setWorkingDirectory(folder.path());
-    process.start(moduleFilePath(QLatin1String(ModuleNames::RestoreProgram)), arguments, QIODevice::ReadWrite);
+    process.start(program, arguments, QIODevice::ReadWrite);
     if (!process.waitForStarted(30000)) {
         TLOG_ERROR << "restore start failed";
         qDebug().noquote() << LogTag::Error << "restore" << QString::fromLocal8Bit(process.readAll());
@@ -129,12 +167,12 @@ bool RestoreLib::saveImage(const QString &path, const QImage &image)
 
 RestoreLibThread::~RestoreLibThread()
 {
-    // The module cannot be interrupted: wait for the image in hand.
+    stop();
     wait();
 }
 
 void RestoreLibThread::run()
 {
-    const QImage restored = RestoreLib::restore(sourceImage.copy());
+    const QImage restored = RestoreLib::restore(sourceImage.copy(), &m_stop);
     resultImage = restored.isNull() ? QImage() : restored.convertToFormat(QImage::Format_RGB888);
 }
