@@ -258,6 +258,8 @@ public slots:
 private:
     // Engine::save, then the popup or the warning.
     bool writeImage(const QString &path, int quality);
+    // The warning of a save that wrote nothing: whether the disk was full, and where.
+    static QString saveFailedText(const QString &path, bool diskFull);
 public:
     // ---- end of saving ----
 
