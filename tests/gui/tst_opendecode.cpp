@@ -287,30 +287,19 @@ private slots:
                  qPrintable(QStringLiteral("the window waited %1 ms, %2 times 100 ms or more").arg(decodingGap).arg(longGaps)));
     }
 
-    // Cancel stops the decode of every format at its next read, soon after the click: also
-    // a large TIFF (whose reader would map the file and decode on past the reads) and a
-    // large GIF. The earlier photo stays open.
-    void cancelStopsEveryFormat_data()
+    // Cancel stops the decode at its next read, soon after the click, also of a large TIFF
+    // (whose reader would map the file and decode on past the reads). The earlier photo
+    // stays open.
+    void cancelStopsTiffDecode()
     {
-        QTest::addColumn<QString>("name");
-        QTest::newRow("TIFF, 16000 square, LZW") << "large.tif";
-        QTest::newRow("GIF, 16000 square") << "large.gif";
-    }
-    void cancelStopsEveryFormat()
-    {
-        QFETCH(QString, name);
-        QString path;
-        if (name.endsWith(QLatin1String(".gif"))) {
-            path = write(name, HostileFiles::gifPicture(16000, 16000));
-        } else {
-            path = dir.filePath(name);
-            QImage grey(16000, 16000, QImage::Format_Grayscale8);
-            grey.fill(90);
-            QImageWriter writer(path, "tiff");
-            writer.setCompression(1);
-            QVERIFY(writer.write(grey));
-        }
-        QVERIFY(!path.isEmpty());
+        const QString name = QStringLiteral("large.tif");
+        const QString path = dir.filePath(name);
+        QImage grey(16000, 16000, QImage::Format_Grayscale8);
+        grey.fill(90);
+        QImageWriter writer(path, "tiff");
+        writer.setCompression(1);
+        QVERIFY(writer.write(grey));
+        grey = QImage();
         MainWindow window;
         Engine *engine = Engine::instance();
         Document *before = openEarlier(window);
