@@ -2,6 +2,7 @@
 
 #include "engine.h"
 #include "gui/histogramwidget.h"
+#include "gifdecode.h"
 #include "jpegdecode.h"
 #include "logging.h"
 #include "openlimits.h"
@@ -110,10 +111,13 @@ DecodedPhoto PhotoDecoder::decodeFile(const QString &path, DecodeControl &contro
         QImageReader reader(path);
         why = OpenLimits::checkBeforeDecode(reader, OpenLimits::pictureFormats());
         if (why.isEmpty()) {
-            // JPEG rows go straight into RGB888; anything that path refuses takes the general
-            // reader, set to the format the checks found.
+            // JPEG rows, and a large GIF picture's, go straight into RGB888; anything those paths
+            // do not take goes to the general reader, set to the format the checks found.
             QString refusal;
-            if (reader.format() != "jpeg" || !JpegDecode::read(path, origin, OpenLimits::MaxPixels, &refusal, &control)) {
+            const QByteArray format = reader.format();
+            const bool own = format == "jpeg" ? JpegDecode::read(path, origin, OpenLimits::MaxPixels, &refusal, &control)
+                                              : format == "gif" && GifDecode::read(path, origin, OpenLimits::MaxPixels, &control);
+            if (!own && !control.cancelled()) {
                 if (refusal.isEmpty()) {
                     ControlledFile file(path, control);
                     QImageReader decoder(&file, reader.format());

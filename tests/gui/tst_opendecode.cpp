@@ -287,19 +287,30 @@ private slots:
                  qPrintable(QStringLiteral("the window waited %1 ms, %2 times 100 ms or more").arg(decodingGap).arg(longGaps)));
     }
 
-    // Cancel stops the decode at its next read, soon after the click, also of a large TIFF
-    // (whose reader would map the file and decode on past the reads). The earlier photo
-    // stays open.
-    void cancelStopsTiffDecode()
+    // Cancel stops the decode soon after the click, also of a large TIFF (whose reader
+    // would map the file and decode on past the reads) and of a large GIF (whose reader
+    // would first clear a picture of the whole screen). The earlier photo stays open.
+    void cancelStopsEveryFormat_data()
     {
-        const QString name = QStringLiteral("large.tif");
-        const QString path = dir.filePath(name);
-        QImage grey(16000, 16000, QImage::Format_Grayscale8);
-        grey.fill(90);
-        QImageWriter writer(path, "tiff");
-        writer.setCompression(1);
-        QVERIFY(writer.write(grey));
-        grey = QImage();
+        QTest::addColumn<QString>("name");
+        QTest::newRow("TIFF, 16000 square, LZW") << "large.tif";
+        QTest::newRow("GIF, 16000 square") << "large.gif";
+    }
+    void cancelStopsEveryFormat()
+    {
+        QFETCH(QString, name);
+        QString path;
+        if (name.endsWith(QLatin1String(".gif"))) {
+            path = write(name, HostileFiles::gifPicture(16000, 16000));
+        } else {
+            path = dir.filePath(name);
+            QImage grey(16000, 16000, QImage::Format_Grayscale8);
+            grey.fill(90);
+            QImageWriter writer(path, "tiff");
+            writer.setCompression(1);
+            QVERIFY(writer.write(grey));
+        }
+        QVERIFY(!path.isEmpty());
         MainWindow window;
         Engine *engine = Engine::instance();
         Document *before = openEarlier(window);
@@ -330,6 +341,23 @@ private slots:
         QCOMPARE(before->path, earlier);
         QVERIFY2(stopped < 1000 * TestSupport::slowdown(),
                  qPrintable(QStringLiteral("the decode went on %1 ms after Cancel").arg(stopped)));
+    }
+
+    // A large GIF opens with the pixels Qt's reader gives it.
+    void largeGifOpensWhole()
+    {
+        const QString path = write(QStringLiteral("whole.gif"), HostileFiles::gifPicture(4200, 4000));
+        QVERIFY(!path.isEmpty());
+        MainWindow window;
+        QVERIFY(openEarlier(window));
+        window.openImageAction(path);
+        Document *doc = Engine::instance()->currentDocument();
+        QVERIFY(doc && doc->path == path);
+        QVERIFY(warnings.isEmpty());
+        QImage expected = QImage(path).convertToFormat(QImage::Format_RGB888);
+        QCOMPARE(expected.size(), QSize(4200, 4000));
+        Engine::limitImage(expected);
+        QCOMPARE(doc->preset.originImg, expected);
     }
 
     // While a photo decodes, closing the window stops the decode and the photo never opens
