@@ -5,6 +5,7 @@
 #include <QImageWriter>
 
 #include <algorithm>
+#include <vector>
 
 namespace HostileFiles {
 
@@ -81,6 +82,47 @@ QByteArray gifPicture(quint32 width, quint32 height)
         }
     }
     put(5);
+    if (held > 0)
+        data.append(char(bits & 0xff));
+    for (int i = 0; i < data.size(); i += 255) {
+        const QByteArray block = data.mid(i, 255);
+        gif += char(block.size()) + block;
+    }
+    return gif + '\0' + ';';
+}
+
+QByteArray gifPattern(quint32 width, quint32 height, bool interlaced)
+{
+    QByteArray gif = QByteArray("GIF89a") + le16(width) + le16(height) + QByteArray("\x87\0\0", 3);
+    for (int i = 0; i < 256; ++i)
+        gif += QByteArray(1, char(i)) + char(255 - i) + char((i * 37) & 0xff);
+    gif += ',' + le16(0) + le16(0) + le16(width) + le16(height) + char(interlaced ? 0x40 : 0) + '\x08';
+    // Stored rows: every eighth from 0, every eighth from 4, every fourth from 2, every second from 1.
+    std::vector<quint32> rows;
+    const quint32 passes[4][2] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};
+    for (const auto &pass : passes)
+        for (quint32 y = pass[0]; y < height; y += pass[1])
+            rows.push_back(y);
+    QByteArray data;
+    quint32 bits = 0;
+    int held = 0, count = 0;
+    auto put = [&](int code) {
+        bits |= quint32(code) << held;
+        for (held += 9; held >= 8; held -= 8, bits >>= 8)
+            data.append(char(bits & 0xff));
+    };
+    put(256);
+    for (quint32 n = 0; n < height; ++n) {
+        const quint32 y = interlaced ? rows[n] : n;
+        for (quint32 x = 0; x < width; ++x, ++count) {
+            if (count == 250) {
+                put(256);
+                count = 0;
+            }
+            put(int((x * 7 + y * 13) % 200));
+        }
+    }
+    put(257);
     if (held > 0)
         data.append(char(bits & 0xff));
     for (int i = 0; i < data.size(); i += 255) {
