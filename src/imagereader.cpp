@@ -4,6 +4,7 @@
 #include "logging.h"
 #include "openlimits.h"
 #include "rawreader.h"
+#include "savefailure.h"
 #include <QBuffer>
 
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -308,8 +310,17 @@ FIBITMAP *loadJpegFromMemory(QByteArray &bytes, int flags)
 }
 } // namespace
 
+namespace {
+thread_local bool t_diskFull = false;
+}
+
+void SaveFailure::clear() { t_diskFull = false; }
+bool SaveFailure::diskFull() { return t_diskFull; }
+void SaveFailure::setDiskFull(bool full) { t_diskFull = full; }
+
 bool saveFreeImage(FIBITMAP *bitmap, const QString &path, int flags)
 {
+    SaveFailure::clear();
     installMessageHandler();
     if (!bitmap)
         return false;
@@ -327,11 +338,24 @@ bool saveFreeImage(FIBITMAP *bitmap, const QString &path, int flags)
     DWORD size = 0;
     ok = ok && FreeImage_AcquireMemory(memory, &data, &size) && data && size > 0;
     if (ok) {
+        // Unbuffered, so that the system's reason for a failed write is the one read here.
         QSaveFile file(path);
-        ok = file.open(QIODevice::WriteOnly) && file.write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size)
-             && file.commit();
-        if (!ok)
-            TLOG_ERROR << "FreeImage: can't write file" << path << file.errorString();
+        int reason = 0;
+        auto step = [&reason](auto op) {
+            errno = 0;
+            const bool done = op();
+            if (!done)
+                reason = errno;
+            return done;
+        };
+        ok = step([&] { return file.open(QIODevice::WriteOnly | QIODevice::Unbuffered); })
+             && step([&] { return file.write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size); })
+             && step([&] { return file.commit(); });
+        if (!ok) {
+            const bool full = reason == ENOSPC || reason == EDQUOT;
+            SaveFailure::setDiskFull(full);
+            TLOG_ERROR << "FreeImage: can't write file" << path << file.errorString() << (full ? "(disk full)" : "");
+        }
     } else {
         TLOG_ERROR << "FreeImage: can't encode file" << path;
     }

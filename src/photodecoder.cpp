@@ -2,6 +2,7 @@
 
 #include "engine.h"
 #include "gui/histogramwidget.h"
+#include "gifdecode.h"
 #include "jpegdecode.h"
 #include "logging.h"
 #include "openlimits.h"
@@ -15,31 +16,52 @@
 
 namespace {
 
-// A file that reports how much of it the image reader has taken and fails every read once
-// the decode is cancelled, so that Qt's readers stop at their next read.
-class ControlledFile : public QFile
+QString cancelledText() { return QCoreApplication::translate("Engine", "Opening was cancelled."); }
+
+// The file as the image reader decodes it: reports how much of it the reader has taken and
+// fails every read once the decode is cancelled, so that the reader stops at its next read.
+// Unbuffered, so that no read runs ahead of the decode, and no file device, so that no reader
+// maps the file and decodes past the reads (the TIFF reader maps files).
+class ControlledFile : public QIODevice
 {
 public:
-    ControlledFile(const QString &path, DecodeControl &control) : QFile(path), m_control(control) {}
+    ControlledFile(const QString &path, DecodeControl &control) : m_file(path), m_control(control) {}
+
+    bool open(OpenMode mode) override
+    {
+        if ((mode & WriteOnly) || !m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+            setErrorString(m_file.errorString());
+            return false;
+        }
+        return QIODevice::open(mode | QIODevice::Unbuffered);
+    }
+    void close() override
+    {
+        QIODevice::close();
+        m_file.close();
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_file.size(); }
+    bool seek(qint64 pos) override { return QIODevice::seek(pos) && m_file.seek(pos); }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
         if (m_control.cancelled()) {
-            setErrorString(QCoreApplication::translate("Engine", "Opening was cancelled."));
+            setErrorString(cancelledText());
             return -1;
         }
-        const qint64 read = QFile::readData(data, maxSize);
+        const qint64 read = m_file.read(data, maxSize);
         if (read > 0)
             m_control.report(pos() + read, size());
         return read;
     }
+    qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
+    QFile m_file;
     DecodeControl &m_control;
 };
-
-QString cancelledText() { return QCoreApplication::translate("Engine", "Opening was cancelled."); }
 
 } // namespace
 
@@ -86,19 +108,28 @@ DecodedPhoto PhotoDecoder::decodeFile(const QString &path, DecodeControl &contro
         if (!reader.open(path, origin, &control))
             why = QCoreApplication::translate("Engine", "The RAW file cannot be decoded.");
     } else {
-        ControlledFile file(path, control);
-        QImageReader reader(&file);
-        reader.setAutoTransform(false);
+        QImageReader reader(path);
         why = OpenLimits::checkBeforeDecode(reader, OpenLimits::pictureFormats());
         if (why.isEmpty()) {
-            // JPEG rows go straight into RGB888; anything that path refuses takes the general reader.
+            // JPEG rows, and a large GIF picture's, go straight into RGB888; anything those paths
+            // do not take goes to the general reader, set to the format the checks found.
             QString refusal;
-            if (reader.format() != "jpeg" || !JpegDecode::read(path, origin, OpenLimits::MaxPixels, &refusal, &control)) {
-                if (refusal.isEmpty())
-                    origin = reader.read();
+            const QByteArray format = reader.format();
+            const bool own = format == "jpeg" ? JpegDecode::read(path, origin, OpenLimits::MaxPixels, &refusal, &control)
+                                              : format == "gif" && GifDecode::read(path, origin, OpenLimits::MaxPixels, &control);
+            if (!own && !control.cancelled()) {
+                if (refusal.isEmpty()) {
+                    ControlledFile file(path, control);
+                    QImageReader decoder(&file, reader.format());
+                    decoder.setAutoDetectImageFormat(false);
+                    decoder.setAutoTransform(false);
+                    origin = decoder.read();
+                    if (origin.isNull())
+                        refusal = decoder.errorString();
+                }
             }
             if (origin.isNull())
-                why = refusal.isEmpty() ? reader.errorString() : refusal;
+                why = refusal;
         }
     }
     if (!origin.isNull()) {

@@ -336,6 +336,12 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // A photo still decoding never opens into the closed window.
+    if (m_opening) {
+        m_nextOpen.clear();
+        if (m_stopOpen)
+            m_stopOpen();
+    }
     // The window disappears before the remaining work.
     hide();
     QCoreApplication::processEvents();

@@ -258,6 +258,8 @@ public slots:
 private:
     // Engine::save, then the popup or the warning.
     bool writeImage(const QString &path, int quality);
+    // The warning of a save that wrote nothing: whether the disk was full, and where.
+    static QString saveFailedText(const QString &path, bool diskFull);
 public:
     // ---- end of saving ----
 
@@ -294,8 +296,13 @@ private:
     // Decodes path on the engine's worker while the window goes on handling events, with a
     // progress dialog ("openProgress") whose Cancel stops it. False when cancelled.
     bool decodeInBackground(const QString &path);
-    // An open is decoding; another open waits for it to end.
+    // An open is decoding: another open request replaces it, and closing the window stops it.
     bool m_opening = false;
+    // Stops the decode of the running open (set while m_opening).
+    std::function<void()> m_stopOpen;
+    // The request that replaces the running open, taken once that open has stopped.
+    QString m_nextOpen;
+    bool m_nextOpenFromTutor = false;
 
 protected:
     // ---- end of opening ----

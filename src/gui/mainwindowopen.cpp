@@ -134,7 +134,16 @@ void MainWindow::setFileNavigationEnabled(bool enabled)
 void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
 {
     if (m_opening) {
-        qDebug() << "open ignored while another photo decodes:" << pathArgument;
+        // The running open stops and this one follows it; asking for a file waits for the photo.
+        if (pathArgument.isEmpty()) {
+            qDebug() << "open dialog not shown while another photo decodes";
+            return;
+        }
+        qDebug() << "open replaces the photo that decodes:" << pathArgument;
+        m_nextOpen = pathArgument;
+        m_nextOpenFromTutor = fromTutor;
+        if (m_stopOpen)
+            m_stopOpen();
         return;
     }
     // The strip and the view bar do not step to another file while this one opens.
@@ -174,6 +183,11 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
     if (!decodeInBackground(path)) {
         setCursor(Qt::ArrowCursor);
         setFileNavigationEnabled(true);
+        if (!m_nextOpen.isEmpty()) {
+            const QString next = m_nextOpen;
+            m_nextOpen.clear();
+            openImageAction(next, m_nextOpenFromTutor);
+        }
         return;
     }
     stages.record("Engine::decode");
@@ -378,7 +392,7 @@ bool MainWindow::decodeInBackground(const QString &path)
     QScopedValueRollback<bool> opening(m_opening, true);
     QEventLoop loop;
     bool cancelled = false;
-    // A cancelled decode may still be winding down: this one starts when it has.
+    // A cancelled decode may still be winding down: this one starts when it has, and says so.
     bool started = engine->startOpen(path);
     auto check = [&] {
         if (!started)
@@ -386,6 +400,8 @@ bool MainWindow::decodeInBackground(const QString &path)
         if (started && !engine->openDecoding())
             loop.quit();
         bar->setValue(started ? engine->openProgress() : 0);
+        name->setText(started ? QFileInfo(path).fileName()
+                              : tr("%1 (waits until the previous photo stops decoding)").arg(QFileInfo(path).fileName()));
     };
     auto stop = [&] {
         cancelled = true;
@@ -393,6 +409,11 @@ bool MainWindow::decodeInBackground(const QString &path)
             engine->cancelOpen();
         loop.quit();
     };
+    m_stopOpen = stop;
+    struct StopRelease {
+        std::function<void()> &stop;
+        ~StopRelease() { stop = nullptr; }
+    } release{m_stopOpen};
     connect(cancel, &QPushButton::clicked, &loop, stop);
     connect(&dialog, &QDialog::rejected, &loop, stop);
     connect(engine, &Engine::openDecoded, &loop, check);

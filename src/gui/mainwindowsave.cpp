@@ -1,6 +1,7 @@
 // Saving the edited photo: save as (optionally resized), the fast-export
 // formats, the quick save over the document's own file, and the "saved" popup.
 #include "gui/mainwindow.h"
+#include "savefailure.h"
 #include "platform/apppaths.h"
 #include "gui/modalrun.h"
 
@@ -179,6 +180,7 @@ void MainWindow::quickSaveAction()
 bool MainWindow::writeImage(const QString &path, int quality)
 {
     Engine *engine = Engine::instance();
+    SaveFailure::clear();
     const bool saved = engine->save(path, quality);
     // "Delete meta data" is chosen for one JPEG save; later saves keep the metadata again.
     engine->imageReader.deleteMetadata = false;
@@ -187,8 +189,13 @@ bool MainWindow::writeImage(const QString &path, int quality)
         return true;
     }
     TLOG_ERROR << "can't save image";
-    showWarningBox(this, tr("Warning"), tr("Can't save image by this path: ") + path);
+    showWarningBox(this, tr("Warning"), saveFailedText(path, SaveFailure::diskFull()));
     return false;
+}
+
+QString MainWindow::saveFailedText(const QString &path, bool diskFull)
+{
+    return diskFull ? tr("Can't save image, the disk is full: ") + path : tr("Can't save image by this path: ") + path;
 }
 
 void MainWindow::showInExplorerPopup(QString path, bool isHide)

@@ -2,6 +2,7 @@
 // stack of the tool area, the routes by tool mode, activation and closing of
 // tools, the mode-bar tabs, the empty-editor state and "Set as wallpaper".
 #include "gui/mainwindow.h"
+#include "savefailure.h"
 #include "gui/rawpresetwidget.h"
 #include "gui/effectswidget.h"
 #include "gui/compositionwidget.h"
@@ -666,9 +667,10 @@ void MainWindow::setAsWallpaper()
     if (!engine->currentDocument() || !closeCurrMode(true))
         return;
     const QString path = QDir(engine->dataPath()).filePath(QStringLiteral("wallpaper.jpg"));
+    SaveFailure::clear();
     if (!engine->save(path, 100)) {
         TLOG_ERROR << "can't save wallpaper image";
-        showWarningBox(this, tr("Warning"), tr("Can't save image by this path: ") + path);
+        showWarningBox(this, tr("Warning"), saveFailedText(path, SaveFailure::diskFull()));
         return;
     }
     switch (Wallpaper::set(path)) {

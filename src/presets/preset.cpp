@@ -1,4 +1,5 @@
 #include "presets/preset.h"
+#include "presets/regionbudget.h"
 
 #include "logging.h"
 #include "presets/presetdocument.h"
@@ -595,6 +596,10 @@ bool Preset::fromMap(const QVariantMap &fileMap, PresetDocument &document)
     GeometryPreset::fromMap(map, p.geometryPreset, geometryKey);
     VignettingPreset::fromMap(map, p.vignettingPreset, vignettingKey);
 
+    // The regions cost no more than the document's photo can need (a state read
+    // without a photo has no measure).
+    const QSize photo = p.originImg.size().expandedTo(p.mainImg.size());
+    RegionBudget budget(photo);
     for (int i = 0; i < 6; ++i) {
         const QString name = QLatin1String(RegionLists[i]);
         const QString sizeKey = name + QStringLiteral(".size");
@@ -613,7 +618,9 @@ bool Preset::fromMap(const QVariantMap &fileMap, PresetDocument &document)
             if (!completed([&](QVariantMap &m) { writeRegionToMap(m, base, prefix); }))
                 return false;
         }
-        if (!readRegionListFromMap(map, p, p.*RegionMembers[i], name))
+        const bool read = photo.isEmpty() ? readRegionListFromMap(map, p, p.*RegionMembers[i], name)
+                                          : readRegionListFromMap(map, p, p.*RegionMembers[i], name, budget);
+        if (!read)
             return false;
     }
 

@@ -1,4 +1,5 @@
 #include "presets/regionpreset.h"
+#include "presets/regionbudget.h"
 
 #include "brushdab.h"
 #include "logging.h"
@@ -55,14 +56,17 @@ void readPath(const QVariantMap &map, const QString &prefix, const char *name, Q
     path = p;
 }
 
-QImage decodeHeal(const QByteArray &bytes)
+// overBudget tells when the image was refused for going beyond the budget.
+QImage decodeHeal(const QByteArray &bytes, RegionBudget *budget, bool &overBudget)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer); // format detected from the data: PNG, or JPEG from older files
     const QSize size = reader.size();
-    if (!size.isValid() || qint64(size.width()) * size.height() > kMaxHealPixels) {
+    const qint64 pixels = qint64(size.width()) * size.height();
+    overBudget = size.isValid() && pixels <= kMaxHealPixels && budget && !budget->take(pixels);
+    if (!size.isValid() || pixels > kMaxHealPixels || overBudget) {
         TLOG_ERROR << "Loading from file: healed image refused" << size;
         return QImage();
     }
@@ -121,6 +125,19 @@ void RegionPreset::updateStrokes()
         boundCopy = stroker.createStroke(pathCopy).simplified();
 }
 
+qint64 regionMaskPixels(const RegionPreset &region)
+{
+    if (region.path.isEmpty())
+        return 0;
+    const QRectF r = region.bound.boundingRect();
+    const double w = std::round(r.width());
+    const double h = std::round(r.height());
+    if (!(w >= 0 && h >= 0 && w <= RegionPreset::MaxMaskSide && h <= RegionPreset::MaxMaskSide
+          && w * h <= double(RegionPreset::MaxMaskPixels)))
+        return RegionPreset::MaxMaskPixels + 1;
+    return qint64(w) * qint64(h);
+}
+
 void RegionPreset::updateMask()
 {
     if (path.isEmpty())
@@ -128,7 +145,7 @@ void RegionPreset::updateMask()
     const QRectF r = bound.boundingRect();
     const double w = std::round(r.width());
     const double h = std::round(r.height());
-    if (!(w >= 0 && h >= 0 && w <= MaxMaskSide && h <= MaxMaskSide && w * h <= double(MaxMaskPixels))) {
+    if (regionMaskPixels(*this) > MaxMaskPixels) {
         TLOG_ERROR << "Region mask too large:" << r;
         return;
     }
@@ -219,6 +236,26 @@ void RegionPreset::jsonToEffect(const QJsonObject &json, QVector<RegionPreset> &
     }
 }
 
+RegionBudget::RegionBudget(const QSize &photo)
+    : m_maxBrush(float(std::hypot(double(qMax(photo.width(), 1)), double(qMax(photo.height(), 1)))))
+    , m_left(qMax(PhotoMultiple * qint64(qMax(photo.width(), 0)) * qMax(photo.height(), 0), MinPixels))
+{
+}
+
+void RegionBudget::limitBrush(RegionPreset &region) const
+{
+    if (!(region.brushPreset.size <= m_maxBrush)) // also a NaN
+        region.brushPreset.size = m_maxBrush;
+}
+
+bool RegionBudget::take(qint64 pixels)
+{
+    if (pixels > m_left)
+        return false;
+    m_left -= pixels;
+    return true;
+}
+
 void writeRegionToMap(QVariantMap &map, const RegionPreset &r, const QString &p)
 {
     map.insert(key(p, ".brushPreset.size"), r.brushPreset.size);
@@ -261,10 +298,14 @@ void writeRegionToMap(QVariantMap &map, const RegionPreset &r, const QString &p)
     map.insert(key(p, ".ellipse"), r.ellipse);
 }
 
-void readRegionFromMap(const QVariantMap &map, const TemperaturePreset &temp, const ExposurePreset &exposure,
-                       const PartExpPreset *partExp, RegionPreset &r, const QString &p)
+namespace {
+// readRegionFromMap, within budget when given: false when the region goes beyond it.
+bool readRegion(const QVariantMap &map, const TemperaturePreset &temp, const ExposurePreset &exposure,
+                const PartExpPreset *partExp, RegionPreset &r, const QString &p, RegionBudget *budget)
 {
     r.brushPreset.size = map.value(key(p, ".brushPreset.size")).toFloat();
+    if (budget)
+        budget->limitBrush(r);
     r.brushPreset.feather = map.value(key(p, ".brushPreset.feather")).toInt();
     r.brushPreset.opacity = map.value(key(p, ".brushPreset.opacity")).toInt();
     r.hue.value = map.value(key(p, ".hue.value")).toInt();
@@ -294,7 +335,10 @@ void readRegionFromMap(const QVariantMap &map, const TemperaturePreset &temp, co
 
     const QString healKey = key(p, ".heal");
     if (map.contains(healKey)) {
-        const QImage healed = decodeHeal(map.value(healKey).toByteArray());
+        bool overBudget = false;
+        const QImage healed = decodeHeal(map.value(healKey).toByteArray(), budget, overBudget);
+        if (overBudget)
+            return false;
         if (!healed.isNull())
             r.heal = healed;
     }
@@ -309,7 +353,19 @@ void readRegionFromMap(const QVariantMap &map, const TemperaturePreset &temp, co
     r.ellipse = map.value(key(p, ".ellipse")).toRectF();
 
     r.updateStrokes();
+    if (budget && !budget->take(regionMaskPixels(r))) {
+        TLOG_ERROR << "Loading from file: region masks beyond what the photo needs" << p;
+        return false;
+    }
     r.updateMask();
+    return true;
+}
+} // namespace
+
+void readRegionFromMap(const QVariantMap &map, const TemperaturePreset &temp, const ExposurePreset &exposure,
+                       const PartExpPreset *partExp, RegionPreset &region, const QString &prefix)
+{
+    readRegion(map, temp, exposure, partExp, region, prefix, nullptr);
 }
 
 namespace {
@@ -323,8 +379,10 @@ void writeRegionListToMap(QVariantMap &map, const QVector<RegionPreset> &list, c
         writeRegionToMap(map, list.at(i), regionPrefix(name, i));
 }
 
-bool readRegionListFromMap(const QVariantMap &map, const TemperaturePreset &temp, const ExposurePreset &exposure,
-                           const PartExpPreset *partExp, QVector<RegionPreset> &list, const QString &name)
+namespace {
+bool readRegionList(const QVariantMap &map, const TemperaturePreset &temp, const ExposurePreset &exposure,
+                    const PartExpPreset *partExp, QVector<RegionPreset> &list, const QString &name,
+                    RegionBudget *budget)
 {
     const int n = RecordRead::keyedCount(map, name + QStringLiteral(".size"), [&name](int i) {
         return regionPrefix(name, i) + QStringLiteral(".brushPreset.size");
@@ -333,8 +391,24 @@ bool readRegionListFromMap(const QVariantMap &map, const TemperaturePreset &temp
         return false;
     QVector<RegionPreset> read = list;
     read.resize(n);
-    for (int i = 0; i < n; ++i)
-        readRegionFromMap(map, temp, exposure, partExp, read[i], regionPrefix(name, i));
+    for (int i = 0; i < n; ++i) {
+        if (!readRegion(map, temp, exposure, partExp, read[i], regionPrefix(name, i), budget))
+            return false;
+    }
     list = read;
     return true;
+}
+} // namespace
+
+bool readRegionListFromMap(const QVariantMap &map, const TemperaturePreset &temp, const ExposurePreset &exposure,
+                           const PartExpPreset *partExp, QVector<RegionPreset> &list, const QString &name)
+{
+    return readRegionList(map, temp, exposure, partExp, list, name, nullptr);
+}
+
+bool readRegionListFromMap(const QVariantMap &map, const TemperaturePreset &temp, const ExposurePreset &exposure,
+                           const PartExpPreset *partExp, QVector<RegionPreset> &list, const QString &name,
+                           RegionBudget &budget)
+{
+    return readRegionList(map, temp, exposure, partExp, list, name, &budget);
 }

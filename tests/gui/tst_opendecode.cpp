@@ -1,6 +1,7 @@
 // test-sources: ../imagefiles/exifjpeg.cpp
 // Opening decodes on a worker thread: the main window goes on handling events while a
-// hostile or a slow file decodes, Cancel returns to the photo that was open, and every
+// hostile or a slow file decodes, Cancel returns to the photo that was open, closing the
+// window or asking for another photo stops the decode, and every
 // decoding bomb is refused within a capped address space and a few seconds. An oriented
 // photo is turned into memory kept from the last one of its size.
 #include "../imagefiles/exifjpeg.h"
@@ -17,6 +18,7 @@
 #include <QImageWriter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -104,6 +106,16 @@ class TestOpenDecode : public QObject
         const QString path = dir.filePath(QStringLiteral("earlier.jpg"));
         return image.save(path, "JPG", 95) ? path : QString();
     }
+    // The window shown with a small photo open: the photo an open that stops leaves open.
+    Document *openEarlier(MainWindow &window)
+    {
+        window.resize(900, 700);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return nullptr;
+        window.openImageAction(writeSmallPhoto());
+        return Engine::instance()->currentDocument();
+    }
     // A valid progressive photo large enough to take a while to decode.
     QString writeSlowPhoto()
     {
@@ -164,14 +176,10 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
         MainWindow window;
-        window.resize(900, 700);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const QString earlier = writeSmallPhoto();
-        window.openImageAction(earlier);
         Engine *engine = Engine::instance();
-        Document *before = engine->currentDocument();
+        Document *before = openEarlier(window);
         QVERIFY(before);
+        const QString earlier = before->path;
         const QString title = window.windowTitle();
         const QString path = write(name, bytes);
         QVERIFY(!path.isEmpty());
@@ -202,17 +210,13 @@ private slots:
     // opening it again goes through with the window turning its loop while it decodes.
     void cancelKeepsEarlierPhotoThenOpens()
     {
-        MainWindow window;
-        window.resize(900, 700);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const QString earlier = writeSmallPhoto();
         const QString slow = writeSlowPhoto();
         QVERIFY(!slow.isEmpty());
-        window.openImageAction(earlier);
+        MainWindow window;
         Engine *engine = Engine::instance();
-        Document *before = engine->currentDocument();
+        Document *before = openEarlier(window);
         QVERIFY(before);
+        const QString earlier = before->path;
         const QImage earlierImage = before->preset.mainImg;
         const QString title = window.windowTitle();
 
@@ -281,6 +285,145 @@ private slots:
         // A loaded machine may hold the thread back now and then; the decode itself never does.
         QVERIFY2(longGaps <= 2 && decodingGap < 5 * MaxGapMs,
                  qPrintable(QStringLiteral("the window waited %1 ms, %2 times 100 ms or more").arg(decodingGap).arg(longGaps)));
+    }
+
+    // Cancel stops the decode soon after the click, also of a large TIFF (whose reader
+    // would map the file and decode on past the reads) and of a large GIF (whose reader
+    // would first clear a picture of the whole screen). The earlier photo stays open.
+    void cancelStopsEveryFormat_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("TIFF, 16000 square, LZW") << "large.tif";
+        QTest::newRow("GIF, 16000 square") << "large.gif";
+    }
+    void cancelStopsEveryFormat()
+    {
+        QFETCH(QString, name);
+        QString path;
+        if (name.endsWith(QLatin1String(".gif"))) {
+            path = write(name, HostileFiles::gifPicture(16000, 16000));
+        } else {
+            path = dir.filePath(name);
+            QImage grey(16000, 16000, QImage::Format_Grayscale8);
+            grey.fill(90);
+            QImageWriter writer(path, "tiff");
+            writer.setCompression(1);
+            QVERIFY(writer.write(grey));
+        }
+        QVERIFY(!path.isEmpty());
+        MainWindow window;
+        Engine *engine = Engine::instance();
+        Document *before = openEarlier(window);
+        QVERIFY(before);
+        const QString earlier = before->path;
+
+        GapMeter meter;
+        bool clicked = false;
+        QElapsedTimer sinceCancel;
+        meter.onTick = [&] {
+            QDialog *dialog = progressDialog(window);
+            if (clicked || !dialog || !dialog->isVisible())
+                return;
+            clicked = true;
+            sinceCancel.start();
+            dialog->findChild<QPushButton *>()->click();
+        };
+        meter.start();
+        window.openImageAction(path);
+        const qint64 gap = meter.stop();
+        QVERIFY(clicked);
+        QTRY_VERIFY_WITH_TIMEOUT(!engine->openDecoding(), 120000);
+        const qint64 stopped = sinceCancel.elapsed();
+        qInfo().noquote() << name << "decode ended" << stopped << "ms after Cancel; longest gap" << gap
+                          << "ms; peak resident" << peakResidentMiB() << "MiB";
+        QVERIFY(warnings.isEmpty());
+        QCOMPARE(engine->currentDocument(), before);
+        QCOMPARE(before->path, earlier);
+        QVERIFY2(stopped < 1000 * TestSupport::slowdown(),
+                 qPrintable(QStringLiteral("the decode went on %1 ms after Cancel").arg(stopped)));
+    }
+
+    // A large GIF opens with the pixels Qt's reader gives it.
+    void largeGifOpensWhole_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("one colour") << HostileFiles::gifPicture(4200, 4000);
+        QTest::newRow("pattern") << HostileFiles::gifPattern(4200, 4001, false);
+        QTest::newRow("pattern, interlaced") << HostileFiles::gifPattern(4200, 4001, true);
+    }
+    void largeGifOpensWhole()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString path = write(QStringLiteral("whole.gif"), bytes);
+        QVERIFY(!path.isEmpty());
+        MainWindow window;
+        QVERIFY(openEarlier(window));
+        window.openImageAction(path);
+        Document *doc = Engine::instance()->currentDocument();
+        QVERIFY(doc && doc->path == path);
+        QVERIFY(warnings.isEmpty());
+        QImage expected = QImage(path).convertToFormat(QImage::Format_RGB888);
+        QCOMPARE(expected.width(), 4200);
+        Engine::limitImage(expected);
+        QCOMPARE(doc->preset.originImg, expected);
+    }
+
+    // While a photo decodes, closing the window stops the decode and the photo never opens
+    // into the closed window; a second open request replaces the running one and opens.
+    void closeOrSecondOpenStopsTheDecode_data()
+    {
+        QTest::addColumn<bool>("close");
+        QTest::newRow("window closed") << true;
+        QTest::newRow("second photo asked for") << false;
+    }
+    void closeOrSecondOpenStopsTheDecode()
+    {
+        QFETCH(bool, close);
+        // The rating poll of closing stays away.
+        QSettings().setValue(QStringLiteral("SocialPollCount"), 2);
+        const QString slow = writeSlowPhoto();
+        const QString second = TestSupport::fixture(QStringLiteral("skimage/astronaut.png"));
+        QVERIFY(!slow.isEmpty());
+        MainWindow window;
+        Engine *engine = Engine::instance();
+        Document *before = openEarlier(window);
+        QVERIFY(before);
+        const QString earlier = before->path;
+        const QString title = window.windowTitle();
+
+        GapMeter meter;
+        bool acted = false;
+        QElapsedTimer stopClock;
+        meter.onTick = [&] {
+            if (acted || !progressDialog(window))
+                return;
+            acted = true;
+            stopClock.start();
+            if (close)
+                window.close();
+            else
+                window.openImageAction(second);
+        };
+        meter.start();
+        window.openImageAction(slow);
+        meter.stop();
+        QVERIFY(acted);
+        QVERIFY(warnings.isEmpty());
+        Document *doc = engine->currentDocument();
+        if (close) {
+            QVERIFY(!window.isVisible());
+            QCOMPARE(doc, before);
+            QCOMPARE(doc->path, earlier);
+            QCOMPARE(window.windowTitle(), title);
+            QTRY_VERIFY(!engine->openDecoding());
+            qInfo() << "closed while decoding: the decode ended" << stopClock.elapsed() << "ms after the close";
+        } else {
+            QVERIFY(doc && doc != before);
+            QCOMPARE(doc->path, second);
+            const QImage shipped = QImage(second).convertToFormat(QImage::Format_RGB888);
+            QCOMPARE(doc->preset.originImg, shipped);
+            QVERIFY(window.windowTitle().endsWith(QStringLiteral("astronaut.png")));
+        }
     }
 
     // Once a 24 MP photo has decoded, the window's own work on it before the first render

@@ -3,8 +3,8 @@
 // "Continue editing?" answered Yes, through the real main window with real photos:
 // a patch where it was dropped, a removed background, a LUT opened from outside the
 // libraries; what leaving keeps after the user took edits back or declined the saved
-// state; a spot whose source lies partly off the photo in both views; and saved
-// states of the earlier form.
+// state; a spot whose source lies partly off the photo in both views; saved
+// states of the earlier form; and saved brushes far larger than the photo.
 // test-sources: ../support/toolframeharness.cpp
 #include "cpurenderer.h"
 #include "document.h"
@@ -25,6 +25,7 @@
 #include "gui/spotremovalwidget.h"
 #include "gui/yesnodialog.h"
 #include "platform/apppaths.h"
+#include "presets/regionpreset.h"
 #include "startup.h"
 #include "testsupport.h"
 #include "toolframeharness.h"
@@ -33,6 +34,7 @@
 #include <QAction>
 #include <QCompleter>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -40,6 +42,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <sys/resource.h>
 #include <memory>
 
 using ToolFrameHarness::drag;
@@ -453,6 +456,89 @@ private slots:
         QVERIFY2(darkest(gpu, shown.adjusted(2, 2, -2, -2)) >= floor - 4,
                  qPrintable(QString::number(darkest(gpu, shown.adjusted(2, 2, -2, -2)))));
         window()->setGpuPreference(false);
+    }
+
+    // Adjustment-brush regions written into the photo's saved state: count strokes
+    // across the photo, each with a brush of the given radius that brightens.
+    void writeBrushes(const QString &path, int count, float radius)
+    {
+        QFile file(stateFile(path));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVariantMap map;
+        QVERIFY(Preset::readMap(file, map));
+        file.close();
+        QVector<RegionPreset> brushes(count);
+        for (int i = 0; i < count; ++i) {
+            RegionPreset &r = brushes[i];
+            r.brushPreset.size = radius;
+            r.exposure.value = 60;
+            r.path.moveTo(50 + 10 * i, 50);
+            r.path.lineTo(400, 250 - 10 * i);
+            r.path.lineTo(100, 250);
+            r.updateStrokes();
+        }
+        writeRegionListToMap(map, brushes, QStringLiteral("spotAdjustmentPreset"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(Preset::writeMap(file, map));
+    }
+
+    // A saved brush wider than the photo's diagonal comes back as wide as the diagonal,
+    // drawn as that brush draws; saved brushes whose masks would take far more memory
+    // than the photo are refused like a damaged state: the photo opens as it is.
+    void hugeBrushesStayWithinThePhoto_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("one brush of 8000") << 1 << true;
+        QTest::newRow("six brushes of 8000") << 6 << false;
+    }
+    void hugeBrushesStayWithinThePhoto()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, restored);
+        Engine *engine = Engine::instance();
+        const QString path = photo(QStringLiteral("chelsea.png"), QStringLiteral("brushes.png"));
+        openAnswering(path, false);
+        const QImage plain = fullRender();
+        const QSize size = engine->currentDocument()->preset.mainImg.size();
+        QCOMPARE(size, QSize(451, 300));
+        const float diagonal = float(std::hypot(451.0, 300.0));
+        setGrain(15);
+        leave(Leave::OpenAnother);
+
+        // What a brush as wide as the diagonal draws.
+        QImage widest;
+        if (restored) {
+            writeBrushes(path, count, diagonal);
+            openAnswering(path, true);
+            widest = fullRender();
+            QVERIFY(widest != plain);
+            leave(Leave::OpenAnother);
+        }
+
+        writeBrushes(path, count, 8000.0f);
+        QElapsedTimer clock;
+        clock.start();
+        openAnswering(path, true);
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        qInfo() << count << "brushes of 8000: opened with the saved edits in" << clock.elapsed()
+                << "ms, peak resident" << usage.ru_maxrss / 1024 << "MiB";
+        Document *doc = engine->currentDocument();
+        QVERIFY(doc && doc->path == path);
+        QCOMPARE(doc->preset.mainImg.size(), size);
+        if (restored) {
+            QCOMPARE(doc->preset.grainPreset.value, 15);
+            QCOMPARE(doc->preset.spotAdjustmentPreset.size(), count);
+            const RegionPreset &r = doc->preset.spotAdjustmentPreset.first();
+            QCOMPARE(r.brushPreset.size, diagonal);
+            QCOMPARE(r.mask.size(), r.bound.boundingRect().size().toSize());
+            QCOMPARE(fullRender(), widest);
+        } else {
+            QCOMPARE(doc->preset.grainPreset.value, 0);
+            QVERIFY(doc->preset.spotAdjustmentPreset.isEmpty());
+            QCOMPARE(fullRender(), plain);
+        }
     }
 
     // A state saved before the patch position was stored still opens with all it held;

@@ -1,5 +1,6 @@
 // Saving from the main window: save as with its defaults, the JPEG options,
-// resized saves, the quick save over the document's own file, and the popup.
+// resized saves, the quick save over the document's own file (also on a full disk),
+// and the popup.
 #include "engine.h"
 #include "gui/buttons.h"
 #include "gui/mainwindow.h"
@@ -22,8 +23,37 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <dlfcn.h>
 #include <sys/resource.h>
+#include <unistd.h>
+
+namespace FullDisk {
+// Files under this folder (a path ending in '/') are on a full disk: writing to them
+// fails as the system fails it when no space is left.
+std::string folder;
+}
+
+extern "C" ssize_t write(int fd, const void *data, size_t count)
+{
+    using Write = ssize_t (*)(int, const void *, size_t);
+    static const auto real = reinterpret_cast<Write>(dlsym(RTLD_NEXT, "write"));
+    if (!FullDisk::folder.empty() && count > 0) {
+        char link[32];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+        char target[4096];
+        const ssize_t n = readlink(link, target, sizeof target);
+        if (n > 0 && std::string_view(target, size_t(n)).substr(0, FullDisk::folder.size()) == FullDisk::folder) {
+            errno = ENOSPC;
+            return -1;
+        }
+    }
+    return real(fd, data, count);
+}
 
 namespace {
 struct SaveCall {
@@ -311,16 +341,39 @@ private slots:
         QCOMPARE(bytes(raw), QByteArray("raw sensor data"));
     }
 
-    // The overwrite goes through a temporary file: a write that fails part-way
-    // (the file size limit here) leaves the original whole and no stray file.
+    // The overwrite goes through a temporary file: a write that fails part-way (the file
+    // size limit, or a full disk) leaves the original whole and no stray file, and the
+    // warning says when the disk was full.
+    void overwriteIsAtomic_data()
+    {
+        QTest::addColumn<QString>("photoName");
+        QTest::addColumn<bool>("full");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("file size limit") << "precious.jpg" << false << "Warning|Can't save image by this path: ";
+        QTest::newRow("disk full, JPEG") << "coffee.jpg" << true << "Warning|Can't save image, the disk is full: ";
+        QTest::newRow("disk full, PNG") << "coffee.png" << true << "Warning|Can't save image, the disk is full: ";
+    }
     void overwriteIsAtomic()
     {
+        QFETCH(QString, photoName);
+        QFETCH(bool, full);
+        QFETCH(QString, warning);
         MainWindow window;
-        const QString photo = writeJpeg(QStringLiteral("precious.jpg"), QSize(400, 300));
+        QString photo;
+        if (!full) {
+            photo = writeJpeg(photoName, QSize(400, 300));
+        } else {
+            // The shipped photo, on a disk of its own.
+            QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("full")));
+            photo = dir.filePath(QStringLiteral("full/") + photoName);
+            const QImage shipped(TestSupport::fixture(QStringLiteral("skimage/coffee.png")));
+            QVERIFY(!shipped.isNull() && shipped.save(photo));
+        }
+        const QString folder = QFileInfo(photo).absolutePath();
         openPhoto(window, photo);
         const QByteArray before = bytes(photo);
         QVERIFY(before.size() > 8192);
-        const QStringList entries = QDir(dir.path()).entryList(QDir::Files);
+        const QStringList entries = QDir(folder).entryList(QDir::Files);
         questionAnswer = 1;
 
         struct rlimit saved;
@@ -328,15 +381,18 @@ private slots:
         const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         struct rlimit small = saved;
         small.rlim_cur = 4096;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        if (full)
+            FullDisk::folder = QFile::encodeName(folder + QLatin1Char('/')).toStdString();
+        else
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
         window.quickSaveAction();
+        FullDisk::folder.clear();
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, oldHandler);
 
-        QCOMPARE(warnings, QStringList{QStringLiteral("Warning|Can't save image by this path: ")
-                                       + Engine::instance()->currentDocument()->path});
+        QCOMPARE(warnings, QStringList{warning + Engine::instance()->currentDocument()->path});
         QCOMPARE(bytes(photo), before);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), entries);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), entries);
     }
 
     void popupTextAndAutoHide()

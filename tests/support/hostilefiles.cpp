@@ -4,6 +4,9 @@
 #include <QImage>
 #include <QImageWriter>
 
+#include <algorithm>
+#include <vector>
+
 namespace HostileFiles {
 
 namespace {
@@ -45,6 +48,88 @@ QByteArray gifHeader(quint32 width, quint32 height, quint32 frameWidth, quint32 
     }
     return QByteArray("GIF89a") + le16(width) + le16(height) + QByteArray("\0\0\0", 3) + ',' + le16(0) + le16(0)
            + le16(frameWidth) + le16(frameHeight) + QByteArray("\0\x02\x00;", 4);
+}
+
+QByteArray gifPicture(quint32 width, quint32 height)
+{
+    QByteArray gif = QByteArray("GIF89a") + le16(width) + le16(height) + QByteArray("\x80\0\0", 3);
+    gif += QByteArray("\x10\x20\x30\xff\xff\xff", 6); // two colours
+    gif += ',' + le16(0) + le16(0) + le16(width) + le16(height) + '\0' + '\x02';
+    // Codes of 3 bits and up: 4 clears, 5 ends, new entries from 6. After the first code each
+    // one repeats colour 0 one pixel longer than the last, until the table is full; the code
+    // size follows the decoder's table, which grows from the second code on.
+    QByteArray data;
+    quint32 bits = 0;
+    int held = 0, codeSize = 3, next = 6;
+    auto put = [&](int code) {
+        bits |= quint32(code) << held;
+        for (held += codeSize; held >= 8; held -= 8, bits >>= 8)
+            data.append(char(bits & 0xff));
+    };
+    put(4);
+    put(0);
+    qint64 left = qint64(width) * height - 1;
+    int run = 2;
+    while (left > 0) {
+        const int length = int(std::min<qint64>(left, run));
+        put(length == 1 ? 0 : length + 4);
+        left -= length;
+        if (next < 4096) {
+            if (++next == (1 << codeSize) && codeSize < 12)
+                ++codeSize;
+            if (next < 4096)
+                ++run;
+        }
+    }
+    put(5);
+    if (held > 0)
+        data.append(char(bits & 0xff));
+    for (int i = 0; i < data.size(); i += 255) {
+        const QByteArray block = data.mid(i, 255);
+        gif += char(block.size()) + block;
+    }
+    return gif + '\0' + ';';
+}
+
+QByteArray gifPattern(quint32 width, quint32 height, bool interlaced)
+{
+    QByteArray gif = QByteArray("GIF89a") + le16(width) + le16(height) + QByteArray("\x87\0\0", 3);
+    for (int i = 0; i < 256; ++i)
+        gif += QByteArray(1, char(i)) + char(255 - i) + char((i * 37) & 0xff);
+    gif += ',' + le16(0) + le16(0) + le16(width) + le16(height) + char(interlaced ? 0x40 : 0) + '\x08';
+    // Stored rows: every eighth from 0, every eighth from 4, every fourth from 2, every second from 1.
+    std::vector<quint32> rows;
+    const quint32 passes[4][2] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};
+    for (const auto &pass : passes)
+        for (quint32 y = pass[0]; y < height; y += pass[1])
+            rows.push_back(y);
+    QByteArray data;
+    quint32 bits = 0;
+    int held = 0, count = 0;
+    auto put = [&](int code) {
+        bits |= quint32(code) << held;
+        for (held += 9; held >= 8; held -= 8, bits >>= 8)
+            data.append(char(bits & 0xff));
+    };
+    put(256);
+    for (quint32 n = 0; n < height; ++n) {
+        const quint32 y = interlaced ? rows[n] : n;
+        for (quint32 x = 0; x < width; ++x, ++count) {
+            if (count == 250) {
+                put(256);
+                count = 0;
+            }
+            put(int((x * 7 + y * 13) % 200));
+        }
+    }
+    put(257);
+    if (held > 0)
+        data.append(char(bits & 0xff));
+    for (int i = 0; i < data.size(); i += 255) {
+        const QByteArray block = data.mid(i, 255);
+        gif += char(block.size()) + block;
+    }
+    return gif + '\0' + ';';
 }
 
 QByteArray pngHeader(quint32 width, quint32 height, int bitDepth, int colourType)

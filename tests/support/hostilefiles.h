@@ -10,6 +10,12 @@ QByteArray pngHeader(quint32 width, quint32 height, int bitDepth = 8, int colour
 // A GIF whose logical screen is width x height, with one frame of the given size (the
 // screen's when zero) and no image data.
 QByteArray gifHeader(quint32 width, quint32 height, quint32 frameWidth = 0, quint32 frameHeight = 0);
+// A whole GIF of that size in one colour, its LZW codes as long as they grow (about
+// 100 KB for 16000 x 16000): small, and slow to decode.
+QByteArray gifPicture(quint32 width, quint32 height);
+// A GIF of that size whose pixels take 200 colours of a 256-colour table in a diagonal
+// pattern, stored plainly or interlaced, its codes all of 9 bits (a clear every 250).
+QByteArray gifPattern(quint32 width, quint32 height, bool interlaced);
 // An SVG document of 30000 x 30000 pixels.
 QByteArray svgPage();
 // An icon whose directory declares 256 x 256 and whose one entry is the given image.
