@@ -80,6 +80,7 @@ bool Engine::flattenEdits()
         // The full-size result is made anew for each render: take its pixels over.
         flat = std::move(*result);
         m_cpuRenderer->deleteResultImage();
+        doc->editsBaked = true;
     }
     Preset &p = doc->preset;
     const int mode = p.mode;

@@ -97,6 +97,10 @@ const std::vector<Row> &rows()
         {"whites -", [](Preset &p) { p.partExp[2].value = -70; }},
         {"blacks +", [](Preset &p) { p.partExp[3].value = 70; }},
         {"blacks -", [](Preset &p) { p.partExp[3].value = -70; }},
+        {"shadows + with highlights -", [](Preset &p) {
+             p.partExp[1].value = 50;
+             p.partExp[0].value = -50;
+         }},
         {"temperature +", [](Preset &p) { p.temp.value = 50; }},
         {"temperature -", [](Preset &p) { p.temp.value = -50; }},
         {"tint +", [](Preset &p) { p.tintPreset.value = 50; }},

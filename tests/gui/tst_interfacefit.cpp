@@ -1,11 +1,13 @@
 // The whole interface in English, French, German and Italian at 1440 x 900 and 1280 x 720,
 // through the real main window under X: the start screen, every page and tool panel with each
-// of its tabs, and the editor's dialogs. Nothing may show less text than it holds (a label,
-// button, tab or placeholder smaller than its text needs, or cut off by its parent), no panel
-// may need a horizontal scroll bar, no icon may name a missing resource, Apply and Cancel look
-// alike. Screenshots go to the folder named by TESSALY_SCREENSHOTS, else to the test's own
+// of its tabs, every panel the function search opens, and the editor's dialogs. Nothing may
+// show less text than it holds (a label, button, tab, list entry's description or placeholder
+// smaller than its text needs, or cut off by its parent), no
+// panel may need a horizontal scroll bar, no icon may name a missing resource, Apply and Cancel
+// look alike and lie wholly in sight. Screenshots go to the folder named by TESSALY_SCREENSHOTS, else to the test's own
 // temporary folder, removed at its end.
-// test-labels: gl
+// test-labels: gl slow
+// test-parts: 4
 // test-sources: ../support/toolframeharness.cpp
 #include "engine.h"
 #include "gui/aboutdialog.h"
@@ -29,6 +31,8 @@
 #include "gui/rawpresetwidget.h"
 #include "gui/resizedialog.h"
 #include "gui/savedialog.h"
+#include "gui/searchmap.h"
+#include "gui/searchwidget.h"
 #include "gui/yesnodialog.h"
 #include "online/feedbackdialog.h"
 #include "online/socialdialog.h"
@@ -44,6 +48,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QRegularExpression>
@@ -171,6 +176,24 @@ QStringList clippedTexts(const QWidget *root)
             }
             if (cutByParents(label))
                 found << QStringLiteral("%1 \"%2\": cut by its parent").arg(place, text);
+        } else if (const auto *link = qobject_cast<const CommandLinkButton *>(w)) {
+            // A list entry: its title and description inside the button.
+            QImage scratch(1, 1, QImage::Format_ARGB32);
+            QPainter painter(&scratch);
+            const CommandLinkButton::Layout layout = link->textLayout(painter);
+            const QRect inside = link->rect().adjusted(0, 0, -9, 0);
+            for (const auto &part : {qMakePair(link->text(), layout.title), qMakePair(link->description(), layout.description)})
+                if (!part.first.isEmpty() && !inside.contains(part.second))
+                    found << QStringLiteral("%1 \"%2\": needs %3 x %4 at %5,%6, has %7 x %8")
+                                 .arg(place, shown(part.first))
+                                 .arg(part.second.width())
+                                 .arg(part.second.height())
+                                 .arg(part.second.x())
+                                 .arg(part.second.y())
+                                 .arg(link->width())
+                                 .arg(link->height());
+            if (cutByParents(link))
+                found << QStringLiteral("%1 \"%2\": cut by its parent").arg(place, shown(link->text()));
         } else if (const auto *button = qobject_cast<const QAbstractButton *>(w)) {
             if (button->text().trimmed().isEmpty())
                 continue;
@@ -376,6 +399,53 @@ class TestInterfaceFit : public QObject
                               .arg(apply->height())
                               .arg(cancel->width())
                               .arg(cancel->height());
+        // Both in sight without scrolling: not below the window's edge nor out of a scrolled view.
+        QApplication::processEvents();
+        for (const QPushButton *button : {apply, cancel}) {
+            if (!button || !button->isVisible())
+                continue;
+            const QRect seen = button->visibleRegion().boundingRect();
+            const QRect inWindow(button->mapTo(button->window(), QPoint(0, 0)), button->size());
+            if (seen != button->rect() || !button->window()->rect().contains(inWindow))
+                m_failures << QStringLiteral("%1: %2 \"%3\" shows %4 x %5 of %6 x %7")
+                                  .arg(where, button->objectName(), shown(button->text()))
+                                  .arg(seen.width())
+                                  .arg(seen.height())
+                                  .arg(button->width())
+                                  .arg(button->height());
+        }
+    }
+
+    // Every panel the function search opens, as it opens it: the first phrase of each tool.
+    void lookAtSearchPanels(MainWindow *window)
+    {
+        SearchWidget *search = window->searchWidget;
+        QVERIFY(search);
+        QFile file(SearchMap::filePath(Engine::languageCode()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVector<SearchMap::Entry> entries;
+        QCOMPARE(SearchMap::parse(file.readAll(), entries), SearchMap::Result::Ok);
+        QSet<int> modes;
+        int opened = 0;
+        for (const SearchMap::Entry &entry : qAsConst(entries)) {
+            const SearchMap::Key &key = SearchMap::keys()[entry.key];
+            // Resize and save opens the save dialog, seen with the dialogs.
+            if (key.mode == SearchMap::ResizeAndSave || modes.contains(key.mode) || !window->toolAvailable(key.mode))
+                continue;
+            modes.insert(key.mode);
+            QVERIFY(window->closeCurrMode(false));
+            search->activated(entry.phrase);
+            QTest::qWait(20);
+            QWidget *page = window->controlLayout->currentWidget();
+            const QString where = QStringLiteral("search-") + entry.phrase;
+            if (auto *panel = qobject_cast<ToolPanel *>(page))
+                checkApplyCancel(panel, where);
+            look(window, where);
+            lookAtTabs(window, page, where);
+            ++opened;
+        }
+        QVERIFY(window->closeCurrMode(false));
+        QVERIFY2(opened >= 20, qPrintable(QString::number(opened)));
     }
 
 private slots:
@@ -487,6 +557,32 @@ private slots:
         answer.stop();
         QVERIFY2(!scanWindows.isEmpty(), "File > Scan showed no dialog");
         qInfo("%d screenshots in %s", m_shots, qPrintable(screenFolder()));
+        for (const QString &line : qAsConst(m_failures))
+            qWarning("clipped: %s", qPrintable(line));
+        QVERIFY2(m_failures.isEmpty(), qPrintable(QStringLiteral("%1 problems found").arg(m_failures.size())));
+    }
+
+    // The panels as the function search opens them (some are reached no other way).
+    void searchPanelsFit_data() { everythingFits_data(); }
+
+    void searchPanelsFit()
+    {
+        QFETCH(QString, language);
+        QFETCH(QSize, size);
+        QSettings().setValue(QStringLiteral("lang"), language);
+        Engine::instance()->loadTranslators();
+        QCOMPARE(Engine::languageCode(), language);
+        m_failures.clear();
+        m_seen.clear();
+        m_prefix = screenFolder() + QStringLiteral("/%1-%2x%3-").arg(language).arg(size.width()).arg(size.height());
+
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        window->resize(size);
+        QTest::qWait(50);
+        QCOMPARE(window->size(), size);
+        QVERIFY(frame.openPhoto(QSize(1200, 800)));
+        lookAtSearchPanels(window);
         for (const QString &line : qAsConst(m_failures))
             qWarning("clipped: %s", qPrintable(line));
         QVERIFY2(m_failures.isEmpty(), qPrintable(QStringLiteral("%1 problems found").arg(m_failures.size())));
