@@ -129,7 +129,8 @@ QSize CommandLinkButton::sizeHint() const
 
 void CommandLinkButton::growToText()
 {
-    if (!isVisible() || m_description.isEmpty())
+    // Not before the panel is laid out for showing: a provisional width would ask too much.
+    if (!testAttribute(Qt::WA_WState_Polished) || m_description.isEmpty())
         return;
     if (m_setHeights.width() < 0)
         m_setHeights = QSize(minimumHeight(), maximumHeight());

@@ -177,7 +177,11 @@ void SunraysWidget::Form::setupUi(QWidget *panel)
     }
 
     resetBatton = RetouchPanel::addResetRow(gridLayout_3, contents, 16, 3, "SunraysWidget");
-    RetouchPanel::addCompletionRow(gridLayout_3, contents, 17, 3, "SunraysWidget", "completeButton", &completeButton,
+    // Apply and Cancel stay in sight below the scrolled controls.
+    auto *completion = new QGridLayout;
+    completion->setContentsMargins(6, 6, 6, 6);
+    gridLayout->addLayout(completion, 4, 0);
+    RetouchPanel::addCompletionRow(completion, panel, 0, 1, "SunraysWidget", "completeButton", &completeButton,
                                    &cancelButton);
     for (QPushButton *button : {static_cast<QPushButton *>(completeButton), cancelButton})
         button->setFixedHeight(37);

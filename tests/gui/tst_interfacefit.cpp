@@ -425,6 +425,21 @@ class TestInterfaceFit : public QObject
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVector<SearchMap::Entry> entries;
         QCOMPARE(SearchMap::parse(file.readAll(), entries), SearchMap::Result::Ok);
+        // A tool that opens a box of its own (no face found, a question) is answered at once.
+        QStringList warnings;
+        MainWindow::setWarningRunner([&warnings](QWidget *, const QString &, const QString &text) { warnings << text; });
+        QTimer answer;
+        answer.setInterval(100);
+        connect(&answer, &QTimer::timeout, this, [window] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal == window)
+                return;
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        });
+        answer.start();
         QSet<int> modes;
         int opened = 0;
         for (const SearchMap::Entry &entry : qAsConst(entries)) {
@@ -434,6 +449,7 @@ class TestInterfaceFit : public QObject
                 continue;
             modes.insert(key.mode);
             QVERIFY(window->closeCurrMode(false));
+            qInfo() << "search" << entry.phrase;
             search->activated(entry.phrase);
             QTest::qWait(20);
             QWidget *page = window->controlLayout->currentWidget();
@@ -444,6 +460,8 @@ class TestInterfaceFit : public QObject
             lookAtTabs(window, page, where);
             ++opened;
         }
+        answer.stop();
+        MainWindow::setWarningRunner(nullptr);
         QVERIFY(window->closeCurrMode(false));
         QVERIFY2(opened >= 20, qPrintable(QString::number(opened)));
     }
