@@ -233,7 +233,9 @@ QStringList clippedTexts(const QWidget *root)
                 const QSize need = (bar->*(&TabBarSizes::tabSizeHint))(i);
                 const bool across = bar->shape() == QTabBar::RoundedWest || bar->shape() == QTabBar::RoundedEast
                                     || bar->shape() == QTabBar::TriangularWest || bar->shape() == QTabBar::TriangularEast;
-                const int needLength = across ? need.height() : need.width();
+                // The style sheet may bound a tab's size: its text (and the frame's 4 px a side) must still fit.
+                const int textLength = bar->fontMetrics().horizontalAdvance(shown(bar->tabText(i))) + 8;
+                const int needLength = qMax(across ? need.height() : need.width(), across ? 0 : textLength);
                 const int length = across ? tab.height() : tab.width();
                 const QRect visible = tab.intersected(bar->rect());
                 if (needLength > length || visible != tab)
