@@ -106,7 +106,9 @@ void SunraysWidget::Form::setupUi(QWidget *panel)
 
     infoFrame = new QFrame(panel);
     infoFrame->setObjectName(QStringLiteral("infoFrame"));
-    infoFrame->setFixedHeight(50);
+    // At least 50 px, more where the hint wraps to a third line.
+    infoFrame->setMinimumHeight(50);
+    infoFrame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     infoFrame->setFrameShape(QFrame::StyledPanel);
     infoFrame->setFrameShadow(QFrame::Raised);
     auto *infoGrid = new QGridLayout(infoFrame);

@@ -33,6 +33,9 @@
 #include "gui/savedialog.h"
 #include "gui/searchmap.h"
 #include "gui/searchwidget.h"
+#include "gui/stylesheets.h"
+#include "algorithms/facerecognize.h"
+#include "testsupport.h"
 #include "gui/yesnodialog.h"
 #include "online/feedbackdialog.h"
 #include "online/socialdialog.h"
@@ -57,11 +60,13 @@
 #include <QSettings>
 #include <QStackedLayout>
 #include <QStyleOptionFrame>
+#include <QStyleOptionTab>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -73,7 +78,33 @@ namespace {
 struct TabBarSizes : QTabBar
 {
     using QTabBar::tabSizeHint;
+    using QTabBar::initStyleOption;
 };
+
+// The columns a tab paints as its style draws it in its place: wider than its place, it paints over its neighbour.
+QPair<int, int> paintedColumns(const QTabBar *bar, int index)
+{
+    QStyleOptionTab option;
+    (bar->*(&TabBarSizes::initStyleOption))(&option, index);
+    const int margin = bar->width() + 200;
+    QImage image(bar->width() + 2 * margin, bar->height(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.translate(margin, 0);
+        bar->style()->drawControl(QStyle::CE_TabBarTab, &option, &painter, bar);
+    }
+    int left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 0) {
+                left = qMin(left, x);
+                right = qMax(right, x);
+            }
+    }
+    return right < 0 ? qMakePair(option.rect.left(), option.rect.right()) : qMakePair(left - margin, right - margin);
+}
 
 // Screenshots go to the folder named by TESSALY_SCREENSHOTS, else to the test's own temporary folder.
 QString screenFolder()
@@ -244,6 +275,16 @@ QStringList clippedTexts(const QWidget *root)
                                  .arg(needLength)
                                  .arg(length)
                                  .arg(across ? visible.height() : visible.width());
+                if (!across) {
+                    const QPair<int, int> painted = paintedColumns(bar, i);
+                    if (painted.first < tab.left() || painted.second > tab.right())
+                        found << QStringLiteral("%1 tab \"%2\": paints %3 to %4, over its place %5 to %6")
+                                     .arg(place, shown(bar->tabText(i)))
+                                     .arg(painted.first)
+                                     .arg(painted.second)
+                                     .arg(tab.left())
+                                     .arg(tab.right());
+                }
             }
             if (cutByParents(bar))
                 found << QStringLiteral("%1: tab bar cut by its parent").arg(place);
@@ -312,11 +353,12 @@ class TestInterfaceFit : public QObject
         ++m_shots;
     }
 
+    // Checked as drawn: painting the window polishes what has not been shown yet.
     void look(QWidget *root, const QString &where)
     {
         QApplication::processEvents();
-        check(root, where);
         shoot(root, where);
+        check(root, where);
     }
 
     // Each tab of each visible tab widget of root, checked and shot.
@@ -427,6 +469,12 @@ class TestInterfaceFit : public QObject
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVector<SearchMap::Entry> entries;
         QCOMPARE(SearchMap::parse(file.readAll(), entries), SearchMap::Result::Ok);
+        // The face tools first, on the photo's faces as found at opening: a tool that bakes
+        // the edits into the photo leaves them to be found again.
+        std::stable_partition(entries.begin(), entries.end(), [](const SearchMap::Entry &entry) {
+            const int mode = SearchMap::keys()[entry.key].mode;
+            return mode == 22 || mode == 17;
+        });
         // A tool that opens a box of its own (no face found, a question) is answered at once.
         QStringList warnings;
         MainWindow::setWarningRunner([&warnings](QWidget *, const QString &, const QString &text) { warnings << text; });
@@ -456,6 +504,8 @@ class TestInterfaceFit : public QObject
             QTest::qWait(20);
             QWidget *page = window->controlLayout->currentWidget();
             const QString where = QStringLiteral("search-") + entry.phrase;
+            if (key.mode == 22 || key.mode == 17)
+                QVERIFY2(Engine::instance()->mode() == key.mode, qPrintable(where + QStringLiteral(" opened no face panel")));
             if (auto *panel = qobject_cast<ToolPanel *>(page))
                 checkApplyCancel(panel, where);
             look(window, where);
@@ -473,6 +523,15 @@ private slots:
     {
         QVERIFY(m_sane.isValid());
         QVERIFY(FerrowTestHost::useTestBackend(m_sane.path(), m_sane.path()));
+        // The program's look at start: its fonts at 12 px and its first style with that style's sheet.
+        Engine::loadFonts();
+        QFont font = QApplication::font();
+        font.setPixelSize(12);
+        QApplication::setFont(font);
+        loadStyleSheets();
+        QVERIFY(!styleSheetMap.isEmpty());
+        applyStyleSheetEntry(styleSheetMap.firstKey());
+        Engine::instance()->faceRecognize->startLoader(); // the face tools find the faces as at start
     }
 
     void everythingFits_data()
@@ -601,7 +660,11 @@ private slots:
         window->resize(size);
         QTest::qWait(50);
         QCOMPARE(window->size(), size);
-        QVERIFY(frame.openPhoto(QSize(1200, 800)));
+        // A shipped photo with a face: the face tools open their own panels.
+        window->openImageAction(TestSupport::fixture(QStringLiteral("skimage/astronaut.png")), false);
+        Document *doc = frame.document();
+        QVERIFY(doc);
+        QTRY_COMPARE_WITH_TIMEOUT(doc->preset.glamourPresets.size(), 1, 30000);
         lookAtSearchPanels(window);
         for (const QString &line : qAsConst(m_failures))
             qWarning("clipped: %s", qPrintable(line));
