@@ -53,6 +53,8 @@ struct Document : public PresetDocument {
     // The user took up the saved edit state on opening: leaving writes what the document
     // now holds, and removes that state when every edit was taken back.
     bool stateRestored = false;
+    // The frame images carry baked edits: the split view's before pane shows the photo as opened.
+    bool editsBaked = false;
     // The LUT a restored state named but could not load; empty when none was missing.
     QString missingLut;
     void lutMissing(const QString &name) override { missingLut = name; }

@@ -916,11 +916,12 @@ void Engine::zoomIn() { zoomShift(QPointF(0, 0), true); }
 void Engine::zoomOut() { zoomShift(QPointF(0, 0), false); }
 
 // Beside the edit the before pane shows the photo in the edit's frame (crop, turn,
-// distortion correction); alone ("original") it shows the photo as opened.
+// distortion correction); alone ("original"), or once a tool baked the edits into the
+// frame, it shows the photo as opened.
 const QImage &Engine::beforeImage(const Document *doc) const
 {
     const QImage &framed = doc->preset.mainFileImg;
-    return splitView && !normalView && !framed.isNull() ? framed : doc->images[0];
+    return splitView && !normalView && !doc->editsBaked && !framed.isNull() ? framed : doc->images[0];
 }
 
 Engine::Placement Engine::placeView(bool secondView, const QSize &viewSize, const QPointF &viewCentre)

@@ -80,6 +80,12 @@ bool Engine::flattenEdits()
         // The full-size result is made anew for each render: take its pixels over.
         flat = std::move(*result);
         m_cpuRenderer->deleteResultImage();
+        // Beyond the frame (crop, turn, geometry) the flat picture holds edits of the photo.
+        Preset edits = doc->preset;
+        edits.cropPreset = doc->basePreset.cropPreset;
+        edits.geometryPreset = doc->basePreset.geometryPreset;
+        if (hasRetouchChanges() || !edits.isEqual(doc->basePreset, false, false, false))
+            doc->editsBaked = true;
     }
     Preset &p = doc->preset;
     const int mode = p.mode;

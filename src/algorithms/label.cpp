@@ -999,6 +999,8 @@ void Label::addLabel()
     emitChanged(added);
     emit setEnableControl(true);
     emit labelMode();
+    if (LabelWidget *panel = engine->labelWidget())
+        panel->editNewText();
 }
 
 void Label::addSticker()

@@ -458,7 +458,8 @@ void AdjustmentBrushWidget::setRadialControlsVisible(bool visible)
 void AdjustmentBrushWidget::removeColorTab()
 {
     ui.AdjustmentTabWidget->removeTab(1);
-    ui.AdjustmentTabWidget->setStyleSheet(QStringLiteral("QTabBar::tab { width: 144px; }"));
+    // The two tabs share the width; a bound the application's sheet sets would draw them wider than laid out.
+    ui.AdjustmentTabWidget->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 144px; max-width: 144px; }"));
 }
 
 void AdjustmentBrushWidget::setTitle(const QString &title) { ui.header->setTitle(title); }

@@ -73,7 +73,16 @@ CommandLinkButton::CommandLinkButton(QWidget *parent)
 {
 }
 
-CommandLinkButton::Layout CommandLinkButton::textLayout(QPainter &painter) const
+void CommandLinkButton::setDescription(const QString &text)
+{
+    m_description = text;
+    growToText();
+    update();
+}
+
+CommandLinkButton::Layout CommandLinkButton::textLayout(QPainter &painter) const { return textLayout(painter, width()); }
+
+CommandLinkButton::Layout CommandLinkButton::textLayout(QPainter &painter, int width) const
 {
     Layout layout;
     const QSize iconBox = icon().actualSize(iconSize(), QIcon::Normal, QIcon::Off);
@@ -90,27 +99,53 @@ CommandLinkButton::Layout CommandLinkButton::textLayout(QPainter &painter) const
     layout.descriptionFont.setWeight(50);
     layout.descriptionFont.setPixelSize(pixelSize);
 
-    const QRect area(QPoint(iconBox.width() + 16, 0), QPoint(width() - 10, 998));
+    const QRect area(QPoint(iconBox.width() + 16, 0), QPoint(width - 10, 998));
     painter.save();
     painter.setFont(layout.titleFont);
     layout.title = painter.boundingRect(area, layout.textFlags, text());
     painter.setFont(layout.descriptionFont);
-    layout.description = painter.boundingRect(area, layout.textFlags | Qt::AlignLeft, m_description);
+    layout.description = painter.boundingRect(area, layout.textFlags | Qt::AlignLeft | Qt::TextWordWrap, m_description);
     painter.restore();
 
     layout.title.translate(0, m_offset + 8);
     layout.description.translate(0, m_offset + (layout.title.height() - 1) + 12);
     if (!m_badge.isEmpty())
-        layout.badge = QRect(QPoint(width() - 51, 12), QPoint(width() - 12, 27));
+        layout.badge = QRect(QPoint(width - 51, 12), QPoint(width - 12, 27));
     return layout;
+}
+
+int CommandLinkButton::neededHeight(int width) const
+{
+    QImage scratch(1, 1, QImage::Format_ARGB32);
+    QPainter painter(&scratch);
+    const Layout layout = textLayout(painter, width);
+    return m_offset + layout.title.height() + layout.description.height() + 21;
 }
 
 QSize CommandLinkButton::sizeHint() const
 {
-    QImage scratch(1, 1, QImage::Format_ARGB32);
-    QPainter painter(&scratch);
-    const Layout layout = textLayout(painter);
-    return QSize(QPushButton::sizeHint().width(), layout.title.height() + layout.description.height() + 21);
+    return QSize(QPushButton::sizeHint().width(), neededHeight(width()) - m_offset);
+}
+
+void CommandLinkButton::growToText()
+{
+    // Not before the panel is laid out for showing: a provisional width would ask too much.
+    if (!testAttribute(Qt::WA_WState_Polished) || m_description.isEmpty())
+        return;
+    if (m_setHeights.width() < 0)
+        m_setHeights = QSize(minimumHeight(), maximumHeight());
+    const int need = neededHeight(width());
+    const int low = qMax(m_setHeights.width(), need), high = qMax(m_setHeights.height(), need);
+    if (minimumHeight() != low || maximumHeight() != high) {
+        setMinimumHeight(low);
+        setMaximumHeight(high);
+    }
+}
+
+void CommandLinkButton::resizeEvent(QResizeEvent *event)
+{
+    QPushButton::resizeEvent(event);
+    growToText();
 }
 
 void CommandLinkButton::paintEvent(QPaintEvent *)
@@ -136,7 +171,7 @@ void CommandLinkButton::paintEvent(QPaintEvent *)
                           QPalette::ButtonText);
     painter.setOpacity(0.85);
     painter.setFont(layout.descriptionFont);
-    style()->drawItemText(&painter, layout.description, layout.textFlags | Qt::AlignLeft, option.palette,
+    style()->drawItemText(&painter, layout.description, layout.textFlags | Qt::AlignLeft | Qt::TextWordWrap, option.palette,
                           isEnabled(), m_description, QPalette::ButtonText);
     if (!m_badge.isEmpty()) {
         QFont badgeFont = font();

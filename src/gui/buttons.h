@@ -38,7 +38,7 @@ class CommandLinkButton : public QPushButton
 public:
     explicit CommandLinkButton(QWidget *parent = nullptr);
 
-    void setDescription(const QString &text) { m_description = text; }
+    void setDescription(const QString &text);
     void setBadgeText(const QString &text) { m_badge = text; }
     void setDescriptionOffset(int offset) { m_offset = offset; }
     QString description() const { return m_description; }
@@ -57,14 +57,22 @@ public:
         int textFlags = 0;
     };
     Layout textLayout(QPainter &painter) const;
+    // The height the title and the wrapped description need at a width.
+    int neededHeight(int width) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    Layout textLayout(QPainter &painter, int width) const;
+    // A description that needs more lines than the set height holds makes the button taller.
+    void growToText();
+
     QString m_description;
     QString m_badge;
     int m_offset = 0;
+    QSize m_setHeights{-1, -1}; // the minimum and maximum heights the panel gave, before any growth
 };
 
 // Push buttons that carry only a class name for the style sheet.

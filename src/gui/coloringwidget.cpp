@@ -206,7 +206,11 @@ void ColoringWidget::buildForm()
     grid->addWidget(sheetRow, 6, 0, 1, 3);
 
     ui.resetBatton = RetouchPanel::addResetRow(grid, contents, 7, 3, "ColoringWidget");
-    RetouchPanel::addCompletionRow(grid, contents, 8, 3, "ColoringWidget", "applyButton", &ui.applyButton,
+    // Apply and Cancel stay in sight below the scrolled controls.
+    auto *completion = new QGridLayout;
+    completion->setContentsMargins(6, 6, 6, 6);
+    top->addLayout(completion, 3, 0);
+    RetouchPanel::addCompletionRow(completion, this, 0, 1, "ColoringWidget", "applyButton", &ui.applyButton,
                                    &ui.cancelButton);
     grid->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 9, 0);
     ui.scrollArea->setWidget(contents);

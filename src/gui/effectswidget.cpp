@@ -169,6 +169,7 @@ void EffectsWidget::Form::setupUi(QWidget *panel)
     addButton = new QPushButton(QStringLiteral("+"), widget_2);
     addButton->setObjectName(QStringLiteral("addButton"));
     addButton->setFixedSize(34, 34);
+    addButton->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }")); // room for its large sign
     catalogue->addWidget(addButton, 0, 1);
     listWidget = new ListWidget(widget_2);
     listWidget->setObjectName(QStringLiteral("listWidget"));

@@ -143,7 +143,6 @@ void FacePlasticWidget::Form::setupUi(QWidget *panel)
 
     contentWidget = new QWidget(inner);
     contentWidget->setObjectName(QStringLiteral("contentWidget"));
-    contentWidget->setMinimumHeight(583);
     auto *grid = new QGridLayout(contentWidget);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(2);

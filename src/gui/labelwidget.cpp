@@ -400,6 +400,12 @@ void LabelWidget::addText() { ui->addButton->click(); }
 
 void LabelWidget::addStickerButton() { ui->addStickerButton->click(); }
 
+void LabelWidget::editNewText()
+{
+    ui->plainTextEdit->setFocus(Qt::OtherFocusReason);
+    ui->plainTextEdit->selectAll();
+}
+
 void LabelWidget::registerTracking()
 {
     if (m_reportPending)

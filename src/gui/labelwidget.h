@@ -175,6 +175,8 @@ public slots:
     void addText();
     void addStickerButton();
     void registerTracking();
+    // A new label: its text is selected in the text box, so typing replaces it.
+    void editNewText();
     void highlightTextField() {}
     void addPreset(QImage preview, LabelPreset style);
     void addStickerPreset(QImage preview, QString path);

@@ -189,7 +189,8 @@ void LabelWidget::Form::setupUi(QWidget *panel)
     addStickerButton->setIcon(QIcon(QStringLiteral(":/resources/icons/20/sticker.svg")));
     addStickerButton->setIconSize(QSize(20, 20));
     gridLayout_2->addWidget(addStickerButton, 2, 2);
-    gridLayout_2->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 2, 3);
+    // The gap takes only what the buttons leave: their texts come first.
+    gridLayout_2->addItem(new QSpacerItem(0, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 2, 3);
     deleteButton = make<QPushButton>(panel, "deleteButton");
     deleteButton->setMinimumSize(37, 37);
     deleteButton->setIcon(QIcon(QStringLiteral(":/resources/icons/16/DELETE.png")));

@@ -53,6 +53,7 @@ void takeResult(Document *doc, const QImage &result)
     p.cropPreset.rect = QRectF(0.0, 0.0, double(p.mainImg.width()), double(p.mainImg.height()));
     p.croppedFileImg = p.mainImg;
     p.rasterized = true;
+    doc->editsBaked = true;
 }
 
 // Runs job on the thread pool; the event loop keeps the window painted and the

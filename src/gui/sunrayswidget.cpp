@@ -106,7 +106,9 @@ void SunraysWidget::Form::setupUi(QWidget *panel)
 
     infoFrame = new QFrame(panel);
     infoFrame->setObjectName(QStringLiteral("infoFrame"));
-    infoFrame->setFixedHeight(50);
+    // At least 50 px, more where the hint wraps to a third line.
+    infoFrame->setMinimumHeight(50);
+    infoFrame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     infoFrame->setFrameShape(QFrame::StyledPanel);
     infoFrame->setFrameShadow(QFrame::Raised);
     auto *infoGrid = new QGridLayout(infoFrame);
@@ -177,7 +179,11 @@ void SunraysWidget::Form::setupUi(QWidget *panel)
     }
 
     resetBatton = RetouchPanel::addResetRow(gridLayout_3, contents, 16, 3, "SunraysWidget");
-    RetouchPanel::addCompletionRow(gridLayout_3, contents, 17, 3, "SunraysWidget", "completeButton", &completeButton,
+    // Apply and Cancel stay in sight below the scrolled controls.
+    auto *completion = new QGridLayout;
+    completion->setContentsMargins(6, 6, 6, 6);
+    gridLayout->addLayout(completion, 4, 0);
+    RetouchPanel::addCompletionRow(completion, panel, 0, 1, "SunraysWidget", "completeButton", &completeButton,
                                    &cancelButton);
     for (QPushButton *button : {static_cast<QPushButton *>(completeButton), cancelButton})
         button->setFixedHeight(37);

@@ -17,10 +17,12 @@ Handler &handler()
     return h;
 }
 
-void reportFailure(const QUrl &url)
+void reportFailure(const QUrl &url, Caller caller)
 {
     const QString address = url.toString(QUrl::RemoveUserInfo);
     TLOG_ERROR << "No browser opened" << address;
+    if (caller != Caller::User)
+        return;
     MainWindow::showWarningBox(QApplication::activeWindow(), QCoreApplication::translate("UrlOpener", "Warning"),
                                QCoreApplication::translate("UrlOpener", "The address could not be opened:")
                                    + QLatin1Char('\n') + address);
@@ -28,7 +30,7 @@ void reportFailure(const QUrl &url)
 
 // The desktop's opener tells by its exit code whether a browser took the address;
 // Qt's own call only tells whether the opener started.
-bool openWithDesktopOpener(const QUrl &url)
+bool openWithDesktopOpener(const QUrl &url, Caller caller)
 {
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty())
@@ -39,14 +41,14 @@ bool openWithDesktopOpener(const QUrl &url)
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
     QObject::connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), process,
-                     [process, url](int code, QProcess::ExitStatus status) {
+                     [process, url, caller](int code, QProcess::ExitStatus status) {
                          if (status != QProcess::NormalExit || code != 0)
-                             reportFailure(url);
+                             reportFailure(url, caller);
                          process->deleteLater();
                      });
-    QObject::connect(process, &QProcess::errorOccurred, process, [process, url](QProcess::ProcessError error) {
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, url, caller](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) {
-            reportFailure(url);
+            reportFailure(url, caller);
             process->deleteLater();
         }
     });
@@ -60,7 +62,7 @@ void setHandler(Handler h)
     handler() = std::move(h);
 }
 
-bool open(const QUrl &url)
+bool open(const QUrl &url, Caller caller)
 {
     if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty()) {
         TLOG_ERROR << "Refusing to open a non-https address:" << url.toString(QUrl::RemoveUserInfo);
@@ -70,9 +72,9 @@ bool open(const QUrl &url)
     if (handler())
         opened = handler()(url);
     else
-        opened = openWithDesktopOpener(url) || QDesktopServices::openUrl(url);
+        opened = openWithDesktopOpener(url, caller) || QDesktopServices::openUrl(url);
     if (!opened)
-        reportFailure(url);
+        reportFailure(url, caller);
     return opened;
 }
 }

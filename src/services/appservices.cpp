@@ -51,7 +51,11 @@ QDateTime now() { return g_clock.now ? g_clock.now() : QDateTime::currentDateTim
 // Whole days between a stored time and now, either way.
 int daysFromNow(const QDateTime &stored) { return std::abs(int(stored.daysTo(now()))); }
 
-bool openPage(const QString &address) { return UrlOpener::open(QUrl(address, QUrl::StrictMode)); }
+// A page the program opens by itself: no browser is no reason to interrupt the user.
+bool openPageUnasked(const QString &address)
+{
+    return UrlOpener::open(QUrl(address, QUrl::StrictMode), UrlOpener::Caller::Program);
+}
 } // namespace
 
 AppServices::AppServices()
@@ -249,7 +253,7 @@ void AppServices::otherDialogsTimeout()
     qDebug() << OnlineTag << "otherDialogsTimeout";
     m_dialogsTimer.stop();
     if (runCount() == 1)
-        openPage(welcomeUrl());
+        openPageUnasked(welcomeUrl());
     else if (!checkAndShowNews() && !startCheckUpdates2())
         feedbackDialog();
     incrementRunCount();

@@ -62,6 +62,7 @@ struct Row {
     const char *name;
     std::function<void(Preset &)> edit;
     Tolerance tolerance = Tolerance::Same;
+    const char *photo = nullptr; // another shipped photo than the astronaut
 };
 
 // Integer hue, saturation and lightness steps of the CPU render.
@@ -98,6 +99,11 @@ const std::vector<Row> &rows()
         {"whites -", [](Preset &p) { p.partExp[2].value = -70; }},
         {"blacks +", [](Preset &p) { p.partExp[3].value = 70; }},
         {"blacks -", [](Preset &p) { p.partExp[3].value = -70; }},
+        // The cat's fur lies in the shadows and mid-tones both ranges weigh.
+        {"shadows + with highlights -", [](Preset &p) {
+             p.partExp[1].value = 50;
+             p.partExp[0].value = -50;
+         }, Tolerance::Same, "skimage/chelsea.png"},
         {"temperature +", [](Preset &p) { p.temp.value = 50; }},
         {"temperature -", [](Preset &p) { p.temp.value = -50; }},
         {"tint +", [](Preset &p) { p.tintPreset.value = 50; }},
@@ -302,6 +308,22 @@ class TestGlViewParityEndToEnd : public QObject
 
     // The two views against each other over the area, and each against its unedited render:
     // a control that either view leaves out fails here.
+    // Opens a shipped photo at 100 % and takes its unedited renders.
+    void openPhoto(const QString &name)
+    {
+        MainWindow *window = frame->window();
+        window->openImageAction(TestSupport::fixture(name), false);
+        Document *doc = frame->document();
+        QVERIFY(doc);
+        QCOMPARE(window->viewLayout->currentWidget(), static_cast<QWidget *>(window->glWidget));
+        QCOMPARE(doc->scale, 1.0f);
+        base = doc->preset;
+        renderBoth(base, gpuBase, cpuBase);
+        QCOMPARE(cpuBase.size(), gpuBase.size());
+        const Difference plain = compareIn(gpuBase, cpuBase, {gpuBase.rect()});
+        QVERIFY2(plain.worst() == 0, qPrintable(plain.text()));
+    }
+
     void checkParity(const QString &name, const QImage &gpu, const QImage &cpu, const QRect &area,
                      Tolerance tolerance)
     {
@@ -322,17 +344,8 @@ private slots:
         window->resize(1700, 950);
         if (!window->glWidget)
             QSKIP("no GPU view on this display");
-        window->openImageAction(TestSupport::fixture(QStringLiteral("skimage/astronaut.png")), false);
-        Document *doc = frame->document();
-        QVERIFY(doc);
-        QCOMPARE(window->viewLayout->currentWidget(), static_cast<QWidget *>(window->glWidget));
-        QCOMPARE(doc->scale, 1.0f);
-        base = doc->preset;
-        renderBoth(base, gpuBase, cpuBase);
+        openPhoto(QStringLiteral("skimage/astronaut.png"));
         QCOMPARE(gpuBase.size(), QSize(512, 512));
-        QCOMPARE(cpuBase.size(), gpuBase.size());
-        const Difference plain = compareIn(gpuBase, cpuBase, {gpuBase.rect()});
-        QVERIFY2(plain.worst() == 0, qPrintable(plain.text()));
     }
 
     void cleanupTestCase() { frame.reset(); }
@@ -348,12 +361,16 @@ private slots:
     {
         QFETCH(int, row);
         const Row &r = rows()[size_t(row)];
+        if (r.photo)
+            openPhoto(QLatin1String(r.photo));
         Preset state = base;
         r.edit(state);
         QImage gpu, cpu;
         renderBoth(state, gpu, cpu);
         QCOMPARE(cpu.size(), gpu.size());
         checkParity(QStringLiteral("view parity ") + QLatin1String(r.name), gpu, cpu, gpu.rect(), r.tolerance);
+        if (r.photo) // the rows after this one edit the astronaut again
+            openPhoto(QStringLiteral("skimage/astronaut.png"));
     }
 
     // Negative inverts the document's images rather than setting a render parameter.

@@ -1,11 +1,13 @@
 // The whole interface in English, French, German and Italian at 1440 x 900 and 1280 x 720,
 // through the real main window under X: the start screen, every page and tool panel with each
-// of its tabs, and the editor's dialogs. Nothing may show less text than it holds (a label,
-// button, tab or placeholder smaller than its text needs, or cut off by its parent), no panel
-// may need a horizontal scroll bar, no icon may name a missing resource, Apply and Cancel look
-// alike. Screenshots go to the folder named by TESSALY_SCREENSHOTS, else to the test's own
+// of its tabs, every panel the function search opens, and the editor's dialogs. Nothing may
+// show less text than it holds (a label, button, tab, list entry's description or placeholder
+// smaller than its text needs, or cut off by its parent), no
+// panel may need a horizontal scroll bar, no icon may name a missing resource, Apply and Cancel
+// look alike and lie wholly in sight. Screenshots go to the folder named by TESSALY_SCREENSHOTS, else to the test's own
 // temporary folder, removed at its end.
-// test-labels: gl
+// test-labels: gl slow
+// test-parts: 4
 // test-sources: ../support/toolframeharness.cpp
 #include "engine.h"
 #include "gui/aboutdialog.h"
@@ -29,6 +31,11 @@
 #include "gui/rawpresetwidget.h"
 #include "gui/resizedialog.h"
 #include "gui/savedialog.h"
+#include "gui/searchmap.h"
+#include "gui/searchwidget.h"
+#include "gui/stylesheets.h"
+#include "algorithms/facerecognize.h"
+#include "testsupport.h"
 #include "gui/yesnodialog.h"
 #include "online/feedbackdialog.h"
 #include "online/socialdialog.h"
@@ -44,6 +51,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QRegularExpression>
@@ -52,11 +60,13 @@
 #include <QSettings>
 #include <QStackedLayout>
 #include <QStyleOptionFrame>
+#include <QStyleOptionTab>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -68,7 +78,33 @@ namespace {
 struct TabBarSizes : QTabBar
 {
     using QTabBar::tabSizeHint;
+    using QTabBar::initStyleOption;
 };
+
+// The columns a tab paints as its style draws it in its place: wider than its place, it paints over its neighbour.
+QPair<int, int> paintedColumns(const QTabBar *bar, int index)
+{
+    QStyleOptionTab option;
+    (bar->*(&TabBarSizes::initStyleOption))(&option, index);
+    const int margin = bar->width() + 200;
+    QImage image(bar->width() + 2 * margin, bar->height(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.translate(margin, 0);
+        bar->style()->drawControl(QStyle::CE_TabBarTab, &option, &painter, bar);
+    }
+    int left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 0) {
+                left = qMin(left, x);
+                right = qMax(right, x);
+            }
+    }
+    return right < 0 ? qMakePair(option.rect.left(), option.rect.right()) : qMakePair(left - margin, right - margin);
+}
 
 // Screenshots go to the folder named by TESSALY_SCREENSHOTS, else to the test's own temporary folder.
 QString screenFolder()
@@ -171,6 +207,24 @@ QStringList clippedTexts(const QWidget *root)
             }
             if (cutByParents(label))
                 found << QStringLiteral("%1 \"%2\": cut by its parent").arg(place, text);
+        } else if (const auto *link = qobject_cast<const CommandLinkButton *>(w)) {
+            // A list entry: its title and description inside the button.
+            QImage scratch(1, 1, QImage::Format_ARGB32);
+            QPainter painter(&scratch);
+            const CommandLinkButton::Layout layout = link->textLayout(painter);
+            const QRect inside = link->rect().adjusted(0, 0, -9, 0);
+            for (const auto &part : {qMakePair(link->text(), layout.title), qMakePair(link->description(), layout.description)})
+                if (!part.first.isEmpty() && !inside.contains(part.second))
+                    found << QStringLiteral("%1 \"%2\": needs %3 x %4 at %5,%6, has %7 x %8")
+                                 .arg(place, shown(part.first))
+                                 .arg(part.second.width())
+                                 .arg(part.second.height())
+                                 .arg(part.second.x())
+                                 .arg(part.second.y())
+                                 .arg(link->width())
+                                 .arg(link->height());
+            if (cutByParents(link))
+                found << QStringLiteral("%1 \"%2\": cut by its parent").arg(place, shown(link->text()));
         } else if (const auto *button = qobject_cast<const QAbstractButton *>(w)) {
             if (button->text().trimmed().isEmpty())
                 continue;
@@ -210,7 +264,9 @@ QStringList clippedTexts(const QWidget *root)
                 const QSize need = (bar->*(&TabBarSizes::tabSizeHint))(i);
                 const bool across = bar->shape() == QTabBar::RoundedWest || bar->shape() == QTabBar::RoundedEast
                                     || bar->shape() == QTabBar::TriangularWest || bar->shape() == QTabBar::TriangularEast;
-                const int needLength = across ? need.height() : need.width();
+                // The style sheet may bound a tab's size: its text (and the frame's 4 px a side) must still fit.
+                const int textLength = bar->fontMetrics().horizontalAdvance(shown(bar->tabText(i))) + 8;
+                const int needLength = qMax(across ? need.height() : need.width(), across ? 0 : textLength);
                 const int length = across ? tab.height() : tab.width();
                 const QRect visible = tab.intersected(bar->rect());
                 if (needLength > length || visible != tab)
@@ -219,6 +275,16 @@ QStringList clippedTexts(const QWidget *root)
                                  .arg(needLength)
                                  .arg(length)
                                  .arg(across ? visible.height() : visible.width());
+                if (!across) {
+                    const QPair<int, int> painted = paintedColumns(bar, i);
+                    if (painted.first < tab.left() || painted.second > tab.right())
+                        found << QStringLiteral("%1 tab \"%2\": paints %3 to %4, over its place %5 to %6")
+                                     .arg(place, shown(bar->tabText(i)))
+                                     .arg(painted.first)
+                                     .arg(painted.second)
+                                     .arg(tab.left())
+                                     .arg(tab.right());
+                }
             }
             if (cutByParents(bar))
                 found << QStringLiteral("%1: tab bar cut by its parent").arg(place);
@@ -287,11 +353,12 @@ class TestInterfaceFit : public QObject
         ++m_shots;
     }
 
+    // Checked as drawn: painting the window polishes what has not been shown yet.
     void look(QWidget *root, const QString &where)
     {
         QApplication::processEvents();
-        check(root, where);
         shoot(root, where);
+        check(root, where);
     }
 
     // Each tab of each visible tab widget of root, checked and shot.
@@ -376,6 +443,79 @@ class TestInterfaceFit : public QObject
                               .arg(apply->height())
                               .arg(cancel->width())
                               .arg(cancel->height());
+        // Both in sight without scrolling: not below the window's edge nor out of a scrolled view.
+        QApplication::processEvents();
+        for (const QPushButton *button : {apply, cancel}) {
+            if (!button || !button->isVisible())
+                continue;
+            const QRect seen = button->visibleRegion().boundingRect();
+            const QRect inWindow(button->mapTo(button->window(), QPoint(0, 0)), button->size());
+            if (seen != button->rect() || !button->window()->rect().contains(inWindow))
+                m_failures << QStringLiteral("%1: %2 \"%3\" shows %4 x %5 of %6 x %7")
+                                  .arg(where, button->objectName(), shown(button->text()))
+                                  .arg(seen.width())
+                                  .arg(seen.height())
+                                  .arg(button->width())
+                                  .arg(button->height());
+        }
+    }
+
+    // Every panel the function search opens, as it opens it: the first phrase of each tool.
+    void lookAtSearchPanels(MainWindow *window)
+    {
+        SearchWidget *search = window->searchWidget;
+        QVERIFY(search);
+        QFile file(SearchMap::filePath(Engine::languageCode()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVector<SearchMap::Entry> entries;
+        QCOMPARE(SearchMap::parse(file.readAll(), entries), SearchMap::Result::Ok);
+        // The face tools first, on the photo's faces as found at opening: a tool that bakes
+        // the edits into the photo leaves them to be found again.
+        std::stable_partition(entries.begin(), entries.end(), [](const SearchMap::Entry &entry) {
+            const int mode = SearchMap::keys()[entry.key].mode;
+            return mode == 22 || mode == 17;
+        });
+        // A tool that opens a box of its own (no face found, a question) is answered at once.
+        QStringList warnings;
+        MainWindow::setWarningRunner([&warnings](QWidget *, const QString &, const QString &text) { warnings << text; });
+        QTimer answer;
+        answer.setInterval(100);
+        connect(&answer, &QTimer::timeout, this, [window] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal == window)
+                return;
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        });
+        answer.start();
+        QSet<int> modes;
+        int opened = 0;
+        for (const SearchMap::Entry &entry : qAsConst(entries)) {
+            const SearchMap::Key &key = SearchMap::keys()[entry.key];
+            // Resize and save opens the save dialog, seen with the dialogs.
+            if (key.mode == SearchMap::ResizeAndSave || modes.contains(key.mode) || !window->toolAvailable(key.mode))
+                continue;
+            modes.insert(key.mode);
+            QVERIFY(window->closeCurrMode(false));
+            qInfo() << "search" << entry.phrase;
+            search->activated(entry.phrase);
+            QTest::qWait(20);
+            QWidget *page = window->controlLayout->currentWidget();
+            const QString where = QStringLiteral("search-") + entry.phrase;
+            if (key.mode == 22 || key.mode == 17)
+                QVERIFY2(Engine::instance()->mode() == key.mode, qPrintable(where + QStringLiteral(" opened no face panel")));
+            if (auto *panel = qobject_cast<ToolPanel *>(page))
+                checkApplyCancel(panel, where);
+            look(window, where);
+            lookAtTabs(window, page, where);
+            ++opened;
+        }
+        answer.stop();
+        MainWindow::setWarningRunner(nullptr);
+        QVERIFY(window->closeCurrMode(false));
+        QVERIFY2(opened >= 20, qPrintable(QString::number(opened)));
     }
 
 private slots:
@@ -383,6 +523,15 @@ private slots:
     {
         QVERIFY(m_sane.isValid());
         QVERIFY(FerrowTestHost::useTestBackend(m_sane.path(), m_sane.path()));
+        // The program's look at start: its fonts at 12 px and its first style with that style's sheet.
+        Engine::loadFonts();
+        QFont font = QApplication::font();
+        font.setPixelSize(12);
+        QApplication::setFont(font);
+        loadStyleSheets();
+        QVERIFY(!styleSheetMap.isEmpty());
+        applyStyleSheetEntry(styleSheetMap.firstKey());
+        Engine::instance()->faceRecognize->startLoader(); // the face tools find the faces as at start
     }
 
     void everythingFits_data()
@@ -487,6 +636,36 @@ private slots:
         answer.stop();
         QVERIFY2(!scanWindows.isEmpty(), "File > Scan showed no dialog");
         qInfo("%d screenshots in %s", m_shots, qPrintable(screenFolder()));
+        for (const QString &line : qAsConst(m_failures))
+            qWarning("clipped: %s", qPrintable(line));
+        QVERIFY2(m_failures.isEmpty(), qPrintable(QStringLiteral("%1 problems found").arg(m_failures.size())));
+    }
+
+    // The panels as the function search opens them (some are reached no other way).
+    void searchPanelsFit_data() { everythingFits_data(); }
+
+    void searchPanelsFit()
+    {
+        QFETCH(QString, language);
+        QFETCH(QSize, size);
+        QSettings().setValue(QStringLiteral("lang"), language);
+        Engine::instance()->loadTranslators();
+        QCOMPARE(Engine::languageCode(), language);
+        m_failures.clear();
+        m_seen.clear();
+        m_prefix = screenFolder() + QStringLiteral("/%1-%2x%3-").arg(language).arg(size.width()).arg(size.height());
+
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        window->resize(size);
+        QTest::qWait(50);
+        QCOMPARE(window->size(), size);
+        // A shipped photo with a face: the face tools open their own panels.
+        window->openImageAction(TestSupport::fixture(QStringLiteral("skimage/astronaut.png")), false);
+        Document *doc = frame.document();
+        QVERIFY(doc);
+        QTRY_COMPARE_WITH_TIMEOUT(doc->preset.glamourPresets.size(), 1, 30000);
+        lookAtSearchPanels(window);
         for (const QString &line : qAsConst(m_failures))
             qWarning("clipped: %s", qPrintable(line));
         QVERIFY2(m_failures.isEmpty(), qPrintable(QStringLiteral("%1 problems found").arg(m_failures.size())));

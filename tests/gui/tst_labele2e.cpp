@@ -1,6 +1,7 @@
 // Text and stickers tried as a new user would, through the real main window: open
 // a photo, the Text tab, "Add text", type, drag, rotate, pick a style, Apply, save;
 // then a sticker and Cancel. Screenshots go to e2e-shots/ beside the build's programs.
+// test-labels: gl
 // test-sources: ../support/toolframeharness.cpp
 #include "algorithms/label.h"
 #include "cpurenderer.h"
@@ -66,6 +67,8 @@ private slots:
         MainWindow *window = frame.window();
         MainWindowForm *form = window->form();
         Startup::installApplicationFilter(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
         Engine *engine = Engine::instance();
         if (Engine::useGpu())
             window->setGpuPreference(false);
@@ -92,9 +95,11 @@ private slots:
         QCOMPARE(doc->preset.labelPresets.size(), 1);
         QVERIFY(panel->form().deleteButton->isEnabled());
         const QImage withText = frame.shownImage();
+        // The new label's text box has the focus with "Text" selected: typing replaces it.
         QPlainTextEdit *edit = panel->form().plainTextEdit;
-        edit->selectAll();
-        QTest::keyClicks(edit, QStringLiteral("Hello"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(edit));
+        QCOMPARE(edit->textCursor().selectedText(), LabelPreset().text);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Hello"));
         QCOMPARE(doc->preset.labelPresets[0].text, QStringLiteral("Hello"));
         const QImage hello = frame.shownImage();
         const QRectF labelBox = engine->label()->labelRect(&doc->preset.labelPresets[0], doc)

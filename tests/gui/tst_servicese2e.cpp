@@ -6,6 +6,7 @@
 // test-sources: ../support/toolframeharness.cpp
 #include "engine.h"
 #include "gui/mainwindowform.h"
+#include "gui/urlopener.h"
 #include "onlineguard.h"
 #include "platform/apppaths.h"
 #include "services/appservices.h"
@@ -167,6 +168,49 @@ private slots:
         QVERIFY(window->close());
         QCOMPARE(m_dialogs, QStringList{QStringLiteral("SocialPoll")});
         QCOMPARE(QSettings().value(QStringLiteral("SocialPollCount")).toInt(), 1);
+        OnlineGuard::restoreHandlers();
+    }
+
+    // Without a browser: the welcome page the program opens by itself only logs the
+    // failure; a page the user asked for says it could not be opened.
+    void noBrowser_data()
+    {
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("welcome page at first start") << false;
+        QTest::newRow("Help > Samples") << true;
+    }
+
+    void noBrowser()
+    {
+        QFETCH(bool, asked);
+        QSettings().remove(QStringLiteral("CountRuns"));
+        QList<QUrl> tried;
+        QStringList warnings;
+        UrlOpener::setHandler([&tried](const QUrl &url) {
+            tried << url;
+            return false;
+        });
+        MainWindow::setWarningRunner(
+            [&warnings](QWidget *, const QString &, const QString &text) { warnings << text; });
+        {
+            Frame frame;
+            MainWindow *window = frame.window();
+            Startup::installApplicationFilter(window);
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window));
+            const QUrl welcome(AppPaths::siteAddress() + QStringLiteral("/welcome.php?vers=600"));
+            QTRY_VERIFY_WITH_TIMEOUT(tried.contains(welcome), 5000);
+            QVERIFY(frame.openPhoto(QSize(300, 200)));
+            if (asked) {
+                window->form()->actionSamples->trigger();
+                QCOMPARE(tried.size(), 2);
+            }
+            QCOMPARE(warnings.size(), asked ? 1 : 0);
+            if (asked)
+                QVERIFY2(warnings[0].contains(QStringLiteral("photo-editing-examples.php")), qPrintable(warnings[0]));
+            QVERIFY(window->close());
+        }
+        MainWindow::setWarningRunner(nullptr);
         OnlineGuard::restoreHandlers();
     }
 

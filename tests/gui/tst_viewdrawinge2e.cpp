@@ -2,7 +2,8 @@
 // main window under X: toning by texture before and after a texture is chosen,
 // background removal cancelled over texture toning with Undo and Redo, the
 // colouring brush on an edited photo, a sticker after Apply, the start screen
-// after closing a photo, and the two panes of the split view.
+// after closing a photo, and the two panes of the split view (also after a tool
+// that bakes the edits).
 // test-labels: gl
 // test-sources: ../support/toolframeharness.cpp ../imagefiles/exifjpeg.cpp
 #include "../imagefiles/exifjpeg.h"
@@ -610,6 +611,60 @@ private slots:
         QVERIFY2(difference(edited, opened) > 3, qPrintable(QString::number(difference(edited, opened))));
         engine->closeDocument();
     }
+    // A tool that bakes the edits (the colouring brush) after an edit: the before pane
+    // still shows the photo as opened, the picture holding "original" shows.
+    void splitViewAfterBakingTool()
+    {
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        Engine *engine = Engine::instance();
+        QAbstractButton *split = nullptr;
+        openSplitView(frame, &split);
+        if (QTest::currentTestFailed())
+            return;
+        engine->fitInView(0.99f);
+        const QImage opened = cpuView(frame);
+        panesAlike(frame, "opened");
+
+        ToneWidget *tone = window->toneWidget;
+        ToolFrameHarness::chooseBySearch(window, QStringLiteral("Tone with a c"), QStringLiteral("Tone with a color"));
+        if (QTest::currentTestFailed())
+            return;
+        QWidget *picker = tone->form().toneColor->form().colorPicker;
+        QTest::mouseClick(picker, Qt::LeftButton, Qt::NoModifier, QPoint(picker->width() / 6, picker->height() / 2));
+        tone->form().completeButton->click();
+
+        window->form()->modePanel->clickRetouchButton();
+        auto *retouch = qobject_cast<RetouchWidget *>(window->toolPanel(PanelRow::Retouch));
+        QVERIFY(retouch);
+        QTest::mouseClick(retouch->form().coloringButton, Qt::LeftButton);
+        QCOMPARE(engine->mode(), 29);
+        QVERIFY(engine->splitView);
+        engine->fitInView(0.99f);
+        const QImage edited = cpuView(frame);
+        QVERIFY2(difference(edited, opened) > 1.5, qPrintable(QString::number(difference(edited, opened))));
+        const QImage *shown = window->cpuRendererOrigin->image;
+        QVERIFY(shown);
+        const QImage before = shown->convertToFormat(QImage::Format_RGB888);
+        QCOMPARE(before.size(), opened.size());
+        QVERIFY2(difference(before, opened) < 1, qPrintable(QString::number(difference(before, opened))));
+
+        // Holding "original" shows the same picture.
+        auto *hold = window->form()->viewControlPanel->findChild<QAbstractButton *>(QStringLiteral("normalViewButton"));
+        QVERIFY(hold);
+        QTest::mousePress(hold, Qt::LeftButton);
+        QVERIFY(engine->normalView);
+        const QImage *original = window->originalView->image;
+        QVERIFY(original);
+        const QImage held = original->convertToFormat(QImage::Format_RGB888);
+        QTest::mouseRelease(hold, Qt::LeftButton);
+        QCOMPARE(held.size(), before.size());
+        QVERIFY2(difference(held, before) < 1, qPrintable(QString::number(difference(held, before))));
+        auto *coloring = qobject_cast<ColoringWidget *>(window->toolPanel(PanelRow::Coloring));
+        QVERIFY(coloring);
+        coloring->form().cancelButton->click();
+    }
+
     // After a crop with a turn of the frame, and after Tools > Rotate image, the before
     // pane shows the same part of the photo as the after pane, and Fit fits it.
     void splitViewAfterCropAndTurn_data() { viewRows(); }
