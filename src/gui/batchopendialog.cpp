@@ -67,7 +67,8 @@ BatchOpenDialog::BatchOpenDialog(QWidget *parent) : QDialog(parent)
     QFont tutorial = pixelFont(QStringLiteral("Roboto"), 13);
     tutorial.setUnderline(true);
     ui.tutorialButton->setFont(tutorial);
-    QFont choose = pixelFont(QStringLiteral("Roboto"), language == QLatin1String("fr") ? 14 : 16);
+    const bool longChoice = language == QLatin1String("fr") || language == QLatin1String("it");
+    QFont choose = pixelFont(QStringLiteral("Roboto"), longChoice ? 14 : 16);
     choose.setBold(true);
     ui.chooseButton->setFont(choose);
     if (language == QLatin1String("de"))

@@ -68,7 +68,7 @@ void EffectsMenuWidget::Form::setupUi(QWidget *page)
     gridLayout_2->setObjectName(QStringLiteral("gridLayout_2"));
     QWidget *c = scrollAreaWidgetContents;
     effectsButton = commandButton(c, "effectsButton", QT_TRANSLATE_NOOP("EffectsMenuWidget", "Effects"),
-                                  ":/resources/icons/24/effects.png", 71, 305);
+                                  ":/resources/icons/24/effects.png", 71, 300);
     effectsButton->setStyleSheet(effectsButtonStyle());
     gridLayout_2->addWidget(effectsButton, 0, 0);
     line = new QFrame(c);

@@ -41,7 +41,8 @@ void EnterStrDialog::Form::setupUi(QDialog *dialog)
     grid->addWidget(categoryBox, 1, 1);
     addButton = new QPushButton(QStringLiteral("+"), dialog);
     addButton->setObjectName(QStringLiteral("addButton"));
-    addButton->setFixedSize(28, 28);
+    addButton->setFixedSize(34, 34);
+    addButton->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }")); // room for its large sign
     QFont font = addButton->font();
     font.setPointSize(14);
     addButton->setFont(font);

@@ -375,9 +375,13 @@ void FgExtractWidget::buildForm()
         b->setFixedHeight(37);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
+    // Back as wide as its text; Next (Apply) and Cancel share the rest equally whatever their texts ask for.
+    ui.backButton->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     buttons->addWidget(ui.backButton);
-    buttons->addWidget(ui.nextButton);
-    buttons->addWidget(ui.cancelButton);
+    for (QPushButton *b : {static_cast<QPushButton *>(ui.nextButton), ui.cancelButton}) {
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        buttons->addWidget(b, 1);
+    }
     top->addLayout(buttons);
     top->addStretch(1);
     showCatalogue(false);

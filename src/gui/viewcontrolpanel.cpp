@@ -301,7 +301,9 @@ void ViewControlPanel::resizeEvent(QResizeEvent *event)
         b->setText(compact ? QString() : buttonTexts.value(b));
     // The design widths at least; a longer translation widens its button.
     const auto fit = [compact](QPushButton *b, int fullWidth) {
-        const int width = compact ? CompactWidth : qMax(fullWidth, b->sizeHint().width());
+        // Right to left, the style sets the icon after the text and 4 px more apart than its hint allows for.
+        const int mirrored = b->layoutDirection() == Qt::RightToLeft ? b->iconSize().width() + 4 : 0;
+        const int width = compact ? CompactWidth : qMax(fullWidth, b->sizeHint().width() + mirrored);
         b->setMinimumWidth(width);
         b->setMaximumWidth(width);
     };

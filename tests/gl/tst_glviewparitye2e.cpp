@@ -312,6 +312,9 @@ class TestGlViewParityEndToEnd : public QObject
     void openPhoto(const QString &name)
     {
         MainWindow *window = frame->window();
+        // A photo edited before is opened afresh: "Continue editing?" is answered No.
+        struct Reset { ~Reset() { YesNoDialog::setRunner(nullptr); } } reset;
+        YesNoDialog::setRunner([](YesNoDialog *dialog) { dialog->on_noButton_clicked(); });
         window->openImageAction(TestSupport::fixture(name), false);
         Document *doc = frame->document();
         QVERIFY(doc);

@@ -81,6 +81,48 @@ struct TabBarSizes : QTabBar
     using QTabBar::initStyleOption;
 };
 
+struct PushButtonOption : QPushButton
+{
+    using QPushButton::initStyleOption;
+};
+
+// The columns of a push button's icon and of its text as its style paints them (empty when
+// it paints none): its paint with a clear icon, with and without its text, against its paint;
+// the icon's own pixels are those its paint changes where the text leaves the button as bare.
+QPair<QPair<int, int>, QPair<int, int>> iconAndTextColumns(const QPushButton *button)
+{
+    QStyleOptionButton option;
+    (button->*(&PushButtonOption::initStyleOption))(&option);
+    QPixmap clear(option.icon.actualSize(option.iconSize)); // the text's place depends on the icon's own size
+    clear.fill(Qt::transparent);
+    const auto paint = [button](QStyleOptionButton o) {
+        QImage image(button->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        button->style()->drawControl(QStyle::CE_PushButton, &o, &painter, button);
+        return image;
+    };
+    const QImage whole = paint(option);
+    QStyleOptionButton textOnly = option;
+    textOnly.icon = QIcon(clear);
+    const QImage text = paint(textOnly);
+    QStyleOptionButton none = textOnly;
+    none.text.clear();
+    const QImage bare = paint(none);
+    // Where a differs from b, outside what the text alone changes when apart is given.
+    const auto columns = [&text, &bare](const QImage &a, const QImage &b, bool apart) {
+        int left = a.width(), right = -1;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (a.pixel(x, y) != b.pixel(x, y) && !(apart && text.pixel(x, y) != bare.pixel(x, y))) {
+                    left = qMin(left, x);
+                    right = qMax(right, x);
+                }
+        return qMakePair(left, right);
+    };
+    return qMakePair(columns(whole, text, true), columns(text, bare, false));
+}
+
 // The columns a tab paints as its style draws it in its place: wider than its place, it paints over its neighbour.
 QPair<int, int> paintedColumns(const QTabBar *bar, int index)
 {
@@ -243,6 +285,18 @@ QStringList clippedTexts(const QWidget *root)
                 need = QSize(metrics.horizontalAdvance(text) + (push->icon().isNull() ? 0 : push->iconSize().width() + 4),
                              metrics.height());
                 have = contents.size();
+                // The text as painted keeps clear of the icon.
+                if (!push->icon().isNull()) {
+                    const auto painted = iconAndTextColumns(push);
+                    const QPair<int, int> icon = painted.first, words = painted.second;
+                    if (icon.second >= 0 && words.second >= 0 && icon.first <= words.second && words.first <= icon.second)
+                        found << QStringLiteral("%1 \"%2\": text at %3 to %4 runs into the icon at %5 to %6")
+                                     .arg(place, text)
+                                     .arg(words.first)
+                                     .arg(words.second)
+                                     .arg(icon.first)
+                                     .arg(icon.second);
+                }
             } else {
                 // A check box or radio button: its width; its indicator may be taller than the box.
                 need.setHeight(button->fontMetrics().height());
