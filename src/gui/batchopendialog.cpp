@@ -159,6 +159,7 @@ void BatchOpenDialog::offerWhatCanRun()
         const char *model;
     } options[] = {{ui.coloring_cb, ui.coloringReason, ModuleNames::ColorizerLibrary, ModuleNames::ColorizeModel},
                    {ui.restoring_cb, ui.restoringReason, ModuleNames::RestoreLibrary, ModuleNames::RestoreModel}};
+    int extra = 0;
     for (const auto &option : options) {
         const QString problem = ColorizeGroup::moduleProblem(option.library, option.model);
         if (problem.isEmpty())
@@ -168,7 +169,12 @@ void BatchOpenDialog::offerWhatCanRun()
         option.box->setCursor(Qt::ArrowCursor);
         option.reason->setText(problem);
         option.reason->show();
+        // The dialog grows by the reason's lines, so that the options keep their height.
+        const int textWidth = width() - 2 * 24 - option.reason->contentsMargins().left();
+        extra += option.reason->heightForWidth(textWidth) + 6;
     }
+    if (extra > 0)
+        setFixedHeight(height() + extra);
     // The preselected step cannot run: the one that can is offered instead.
     if (!ui.coloring_cb->isChecked() && ui.restoring_cb->isEnabled())
         ui.restoring_cb->setChecked(true);

@@ -81,8 +81,8 @@ private slots:
         TestSupport::LogCapture log;
         worker.start();
         QVERIFY(worker.wait(60000));
-        QCOMPARE(fileNames(out.path()), (QStringList{"ok_restored_colorized.jpg", "old_restored_colorized.jpg",
-                                                     "old_restored_colorized_2.jpg"}));
+        QCOMPARE(fileNames(out.path()), (QStringList{"ok_restored_colorized.jpg", "old.photo_restored_colorized.jpg",
+                                                     "old.photo_restored_colorized_2.jpg"}));
         const BatchColorize::Outcome outcome = worker.outcome();
         QCOMPARE(outcome.written.size(), 3);
         QCOMPARE(outcome.unreadable, QStringList{broken});

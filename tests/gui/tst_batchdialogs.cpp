@@ -116,7 +116,9 @@ private slots:
     {
         BatchOpenDialog dialog;
         QVERIFY(dialog.windowFlags() & Qt::SplashScreen);
-        QCOMPARE(dialog.size(), QSize(627, 366));
+        // Fixed width; the height grows by the lines of a missing module's reason.
+        QCOMPARE(dialog.width(), 627);
+        QCOMPARE(dialog.height() > 366, !dialog.form().restoringReason->text().isEmpty() || !dialog.form().coloringReason->text().isEmpty());
         const auto &f = dialog.form();
         QVERIFY(f.coloring_cb->isChecked() && !f.restoring_cb->isChecked());
         QVERIFY(f.chooseButton->isEnabled());
