@@ -491,6 +491,10 @@
         <source>Dialog</source>
         <translation>Dialog</translation>
     </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
 </context>
 <context>
     <name>BatchOpenDialog</name>
@@ -3281,6 +3285,14 @@ Die übrigen Änderungen wurden wiederhergestellt.</translation>
     <message>
         <source>Foreground Extraction</source>
         <translation>Freistellen</translation>
+    </message>
+    <message>
+        <source>%1 (waits until the previous photo stops decoding)</source>
+        <translation>%1 (wartet, bis das vorige Foto fertig dekodiert ist)</translation>
+    </message>
+    <message>
+        <source>Can&apos;t save image, the disk is full: </source>
+        <translation>Bild kann nicht gespeichert werden, der Datenträger ist voll: </translation>
     </message>
 </context>
 <context>

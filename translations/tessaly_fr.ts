@@ -491,6 +491,10 @@
         <source>Dialog</source>
         <translation>Dialogue</translation>
     </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
 </context>
 <context>
     <name>BatchOpenDialog</name>
@@ -3281,6 +3285,14 @@ Les autres retouches ont été restaurées.</translation>
     <message>
         <source>Foreground Extraction</source>
         <translation>Détourage</translation>
+    </message>
+    <message>
+        <source>%1 (waits until the previous photo stops decoding)</source>
+        <translation>%1 (attend que la photo précédente ait fini de se décoder)</translation>
+    </message>
+    <message>
+        <source>Can&apos;t save image, the disk is full: </source>
+        <translation>Impossible d&apos;enregistrer l&apos;image, le disque est plein : </translation>
     </message>
 </context>
 <context>

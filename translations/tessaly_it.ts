@@ -491,6 +491,10 @@
         <source>Dialog</source>
         <translation>Finestra</translation>
     </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
 </context>
 <context>
     <name>BatchOpenDialog</name>
@@ -3281,6 +3285,14 @@ Le altre modifiche sono state ripristinate.</translation>
     <message>
         <source>Foreground Extraction</source>
         <translation>Scontorno</translation>
+    </message>
+    <message>
+        <source>%1 (waits until the previous photo stops decoding)</source>
+        <translation>%1 (attende che la foto precedente finisca la decodifica)</translation>
+    </message>
+    <message>
+        <source>Can&apos;t save image, the disk is full: </source>
+        <translation>Impossibile salvare l&apos;immagine, il disco è pieno: </translation>
     </message>
 </context>
 <context>

@@ -120,9 +120,14 @@ private slots:
         QCOMPARE(dialog.width(), 627);
         QCOMPARE(dialog.height() > 366, !dialog.form().restoringReason->text().isEmpty() || !dialog.form().coloringReason->text().isEmpty());
         const auto &f = dialog.form();
-        QVERIFY(f.coloring_cb->isChecked() && !f.restoring_cb->isChecked());
+        // A step whose module is missing is offered unchecked and disabled; the other one is preselected.
+        const bool canColorize = f.coloringReason->text().isEmpty();
+        QCOMPARE(f.coloring_cb->isEnabled(), canColorize);
+        QCOMPARE(f.coloring_cb->isChecked(), canColorize);
+        QCOMPARE(f.restoring_cb->isChecked(), !canColorize && f.restoring_cb->isEnabled());
         QVERIFY(f.chooseButton->isEnabled());
         f.coloring_cb->setChecked(false);
+        f.restoring_cb->setChecked(false);
         QVERIFY(!f.chooseButton->isEnabled());
         f.restoring_cb->setChecked(true);
         QVERIFY(f.chooseButton->isEnabled());
