@@ -132,9 +132,12 @@ private slots:
         for (int i = 2; i < chain.size(); ++i) {
             // A spin box's own editor follows it in the chain.
             QWidget *next = chain[i - 1]->nextInFocusChain();
-            while (chain[i - 1]->isAncestorOf(next))
+            // Widgets that Tab passes over (no tab focus) do not count.
+            while (chain[i - 1]->isAncestorOf(next) || !(next->focusPolicy() & Qt::TabFocus))
                 next = next->nextInFocusChain();
-            QVERIFY2(next == chain[i] || chain[i]->isAncestorOf(next), qPrintable(chain[i]->objectName()));
+            QVERIFY2(next == chain[i] || chain[i]->isAncestorOf(next),
+                     qPrintable(chain[i]->objectName() + QStringLiteral(" after ") + next->objectName() + QLatin1Char(' ')
+                                + QLatin1String(next->metaObject()->className())));
         }
     }
 
