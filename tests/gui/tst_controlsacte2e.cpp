@@ -5,7 +5,6 @@
 // reports every step; the about box shows all its lines.
 // test-labels: gl
 // test-sources: ../support/toolframeharness.cpp
-// test-parts: 4
 #include "document.h"
 #include "algorithms/clipart.h"
 #include "algorithms/label.h"
