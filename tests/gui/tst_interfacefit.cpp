@@ -572,6 +572,17 @@ class TestInterfaceFit : public QObject
         QVERIFY2(opened >= 20, qPrintable(QString::number(opened)));
     }
 
+    // The row's language in force and the findings of earlier rows cleared.
+    void startRow(const QString &language, const QSize &size)
+    {
+        QSettings().setValue(QStringLiteral("lang"), language);
+        Engine::instance()->loadTranslators();
+        QCOMPARE(Engine::languageCode(), language);
+        m_failures.clear();
+        m_seen.clear();
+        m_prefix = screenFolder() + QStringLiteral("/%1-%2x%3-").arg(language).arg(size.width()).arg(size.height());
+    }
+
 private slots:
     void initTestCase()
     {
@@ -602,12 +613,9 @@ private slots:
     {
         QFETCH(QString, language);
         QFETCH(QSize, size);
-        QSettings().setValue(QStringLiteral("lang"), language);
-        Engine::instance()->loadTranslators();
-        QCOMPARE(Engine::languageCode(), language);
-        m_failures.clear();
-        m_seen.clear();
-        m_prefix = screenFolder() + QStringLiteral("/%1-%2x%3-").arg(language).arg(size.width()).arg(size.height());
+        startRow(language, size);
+        if (QTest::currentTestFailed())
+            return;
 
         Frame frame(QList<PanelRow>{});
         MainWindow *window = frame.window();
@@ -702,12 +710,9 @@ private slots:
     {
         QFETCH(QString, language);
         QFETCH(QSize, size);
-        QSettings().setValue(QStringLiteral("lang"), language);
-        Engine::instance()->loadTranslators();
-        QCOMPARE(Engine::languageCode(), language);
-        m_failures.clear();
-        m_seen.clear();
-        m_prefix = screenFolder() + QStringLiteral("/%1-%2x%3-").arg(language).arg(size.width()).arg(size.height());
+        startRow(language, size);
+        if (QTest::currentTestFailed())
+            return;
 
         Frame frame(QList<PanelRow>{});
         MainWindow *window = frame.window();
