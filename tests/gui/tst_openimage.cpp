@@ -202,6 +202,10 @@ private slots:
         const QString photo = writeJpeg(QStringLiteral("dropped.jpg"), QSize(80, 60), Qt::green);
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(photo)});
+        // A drop only reaches the widget that accepted the drag's entry.
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &enter);
+        QVERIFY(enter.isAccepted());
         QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&window, &event);
         QVERIFY(!Engine::instance()->currentDocument());
