@@ -20,7 +20,8 @@
 //  BM_Restore: the whole run (argument: threads, 0 = every core); maxGapMs is the longest
 //    wait between two progress reports (from the start to the end).
 //  BM_RestoreCancel: the time from a cancel, set at the first progress report of 25 % or
-//    more (well inside the run however fast it is), until the run returned.
+//    more (well inside the run however fast it is), until the run returned (argument: 1 = a
+//    model whose fill costs most, Telea over all the damage grown wide at the widest radius).
 // Peak RSS (MiB) of the process and the growth of RSS during the run are reported.
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -88,9 +89,24 @@ static void BM_Restore(benchmark::State &state)
 }
 BENCHMARK(BM_Restore)->ArgNames({"threads"})->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A model whose fill costs most: Telea inpainting over all the damage, grown as far as a model
+// may grow it, at the widest radius.
+const PhotoRestore::Model &costlyFillModel()
+{
+    static const PhotoRestore::Model m = [] {
+        PhotoRestore::Model costly = model();
+        costly.inpaintMethod = 0;
+        costly.inpaintRadius = 32;
+        costly.maskGrow = 8;
+        return costly;
+    }();
+    return m;
+}
+
 static void BM_RestoreCancel(benchmark::State &state)
 {
     const QImage &source = photo();
+    const PhotoRestore::Model &used = state.range(0) ? costlyFillModel() : model();
     QImage out(source.size(), QImage::Format_RGBA8888);
     double stopMs = 0;
     for (auto _ : state) {
@@ -106,7 +122,7 @@ static void BM_RestoreCancel(benchmark::State &state)
         };
         std::string error;
         const bool done =
-            PhotoRestore::restore(source.constBits(), out.bits(), source.width(), source.height(), model(), run, error);
+            PhotoRestore::restore(source.constBits(), out.bits(), source.width(), source.height(), used, run, error);
         const Clock::time_point returned = Clock::now();
         if (done || !cancel)
             state.SkipWithError("finished before the cancel");
@@ -114,6 +130,6 @@ static void BM_RestoreCancel(benchmark::State &state)
     }
     state.counters["stopMs"] = stopMs;
 }
-BENCHMARK(BM_RestoreCancel)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RestoreCancel)->ArgNames({"costlyFill"})->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -1122,6 +1122,27 @@ void fillAcross(const cv::Mat &image, const cv::Mat &mask, int reach, cv::Mat &f
     }
 }
 
+// Inpainting of the pixels set in mask, in bands of rows with a quarter band (at least four
+// radii) of context on either side, skipping bands with nothing to fill and stopping between
+// bands when the run stops: a large damaged area at a wide radius takes long in one piece.
+cv::Mat inpaintInBands(const cv::Mat &image, const cv::Mat &mask, int radius, int method, const Workers *workers)
+{
+    cv::Mat out = image.clone();
+    const int context = std::max(BandRows / 4, 4 * radius);
+    for (int y0 = 0; y0 < image.rows; y0 += BandRows) {
+        if (workers)
+            stopPoint(*workers);
+        const int y1 = std::min(image.rows, y0 + BandRows);
+        if (cv::countNonZero(mask.rowRange(y0, y1)) == 0)
+            continue;
+        const int a = std::max(0, y0 - context), b = std::min(image.rows, y1 + context);
+        cv::Mat part;
+        cv::inpaint(image.rowRange(a, b), mask.rowRange(a, b), part, radius, method);
+        part.rowRange(y0 - a, y1 - a).copyTo(out.rowRange(y0, y1));
+    }
+    return out;
+}
+
 // The photo with the pixels set in mask filled from their surroundings: across thin damage
 // first when the model asks for it, then by inpainting what is left.
 cv::Mat fillDamage(const cv::Mat &image, const cv::Mat &mask, int reach, const Model &m, const Workers *workers)
@@ -1133,9 +1154,8 @@ cv::Mat fillDamage(const cv::Mat &image, const cv::Mat &mask, int reach, const M
         fillAcross(image, mask, reach, filled, rest, workers);
     if (cv::countNonZero(rest) == 0)
         return filled;
-    cv::Mat out;
-    cv::inpaint(filled, rest, out, m.inpaintRadius, m.inpaintMethod == 0 ? cv::INPAINT_TELEA : cv::INPAINT_NS);
-    return out;
+    return inpaintInBands(filled, rest, m.inpaintRadius, m.inpaintMethod == 0 ? cv::INPAINT_TELEA : cv::INPAINT_NS,
+                          workers);
 }
 
 void restoreTile(const uint8_t *src, uint8_t *dst, int width, const cv::Rect &outRect, const cv::Rect &inRect,
