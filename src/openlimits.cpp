@@ -37,30 +37,14 @@ QByteArray signatureFormat(const QString &path)
 qint64 leastBmpBytes(const QString &path)
 {
     QFile file(path);
-    const QByteArray h = file.open(QIODevice::ReadOnly) ? file.read(34) : QByteArray();
-    if (h.size() < 26)
+    const BmpHeader h = bmpHeader(file.open(QIODevice::ReadOnly) ? file.read(34) : QByteArray());
+    if (!h.valid)
         return 0;
-    const auto u16 = [&h](int at) { return qint64(uchar(h[at])) | qint64(uchar(h[at + 1])) << 8; };
-    const auto u32 = [&u16](int at) { return u16(at) | u16(at + 2) << 16; };
-    const qint64 headerSize = u32(14);
-    qint64 width, height, bits, compression = 0;
-    if (headerSize == 12) {
-        width = u16(18);
-        height = u16(20);
-        bits = u16(24);
-    } else if (h.size() >= 34) {
-        width = qAbs(qint64(qint32(quint32(u32(18)))));
-        height = qAbs(qint64(qint32(quint32(u32(22)))));
-        bits = u16(28);
-        compression = u32(30);
-    } else {
-        return 0;
-    }
-    switch (compression) {
+    switch (h.compression) {
     case 0: case 3: case 6: // rows of pixels, padded to four bytes
-        return (width * bits + 31) / 32 * 4 * height;
+        return (h.width * h.bits + 31) / 32 * 4 * h.height;
     case 1: case 2: // run-length
-        return 2 * height;
+        return 2 * h.height;
     default:
         return 0;
     }
@@ -223,6 +207,31 @@ QString checkDecoded(const QImage &image)
     if (qint64(image.width()) * image.height() > MaxPixels || image.sizeInBytes() > MaxDecodedBytes)
         return tooLarge(image.size());
     return QString();
+}
+
+BmpHeader bmpHeader(const QByteArray &h)
+{
+    BmpHeader out;
+    if (h.size() < 26)
+        return out;
+    const auto u16 = [&h](int at) { return qint64(uchar(h[at])) | qint64(uchar(h[at + 1])) << 8; };
+    const auto u32 = [&u16](int at) { return u16(at) | u16(at + 2) << 16; };
+    out.offset = u32(10);
+    out.header = u32(14);
+    if (out.header == 12) {
+        out.width = u16(18);
+        out.height = u16(20);
+        out.bits = u16(24);
+    } else if (h.size() >= 34) {
+        out.width = qAbs(qint64(qint32(quint32(u32(18)))));
+        out.height = qAbs(qint64(qint32(quint32(u32(22)))));
+        out.bits = u16(28);
+        out.compression = u32(30);
+    } else {
+        return out;
+    }
+    out.valid = true;
+    return out;
 }
 
 QStringList pictureFormats() { return {"jpg", "jpeg", "png", "bmp", "gif", "tif", "tiff"}; }

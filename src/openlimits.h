@@ -42,6 +42,14 @@ QString checkJpegScans(const QString &path, qint64 maxDecoderBytes = MaxJpegDeco
 // Empty when a decoded picture is within the bounds.
 QString checkDecoded(const QImage &image);
 
+// What the first 34 bytes of a BMP file declare (header is the size of its info header; the
+// compression is 0 for a 12-byte header). valid is false when too few bytes were given.
+struct BmpHeader {
+    bool valid = false;
+    qint64 offset = 0, header = 0, width = 0, height = 0, bits = 0, compression = 0;
+};
+BmpHeader bmpHeader(const QByteArray &first34);
+
 // The formats the editor opens (besides camera RAW files).
 QStringList pictureFormats();
 // A picture from outside (a photo's inserted picture, a sticker) read through the same checks

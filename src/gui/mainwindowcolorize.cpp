@@ -54,6 +54,8 @@ void takeResult(Document *doc, const QImage &result)
     p.croppedFileImg = p.mainImg;
     p.rasterized = true;
     doc->editsBaked = true;
+    // The faces are found again on the new picture.
+    Engine::instance()->recognizeFaces();
 }
 
 // Runs job on the thread pool; the event loop keeps the window painted and the
@@ -313,6 +315,9 @@ void enterManualColoring(MainWindow *window)
     coloring->loadDocumentState();
     const QSize shown = doc->preset.mainImg.size();
     const bool flattened = engine->flattenEdits();
+    // Flattening starts the photo's records afresh: its faces are found again on it.
+    if (flattened)
+        engine->recognizeFaces();
     coloring->updatePreview();
     window->setPreset(doc->preset);
     engine->setMode(29, true);

@@ -17,35 +17,22 @@ namespace {
 // its bytes carry.
 QString checkPlainBitmap(int fd, qint64 size)
 {
-    unsigned char h[34] = {};
-    if (::pread(fd, h, sizeof h, 0) != qint64(sizeof h) || h[0] != 'B' || h[1] != 'M')
+    QByteArray first(34, '\0');
+    if (::pread(fd, first.data(), first.size(), 0) != first.size() || !first.startsWith("BM"))
         return QStringLiteral("not a BMP file");
-    const auto u16 = [&h](int at) { return qint64(h[at]) | qint64(h[at + 1]) << 8; };
-    const auto u32 = [&u16](int at) { return u16(at) | u16(at + 2) << 16; };
-    const qint64 offset = u32(10), headerSize = u32(14);
-    qint64 width, height, bits, compression = 0;
-    if (headerSize == 12) {
-        width = u16(18);
-        height = u16(20);
-        bits = u16(24);
-    } else if (headerSize >= 40) {
-        width = qAbs(qint64(qint32(quint32(u32(18)))));
-        height = qAbs(qint64(qint32(quint32(u32(22)))));
-        bits = u16(28);
-        compression = u32(30);
-    } else {
+    const OpenLimits::BmpHeader h = OpenLimits::bmpHeader(first);
+    if (!h.valid || (h.header != 12 && h.header < 40))
         return QStringLiteral("not a BMP file");
-    }
     // Rows of pixels (3 and 6 only say where the channels lie).
-    if (compression != 0 && compression != 3 && compression != 6)
+    if (h.compression != 0 && h.compression != 3 && h.compression != 6)
         return QStringLiteral("a compressed BMP file");
-    if (width <= 0 || height <= 0 || bits <= 0 || bits > 32)
+    if (h.width <= 0 || h.height <= 0 || h.bits <= 0 || h.bits > 32)
         return QStringLiteral("a BMP file without a picture");
-    const qint64 rows = (width * bits + 31) / 32 * 4 * height;
-    if (offset + rows > size)
+    const qint64 rows = (h.width * h.bits + 31) / 32 * 4 * h.height;
+    if (h.offset + rows > size)
         return QStringLiteral("the file is too short for the picture it declares (%1 x %2 pixels)")
-            .arg(width)
-            .arg(height);
+            .arg(h.width)
+            .arg(h.height);
     return QString();
 }
 

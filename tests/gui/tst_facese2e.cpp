@@ -58,14 +58,8 @@ private slots:
 
         Frame frame;
         MainWindow *window = frame.window();
-        if (Engine::useGpu())
-            window->setGpuPreference(false);
         Engine *engine = Engine::instance();
-        // What start-up does.
-        engine->faceRecognize->startLoader();
-
-        openAnswering(window, path, false);
-        Document *doc = frame.document();
+        Document *doc = frame.openWithFaceModels(path);
         QVERIFY(doc);
         QTRY_COMPARE_WITH_TIMEOUT(doc->preset.glamourPresets.size(), 1, 30000 * TestSupport::slowdown());
         QVERIFY(!engine->faceRecognize->pendingFor(doc->serial));
@@ -100,6 +94,36 @@ private slots:
         QCOMPARE(doc->preset.glamourPresets.size(), 1);
         QCOMPARE(doc->preset.glamourPresets.first().skinSmooth, 60);
         QVERIFY(!doc->preset.glamourPresets.first().face.faceMask.image.isNull());
+    }
+
+    // The colouring brush paints on a flattened photo: its faces are found again on it, so the
+    // face tools still have them afterwards.
+    void facesStayAfterTheColouringBrush()
+    {
+        if (!FaceFixtures::modelAvailable())
+            QSKIP("the 68-landmark model is not installed");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("astronaut.png"));
+        QVERIFY(FaceFixtures::astronaut().save(path, "PNG"));
+
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        Engine *engine = Engine::instance();
+        Document *doc = frame.openWithFaceModels(path);
+        QVERIFY(doc);
+        QTRY_COMPARE_WITH_TIMEOUT(doc->preset.glamourPresets.size(), 1, 30000 * TestSupport::slowdown());
+        const QRectF found(doc->preset.glamourPresets.first().face.faceMask.pos,
+                           QSizeF(doc->preset.glamourPresets.first().face.faceMask.image.size()));
+
+        // Through the function search's entry, as a user finds the brush.
+        window->modeColoringActivate();
+        QCOMPARE(engine->mode(), 29);
+        QTRY_COMPARE_WITH_TIMEOUT(doc->preset.glamourPresets.size(), 1, 30000 * TestSupport::slowdown());
+        const Face &face = doc->preset.glamourPresets.first().face;
+        QVERIFY(!face.faceMask.image.isNull());
+        const QRectF again(face.faceMask.pos, QSizeF(face.faceMask.image.size()));
+        QVERIFY2(again.intersected(found).width() * again.intersected(found).height() > 0.8 * found.width() * found.height(),
+                 "the face found on the flattened photo is not where it was");
     }
 };
 

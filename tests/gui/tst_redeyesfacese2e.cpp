@@ -35,14 +35,8 @@ private slots:
         QVERIFY(FaceFixtures::astronaut().save(path, "PNG"));
         Frame frame(QList<PanelRow>{});
         MainWindow *window = frame.window();
-        if (Engine::useGpu())
-            window->setGpuPreference(false);
         Engine *engine = Engine::instance();
-        engine->faceRecognize->startLoader();
-        YesNoDialog::setRunner([](YesNoDialog *dialog) { dialog->on_noButton_clicked(); });
-        window->openImageAction(path, false);
-        YesNoDialog::setRunner(nullptr);
-        Document *doc = frame.document();
+        Document *doc = frame.openWithFaceModels(path);
         QVERIFY(doc);
         const float fitted = doc->scale;
 

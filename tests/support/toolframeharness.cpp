@@ -1,5 +1,6 @@
 #include "toolframeharness.h"
 
+#include "algorithms/facerecognize.h"
 #include "cpurenderer.h"
 #include "document.h"
 #include "effectsloader.h"
@@ -127,6 +128,17 @@ Frame::~Frame()
     engine->closeDocument();
     engine->setMode(0);
     m_window.reset();
+}
+
+Document *Frame::openWithFaceModels(const QString &path)
+{
+    if (Engine::useGpu())
+        m_window->setGpuPreference(false);
+    Engine::instance()->faceRecognize->startLoader();
+    YesNoDialog::setRunner([](YesNoDialog *dialog) { dialog->on_noButton_clicked(); });
+    m_window->openImageAction(path, false);
+    YesNoDialog::setRunner(nullptr);
+    return document();
 }
 
 RecordingPanel *Frame::panel(PanelRow row) const

@@ -116,6 +116,9 @@ public:
     // The same with a picture of the test's own.
     bool openPhoto(const QImage &image);
     Document *document() const;
+    // Opens the photo at path on the CPU view with the face models loading as at start-up,
+    // answering No to continuing earlier edits; its document, null when none opened.
+    Document *openWithFaceModels(const QString &path);
     // The picture the CPU view shows once no render runs or waits (null if it never settles).
     QImage shownImage() const;
     // The panel's control changes the field and the view re-renders.
