@@ -1,4 +1,4 @@
-#include "imagebufferpool.h"
+#include "core/imagebufferpool.h"
 
 #include "platform/largeimage.h"
 

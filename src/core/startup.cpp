@@ -1,8 +1,8 @@
-#include "startup.h"
+#include "core/startup.h"
 
-#include "gui/rgb8.h"
-#include "presets/clipartpreset.h"
+#include "gui/widgets/rgb8.h"
 #include "presets/effect.h"
+#include "presets/records/clipartpreset.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "brushdab.h"
+#include "engine/brushdab.h"
 
-#include "floatcast.h"
+#include "core/floatcast.h"
 
 #include <QGuiApplication>
 #include <QScreen>

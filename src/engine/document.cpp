@@ -1,7 +1,7 @@
-#include "document.h"
+#include "engine/document.h"
 
 #include "algorithms/facerecognize.h"
-#include "engine.h"
+#include "engine/engine.h"
 
 QVector<GlamourPreset> Document::recognizedFaces()
 {

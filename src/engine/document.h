@@ -1,8 +1,8 @@
 #pragma once
 // One open photograph: its file, its edit states, working images, view placement
 // and undo history.
-#include "imageset.h"
-#include "imagereader.h"
+#include "engine/imageset.h"
+#include "imagefiles/imagereader.h"
 #include "presets/preset.h"
 #include "presets/presetdocument.h"
 

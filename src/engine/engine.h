@@ -2,11 +2,11 @@
 // The editor's hub: the open document, the tool mode, the view placement and the
 // recompute of edits. Every panel and view reaches it through Engine::instance().
 // Lives on the GUI thread.
-#include "document.h"
-#include "brushdab.h"
-#include "canvastool.h"
-#include "glviewhost.h"
-#include "imagereader.h"
+#include "engine/document.h"
+#include "engine/brushdab.h"
+#include "engine/canvastool.h"
+#include "render/gl/glviewhost.h"
+#include "imagefiles/imagereader.h"
 
 #include <QImage>
 #include <QObject>

@@ -1,10 +1,10 @@
 // Automatic corrections measured on a small copy of the photograph, and the
 // white-balance eyedropper.
-#include "engine.h"
+#include "engine/engine.h"
 
 #include "algorithms/blur.h"
 #include "algorithms/reduce.h"
-#include "engineplugins.h"
+#include "engine/engineplugins.h"
 #include "presets/tuningvalues.h"
 
 #include <QMutex>

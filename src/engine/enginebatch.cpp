@@ -1,13 +1,13 @@
 // Batch processing: asks what to do with which files and where to put them,
 // then hands the job to the batch progress dialog.
-#include "engine.h"
+#include "engine/engine.h"
 #include "platform/apppaths.h"
 
-#include "engineplugins.h"
-#include "gui/mainwindow.h"
-#include "gui/modalrun.h"
-#include "gui/shellhooks.h"
-#include "logging.h"
+#include "core/logging.h"
+#include "engine/engineplugins.h"
+#include "gui/dialogs/modalrun.h"
+#include "gui/shell/mainwindow/mainwindow.h"
+#include "gui/widgets/shellhooks.h"
 
 #include <QCoreApplication>
 #include <QDialog>

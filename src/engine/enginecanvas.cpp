@@ -1,13 +1,13 @@
 // Routing of the views' mouse and key input and of the overlay painting to the
 // canvas tool of the current mode.
-#include "engine.h"
-#include "gui/effectswidget.h"
-#include "gui/lutwidget.h"
-#include "gui/clipartwidget.h"
+#include "engine/engine.h"
+#include "gui/panels/effects/effectswidget.h"
+#include "gui/panels/composition/lutwidget.h"
+#include "gui/panels/composition/clipartwidget.h"
 
-#include "cpuviewport.h"
-#include "glwidget.h"
 #include "platform/screenscale.h"
+#include "render/cpu/cpuviewport.h"
+#include "render/gl/glwidget.h"
 
 #include <QCursor>
 #include <QKeyEvent>

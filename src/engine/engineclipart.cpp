@@ -1,11 +1,11 @@
 // The engine's side of the clipart tool: its canvas tool, the painter of the GPU
 // view's cliparts and the catalogue loader.
-#include "engine.h"
+#include "engine/engine.h"
 
 #include "algorithms/clipart.h"
-#include "document.h"
-#include "gui/clipartwidget.h"
-#include "tonetexturesloader.h"
+#include "engine/document.h"
+#include "engine/loaders/tonetexturesloader.h"
+#include "gui/panels/composition/clipartwidget.h"
 
 #include <QPainter>
 #include <QPointer>

@@ -1,7 +1,7 @@
 // The crop panel's attachment to the crop tool.
-#include "engine.h"
+#include "engine/engine.h"
 
-#include "gui/cropwidget.h"
+#include "gui/panels/composition/cropwidget.h"
 #include "tools/crop.h"
 
 void Engine::setCropWidget(CropWidget *widget)

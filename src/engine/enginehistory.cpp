@@ -1,20 +1,20 @@
 // The edit history of the current document: recording, undo and redo, local
 // ranges of tool modes and the memory bound.
-#include "engine.h"
-#include "gui/cropwidget.h"
-#include "gui/geometrywidget.h"
+#include "engine/engine.h"
+#include "gui/panels/composition/cropwidget.h"
+#include "gui/panels/composition/geometrywidget.h"
 #include "algorithms/label.h"
-#include "gui/basiccorrectionwidget.h"
-#include "gui/effectswidget.h"
-#include "gui/glamourwidget.h"
-#include "gui/faceplasticwidget.h"
+#include "gui/panels/improvements/basiccorrectionwidget.h"
+#include "gui/panels/effects/effectswidget.h"
+#include "gui/panels/retouch/glamourwidget.h"
+#include "gui/panels/retouch/faceplasticwidget.h"
 #include "tools/fgextract.h"
 
-#include "cpuviewport.h"
-#include "glwidget.h"
-#include "gui/debugwidget.h"
-#include "gui/historycommit.h"
-#include "logging.h"
+#include "core/logging.h"
+#include "gui/panels/historycommit.h"
+#include "gui/tuning/debugwidget.h"
+#include "render/cpu/cpuviewport.h"
+#include "render/gl/glwidget.h"
 
 #include <QElapsedTimer>
 #include <QSet>

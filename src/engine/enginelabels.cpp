@@ -1,15 +1,15 @@
 // The engine's side of the text tool: its canvas tool, the painter of the GPU
 // view's labels, the text-style loader and the two sticker loaders.
-#include "engine.h"
+#include "engine/engine.h"
 
 #include "algorithms/clipart.h"
 #include "algorithms/label.h"
-#include "glwidget.h"
-#include "gui/labelwidget.h"
-#include "labelpresetloader.h"
+#include "engine/loaders/labelpresetloader.h"
+#include "engine/loaders/tonetexturesloader.h"
+#include "gui/panels/decor/labelwidget.h"
 #include "platform/screenscale.h"
-#include "presets/decorstack.h"
-#include "tonetexturesloader.h"
+#include "presets/records/decorstack.h"
+#include "render/gl/glwidget.h"
 
 #include <QCoreApplication>
 #include <QPainter>

@@ -1,25 +1,25 @@
 // The engine's side of the library loaders: stopping and waiting, the result
 // slots with their once-per-run rule, the preview sources of the effect, LUT
 // and RAW-profile loaders, the toning texture, captions and progress.
-#include "engine.h"
+#include "engine/engine.h"
 
 #include "algorithms/facerecognize.h"
 #include "algorithms/reduce.h"
-#include "effectsloader.h"
-#include "glamourloader.h"
-#include "gui/glamourwidget.h"
-#include "gui/effectswidget.h"
-#include "glwidget.h"
-#include "gui/rawpresetwidget.h"
-#include "logging.h"
-#include "lutloader.h"
-#include "gui/lutwidget.h"
+#include "engine/loaders/effectsloader.h"
+#include "engine/loaders/glamourloader.h"
+#include "gui/panels/retouch/glamourwidget.h"
+#include "gui/panels/effects/effectswidget.h"
+#include "render/gl/glwidget.h"
+#include "gui/panels/improvements/rawpresetwidget.h"
+#include "core/logging.h"
+#include "engine/loaders/lutloader.h"
+#include "gui/panels/composition/lutwidget.h"
 #include "platform/apppaths.h"
 #include "platform/screenscale.h"
-#include "previewloader.h"
-#include "tonetexturesloader.h"
-#include "gui/tonewidget.h"
-#include "gui/fgextractwidget.h"
+#include "engine/loaders/previewloader.h"
+#include "engine/loaders/tonetexturesloader.h"
+#include "gui/panels/effects/tonewidget.h"
+#include "gui/panels/composition/fgextractwidget.h"
 
 #include <QCoreApplication>
 #include <QDir>

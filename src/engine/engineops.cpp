@@ -1,17 +1,17 @@
 // Operations that change the document's images themselves: baking edits into
 // the unedited image, the document reset, retouch painting and manual colouring.
-#include "engine.h"
+#include "engine/engine.h"
 #include "tools/sunrays.h"
-#include "gui/sunrayswidget.h"
+#include "gui/panels/effects/sunrayswidget.h"
 
 #include "algorithms/correctionpasses.h"
-#include "cpurendererthread.h"
-#include "cpuviewport.h"
-#include "engineplugins.h"
-#include "glwidget.h"
-#include "gui/faceplasticwidget.h"
+#include "render/cpu/cpurendererthread.h"
+#include "render/cpu/cpuviewport.h"
+#include "engine/engineplugins.h"
+#include "render/gl/glwidget.h"
+#include "gui/panels/retouch/faceplasticwidget.h"
 #include "tools/faceplastic.h"
-#include "logging.h"
+#include "core/logging.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -1,10 +1,10 @@
 // Writing the full-size render of the current document, optionally resized and
 // sharpened through G'MIC, and copying it to the clipboard.
-#include "engine.h"
+#include "engine/engine.h"
 
-#include "cpuviewport.h"
-#include "logging.h"
-#include "saveresize.h"
+#include "core/logging.h"
+#include "engine/saveresize.h"
+#include "render/cpu/cpuviewport.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 // Per-file saved edit states below the user data folder, their index, and the
 // image cache trim.
-#include "editedfilerecord.h"
-#include "engine.h"
+#include "engine/editedfilerecord.h"
+#include "engine/engine.h"
 
-#include "logging.h"
+#include "core/logging.h"
 #include "presets/variantstream.h"
 
 #include <QCryptographicHash>

@@ -1,6 +1,6 @@
-#include "overlayshapes.h"
+#include "engine/overlayshapes.h"
 
-#include "floatcast.h"
+#include "core/floatcast.h"
 #include "platform/screenscale.h"
 
 #include <QLineF>

@@ -1,6 +1,6 @@
-#include "cubelut.h"
+#include "imagefiles/cubelut.h"
 
-#include "logging.h"
+#include "core/logging.h"
 
 #include <algorithm>
 #include <charconv>

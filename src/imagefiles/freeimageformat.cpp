@@ -1,4 +1,4 @@
-#include "freeimageformat.h"
+#include "imagefiles/freeimageformat.h"
 
 #include <QByteArray>
 #include <QFile>

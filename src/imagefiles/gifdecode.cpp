@@ -1,6 +1,6 @@
-#include "gifdecode.h"
+#include "imagefiles/gifdecode.h"
 
-#include "decodecontrol.h"
+#include "imagefiles/decodecontrol.h"
 
 #include <QFile>
 

@@ -1,10 +1,10 @@
-#include "imagereader.h"
+#include "imagefiles/imagereader.h"
 
-#include "freeimageformat.h"
-#include "logging.h"
-#include "openlimits.h"
-#include "rawreader.h"
-#include "savefailure.h"
+#include "core/logging.h"
+#include "imagefiles/freeimageformat.h"
+#include "imagefiles/openlimits.h"
+#include "imagefiles/rawreader.h"
+#include "imagefiles/savefailure.h"
 #include <QBuffer>
 
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "jpegdecode.h"
+#include "imagefiles/jpegdecode.h"
 
-#include "decodecontrol.h"
-#include "imagebufferpool.h"
+#include "core/imagebufferpool.h"
+#include "imagefiles/decodecontrol.h"
 
 #include <QColorSpace>
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QString>
 
-#include "openlimits.h"
+#include "imagefiles/openlimits.h"
 
 class DecodeControl;
 

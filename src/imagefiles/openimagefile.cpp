@@ -1,8 +1,8 @@
-#include "openimagefile.h"
+#include "imagefiles/openimagefile.h"
 
-#include "lang/gifscreen.h"
-#include "openlimits.h"
-#include "rawreader.h"
+#include "../lang/gifscreen.h"
+#include "imagefiles/openlimits.h"
+#include "imagefiles/rawreader.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "openlimits.h"
+#include "imagefiles/openlimits.h"
 
-#include "lang/gifscreen.h"
+#include "../lang/gifscreen.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,12 +1,12 @@
-#include "photodecoder.h"
+#include "imagefiles/photodecoder.h"
 
-#include "engine.h"
-#include "gui/histogramwidget.h"
-#include "gifdecode.h"
-#include "jpegdecode.h"
-#include "logging.h"
-#include "openlimits.h"
-#include "rawreader.h"
+#include "engine/engine.h"
+#include "gui/shell/histogramwidget.h"
+#include "imagefiles/gifdecode.h"
+#include "imagefiles/jpegdecode.h"
+#include "core/logging.h"
+#include "imagefiles/openlimits.h"
+#include "imagefiles/rawreader.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

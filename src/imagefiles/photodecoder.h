@@ -2,8 +2,8 @@
 // Decodes the photo being opened on a worker thread, within the open limits: the picture
 // reduced to the working size, upright, with the file's metadata. The GUI thread follows
 // its progress, may cancel it, and takes the result once the thread has finished.
-#include "decodecontrol.h"
-#include "imagereader.h"
+#include "imagefiles/decodecontrol.h"
+#include "imagefiles/imagereader.h"
 
 #include <QImage>
 #include <QString>

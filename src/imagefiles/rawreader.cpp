@@ -1,8 +1,8 @@
-#include "rawreader.h"
+#include "imagefiles/rawreader.h"
 
-#include "decodecontrol.h"
-#include "logging.h"
-#include "openlimits.h"
+#include "core/logging.h"
+#include "imagefiles/decodecontrol.h"
+#include "imagefiles/openlimits.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,11 +1,11 @@
-#include "effectsloader.h"
+#include "engine/loaders/effectsloader.h"
 
-#include "cpurendererthread.h"
-#include "engine.h"
-#include "fxthread.h"
-#include "logging.h"
-#include "naturalorder.h"
+#include "core/logging.h"
+#include "engine/engine.h"
+#include "engine/loaders/naturalorder.h"
 #include "platform/apppaths.h"
+#include "render/cpu/cpurendererthread.h"
+#include "render/cpu/fxthread.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,10 +2,10 @@
 // The effect library loader: lists the effect files of a library folder and of
 // the user's folder, hands out one placeholder per file, then builds each effect
 // (the start state with the file's values) with a preview of the photo.
-#include "imageset.h"
+#include "engine/imageset.h"
+#include "engine/loaders/previewloader.h"
 #include "presets/effect.h"
 #include "presets/preset.h"
-#include "previewloader.h"
 
 #include <QJsonObject>
 #include <QSize>

@@ -3,10 +3,10 @@
 // every preset file of "perfectPortrait" (the user's first) applies its per-face
 // values to the document's faces and renders a thumbnail crop of each face with
 // them, plus a main preview (the one face, or a crop around all of them).
-#include "imageset.h"
+#include "engine/imageset.h"
 #include "presets/effect.h"
-#include "presets/glamourpreset.h"
 #include "presets/preset.h"
+#include "presets/records/glamourpreset.h"
 
 #include <QHash>
 #include <QImage>

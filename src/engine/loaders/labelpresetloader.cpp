@@ -1,9 +1,9 @@
-#include "labelpresetloader.h"
+#include "engine/loaders/labelpresetloader.h"
 
 #include "algorithms/blur.h"
 #include "algorithms/label.h"
-#include "logging.h"
-#include "naturalorder.h"
+#include "core/logging.h"
+#include "engine/loaders/naturalorder.h"
 #include "platform/apppaths.h"
 #include "platform/screenscale.h"
 #include "presets/preset.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Reads the text styles (one JSON file each, shipped and the user's own) in the
 // background and renders a preview of each: "Abc" in the style over its background.
-#include "presets/labelpreset.h"
+#include "presets/records/labelpreset.h"
 
 #include <QImage>
 #include <QJsonObject>

@@ -1,12 +1,12 @@
-#include "lutloader.h"
+#include "engine/loaders/lutloader.h"
 
-#include "effectsloader.h"
-#include "engine.h"
-#include "gui/effectswidget.h"
-#include "logging.h"
-#include "naturalorder.h"
+#include "core/logging.h"
+#include "engine/engine.h"
+#include "engine/loaders/effectsloader.h"
+#include "engine/loaders/naturalorder.h"
+#include "gui/panels/effects/effectswidget.h"
 #include "platform/apppaths.h"
-#include "presets/lutpreset.h"
+#include "presets/records/lutpreset.h"
 
 #include <QDir>
 #include <QElapsedTimer>

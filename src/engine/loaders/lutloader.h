@@ -2,9 +2,9 @@
 // The 3D LUT catalogue loader: lists the prepared LUT files of the shipped and
 // the user's "lut/" folders in display order, hands the list out for
 // placeholders, then renders a preview of the photo through each LUT.
+#include "engine/loaders/previewloader.h"
 #include "presets/effect.h"
 #include "presets/preset.h"
-#include "previewloader.h"
 
 #include <QByteArray>
 #include <QSize>

@@ -1,4 +1,4 @@
-#include "naturalorder.h"
+#include "engine/loaders/naturalorder.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // The part the effect, LUT and RAW-profile loaders share: the engine fills the
 // preview source (a small copy of the document in images[2] and two preset
 // copies without large images), starts the thread and takes the results.
-#include "imageset.h"
+#include "engine/imageset.h"
 #include "presets/effect.h"
 #include "presets/preset.h"
 

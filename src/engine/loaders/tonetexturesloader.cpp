@@ -1,9 +1,9 @@
-#include "tonetexturesloader.h"
+#include "engine/loaders/tonetexturesloader.h"
 
-#include "logging.h"
-#include "naturalorder.h"
-#include "openimagefile.h"
-#include "openlimits.h"
+#include "core/logging.h"
+#include "engine/loaders/naturalorder.h"
+#include "imagefiles/openimagefile.h"
+#include "imagefiles/openlimits.h"
 #include "platform/apppaths.h"
 #include "platform/screenscale.h"
 

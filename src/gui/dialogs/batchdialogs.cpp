@@ -1,9 +1,9 @@
-#include "gui/batchdialogs.h"
+#include "gui/dialogs/batchdialogs.h"
 
-#include "engine.h"
-#include "engineplugins.h"
-#include "gui/batchloadingdialog.h"
-#include "gui/batchopendialog.h"
+#include "engine/engine.h"
+#include "engine/engineplugins.h"
+#include "gui/dialogs/batchloadingdialog.h"
+#include "gui/dialogs/batchopendialog.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

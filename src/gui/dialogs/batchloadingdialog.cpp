@@ -1,7 +1,7 @@
-#include "gui/batchloadingdialog.h"
+#include "gui/dialogs/batchloadingdialog.h"
 
-#include "gui/batchdialogs.h"
-#include "gui/modalrun.h"
+#include "gui/dialogs/batchdialogs.h"
+#include "gui/dialogs/modalrun.h"
 #include "platform/apppaths.h"
 
 #include <QGridLayout>

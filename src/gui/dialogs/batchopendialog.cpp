@@ -1,9 +1,9 @@
-#include "gui/batchopendialog.h"
+#include "gui/dialogs/batchopendialog.h"
 
 #include "algorithms/colorize/moduleexports.h"
-#include "engine.h"
-#include "gui/colorizegroup.h"
-#include "gui/urlopener.h"
+#include "engine/engine.h"
+#include "gui/shell/mainwindow/colorizegroup.h"
+#include "gui/shell/urlopener.h"
 #include "platform/apppaths.h"
 
 #include <QCheckBox>

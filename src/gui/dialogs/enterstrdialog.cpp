@@ -1,7 +1,7 @@
-#include "gui/enterstrdialog.h"
+#include "gui/dialogs/enterstrdialog.h"
 
-#include "gui/buttons.h"
-#include "gui/combobox.h"
+#include "gui/widgets/buttons.h"
+#include "gui/widgets/combobox.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "gui/loadingdialog.h"
+#include "gui/dialogs/loadingdialog.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>

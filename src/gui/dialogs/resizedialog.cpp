@@ -1,9 +1,9 @@
-#include "gui/resizedialog.h"
+#include "gui/dialogs/resizedialog.h"
 
-#include "gui/combobox.h"
-#include "logging.h"
+#include "core/logging.h"
+#include "engine/saveresize.h"
+#include "gui/widgets/combobox.h"
 #include "platform/apppaths.h"
-#include "saveresize.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

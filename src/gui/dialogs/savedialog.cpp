@@ -1,13 +1,13 @@
-#include "gui/savedialog.h"
+#include "gui/dialogs/savedialog.h"
 
-#include "cpuviewport.h"
-#include "engine.h"
-#include "gui/buttons.h"
-#include "gui/loadingdialog.h"
-#include "gui/resizedialog.h"
-#include "gui/slider.h"
-#include "gui/spinbox.h"
-#include "logging.h"
+#include "core/logging.h"
+#include "engine/engine.h"
+#include "gui/dialogs/loadingdialog.h"
+#include "gui/dialogs/resizedialog.h"
+#include "gui/widgets/buttons.h"
+#include "gui/widgets/slider.h"
+#include "gui/widgets/spinbox.h"
+#include "render/cpu/cpuviewport.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

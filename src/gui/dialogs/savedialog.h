@@ -1,5 +1,5 @@
 #pragma once
-#include "imagereader.h"
+#include "imagefiles/imagereader.h"
 
 #include <QDialog>
 #include <QImage>

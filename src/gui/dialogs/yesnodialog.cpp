@@ -1,6 +1,6 @@
-#include "gui/yesnodialog.h"
+#include "gui/dialogs/yesnodialog.h"
 
-#include "gui/rememberkey.h"
+#include "gui/widgets/rememberkey.h"
 
 #include "ui_yesnodialog.h"
 

@@ -1,13 +1,13 @@
-#include "gui/adjustmentpanel.h"
+#include "gui/panels/adjustmentpanel.h"
 
-#include "document.h"
-#include "engine.h"
-#include "gui/buttons.h"
-#include "gui/clickablelabel.h"
-#include "gui/hintpopups.h"
-#include "gui/panelheaders.h"
-#include "gui/slider.h"
-#include "gui/spinbox.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/panels/panelheaders.h"
+#include "gui/widgets/buttons.h"
+#include "gui/widgets/clickablelabel.h"
+#include "gui/widgets/hintpopups.h"
+#include "gui/widgets/slider.h"
+#include "gui/widgets/spinbox.h"
 #include "services/usagetracker.h"
 
 #include <QCoreApplication>

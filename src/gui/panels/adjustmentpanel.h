@@ -3,7 +3,7 @@
 // row per parameter (label, slider, spin box), the "Reset all" link and the
 // Apply and Cancel buttons. Apply and the header's arrow apply the tool; Cancel
 // reports first and then returns to the stored state.
-#include "gui/toolpanel.h"
+#include "gui/panels/toolpanel.h"
 
 class AlterColorButton;
 class ClickableLabel;

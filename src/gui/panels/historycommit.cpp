@@ -1,4 +1,4 @@
-#include "gui/historycommit.h"
+#include "gui/panels/historycommit.h"
 
 namespace HistoryCommit {
 namespace {

@@ -1,12 +1,12 @@
-#include "gui/miniview.h"
+#include "gui/panels/miniview.h"
 
 #include "algorithms/denoise.h"
-#include "document.h"
-#include "engine.h"
-#include "fxthread.h"
-#include "gui/mainwindow.h"
-#include "logging.h"
+#include "core/logging.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/shell/mainwindow/mainwindow.h"
 #include "platform/screenscale.h"
+#include "render/cpu/fxthread.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -3,9 +3,9 @@
 // region of the photograph, rendered with the document's edits (or, in denoise
 // mode, noise-reduced) at one image pixel per device pixel. The region is
 // chosen by a pick on the main view or by dragging inside the magnifier.
-#include "canvastool.h"
-#include "cpurendererthread.h"
-#include "gui/drawwidget.h"
+#include "engine/canvastool.h"
+#include "gui/widgets/drawwidget.h"
+#include "render/cpu/cpurendererthread.h"
 
 #include <QImage>
 #include <QPoint>

@@ -1,8 +1,8 @@
-#include "gui/panelheaders.h"
+#include "gui/panels/panelheaders.h"
 
-#include "gui/drawwidget.h"
-#include "gui/slider.h"
-#include "gui/urlopener.h"
+#include "gui/shell/urlopener.h"
+#include "gui/widgets/drawwidget.h"
+#include "gui/widgets/slider.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>

@@ -1,8 +1,8 @@
-#include "gui/strengthpopup.h"
+#include "gui/panels/strengthpopup.h"
 
-#include "gui/mainwindow.h"
-#include "gui/mainwindowform.h"
-#include "gui/panelheaders.h"
+#include "gui/panels/panelheaders.h"
+#include "gui/shell/mainwindow/mainwindow.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPushButton>

@@ -1,7 +1,7 @@
-#include "gui/toolhistory.h"
+#include "gui/panels/toolhistory.h"
 
-#include "document.h"
-#include "engine.h"
+#include "engine/document.h"
+#include "engine/engine.h"
 
 namespace {
 bool validStart(const Document *doc, int start) { return doc && start >= 0 && start < doc->history.size(); }

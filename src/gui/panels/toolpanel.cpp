@@ -1,7 +1,7 @@
-#include "gui/toolpanel.h"
+#include "gui/panels/toolpanel.h"
 
-#include "document.h"
-#include "engine.h"
+#include "engine/document.h"
+#include "engine/engine.h"
 #include "services/usagetracker.h"
 
 ToolPanel::ToolPanel(QWidget *parent)

@@ -1,8 +1,8 @@
-#include "gui/extensionswindow.h"
+#include "gui/shell/extensionswindow.h"
 
-#include "gui/mainwindow.h"
-#include "gui/mainwindowform.h"
-#include "gui/modepanel.h"
+#include "gui/shell/mainwindow/mainwindow.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/modepanel.h"
 #include "online/pluginwidget.h"
 #include "platform/apppaths.h"
 

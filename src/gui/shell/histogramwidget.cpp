@@ -1,12 +1,12 @@
-#include "gui/histogramwidget.h"
+#include "gui/shell/histogramwidget.h"
 #include "presets/presetimages.h"
 
 #include "algorithms/reduce.h"
-#include "engine.h"
-#include "fxthread.h"
-#include "gui/drawwidget.h"
-#include "logging.h"
+#include "core/logging.h"
+#include "engine/engine.h"
+#include "gui/widgets/drawwidget.h"
 #include "platform/screenscale.h"
+#include "render/cpu/fxthread.h"
 
 #include <QComboBox>
 #include <QFrame>

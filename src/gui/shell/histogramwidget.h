@@ -4,9 +4,9 @@
 // on a low-priority thread, counted into four 256-bin histograms and drawn into
 // an off-screen image that replaces the shown one when the thread has finished.
 // Requests made while a computation runs are merged into one follow-up.
-#include "cpurendererthread.h"
-#include "imageset.h"
+#include "engine/imageset.h"
 #include "presets/preset.h"
+#include "render/cpu/cpurendererthread.h"
 
 #include <QImage>
 #include <QMap>

@@ -1,6 +1,6 @@
-#include "gui/learningarticles.h"
+#include "gui/shell/learningarticles.h"
 
-#include "logging.h"
+#include "core/logging.h"
 #include "platform/apppaths.h"
 
 #include <QFile>

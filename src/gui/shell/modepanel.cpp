@@ -1,8 +1,8 @@
-#include "gui/modepanel.h"
+#include "gui/shell/modepanel.h"
 
-#include "engine.h"
-#include "engineplugins.h"
-#include "gui/buttons.h"
+#include "engine/engine.h"
+#include "engine/engineplugins.h"
+#include "gui/widgets/buttons.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

@@ -1,5 +1,5 @@
 #pragma once
-#include "gui/hintpopups.h"
+#include "gui/widgets/hintpopups.h"
 
 #include <QRect>
 #include <QString>

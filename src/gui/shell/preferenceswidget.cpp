@@ -1,7 +1,7 @@
-#include "gui/preferenceswidget.h"
+#include "gui/shell/preferenceswidget.h"
 
-#include "gui/buttonstyles.h"
-#include "gui/stylesheets.h"
+#include "gui/widgets/buttonstyles.h"
+#include "gui/widgets/stylesheets.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
-#include "gui/preview.h"
+#include "gui/shell/preview.h"
 
-#include "gui/yesnodialog.h"
-#include "listofnamefiles.h"
-#include "logging.h"
-#include "openimagefile.h"
+#include "core/logging.h"
+#include "gui/dialogs/yesnodialog.h"
+#include "imagefiles/listofnamefiles.h"
+#include "imagefiles/openimagefile.h"
 #include "platform/showinfolder.h"
 
 #include <QAbstractItemDelegate>

@@ -1,4 +1,4 @@
-#include "gui/promotionbox.h"
+#include "gui/shell/promotionbox.h"
 
 #include <QEvent>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
-#include "gui/splash.h"
+#include "gui/shell/splash.h"
 
-#include "logging.h"
+#include "core/logging.h"
 #include "platform/apppaths.h"
 
 #include <QCoreApplication>

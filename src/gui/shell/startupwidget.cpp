@@ -1,7 +1,7 @@
-#include "gui/startupwidget.h"
+#include "gui/shell/startupwidget.h"
 
-#include "engine.h"
-#include "gui/preferenceswidget.h"
+#include "engine/engine.h"
+#include "gui/shell/preferenceswidget.h"
 
 #include <QFont>
 #include <QGridLayout>

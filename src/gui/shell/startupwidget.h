@@ -1,5 +1,5 @@
 #pragma once
-#include "gui/drawwidget.h"
+#include "gui/widgets/drawwidget.h"
 
 #include <QImage>
 #include <QPoint>

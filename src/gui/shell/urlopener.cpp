@@ -1,7 +1,7 @@
-#include "gui/urlopener.h"
+#include "gui/shell/urlopener.h"
 
-#include "gui/mainwindow.h"
-#include "logging.h"
+#include "core/logging.h"
+#include "gui/shell/mainwindow/mainwindow.h"
 
 #include <QApplication>
 #include <QDesktopServices>

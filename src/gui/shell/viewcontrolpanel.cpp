@@ -1,8 +1,8 @@
-#include "gui/viewcontrolpanel.h"
+#include "gui/shell/viewcontrolpanel.h"
 
-#include "engine.h"
-#include "gui/slider.h"
-#include "gui/spinbox.h"
+#include "engine/engine.h"
+#include "gui/widgets/slider.h"
+#include "gui/widgets/spinbox.h"
 #include "services/usagetracker.h"
 
 #include <QCoreApplication>

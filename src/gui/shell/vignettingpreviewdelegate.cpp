@@ -1,4 +1,4 @@
-#include "gui/vignettingpreviewdelegate.h"
+#include "gui/shell/vignettingpreviewdelegate.h"
 
 #include <QPainter>
 

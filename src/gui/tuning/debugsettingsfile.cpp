@@ -1,6 +1,6 @@
-#include "gui/debugsettingsfile.h"
+#include "gui/tuning/debugsettingsfile.h"
 
-#include "logging.h"
+#include "core/logging.h"
 #include "platform/apppaths.h"
 
 #include <QBuffer>

@@ -1,8 +1,8 @@
-#include "gui/debugwidgetform.h"
-#include "gui/debugwidget.h"
+#include "gui/tuning/debugwidgetform.h"
+#include "gui/tuning/debugwidget.h"
 
-#include "gui/slider.h"
-#include "gui/splineviewer.h"
+#include "gui/widgets/slider.h"
+#include "gui/widgets/splineviewer.h"
 
 #include <QCheckBox>
 #include <QComboBox>

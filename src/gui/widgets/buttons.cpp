@@ -1,4 +1,4 @@
-#include "gui/buttons.h"
+#include "gui/widgets/buttons.h"
 
 #include <QImage>
 #include <QPainter>

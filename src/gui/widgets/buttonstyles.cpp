@@ -1,4 +1,4 @@
-#include "gui/buttonstyles.h"
+#include "gui/widgets/buttonstyles.h"
 
 #include <QPainter>
 #include <QPixmap>

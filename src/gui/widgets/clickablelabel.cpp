@@ -1,4 +1,4 @@
-#include "gui/clickablelabel.h"
+#include "gui/widgets/clickablelabel.h"
 
 #include <QEvent>
 

@@ -1,7 +1,7 @@
-#include "gui/colordialog.h"
+#include "gui/widgets/colordialog.h"
 
-#include "gui/buttons.h"
-#include "gui/historycommit.h"
+#include "gui/panels/historycommit.h"
+#include "gui/widgets/buttons.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>

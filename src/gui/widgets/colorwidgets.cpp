@@ -1,7 +1,7 @@
-#include "gui/colorwidgets.h"
+#include "gui/widgets/colorwidgets.h"
 
-#include "gui/colordialog.h"
-#include "gui/shellhooks.h"
+#include "gui/widgets/colordialog.h"
+#include "gui/widgets/shellhooks.h"
 #include "platform/screenscale.h"
 
 #include <QFrame>

@@ -1,6 +1,6 @@
-#include "gui/combobox.h"
+#include "gui/widgets/combobox.h"
 
-#include "gui/focuswheel.h"
+#include "gui/widgets/focuswheel.h"
 
 #include <QFontDatabase>
 #include <QWheelEvent>

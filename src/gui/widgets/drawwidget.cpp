@@ -1,4 +1,4 @@
-#include "gui/drawwidget.h"
+#include "gui/widgets/drawwidget.h"
 
 #include "platform/screenscale.h"
 

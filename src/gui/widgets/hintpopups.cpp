@@ -1,7 +1,7 @@
-#include "gui/hintpopups.h"
+#include "gui/widgets/hintpopups.h"
 
-#include "gui/rememberkey.h"
-#include "gui/shellhooks.h"
+#include "gui/widgets/rememberkey.h"
+#include "gui/widgets/shellhooks.h"
 
 #include <QApplication>
 #include <QCheckBox>

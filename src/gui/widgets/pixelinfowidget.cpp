@@ -1,4 +1,4 @@
-#include "gui/pixelinfowidget.h"
+#include "gui/widgets/pixelinfowidget.h"
 
 #include <QColor>
 #include <QGridLayout>

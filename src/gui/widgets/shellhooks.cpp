@@ -1,4 +1,4 @@
-#include "gui/shellhooks.h"
+#include "gui/widgets/shellhooks.h"
 
 #include <QPointer>
 

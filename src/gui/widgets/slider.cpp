@@ -1,7 +1,7 @@
-#include "gui/slider.h"
+#include "gui/widgets/slider.h"
 
-#include "gui/focuswheel.h"
-#include "gui/historycommit.h"
+#include "gui/panels/historycommit.h"
+#include "gui/widgets/focuswheel.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>

@@ -1,5 +1,5 @@
 #pragma once
-#include "gui/rgb8.h"
+#include "gui/widgets/rgb8.h"
 
 #include <QImage>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "gui/spinbox.h"
+#include "gui/widgets/spinbox.h"
 
-#include "gui/focuswheel.h"
+#include "gui/widgets/focuswheel.h"
 
 #include <QEvent>
 #include <QStyle>

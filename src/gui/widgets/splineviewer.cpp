@@ -1,4 +1,4 @@
-#include "gui/splineviewer.h"
+#include "gui/widgets/splineviewer.h"
 
 #include <QMouseEvent>
 #include <QPainter>

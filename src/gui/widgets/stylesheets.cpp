@@ -1,4 +1,4 @@
-#include "gui/stylesheets.h"
+#include "gui/widgets/stylesheets.h"
 
 #include "platform/screenscale.h"
 

@@ -1,4 +1,4 @@
-#include "gui/views.h"
+#include "gui/widgets/views.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>

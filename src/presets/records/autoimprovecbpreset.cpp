@@ -1,4 +1,4 @@
-#include "presets/autoimprovecbpreset.h"
+#include "presets/records/autoimprovecbpreset.h"
 
 #include "presets/recordread.h"
 

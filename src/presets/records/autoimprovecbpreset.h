@@ -1,6 +1,6 @@
 #pragma once
 // State of the automatic colour balance: its switch and what it replaced.
-#include "gui/rgb8.h"
+#include "gui/widgets/rgb8.h"
 
 #include <QJsonObject>
 #include <QPointF>

@@ -1,6 +1,6 @@
-#include "presets/autoimprovepreset.h"
+#include "presets/records/autoimprovepreset.h"
 
-#include "floatcast.h"
+#include "core/floatcast.h"
 #include "presets/recordread.h"
 
 #include <QJsonValue>

@@ -2,8 +2,8 @@
 // One-click automatic improvement: for each part a switch, the value the
 // analysis computed and the value the edit state had before, blended into the
 // edit state at one strength 0..100.
-#include "presets/curvepreset.h"
-#include "presets/glamourpreset.h"
+#include "presets/records/curvepreset.h"
+#include "presets/records/glamourpreset.h"
 
 #include <QJsonObject>
 #include <QVariantMap>

@@ -1,8 +1,8 @@
-#include "presets/clipartpreset.h"
+#include "presets/records/clipartpreset.h"
 
-#include "logging.h"
-#include "presets/decorstack.h"
+#include "core/logging.h"
 #include "presets/recordcompare.h"
+#include "presets/records/decorstack.h"
 #include "presets/variantmapreader.h"
 
 #include <cmath>

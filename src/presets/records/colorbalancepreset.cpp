@@ -1,4 +1,4 @@
-#include "presets/colorbalancepreset.h"
+#include "presets/records/colorbalancepreset.h"
 
 #include <QJsonValue>
 

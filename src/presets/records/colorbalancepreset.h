@@ -1,6 +1,6 @@
 #pragma once
 // Levels-style colour balance: maps a dark colour to black and a light one to white.
-#include "gui/rgb8.h"
+#include "gui/widgets/rgb8.h"
 
 #include <QJsonObject>
 #include <QVariantMap>

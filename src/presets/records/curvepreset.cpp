@@ -1,6 +1,6 @@
-#include "presets/curvepreset.h"
+#include "presets/records/curvepreset.h"
 
-#include "logging.h"
+#include "core/logging.h"
 #include "presets/recordcompare.h"
 
 #include <QJsonArray>

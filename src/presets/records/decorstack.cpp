@@ -1,4 +1,4 @@
-#include "presets/decorstack.h"
+#include "presets/records/decorstack.h"
 
 #include "presets/preset.h"
 

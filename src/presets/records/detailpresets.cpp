@@ -1,6 +1,6 @@
-#include "presets/detailpresets.h"
+#include "presets/records/detailpresets.h"
 
-#include "logging.h"
+#include "core/logging.h"
 #include "presets/recordcompare.h"
 
 #include <QJsonValue>

@@ -1,7 +1,7 @@
-#include "presets/fgextractpreset.h"
+#include "presets/records/fgextractpreset.h"
 
 #include "algorithms/rle.h"
-#include "logging.h"
+#include "core/logging.h"
 #include "presets/recordcompare.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // State of the background-removal mode: step masks and strokes with their packed copies,
 // the cut-out object and its placement, and the settings of the three steps.
-#include "gui/rgb8.h"
+#include "gui/widgets/rgb8.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,6 +1,6 @@
-#include "presets/glamourpreset.h"
+#include "presets/records/glamourpreset.h"
 
-#include "logging.h"
+#include "core/logging.h"
 #include "presets/recordread.h"
 
 #include <algorithm>

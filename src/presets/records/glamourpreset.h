@@ -1,7 +1,7 @@
 #pragma once
 // Retouch values of one detected face: glamour values, skin tone, the face itself and the
 // face-reshaping values.
-#include "gui/rgb8.h"
+#include "gui/widgets/rgb8.h"
 #include "tools/face.h"
 
 #include <QJsonObject>

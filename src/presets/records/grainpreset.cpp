@@ -1,4 +1,4 @@
-#include "presets/grainpreset.h"
+#include "presets/records/grainpreset.h"
 
 #include <QJsonValue>
 #include <cstdint>

@@ -1,9 +1,9 @@
-#include "presets/labelpreset.h"
+#include "presets/records/labelpreset.h"
 
-#include "logging.h"
-#include "presets/decorstack.h"
+#include "core/logging.h"
 #include "presets/recordcompare.h"
 #include "presets/recordread.h"
+#include "presets/records/decorstack.h"
 
 #include <QCoreApplication>
 #include <QFont>

@@ -1,6 +1,6 @@
 #pragma once
 // Style and content of one text label or sticker on the photograph.
-#include "gui/rgb8.h"
+#include "gui/widgets/rgb8.h"
 
 #include <QJsonObject>
 #include <QPointF>

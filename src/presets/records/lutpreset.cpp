@@ -1,7 +1,7 @@
-#include "presets/lutpreset.h"
+#include "presets/records/lutpreset.h"
 
-#include "cubelut.h"
-#include "logging.h"
+#include "core/logging.h"
+#include "imagefiles/cubelut.h"
 #include "platform/apppaths.h"
 #include "presets/variantmapreader.h"
 

@@ -1,6 +1,6 @@
-#include "presets/redeyespreset.h"
+#include "presets/records/redeyespreset.h"
 
-#include "logging.h"
+#include "core/logging.h"
 #include "presets/recordcompare.h"
 #include "presets/recordread.h"
 

@@ -2,7 +2,7 @@
 // What the regions read for one photo may cost: a brush wider than the photo's diagonal
 // is cut to the diagonal, and all masks and healed images together stay within a multiple
 // of the photo's pixels (with a small floor for tiny photos).
-#include "presets/regionpreset.h"
+#include "presets/records/regionpreset.h"
 
 class RegionBudget
 {

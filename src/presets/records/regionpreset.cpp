@@ -1,8 +1,8 @@
-#include "presets/regionpreset.h"
-#include "presets/regionbudget.h"
+#include "presets/records/regionpreset.h"
+#include "presets/records/regionbudget.h"
 
-#include "brushdab.h"
-#include "logging.h"
+#include "core/logging.h"
+#include "engine/brushdab.h"
 #include "presets/recordcompare.h"
 #include "presets/recordread.h"
 

@@ -2,10 +2,10 @@
 // One local correction: an area of the image (brush strokes, a gradient line,
 // an ellipse, a healed spot or a patched area) with the settings that apply
 // inside it, and its forms in the effect JSON and in the document map.
-#include "presets/detailpresets.h"
-#include "presets/tonepreset.h"
-#include "presets/tonepresets.h"
-#include "gui/rgb8.h"
+#include "presets/records/detailpresets.h"
+#include "presets/records/tonepreset.h"
+#include "presets/records/tonepresets.h"
+#include "gui/widgets/rgb8.h"
 
 #include <QImage>
 #include <QJsonObject>

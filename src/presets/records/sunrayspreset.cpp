@@ -1,6 +1,6 @@
-#include "presets/sunrayspreset.h"
+#include "presets/records/sunrayspreset.h"
 
-#include "logging.h"
+#include "core/logging.h"
 #include "presets/recordcompare.h"
 #include "presets/variantmapreader.h"
 

@@ -1,6 +1,6 @@
-#include "presets/tonepreset.h"
+#include "presets/records/tonepreset.h"
 
-#include "logging.h"
+#include "core/logging.h"
 
 #include <QJsonValue>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Toning: a colour or a texture laid over the photograph with a blend mode.
-#include "gui/rgb8.h"
+#include "gui/widgets/rgb8.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "presets/tonepresets.h"
+#include "presets/records/tonepresets.h"
 
-#include "logging.h"
+#include "core/logging.h"
 #include "presets/documentfallback.h"
 
 #include <QImage>

@@ -3,7 +3,7 @@
 // one small value record per adjustment, each with its effect-JSON writer and
 // reader and its equality test. Fields marked "tuning" are filled from the
 // tuning panel; they are copied with the record but never compared or stored.
-#include "gui/rgb8.h"
+#include "gui/widgets/rgb8.h"
 
 #include <QJsonObject>
 #include <QPointF>

@@ -1,12 +1,12 @@
-#include "cpurenderer.h"
 #include "presets/presetimages.h"
+#include "render/cpu/cpurenderer.h"
 #include "tools/fgextract.h"
 #include "tools/sunrays.h"
 
 #include "tools/faceplastic.h"
-#include "engine.h"
-#include "fxthread.h"
-#include "logging.h"
+#include "engine/engine.h"
+#include "render/cpu/fxthread.h"
+#include "core/logging.h"
 #include "presets/preset.h"
 
 #include <QCoreApplication>

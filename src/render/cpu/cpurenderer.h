@@ -4,10 +4,10 @@
 // requests that arrive while a render runs are merged into one follow-up render.
 // Full renders go into a result image that callers wait for and take.
 // Everything here runs on the GUI thread; the render thread reads only copies.
-#include "cpurendererthread.h"
-#include "cpuviewport.h"
-#include "gui/drawwidget.h"
-#include "imageset.h"
+#include "engine/imageset.h"
+#include "gui/widgets/drawwidget.h"
+#include "render/cpu/cpurendererthread.h"
+#include "render/cpu/cpuviewport.h"
 
 #include <QBasicTimer>
 #include <QImage>

@@ -1,12 +1,12 @@
 // Face retouch, red-eye and sky passes of the CPU render.
-#include "cpurendererthread.h"
+#include "render/cpu/cpurendererthread.h"
 
 #include "algorithms/blur.h"
 #include "algorithms/colorfunctions.h"
 #include "algorithms/hueband.h"
 #include "presets/preset.h"
 #include "presets/tuningvalues.h"
-#include "renderrows.h"
+#include "render/cpu/renderrows.h"
 
 #include <QPainter>
 #include <QPen>

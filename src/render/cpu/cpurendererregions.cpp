@@ -1,13 +1,13 @@
 // Region, gradient and whole-image passes of the CPU render.
-#include "cpurendererthread.h"
+#include "render/cpu/cpurendererthread.h"
 
 #include "algorithms/blur.h"
 #include "algorithms/colorfunctions.h"
 #include "algorithms/gradientmask.h"
-#include "maskcorrectionthread.h"
 #include "presets/preset.h"
 #include "presets/tuningvalues.h"
-#include "renderrows.h"
+#include "render/cpu/maskcorrectionthread.h"
+#include "render/cpu/renderrows.h"
 
 #include <QPainter>
 

@@ -1,16 +1,16 @@
-#include "cpurendererthread.h"
+#include "render/cpu/cpurendererthread.h"
 #include "tools/sunrays.h"
 #include "algorithms/clipart.h"
 #include "algorithms/label.h"
 
 #include "algorithms/blur.h"
-#include "fxthread.h"
-#include "logging.h"
-#include "maskcorrectionthread.h"
-#include "presets/decorstack.h"
+#include "core/logging.h"
 #include "presets/preset.h"
+#include "presets/records/decorstack.h"
 #include "presets/tuningvalues.h"
-#include "renderrows.h"
+#include "render/cpu/fxthread.h"
+#include "render/cpu/maskcorrectionthread.h"
+#include "render/cpu/renderrows.h"
 
 #include <QBrush>
 #include <QColorSpace>

@@ -4,8 +4,8 @@
 // chunks of rows into the output, then toning, the dynamic-range and blur passes.
 // The caller owns the colour workers and hands copies of everything the run
 // reads; the thread never reaches into the open documents.
-#include "presets/tonepresets.h"
-#include "threadpool.h"
+#include "core/threadpool.h"
+#include "presets/records/tonepresets.h"
 
 #include <QImage>
 #include <QPair>

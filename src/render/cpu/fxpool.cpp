@@ -1,7 +1,7 @@
-#include "fxpool.h"
+#include "render/cpu/fxpool.h"
 
-#include "fxthread.h"
-#include "threadpool.h"
+#include "core/threadpool.h"
+#include "render/cpu/fxthread.h"
 
 FxPool::FxPool(int count) : threadPool(new ThreadPool)
 {

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QVector>
 
-#include "threadpool.h"
+#include "core/threadpool.h"
 
 #include <memory>
 

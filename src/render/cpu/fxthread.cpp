@@ -1,15 +1,15 @@
-#include "fxthread.h"
+#include "render/cpu/fxthread.h"
 
 #include "algorithms/blur.h"
 #include "algorithms/colorrows.h"
 #include "algorithms/grainnoise.h"
-#include "logging.h"
-#include "presets/curvepreset.h"
-#include "presets/detailpresets.h"
-#include "presets/grainpreset.h"
+#include "core/logging.h"
+#include "core/threadpool.h"
 #include "presets/preset.h"
-#include "renderrows.h"
-#include "threadpool.h"
+#include "presets/records/curvepreset.h"
+#include "presets/records/detailpresets.h"
+#include "presets/records/grainpreset.h"
+#include "render/cpu/renderrows.h"
 
 #include <QImage>
 #include <QMutex>

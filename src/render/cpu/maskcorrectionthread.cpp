@@ -1,10 +1,10 @@
-#include "maskcorrectionthread.h"
+#include "render/cpu/maskcorrectionthread.h"
 
 #include "algorithms/colorfunctions.h"
 #include "algorithms/colorrows.h"
-#include "logging.h"
-#include "presets/regionpreset.h"
-#include "threadpool.h"
+#include "core/logging.h"
+#include "core/threadpool.h"
+#include "presets/records/regionpreset.h"
 
 #include <QImage>
 #include <QMutex>

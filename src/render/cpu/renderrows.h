@@ -2,8 +2,8 @@
 // Row loops of the CPU render passes: rows go in small chunks to whichever row
 // worker is free (RowWorkers). A written image is detached once, before the
 // workers start, so no row fetch copies it.
-#include "presets/tonepresets.h"
-#include "threadpool.h"
+#include "core/threadpool.h"
+#include "presets/records/tonepresets.h"
 
 #include <QColor>
 #include <QImage>

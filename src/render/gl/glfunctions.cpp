@@ -1,6 +1,6 @@
-#include "gpu/glfunctions.h"
+#include "render/gl/glfunctions.h"
 
-#include "logging.h"
+#include "core/logging.h"
 
 #include <atomic>
 

@@ -1,7 +1,7 @@
-#include "gpu/glpasses.h"
+#include "render/gl/glpasses.h"
 
 #include "algorithms/blur.h"
-#include "logging.h"
+#include "core/logging.h"
 
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLShaderProgram>

@@ -3,7 +3,7 @@
 // for large radii, a linear mix of two framebuffers and an unsharp mask.
 // Programs and the function table are borrowed; framebuffers made by a pass
 // belong to it. All calls need the view's context current.
-#include "gpu/glfunctions.h"
+#include "render/gl/glfunctions.h"
 
 #include <QSize>
 #include <QVector>

@@ -2,7 +2,7 @@
 // What the OpenGL view asks of the editor's engine. The engine implements this
 // interface and registers itself with each view (GLWidget::setHost); a view
 // without a host shows its background only and forwards no input.
-#include "gpu/renderparams.h"
+#include "render/gl/renderparams.h"
 
 #include <QPointF>
 #include <QSize>

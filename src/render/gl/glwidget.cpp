@@ -1,11 +1,11 @@
-#include "glwidget.h"
+#include "render/gl/glwidget.h"
 
 #include "algorithms/geometry.h"
 #include "algorithms/grainnoise.h"
-#include "glviewhost.h"
-#include "gpu/gpublacklist.h"
-#include "gpu/shadersource.h"
-#include "logging.h"
+#include "core/logging.h"
+#include "render/gl/glviewhost.h"
+#include "render/gl/gpublacklist.h"
+#include "render/gl/shadersource.h"
 
 #include <QMatrix4x4>
 #include <QMouseEvent>

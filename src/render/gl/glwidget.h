@@ -4,12 +4,12 @@
 // than the maximum texture size; each render draws the visible part into a pair
 // of working framebuffers, runs the pass chain between them and presents the
 // result centred in the widget.
-#include "gpu/glfunctions.h"
-#include "gpu/glpasses.h"
-#include "gpu/layercanvas.h"
-#include "gpu/renderparams.h"
-#include "gpu/texture.h"
 #include "presets/preset.h"
+#include "render/gl/glfunctions.h"
+#include "render/gl/glpasses.h"
+#include "render/gl/layercanvas.h"
+#include "render/gl/renderparams.h"
+#include "render/gl/texture.h"
 
 #include <QBasicTimer>
 #include <QOpenGLShaderProgram>

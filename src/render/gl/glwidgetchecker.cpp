@@ -1,7 +1,7 @@
-#include "glwidgetchecker.h"
+#include "render/gl/glwidgetchecker.h"
 
-#include "gpu/gpublacklist.h"
-#include "logging.h"
+#include "core/logging.h"
+#include "render/gl/gpublacklist.h"
 
 GLWidgetChecker::GLWidgetChecker(QWidget *parent)
     : QOpenGLWidget(parent)

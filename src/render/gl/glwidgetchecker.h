@@ -1,7 +1,7 @@
 #pragma once
 // Probe widget: once Qt has initialised its OpenGL context (the widget has been
 // shown), isSupported tells whether the GPU view may run on this renderer.
-#include "gpu/glfunctions.h"
+#include "render/gl/glfunctions.h"
 
 #include <QOpenGLWidget>
 

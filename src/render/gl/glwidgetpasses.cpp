@@ -1,13 +1,13 @@
 // Colour passes of the GL view: sun rays, sky, colour correction and HDR.
-#include "glwidget.h"
+#include "render/gl/glwidget.h"
 
 #include "algorithms/grainnoise.h"
-#include "glviewhost.h"
-#include "gpu/shadersource.h"
+#include "render/gl/glviewhost.h"
+#include "render/gl/shadersource.h"
 
-#include "logging.h"
+#include "core/logging.h"
 #include "presets/tuningvalues.h"
-#include "renderrows.h"
+#include "render/cpu/renderrows.h"
 
 #include <QOpenGLFramebufferObject>
 #include <QVector2D>

@@ -1,8 +1,8 @@
 // Portrait retouch of the GL view: per-face skin, eye, brow, lip and teeth
 // steps, each limited by the soft mask of its face part.
-#include "glwidget.h"
+#include "render/gl/glwidget.h"
 
-#include "logging.h"
+#include "core/logging.h"
 #include "presets/tuningvalues.h"
 
 #include <QOpenGLFramebufferObject>

@@ -1,9 +1,9 @@
 // Local corrections of the GL view: adjustment-brush, graduated and radial
 // regions and the red-eye fix, each through its own mask.
-#include "glwidget.h"
+#include "render/gl/glwidget.h"
 
 #include "algorithms/gradientmask.h"
-#include "logging.h"
+#include "core/logging.h"
 
 #include <QLineF>
 #include <QOpenGLFramebufferObject>

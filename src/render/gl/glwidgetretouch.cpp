@@ -1,8 +1,8 @@
 // Retouch layer of the GL view: the image at full size, the healing, patch and
 // spot-removal stamps in image pixels, and its composite into the frame.
-#include "glwidget.h"
+#include "render/gl/glwidget.h"
 
-#include "logging.h"
+#include "core/logging.h"
 
 #include <QMatrix4x4>
 #include <QOpenGLFramebufferObject>

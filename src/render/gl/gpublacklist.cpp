@@ -1,6 +1,6 @@
-#include "gpu/gpublacklist.h"
+#include "render/gl/gpublacklist.h"
 
-#include "logging.h"
+#include "core/logging.h"
 #include "platform/apppaths.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "gpu/layercanvas.h"
+#include "render/gl/layercanvas.h"
 
 #include <QPainter>
 

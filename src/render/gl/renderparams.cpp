@@ -1,4 +1,4 @@
-#include "gpu/renderparams.h"
+#include "render/gl/renderparams.h"
 
 #include <QtMath>
 

@@ -1,6 +1,6 @@
-#include "gpu/shadersource.h"
+#include "render/gl/shadersource.h"
 
-#include "logging.h"
+#include "core/logging.h"
 
 #include <QFile>
 #include <QOpenGLShaderProgram>

@@ -1,6 +1,6 @@
-#include "gpu/texture.h"
+#include "render/gl/texture.h"
 
-#include "logging.h"
+#include "core/logging.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>

@@ -2,7 +2,7 @@
 // Owner of one 2D texture of the current OpenGL context. Move-only: the texture
 // object belongs to exactly one Texture, which deletes it on destruction (the
 // owning context must then be current).
-#include "gpu/glfunctions.h"
+#include "render/gl/glfunctions.h"
 
 #include <QImage>
 #include <QSize>

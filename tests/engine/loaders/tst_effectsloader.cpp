@@ -1,7 +1,7 @@
-#include "effectsloader.h"
-#include "engine.h"
-#include "enginetestview.h"
-#include "gui/effectswidget.h"
+#include "../enginetestview.h"
+#include "engine/engine.h"
+#include "engine/loaders/effectsloader.h"
+#include "gui/panels/effects/effectswidget.h"
 #include "platform/screenscale.h"
 #include "testsupport.h"
 

@@ -1,13 +1,13 @@
 // The portrait preset loader on the astronaut face: the order of the files, a
 // file without a name, the previews of one and of two faces, crops at the image
 // border, a run without faces and the stop request.
-// test-sources: ../support/facefixtures.cpp
-#include "engine.h"
+// test-sources: ../../support/facefixtures.cpp
+#include "engine/engine.h"
+#include "engine/loaders/glamourloader.h"
+#include "engine/loaders/previewloader.h"
 #include "facefixtures.h"
-#include "glamourloader.h"
-#include "gui/effectswidget.h"
+#include "gui/panels/effects/effectswidget.h"
 #include "platform/screenscale.h"
-#include "previewloader.h"
 #include "testsupport.h"
 
 #include <QDir>

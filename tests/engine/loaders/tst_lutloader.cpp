@@ -1,9 +1,9 @@
-#include "engine.h"
-#include "enginetestview.h"
-#include "lutloader.h"
+#include "../enginetestview.h"
+#include "engine/engine.h"
+#include "engine/loaders/lutloader.h"
 #include "platform/apppaths.h"
 #include "platform/screenscale.h"
-#include "presets/lutpreset.h"
+#include "presets/records/lutpreset.h"
 #include "testsupport.h"
 
 #include <QDir>

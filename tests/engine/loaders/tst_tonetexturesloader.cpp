@@ -1,12 +1,12 @@
 // The image catalogue loader: category and file order, record fields, thumbnail
 // fitting, unreadable and oversized files, stopping, and the engine's once-per-run
 // hand-over of the toning textures.
-#include "engine.h"
+#include "engine/engine.h"
+#include "engine/loaders/tonetexturesloader.h"
 #include "hostilefiles.h"
 #include "platform/apppaths.h"
 #include "platform/screenscale.h"
 #include "testsupport.h"
-#include "tonetexturesloader.h"
 
 #include <QDir>
 #include <QFile>

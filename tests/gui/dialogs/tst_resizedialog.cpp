@@ -1,8 +1,8 @@
 // The resize dialog: presets file, unit conversions, the aspect lock, the
 // outputs, and the size limits it shares with the engine's resized save.
-#include "engine.h"
-#include "gui/resizedialog.h"
-#include "saveresize.h"
+#include "engine/engine.h"
+#include "engine/saveresize.h"
+#include "gui/dialogs/resizedialog.h"
 #include "testsupport.h"
 
 #include <QComboBox>

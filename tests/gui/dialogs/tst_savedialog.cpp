@@ -1,10 +1,10 @@
 // The JPEG options dialog: the size text, the folding of estimate requests,
 // the confirmed choices and the estimate's own copy of them.
-#include "engine.h"
-#include "gui/buttons.h"
-#include "gui/savedialog.h"
-#include "gui/slider.h"
-#include "gui/spinbox.h"
+#include "engine/engine.h"
+#include "gui/dialogs/savedialog.h"
+#include "gui/widgets/buttons.h"
+#include "gui/widgets/slider.h"
+#include "gui/widgets/spinbox.h"
 #include "testsupport.h"
 
 #include <QCheckBox>

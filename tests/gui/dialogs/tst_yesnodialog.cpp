@@ -1,5 +1,5 @@
-#include "gui/drawwidget.h"
-#include "gui/yesnodialog.h"
+#include "gui/dialogs/yesnodialog.h"
+#include "gui/widgets/drawwidget.h"
 #include "testsupport.h"
 
 #include <QCheckBox>

@@ -1,19 +1,19 @@
 // The grain and vignetting tools, the tools page and the file strip's tile
 // painter, driven directly and through a main window with a photo.
-// test-sources: ../support/toolframeharness.cpp
-#include "document.h"
-#include "engine.h"
-#include "gui/buttons.h"
-#include "gui/clickablelabel.h"
-#include "gui/compositionwidget.h"
-#include "gui/grainwidget.h"
-#include "gui/mainwindowform.h"
-#include "gui/modepanel.h"
-#include "gui/slider.h"
-#include "gui/spinbox.h"
-#include "gui/urlopener.h"
-#include "gui/vignettingpreviewdelegate.h"
-#include "gui/vignettingwidget.h"
+// test-sources: ../../support/toolframeharness.cpp
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/panels/composition/compositionwidget.h"
+#include "gui/panels/composition/vignettingwidget.h"
+#include "gui/panels/effects/grainwidget.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/modepanel.h"
+#include "gui/shell/urlopener.h"
+#include "gui/shell/vignettingpreviewdelegate.h"
+#include "gui/widgets/buttons.h"
+#include "gui/widgets/clickablelabel.h"
+#include "gui/widgets/slider.h"
+#include "gui/widgets/spinbox.h"
 #include "services/usagetracker.h"
 #include "toolframeharness.h"
 

@@ -1,13 +1,13 @@
 // The magnifier: its region against the photo's edges, the denoise command
 // texts and the noise falling on a noisy patch, the pick on the main view, and
 // the sharpness preview following the unsharp amount.
-// test-sources: ../support/toolframeharness.cpp
+// test-sources: ../../support/toolframeharness.cpp
 #include "algorithms/denoise.h"
-#include "document.h"
-#include "engine.h"
-#include "gui/colorcorrectionwidget.h"
-#include "gui/miniview.h"
-#include "gui/sharpnesswidget.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/panels/improvements/colorcorrectionwidget.h"
+#include "gui/panels/improvements/sharpnesswidget.h"
+#include "gui/panels/miniview.h"
 #include "toolframeharness.h"
 
 #include <QMouseEvent>

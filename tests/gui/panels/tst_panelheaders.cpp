@@ -1,7 +1,7 @@
-#include "gui/drawwidget.h"
-#include "gui/panelheaders.h"
-#include "gui/slider.h"
-#include "gui/urlopener.h"
+#include "gui/widgets/drawwidget.h"
+#include "gui/panels/panelheaders.h"
+#include "gui/widgets/slider.h"
+#include "gui/shell/urlopener.h"
 #include "testsupport.h"
 #include "onlineguard.h"
 

@@ -4,10 +4,10 @@
 // (a script in a temporary folder that leaves a marker file). Screenshots go
 // to e2e-shots/ beside the build's programs.
 // test-labels: gl
-// test-sources: ../support/toolframeharness.cpp ../support/loopbackhttps.cpp
-#include "gui/extensionswindow.h"
-#include "gui/mainwindowform.h"
-#include "gui/modepanel.h"
+// test-sources: ../../support/toolframeharness.cpp ../../support/loopbackhttps.cpp
+#include "gui/shell/extensionswindow.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/modepanel.h"
 #include "listtiles.h"
 #include "loopbackhttps.h"
 #include "online/parser.h"

@@ -3,13 +3,13 @@
 // the thumbnails arrive, open another photo with a click, walk to the last one
 // with the next button and the Right key, and move a photo to the trash from the
 // strip's context menu. Screenshots go to <build>/bin/screenshots.
-// test-sources: ../support/toolframeharness.cpp
-#include "document.h"
-#include "engine.h"
-#include "gui/mainwindowform.h"
-#include "gui/preview.h"
-#include "gui/viewcontrolpanel.h"
-#include "gui/yesnodialog.h"
+// test-sources: ../../support/toolframeharness.cpp
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/dialogs/yesnodialog.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/preview.h"
+#include "gui/shell/viewcontrolpanel.h"
 #include "testsupport.h"
 #include "toolframeharness.h"
 

@@ -1,5 +1,5 @@
-#include "gui/drawwidget.h"
-#include "gui/histogramwidget.h"
+#include "gui/shell/histogramwidget.h"
+#include "gui/widgets/drawwidget.h"
 #include "platform/screenscale.h"
 
 #include <QLabel>

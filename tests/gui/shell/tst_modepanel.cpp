@@ -1,8 +1,8 @@
 // The mode bar: leaving the open tool before a tab's signal, the check mark
 // after a refused leave, and the buttons the main window enables.
-#include "engine.h"
-#include "gui/hintpopups.h"
-#include "gui/modepanel.h"
+#include "engine/engine.h"
+#include "gui/shell/modepanel.h"
+#include "gui/widgets/hintpopups.h"
 #include "testsupport.h"
 
 #include <QLayout>

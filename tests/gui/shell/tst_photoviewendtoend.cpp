@@ -3,18 +3,18 @@
 // (one undo step), pan by dragging, zoom with the wheel, and the histogram follows.
 // Set TESSALY_SCREENSHOT_DIR to keep a picture of each step.
 // test-labels: gl
-// test-sources: ../support/toolframeharness.cpp
-#include "cpurenderer.h"
-#include "document.h"
-#include "engine.h"
-#include "glwidget.h"
-#include "gpu/gpublacklist.h"
-#include "gui/histogramwidget.h"
-#include "gui/mainwindowform.h"
-#include "gui/preferenceswidget.h"
-#include "gui/viewcontrolpanel.h"
-#include "gui/yesnodialog.h"
-#include "startup.h"
+// test-sources: ../../support/toolframeharness.cpp
+#include "core/startup.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/dialogs/yesnodialog.h"
+#include "gui/shell/histogramwidget.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/preferenceswidget.h"
+#include "gui/shell/viewcontrolpanel.h"
+#include "render/cpu/cpurenderer.h"
+#include "render/gl/glwidget.h"
+#include "render/gl/gpublacklist.h"
 #include "toolframeharness.h"
 
 #include <QAction>

@@ -1,5 +1,5 @@
-#include "gui/preferenceswidget.h"
-#include "gui/stylesheets.h"
+#include "gui/shell/preferenceswidget.h"
+#include "gui/widgets/stylesheets.h"
 #include "testsupport.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "engine.h"
-#include "gui/preview.h"
-#include "gui/yesnodialog.h"
+#include "engine/engine.h"
+#include "gui/dialogs/yesnodialog.h"
+#include "gui/shell/preview.h"
 #include "testsupport.h"
 
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "gui/splash.h"
+#include "gui/shell/splash.h"
 #include "platform/apppaths.h"
 #include "testsupport.h"
 

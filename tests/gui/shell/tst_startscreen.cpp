@@ -1,12 +1,12 @@
 // The start screen and the main window's views on the CPU path: the start
 // screen's two layouts and its buttons, the pages of the view area, the scroll
 // bars of an open photo, and the views the engine is left with.
-#include "cpurenderer.h"
-#include "engine.h"
-#include "gui/mainwindow.h"
-#include "gui/mainwindowform.h"
-#include "gui/preferenceswidget.h"
-#include "gui/startupwidget.h"
+#include "engine/engine.h"
+#include "gui/shell/mainwindow/mainwindow.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/preferenceswidget.h"
+#include "gui/shell/startupwidget.h"
+#include "render/cpu/cpurenderer.h"
 #include "testsupport.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 // The view bar: the zoom read-out against the engine's view scale, the compact
 // layout, and the file navigation buttons.
-#include "../engine/enginetestview.h"
-#include "engine.h"
-#include "gui/viewcontrolpanel.h"
+#include "../../engine/enginetestview.h"
+#include "engine/engine.h"
+#include "gui/shell/viewcontrolpanel.h"
 #include "platform/screenscale.h"
 #include "testsupport.h"
 

@@ -1,10 +1,10 @@
-// test-sources: ../../tools/settingsrecords.cpp
+// test-sources: ../../../tools/settingsrecords.cpp
 // The tuning panel's parameter file: its byte layout, whole-file reading that
 // refuses damaged files, and the shipped file with its records.
 #include "algorithms/colorfunctions.h"
-#include "gui/debugsettingsfile.h"
+#include "gui/tuning/debugsettingsfile.h"
 #include "platform/apppaths.h"
-#include "../../tools/settingsrecords.h"
+#include "../../../tools/settingsrecords.h"
 #include "testsupport.h"
 
 #include <QBuffer>

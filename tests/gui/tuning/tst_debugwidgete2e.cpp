@@ -3,14 +3,14 @@
 // registered, its curves and hue bands reach an opened photo so exposure and the
 // hue bands act on the render, and shown directly it saves and resets its file.
 #include "algorithms/autocorrection.h"
-#include "cpurenderer.h"
-#include "engine.h"
-#include "engineplugins.h"
-#include "gui/debugsettingsfile.h"
-#include "gui/debugwidget.h"
-#include "gui/debugwidgetform.h"
-#include "gui/mainwindow.h"
-#include "gui/slider.h"
+#include "engine/engine.h"
+#include "engine/engineplugins.h"
+#include "gui/shell/mainwindow/mainwindow.h"
+#include "gui/tuning/debugsettingsfile.h"
+#include "gui/tuning/debugwidget.h"
+#include "gui/tuning/debugwidgetform.h"
+#include "gui/widgets/slider.h"
+#include "render/cpu/cpurenderer.h"
 #include "testsupport.h"
 
 #include <QPushButton>

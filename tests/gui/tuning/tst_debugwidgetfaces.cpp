@@ -1,13 +1,13 @@
 // The tuning panel's face-mask controls and wrinkle-mask button rebuild the masks
 // of the current photo's faces.
-// test-sources: ../support/facefixtures.cpp
-#include "../engine/enginetestview.h"
-#include "document.h"
-#include "engine.h"
+// test-sources: ../../support/facefixtures.cpp
+#include "../../engine/enginetestview.h"
+#include "engine/document.h"
+#include "engine/engine.h"
 #include "facefixtures.h"
-#include "gui/debugwidget.h"
-#include "gui/debugwidgetform.h"
-#include "gui/slider.h"
+#include "gui/tuning/debugwidget.h"
+#include "gui/tuning/debugwidgetform.h"
+#include "gui/widgets/slider.h"
 #include "presets/tuningvalues.h"
 #include "testsupport.h"
 

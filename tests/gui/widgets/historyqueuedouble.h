@@ -1,5 +1,5 @@
 #pragma once
-#include "gui/historycommit.h"
+#include "gui/panels/historycommit.h"
 
 #include <QTimer>
 

@@ -1,8 +1,8 @@
-#include "gui/buttons.h"
-#include "gui/buttonstyles.h"
-#include "gui/clickablelabel.h"
-#include "gui/drawwidget.h"
-#include "gui/views.h"
+#include "gui/widgets/buttons.h"
+#include "gui/widgets/buttonstyles.h"
+#include "gui/widgets/clickablelabel.h"
+#include "gui/widgets/drawwidget.h"
+#include "gui/widgets/views.h"
 #include "platform/screenscale.h"
 #include "testsupport.h"
 

@@ -1,5 +1,5 @@
-#include "gui/buttons.h"
-#include "gui/colordialog.h"
+#include "gui/widgets/buttons.h"
+#include "gui/widgets/colordialog.h"
 #include "historyqueuedouble.h"
 #include "testsupport.h"
 

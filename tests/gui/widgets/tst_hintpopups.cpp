@@ -1,5 +1,5 @@
-#include "gui/hintpopups.h"
-#include "gui/shellhooks.h"
+#include "gui/widgets/hintpopups.h"
+#include "gui/widgets/shellhooks.h"
 #include "testsupport.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 // The curve editor of the tuning panel: grabbing, adding, dragging out and the
 // sampled natural spline.
-#include "gui/splineviewer.h"
+#include "gui/widgets/splineviewer.h"
 #include "testsupport.h"
 
 #include <QSignalSpy>

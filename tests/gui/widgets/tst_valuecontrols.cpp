@@ -1,7 +1,7 @@
-#include "gui/combobox.h"
-#include "gui/historycommit.h"
-#include "gui/slider.h"
-#include "gui/spinbox.h"
+#include "gui/panels/historycommit.h"
+#include "gui/widgets/combobox.h"
+#include "gui/widgets/slider.h"
+#include "gui/widgets/spinbox.h"
 #include "testsupport.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "presets/autoimprovepreset.h"
-#include "presets/tonepresets.h"
+#include "presets/records/autoimprovepreset.h"
+#include "presets/records/tonepresets.h"
 #include "testsupport.h"
 
 #include <QtTest>

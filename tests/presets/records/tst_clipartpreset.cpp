@@ -1,4 +1,4 @@
-#include "presets/clipartpreset.h"
+#include "presets/records/clipartpreset.h"
 #include "testsupport.h"
 
 #include <QtTest>

@@ -1,6 +1,6 @@
-#include "presets/autoimprovecbpreset.h"
-#include "presets/colorbalancepreset.h"
-#include "presets/grainpreset.h"
+#include "presets/records/autoimprovecbpreset.h"
+#include "presets/records/colorbalancepreset.h"
+#include "presets/records/grainpreset.h"
 #include "testsupport.h"
 
 #include <QtTest>

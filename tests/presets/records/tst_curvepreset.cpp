@@ -1,5 +1,5 @@
-#include "presets/curvepreset.h"
-#include "presets/denoisepreset.h"
+#include "presets/records/curvepreset.h"
+#include "presets/records/denoisepreset.h"
 #include "testsupport.h"
 
 #include <QJsonArray>

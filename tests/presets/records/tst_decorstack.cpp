@@ -1,5 +1,5 @@
-#include "presets/decorstack.h"
 #include "presets/preset.h"
+#include "presets/records/decorstack.h"
 
 #include <QtTest>
 

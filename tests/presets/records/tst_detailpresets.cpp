@@ -1,5 +1,5 @@
-#include "presets/detailpresets.h"
-#include "presets/tonepreset.h"
+#include "presets/records/detailpresets.h"
+#include "presets/records/tonepreset.h"
 #include "testsupport.h"
 
 #include <QtTest>

@@ -1,5 +1,5 @@
 #include "algorithms/rle.h"
-#include "presets/fgextractpreset.h"
+#include "presets/records/fgextractpreset.h"
 #include "testsupport.h"
 
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "presets/glamourpreset.h"
+#include "presets/records/glamourpreset.h"
 #include "testsupport.h"
 
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "presets/labelpreset.h"
+#include "presets/records/labelpreset.h"
 #include "testsupport.h"
 
 #include <QFont>

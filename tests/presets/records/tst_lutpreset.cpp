@@ -1,5 +1,5 @@
 #include "platform/apppaths.h"
-#include "presets/lutpreset.h"
+#include "presets/records/lutpreset.h"
 #include "testsupport.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "presets/redeyespreset.h"
+#include "presets/records/redeyespreset.h"
 #include "testsupport.h"
 
 #include <QBuffer>

@@ -1,5 +1,5 @@
 #include "presets/documentfallback.h"
-#include "presets/regionpreset.h"
+#include "presets/records/regionpreset.h"
 #include "testsupport.h"
 
 #include <QBuffer>

@@ -1,4 +1,4 @@
-#include "presets/sunrayspreset.h"
+#include "presets/records/sunrayspreset.h"
 #include "testsupport.h"
 
 #include <QtTest>

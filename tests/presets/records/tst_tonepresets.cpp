@@ -1,5 +1,5 @@
 #include "presets/documentfallback.h"
-#include "presets/tonepresets.h"
+#include "presets/records/tonepresets.h"
 #include "testsupport.h"
 
 #include <QImage>

@@ -2,8 +2,8 @@
 // The clipart panel: a catalogue of pictures by category, a tile and a button that
 // put a picture from a file on the photo, and the settings of the selected layer
 // (opacity and a drop shadow). The canvas tool owns the selection.
-#include "gui/toolpanel.h"
-#include "presets/clipartpreset.h"
+#include "gui/panels/toolpanel.h"
+#include "presets/records/clipartpreset.h"
 
 #include <QImage>
 #include <QMap>

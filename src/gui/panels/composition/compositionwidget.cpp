@@ -1,11 +1,11 @@
-#include "gui/compositionwidget.h"
+#include "gui/panels/composition/compositionwidget.h"
 
-#include "engine.h"
-#include "gui/adjustmentpanel.h"
-#include "gui/buttons.h"
-#include "gui/mainwindow.h"
-#include "gui/panelheaders.h"
-#include "gui/urlopener.h"
+#include "engine/engine.h"
+#include "gui/panels/adjustmentpanel.h"
+#include "gui/panels/panelheaders.h"
+#include "gui/shell/mainwindow/mainwindow.h"
+#include "gui/shell/urlopener.h"
+#include "gui/widgets/buttons.h"
 #include "platform/apppaths.h"
 
 #include <QFrame>

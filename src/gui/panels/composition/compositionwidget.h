@@ -1,7 +1,7 @@
 #pragma once
 // The "tools" page of the tool area: one large button per tool. The page edits
 // nothing itself; each button's signal opens its tool.
-#include "gui/toolpanel.h"
+#include "gui/panels/toolpanel.h"
 
 class CommandLinkButton;
 class QScrollArea;

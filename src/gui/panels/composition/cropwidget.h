@@ -2,7 +2,7 @@
 // The crop tool's panel: the proportion list (free, the photo's own, the
 // proportion files' entries and a custom one), the vertical switch, the guide
 // choice, free rotation and quarter turns, "Reset all", Apply and Cancel.
-#include "gui/toolpanel.h"
+#include "gui/panels/toolpanel.h"
 
 #include <QImage>
 #include <QPair>

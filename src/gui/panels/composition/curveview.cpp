@@ -1,4 +1,4 @@
-#include "gui/curveview.h"
+#include "gui/panels/composition/curveview.h"
 
 #include <QMouseEvent>
 #include <QPainter>

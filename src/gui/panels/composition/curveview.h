@@ -2,7 +2,7 @@
 // The square plot of the curves tool: edits one of the four tone curves with
 // the mouse (press inserts or grabs a point, right press or double-click
 // removes one) and can draw the other three faintly behind it.
-#include "presets/curvepreset.h"
+#include "presets/records/curvepreset.h"
 
 #include <QPointF>
 #include <QVector>

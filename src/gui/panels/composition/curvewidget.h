@@ -3,8 +3,8 @@
 // "Show all channel" switch and the curve editor. Cancel restores only the curves.
 // Preset files are JSON objects with "name" and the curve keys, read from the
 // shipped "curvePresets" folder and the per-user one (user files first).
-#include "gui/toolpanel.h"
-#include "presets/curvepreset.h"
+#include "gui/panels/toolpanel.h"
+#include "presets/records/curvepreset.h"
 
 #include <QList>
 #include <QStringList>

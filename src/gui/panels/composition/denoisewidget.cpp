@@ -1,14 +1,14 @@
-#include "gui/denoisewidget.h"
+#include "gui/panels/composition/denoisewidget.h"
 
 #include "algorithms/denoise.h"
-#include "document.h"
-#include "engine.h"
-#include "gui/clickablelabel.h"
-#include "gui/hintpopups.h"
-#include "gui/miniview.h"
-#include "gui/panelheaders.h"
-#include "gui/slider.h"
-#include "gui/spinbox.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/panels/miniview.h"
+#include "gui/panels/panelheaders.h"
+#include "gui/widgets/clickablelabel.h"
+#include "gui/widgets/hintpopups.h"
+#include "gui/widgets/slider.h"
+#include "gui/widgets/spinbox.h"
 #include "services/usagetracker.h"
 
 #include <QGridLayout>

@@ -4,7 +4,7 @@
 // released or 750 ms after the last change made without a mouse button held;
 // each finished run is one history entry. Apply makes the result the base image;
 // Cancel gives back the images and edit state of the tool's start.
-#include "gui/adjustmentpanel.h"
+#include "gui/panels/adjustmentpanel.h"
 
 #include <QTimer>
 

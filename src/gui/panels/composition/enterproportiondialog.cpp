@@ -1,6 +1,6 @@
-#include "gui/enterproportiondialog.h"
+#include "gui/panels/composition/enterproportiondialog.h"
 
-#include "gui/buttons.h"
+#include "gui/widgets/buttons.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

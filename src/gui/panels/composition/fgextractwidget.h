@@ -2,8 +2,8 @@
 // The background-removal panel: three steps (strokes, mask refinement, the object on a
 // new background), the background catalogue with the user's own picture, and saving
 // the object on a transparent background.
-#include "gui/rgb8.h"
-#include "gui/toolpanel.h"
+#include "gui/panels/toolpanel.h"
+#include "gui/widgets/rgb8.h"
 
 #include <QIcon>
 #include <QImage>

@@ -1,9 +1,9 @@
-#include "gui/geometrywidget.h"
+#include "gui/panels/composition/geometrywidget.h"
 
-#include "document.h"
-#include "gui/slider.h"
-#include "gui/spinbox.h"
-#include "gui/sunkenline.h"
+#include "engine/document.h"
+#include "gui/widgets/slider.h"
+#include "gui/widgets/spinbox.h"
+#include "gui/widgets/sunkenline.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

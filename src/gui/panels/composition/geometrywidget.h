@@ -2,7 +2,7 @@
 // The geometry tool: lens distortion, vertical and horizontal keystone, aspect,
 // a fine rotation of up to ten degrees, mirroring, "Constrain crop" and the
 // alignment grid.
-#include "gui/adjustmentpanel.h"
+#include "gui/panels/adjustmentpanel.h"
 
 class QCheckBox;
 class LabelDoubleSpinBox;

@@ -2,7 +2,7 @@
 // The 3D LUT panel: a catalogue of colour looks previewed on the open photo, a
 // ".cube" file from disk, a strength popup over the main window, a reset link,
 // Apply and Cancel, and a promotion box for the maker's LUT pack.
-#include "gui/toolpanel.h"
+#include "gui/panels/toolpanel.h"
 #include "presets/effect.h"
 
 #include <QMap>

@@ -1,8 +1,8 @@
-#include "gui/vignettingwidget.h"
+#include "gui/panels/composition/vignettingwidget.h"
 
-#include "document.h"
-#include "engine.h"
-#include "gui/slider.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/widgets/slider.h"
 
 VignettingWidget::VignettingWidget(QWidget *parent)
     : AdjustmentPanel(QStringLiteral("VignettingWidget"), tr("Vignetting"), parent)

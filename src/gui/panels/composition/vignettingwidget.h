@@ -1,7 +1,7 @@
 #pragma once
 // The vignetting tool: darkens (negative amount) or lightens the picture's
 // edges; highlights spares bright pixels from the darkening.
-#include "gui/adjustmentpanel.h"
+#include "gui/panels/adjustmentpanel.h"
 
 class VignettingWidget : public AdjustmentPanel
 {

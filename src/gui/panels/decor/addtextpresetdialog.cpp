@@ -1,7 +1,7 @@
-#include "gui/addtextpresetdialog.h"
+#include "gui/panels/decor/addtextpresetdialog.h"
 
-#include "gui/colordialog.h"
-#include "gui/colorwidgets.h"
+#include "gui/widgets/colordialog.h"
+#include "gui/widgets/colorwidgets.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #pragma once
 // Asks for the background of a new text style's preview: a colour and whether the
 // background is left out, a plain fill or a blurred pattern.
-#include "gui/rgb8.h"
+#include "gui/widgets/rgb8.h"
 
 #include <QDialog>
 

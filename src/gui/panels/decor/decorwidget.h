@@ -1,7 +1,7 @@
 #pragma once
 // The entry page of the text-and-frames group: "Text and stickers" and "Frame".
 // While it shows, the histogram is hidden and the tool header reads "TEXT AND FRAMES".
-#include "gui/toolpanel.h"
+#include "gui/panels/toolpanel.h"
 
 class CommandLinkButton;
 class QGridLayout;

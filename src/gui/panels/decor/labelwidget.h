@@ -2,9 +2,9 @@
 // The text and sticker panel: the style of the next and of the selected label,
 // a list of text styles, the sticker catalogue (standard and the user's own) and
 // the switch between text and sticker mode. The canvas tool places the labels.
-#include "gui/addtextpresetdialog.h"
-#include "gui/toolpanel.h"
-#include "presets/labelpreset.h"
+#include "gui/panels/decor/addtextpresetdialog.h"
+#include "gui/panels/toolpanel.h"
+#include "presets/records/labelpreset.h"
 
 #include <QImage>
 #include <QMap>

@@ -1,15 +1,15 @@
 // The widget tree of the text and sticker panel.
-#include "gui/labelwidget.h"
+#include "gui/panels/decor/labelwidget.h"
 
-#include "gui/buttons.h"
-#include "gui/clickablelabel.h"
-#include "gui/colordialog.h"
-#include "gui/colorwidgets.h"
-#include "gui/combobox.h"
-#include "gui/panelheaders.h"
-#include "gui/slider.h"
-#include "gui/spinbox.h"
-#include "gui/views.h"
+#include "gui/panels/panelheaders.h"
+#include "gui/widgets/buttons.h"
+#include "gui/widgets/clickablelabel.h"
+#include "gui/widgets/colordialog.h"
+#include "gui/widgets/colorwidgets.h"
+#include "gui/widgets/combobox.h"
+#include "gui/widgets/slider.h"
+#include "gui/widgets/spinbox.h"
+#include "gui/widgets/views.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
-#include "gui/stickerwidget.h"
+#include "gui/panels/decor/stickerwidget.h"
 
-#include "document.h"
-#include "engine.h"
-#include "gui/labelwidget.h"
-#include "gui/views.h"
-#include "logging.h"
+#include "core/logging.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/panels/decor/labelwidget.h"
+#include "gui/widgets/views.h"
 
 #include <QApplication>
 #include <QGridLayout>

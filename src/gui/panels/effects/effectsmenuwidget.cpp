@@ -1,10 +1,10 @@
-#include "gui/effectsmenuwidget.h"
+#include "gui/panels/effects/effectsmenuwidget.h"
 
-#include "engine.h"
-#include "gui/buttons.h"
-#include "gui/hintpopups.h"
-#include "gui/mainwindow.h"
-#include "gui/panelheaders.h"
+#include "engine/engine.h"
+#include "gui/panels/panelheaders.h"
+#include "gui/shell/mainwindow/mainwindow.h"
+#include "gui/widgets/buttons.h"
+#include "gui/widgets/hintpopups.h"
 
 #include <QCoreApplication>
 #include <QFrame>

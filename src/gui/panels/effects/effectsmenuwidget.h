@@ -1,7 +1,7 @@
 #pragma once
 // The effects page: large buttons that lead into the effect tools. Toning,
 // grain and sun rays return here when they are completed.
-#include "gui/toolpanel.h"
+#include "gui/panels/toolpanel.h"
 
 class CommandLinkButton;
 class QFrame;

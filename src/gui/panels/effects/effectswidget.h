@@ -3,8 +3,8 @@
 // one category at a time. A click applies an effect, a popup sets its strength,
 // stars mark favourites, "+" saves the settings as the user's own effect and
 // Delete removes one of those.
-#include "gui/drawwidget.h"
-#include "gui/toolpanel.h"
+#include "gui/panels/toolpanel.h"
+#include "gui/widgets/drawwidget.h"
 #include "presets/effect.h"
 #include "presets/preset.h"
 

@@ -1,7 +1,7 @@
-#include "gui/grainwidget.h"
+#include "gui/panels/effects/grainwidget.h"
 
-#include "document.h"
-#include "gui/slider.h"
+#include "engine/document.h"
+#include "gui/widgets/slider.h"
 
 #include <QLabel>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The film-grain tool: strength, size and how much grain the dark, grey and
 // light tones receive.
-#include "gui/adjustmentpanel.h"
+#include "gui/panels/adjustmentpanel.h"
 
 class GrainWidget : public AdjustmentPanel
 {

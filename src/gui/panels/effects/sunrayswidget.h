@@ -2,7 +2,7 @@
 // The sun rays panel (mode 25): twelve sliders shape the rays, the glow and the
 // sun disc; the sun itself is dragged on the photo. Opening it turns the effect
 // on and places the sun on the brightest spot when none is placed yet.
-#include "gui/toolpanel.h"
+#include "gui/panels/toolpanel.h"
 
 #include <QImage>
 

@@ -2,7 +2,7 @@
 // The toning panel: tints the photo with one colour or with a texture picture,
 // at an opacity and through a blend mode. Textures arrive once per run from the
 // texture loader and are listed by category.
-#include "gui/toolpanel.h"
+#include "gui/panels/toolpanel.h"
 #include "presets/effect.h"
 
 #include <QList>

@@ -1,10 +1,10 @@
-#include "gui/autowidget.h"
+#include "gui/panels/improvements/autowidget.h"
 
-#include "document.h"
-#include "engine.h"
-#include "gui/curvewidget.h"
-#include "gui/glamourwidget.h"
-#include "gui/sunkenline.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/panels/composition/curvewidget.h"
+#include "gui/panels/retouch/glamourwidget.h"
+#include "gui/widgets/sunkenline.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 // The settings popup of the one-click improvement: seven switches choosing which
 // estimated results the improvement applies. A frameless child of the main
 // window, dragged by its title strip and closed by a click elsewhere.
-#include "gui/basiccorrectionwidget.h"
+#include "gui/panels/improvements/basiccorrectionwidget.h"
 
 #include <QDialog>
 

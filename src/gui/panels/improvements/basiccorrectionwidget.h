@@ -2,7 +2,7 @@
 // The basic section of the colour-correction page: eleven tone and colour
 // values, the white-balance eyedropper, the automatic light correction and the
 // (hidden) auto-improve row with its settings popup.
-#include "gui/rgb8.h"
+#include "gui/widgets/rgb8.h"
 #include "presets/preset.h"
 
 #include <QPointer>

@@ -1,9 +1,9 @@
-#include "gui/colorbalancewidget.h"
+#include "gui/panels/improvements/colorbalancewidget.h"
 
-#include "document.h"
-#include "engine.h"
-#include "gui/slider.h"
-#include "gui/spinbox.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/widgets/slider.h"
+#include "gui/widgets/spinbox.h"
 
 #include <QGridLayout>
 #include <QLabel>

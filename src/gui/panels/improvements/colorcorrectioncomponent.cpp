@@ -1,7 +1,7 @@
-#include "gui/colorcorrectioncomponent.h"
+#include "gui/panels/improvements/colorcorrectioncomponent.h"
 
-#include "gui/slider.h"
-#include "gui/spinbox.h"
+#include "gui/widgets/slider.h"
+#include "gui/widgets/spinbox.h"
 
 #include <QDebug>
 #include <QGridLayout>

@@ -2,7 +2,7 @@
 // The Improvements page: the colour mode (colour, black and white, negative)
 // above three tabs: basic corrections with the automatic switches, per-hue
 // colour banks with the colour balance, and sharpness.
-#include "gui/toolpanel.h"
+#include "gui/panels/toolpanel.h"
 
 class BasicCorrectionWidget;
 class ColorBalanceWidget;

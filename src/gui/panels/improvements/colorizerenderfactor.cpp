@@ -1,3 +1,3 @@
-#include "gui/colorizerenderfactor.h"
+#include "gui/panels/improvements/colorizerenderfactor.h"
 
 std::atomic<int> colorizeRenderFactor{33};

@@ -1,14 +1,14 @@
-#include "gui/qualitycolorizewidget.h"
+#include "gui/panels/improvements/qualitycolorizewidget.h"
 
-#include "document.h"
-#include "engine.h"
-#include "gui/buttons.h"
-#include "gui/clickablelabel.h"
-#include "gui/colorizerenderfactor.h"
-#include "gui/drawwidget.h"
-#include "gui/panelheaders.h"
-#include "gui/slider.h"
-#include "gui/spinbox.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/panels/improvements/colorizerenderfactor.h"
+#include "gui/panels/panelheaders.h"
+#include "gui/widgets/buttons.h"
+#include "gui/widgets/clickablelabel.h"
+#include "gui/widgets/drawwidget.h"
+#include "gui/widgets/slider.h"
+#include "gui/widgets/spinbox.h"
 
 #include <QFrame>
 #include <QGridLayout>

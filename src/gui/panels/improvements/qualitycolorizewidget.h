@@ -1,7 +1,7 @@
 #pragma once
 // The colourisation quality panel: the render factor of the colouring module, Apply
 // (colourise the photo) and Cancel.
-#include "gui/toolpanel.h"
+#include "gui/panels/toolpanel.h"
 
 #include <QImage>
 

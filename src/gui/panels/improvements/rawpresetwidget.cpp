@@ -1,10 +1,10 @@
-#include "gui/rawpresetwidget.h"
+#include "gui/panels/improvements/rawpresetwidget.h"
 #include "presets/effectblend.h"
 
-#include "engine.h"
-#include "gui/buttons.h"
-#include "gui/drawwidget.h"
-#include "gui/views.h"
+#include "engine/engine.h"
+#include "gui/widgets/buttons.h"
+#include "gui/widgets/drawwidget.h"
+#include "gui/widgets/views.h"
 #include "platform/screenscale.h"
 
 #include <QGridLayout>

@@ -1,12 +1,12 @@
-#include "gui/sharpnesswidget.h"
+#include "gui/panels/improvements/sharpnesswidget.h"
 
-#include "engine.h"
-#include "gui/colorcorrectionwidget.h"
-#include "gui/hintpopups.h"
-#include "gui/miniview.h"
-#include "gui/slider.h"
-#include "gui/spinbox.h"
-#include "gui/sunkenline.h"
+#include "engine/engine.h"
+#include "gui/panels/improvements/colorcorrectionwidget.h"
+#include "gui/panels/miniview.h"
+#include "gui/widgets/hintpopups.h"
+#include "gui/widgets/slider.h"
+#include "gui/widgets/spinbox.h"
+#include "gui/widgets/sunkenline.h"
 
 #include <QGridLayout>
 #include <QLabel>

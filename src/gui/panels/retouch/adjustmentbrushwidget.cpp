@@ -1,16 +1,16 @@
-#include "gui/adjustmentbrushwidget.h"
+#include "gui/panels/retouch/adjustmentbrushwidget.h"
 
-#include "document.h"
-#include "gui/regionpanelstate.h"
-#include "engine.h"
-#include "gui/buttons.h"
-#include "gui/clickablelabel.h"
-#include "gui/colordialog.h"
-#include "gui/colorwidgets.h"
-#include "gui/combobox.h"
-#include "gui/panelheaders.h"
-#include "gui/slider.h"
-#include "gui/spinbox.h"
+#include "engine/document.h"
+#include "gui/panels/retouch/regionpanelstate.h"
+#include "engine/engine.h"
+#include "gui/widgets/buttons.h"
+#include "gui/widgets/clickablelabel.h"
+#include "gui/widgets/colordialog.h"
+#include "gui/widgets/colorwidgets.h"
+#include "gui/widgets/combobox.h"
+#include "gui/panels/panelheaders.h"
+#include "gui/widgets/slider.h"
+#include "gui/widgets/spinbox.h"
 
 #include <QAbstractItemView>
 #include <QCursor>

@@ -5,9 +5,9 @@
 // the brush and the radial edge) through the document's region settings, picks
 // the tone colour from the screen, and its Cancel puts back the regions and the
 // history of the activation.
-#include "gui/regionpanelstate.h"
-#include "gui/rgb8.h"
-#include "gui/toolpanel.h"
+#include "gui/panels/retouch/regionpanelstate.h"
+#include "gui/panels/toolpanel.h"
+#include "gui/widgets/rgb8.h"
 
 #include <QList>
 #include <QPoint>

@@ -1,8 +1,8 @@
 #pragma once
 // The colouring panel: a brush that repaints hue and saturation and keeps the
 // lightness, with colours from a palette of the photo, an editor or the screen.
-#include "gui/rgb8.h"
-#include "gui/toolpanel.h"
+#include "gui/panels/toolpanel.h"
+#include "gui/widgets/rgb8.h"
 
 #include <QImage>
 #include <QVector>

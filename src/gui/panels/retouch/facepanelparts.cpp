@@ -1,10 +1,10 @@
-#include "gui/facepanelparts.h"
+#include "gui/panels/retouch/facepanelparts.h"
 
-#include "document.h"
-#include "engine.h"
-#include "gui/slider.h"
-#include "gui/spinbox.h"
-#include "gui/yesnodialog.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/dialogs/yesnodialog.h"
+#include "gui/widgets/slider.h"
+#include "gui/widgets/spinbox.h"
 #include "services/usagetracker.h"
 #include "tools/faceselector.h"
 

@@ -2,7 +2,7 @@
 // Pieces the two face panels (portrait and face reshaping) share: their value
 // rows, which per-face records a panel shows and writes, the no-face message, the
 // usage event on leaving and the view-scale test of their completion.
-#include "presets/glamourpreset.h"
+#include "presets/records/glamourpreset.h"
 
 #include <QString>
 #include <QVector>

@@ -2,8 +2,8 @@
 // The face reshaping panel: sixteen sliders with spin boxes that set how strongly
 // the outline, chin, eyes, nose, lips and brows of every detected face, or of the
 // face picked on the photo, are reshaped.
-#include "gui/toolpanel.h"
-#include "presets/glamourpreset.h"
+#include "gui/panels/toolpanel.h"
+#include "presets/records/glamourpreset.h"
 
 #include <QVector>
 

@@ -2,9 +2,9 @@
 // The portrait panel: retouch values of skin, skin tone, eyes, brows, lips and
 // teeth for every detected face or for the face picked on the photo, and a list
 // of portrait presets previewed on the user's own faces.
-#include "gui/toolpanel.h"
+#include "gui/panels/toolpanel.h"
 #include "presets/effect.h"
-#include "presets/glamourpreset.h"
+#include "presets/records/glamourpreset.h"
 
 #include <QImage>
 #include <QString>

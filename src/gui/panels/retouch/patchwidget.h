@@ -2,8 +2,8 @@
 // The patch panel: a short animated tutorial for the first activations, the
 // instruction, "Reset all", Apply and Cancel. Cancel puts back the patches and the
 // history of the activation.
-#include "gui/toolpanel.h"
-#include "presets/regionpreset.h"
+#include "gui/panels/toolpanel.h"
+#include "presets/records/regionpreset.h"
 
 #include <QImage>
 #include <QVector>

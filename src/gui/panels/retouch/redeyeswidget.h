@@ -2,8 +2,8 @@
 // The red-eye panel: the pupil size for the next clicks, "Reset all", Apply and
 // Cancel. On entry it sizes the brush from the first face's eye opening and zooms
 // the view onto the eyes of all faces.
-#include "gui/toolpanel.h"
-#include "presets/redeyespreset.h"
+#include "gui/panels/toolpanel.h"
+#include "presets/records/redeyespreset.h"
 
 class AlterColorButton;
 class ClickableLabel;

@@ -1,9 +1,9 @@
-#include "gui/regionpanelstate.h"
+#include "gui/panels/retouch/regionpanelstate.h"
 
-#include "document.h"
-#include "engine.h"
-#include "glwidget.h"
-#include "gui/retouchpanel.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/panels/retouch/retouchpanel.h"
+#include "render/gl/glwidget.h"
 #include "services/usagetracker.h"
 #include "tools/spotremoval.h"
 

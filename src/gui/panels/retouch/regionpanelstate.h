@@ -1,7 +1,7 @@
 #pragma once
 // What the panel of a region tool remembers when the tool opens (the tool's
 // region list and the history position) and how its Cancel returns there.
-#include "presets/regionpreset.h"
+#include "presets/records/regionpreset.h"
 
 #include <QString>
 #include <QVector>

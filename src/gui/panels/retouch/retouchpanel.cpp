@@ -1,9 +1,9 @@
-#include "gui/retouchpanel.h"
+#include "gui/panels/retouch/retouchpanel.h"
 
-#include "document.h"
-#include "engine.h"
-#include "gui/buttons.h"
-#include "gui/clickablelabel.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/widgets/buttons.h"
+#include "gui/widgets/clickablelabel.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #pragma once
 // Shared pieces of the retouch panels: the "Reset all" and Apply / Cancel rows of
 // their forms, and the steps of their Cancel and change test.
-#include "presets/regionpreset.h"
+#include "presets/records/regionpreset.h"
 
 #include <QVector>
 

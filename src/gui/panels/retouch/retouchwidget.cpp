@@ -1,9 +1,9 @@
-#include "gui/retouchwidget.h"
+#include "gui/panels/retouch/retouchwidget.h"
 
-#include "engine.h"
-#include "gui/buttons.h"
-#include "gui/mainwindow.h"
-#include "gui/panelheaders.h"
+#include "engine/engine.h"
+#include "gui/panels/panelheaders.h"
+#include "gui/shell/mainwindow/mainwindow.h"
+#include "gui/widgets/buttons.h"
 
 #include <QFrame>
 #include <QGridLayout>

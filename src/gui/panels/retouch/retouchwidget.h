@@ -1,7 +1,7 @@
 #pragma once
 // The retouch chooser: a column of tool buttons, each with an icon, a title and
 // a description. A click emits the tool's signal; the main window opens the tool.
-#include "gui/toolpanel.h"
+#include "gui/panels/toolpanel.h"
 
 #include <QRect>
 

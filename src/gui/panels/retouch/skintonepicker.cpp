@@ -1,7 +1,7 @@
-#include "gui/skintonepicker.h"
+#include "gui/panels/retouch/skintonepicker.h"
 
 #include "algorithms/blur.h"
-#include "overlayshapes.h"
+#include "engine/overlayshapes.h"
 
 #include <QGridLayout>
 #include <QLabel>

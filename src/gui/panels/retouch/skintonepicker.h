@@ -2,7 +2,7 @@
 // The skin-tone picker of the portrait panel: a strip of skin colours picks a
 // base tone, a field of its variations (hue across, lightness up and down)
 // picks the final colour. Both marker positions persist in the settings.
-#include "gui/rgb8.h"
+#include "gui/widgets/rgb8.h"
 
 #include <QImage>
 #include <QPointF>

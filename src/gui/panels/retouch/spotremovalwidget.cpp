@@ -1,15 +1,15 @@
-#include "gui/spotremovalwidget.h"
+#include "gui/panels/retouch/spotremovalwidget.h"
 
-#include "document.h"
-#include "gui/regionpanelstate.h"
-#include "engine.h"
-#include "gui/retouchpanel.h"
-#include "glwidget.h"
-#include "gui/buttons.h"
-#include "gui/clickablelabel.h"
-#include "gui/panelheaders.h"
-#include "gui/slider.h"
-#include "gui/spinbox.h"
+#include "engine/document.h"
+#include "gui/panels/retouch/regionpanelstate.h"
+#include "engine/engine.h"
+#include "gui/panels/retouch/retouchpanel.h"
+#include "render/gl/glwidget.h"
+#include "gui/widgets/buttons.h"
+#include "gui/widgets/clickablelabel.h"
+#include "gui/panels/panelheaders.h"
+#include "gui/widgets/slider.h"
+#include "gui/widgets/spinbox.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -2,8 +2,8 @@
 // The panel of spot removal and of the healing brush: the brush of the next
 // strokes (size, feather, opacity), "Hide markers", "Reset all", Apply and
 // Cancel. Cancel puts back the regions and the history of the activation.
-#include "gui/regionpanelstate.h"
-#include "gui/toolpanel.h"
+#include "gui/panels/retouch/regionpanelstate.h"
+#include "gui/panels/toolpanel.h"
 
 #include <QVector>
 

@@ -11,7 +11,7 @@
 #include <functional>
 #include <new>
 
-#include "gui/toolroutes.h"
+#include "gui/shell/mainwindow/toolroutes.h"
 
 class CpuRenderer;
 class GLWidget;

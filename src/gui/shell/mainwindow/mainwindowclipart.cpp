@@ -1,12 +1,12 @@
 // The clipart tool in the main window: the panel's connections with the canvas tool
 // and the engine, the catalogue loader, and the view's cursor after the tool.
-#include "gui/clipartwidget.h"
+#include "gui/panels/composition/clipartwidget.h"
 
 #include "algorithms/clipart.h"
-#include "cpurenderer.h"
-#include "engine.h"
-#include "glwidget.h"
-#include "gui/mainwindow.h"
+#include "engine/engine.h"
+#include "gui/shell/mainwindow/mainwindow.h"
+#include "render/cpu/cpurenderer.h"
+#include "render/gl/glwidget.h"
 
 void ClipartWidget::connectToWindow(MainWindow *window)
 {

@@ -1,15 +1,15 @@
 // The main window's hand-offs to the other programs: scanning a page through
 // the scan library, printing through the print hand-off, and the tour start.
-#include "gui/mainwindow.h"
+#include "gui/shell/mainwindow/mainwindow.h"
 
 #include "algorithms/colorize/modules.h"
-#include "cpuviewport.h"
-#include "engine.h"
-#include "logging.h"
-#include "gui/mainwindowform.h"
-#include "gui/modepanel.h"
-#include "gui/preferenceswidget.h"
-#include "gui/tourpanel.h"
+#include "render/cpu/cpuviewport.h"
+#include "engine/engine.h"
+#include "core/logging.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/modepanel.h"
+#include "gui/shell/preferenceswidget.h"
+#include "gui/shell/mainwindow/tourpanel.h"
 #include "platform/apppaths.h"
 #include "services/appservices.h"
 

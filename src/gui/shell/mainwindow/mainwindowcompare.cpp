@@ -1,19 +1,19 @@
 // The view's context menu and the photo rotation; the before/after comparison
 // (held button and split view) and the view's hint popups.
-#include "gui/mainwindow.h"
-#include "gui/cropwidget.h"
+#include "gui/shell/mainwindow/mainwindow.h"
+#include "gui/panels/composition/cropwidget.h"
 
-#include "cpurenderer.h"
-#include "document.h"
-#include "engine.h"
-#include "glwidget.h"
-#include "gui/drawwidget.h"
-#include "gui/hintpopups.h"
-#include "gui/histogramwidget.h"
-#include "gui/mainwindowform.h"
-#include "gui/preferenceswidget.h"
+#include "core/threadpool.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/shell/histogramwidget.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/preferenceswidget.h"
+#include "gui/widgets/drawwidget.h"
+#include "gui/widgets/hintpopups.h"
+#include "render/cpu/cpurenderer.h"
+#include "render/gl/glwidget.h"
 #include "services/usagetracker.h"
-#include "threadpool.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,24 +1,24 @@
 // The tools page of the main window: its buttons follow the tools that exist,
 // and the vignetting tool opens from it with the preferences held closed.
-#include "gui/mainwindow.h"
+#include "gui/shell/mainwindow/mainwindow.h"
 
 #include <QThread>
 
-#include "document.h"
-#include "engine.h"
-#include "labelpresetloader.h"
-#include "gui/buttons.h"
-#include "gui/clipartwidget.h"
-#include "gui/compositionwidget.h"
-#include "gui/cropwidget.h"
-#include "gui/fgextractwidget.h"
-#include "gui/geometrygroup.h"
-#include "gui/grainwidget.h"
-#include "gui/labelwidget.h"
-#include "gui/lutwidget.h"
-#include "gui/mainwindowform.h"
-#include "gui/menulocks.h"
-#include "gui/vignettingwidget.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "engine/loaders/labelpresetloader.h"
+#include "gui/widgets/buttons.h"
+#include "gui/panels/composition/clipartwidget.h"
+#include "gui/panels/composition/compositionwidget.h"
+#include "gui/panels/composition/cropwidget.h"
+#include "gui/panels/composition/fgextractwidget.h"
+#include "gui/shell/mainwindow/geometrygroup.h"
+#include "gui/panels/effects/grainwidget.h"
+#include "gui/panels/decor/labelwidget.h"
+#include "gui/panels/composition/lutwidget.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/mainwindow/menulocks.h"
+#include "gui/panels/composition/vignettingwidget.h"
 
 #include <QAction>
 #include <QThread>

@@ -1,17 +1,17 @@
 // The crop tool in the main window: its panel's registration, opening from the
 // tools page (retouch and sun rays baked, labels moved back onto the whole
 // photo) and completion (the cut, the "croped" mark, the refit).
-#include "gui/mainwindow.h"
+#include "gui/shell/mainwindow/mainwindow.h"
 
-#include "document.h"
-#include "engine.h"
-#include "glwidget.h"
-#include "gui/compositionwidget.h"
-#include "gui/cropwidget.h"
-#include "gui/menulocks.h"
-#include "gui/mainwindowform.h"
-#include "gui/preferenceswidget.h"
-#include "gui/viewcontrolpanel.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "render/gl/glwidget.h"
+#include "gui/panels/composition/compositionwidget.h"
+#include "gui/panels/composition/cropwidget.h"
+#include "gui/shell/mainwindow/menulocks.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/preferenceswidget.h"
+#include "gui/shell/viewcontrolpanel.h"
 #include "tools/crop.h"
 
 #include <QAction>

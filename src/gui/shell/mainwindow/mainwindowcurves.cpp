@@ -1,24 +1,24 @@
 // The curves and noise-reduction tools in the main window: their registrations,
 // entries from the tools page, the noise reduction's CPU view while it is open
 // and its completion; the magnifiers join the canvas routes here.
-#include "gui/mainwindow.h"
+#include "gui/shell/mainwindow/mainwindow.h"
 
-#include "document.h"
-#include "engine.h"
-#include "glwidget.h"
-#include "cpurenderer.h"
-#include "gui/basiccorrectionwidget.h"
-#include "gui/colorcorrectionwidget.h"
-#include "gui/compositionwidget.h"
-#include "gui/curvewidget.h"
-#include "gui/denoisewidget.h"
-#include "gui/mainwindowform.h"
-#include "gui/menulocks.h"
-#include "gui/miniview.h"
-#include "gui/preferenceswidget.h"
-#include "gui/sharpnesswidget.h"
-#include "gui/viewcontrolpanel.h"
-#include "logging.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "render/gl/glwidget.h"
+#include "render/cpu/cpurenderer.h"
+#include "gui/panels/improvements/basiccorrectionwidget.h"
+#include "gui/panels/improvements/colorcorrectionwidget.h"
+#include "gui/panels/composition/compositionwidget.h"
+#include "gui/panels/composition/curvewidget.h"
+#include "gui/panels/composition/denoisewidget.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/mainwindow/menulocks.h"
+#include "gui/panels/miniview.h"
+#include "gui/shell/preferenceswidget.h"
+#include "gui/panels/improvements/sharpnesswidget.h"
+#include "gui/shell/viewcontrolpanel.h"
+#include "core/logging.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,24 +1,24 @@
 // The effects group of the main window: the Effects tab into the effect
 // catalogue, the catalogue's change, completion and cancel, and saving the
 // current settings as the user's own effect.
-#include "gui/mainwindow.h"
+#include "gui/shell/mainwindow/mainwindow.h"
 
-#include "document.h"
-#include "engine.h"
-#include "logging.h"
-#include "gui/basiccorrectionwidget.h"
-#include "gui/colorcorrectionwidget.h"
-#include "gui/effectswidget.h"
-#include "gui/effectsmenuwidget.h"
-#include "gui/tonewidget.h"
-#include "gui/combobox.h"
-#include "gui/enterstrdialog.h"
-#include "gui/hintpopups.h"
-#include "gui/mainwindowform.h"
-#include "gui/modepanel.h"
-#include "gui/panelheaders.h"
-#include "gui/sunraysgroup.h"
-#include "gui/toolhistory.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "core/logging.h"
+#include "gui/panels/improvements/basiccorrectionwidget.h"
+#include "gui/panels/improvements/colorcorrectionwidget.h"
+#include "gui/panels/effects/effectswidget.h"
+#include "gui/panels/effects/effectsmenuwidget.h"
+#include "gui/panels/effects/tonewidget.h"
+#include "gui/widgets/combobox.h"
+#include "gui/dialogs/enterstrdialog.h"
+#include "gui/widgets/hintpopups.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/modepanel.h"
+#include "gui/panels/panelheaders.h"
+#include "gui/shell/mainwindow/sunraysgroup.h"
+#include "gui/panels/toolhistory.h"
 
 #include <QDir>
 #include <QJsonDocument>

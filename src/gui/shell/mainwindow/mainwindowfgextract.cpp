@@ -1,18 +1,18 @@
 // Background removal in the main window: entry from the tools page's signal (the
 // function search and the Tools menu reach it through mode 20), the first start of
 // the background catalogue, and completion (the composition becomes the photo).
-#include "gui/mainwindow.h"
+#include "gui/shell/mainwindow/mainwindow.h"
 
-#include "document.h"
-#include "engine.h"
-#include "tonetexturesloader.h"
-#include "gui/compositionwidget.h"
-#include "gui/fgextractwidget.h"
-#include "gui/menulocks.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "engine/loaders/tonetexturesloader.h"
+#include "gui/panels/composition/compositionwidget.h"
+#include "gui/panels/composition/fgextractwidget.h"
+#include "gui/shell/mainwindow/menulocks.h"
 #include "platform/apppaths.h"
 #include "tools/fgextract.h"
 #include "tutorial/mediainfodialog.h"
-#include "gui/mainwindowform.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
 
 #include <QAction>
 #include <QCoreApplication>

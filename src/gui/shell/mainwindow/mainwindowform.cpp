@@ -1,8 +1,8 @@
-#include "gui/mainwindowform.h"
-#include "gui/histogramwidget.h"
-#include "gui/mainwindow.h"
-#include "gui/panelheaders.h"
-#include "gui/preview.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/histogramwidget.h"
+#include "gui/shell/mainwindow/mainwindow.h"
+#include "gui/panels/panelheaders.h"
+#include "gui/shell/preview.h"
 
 #include <QAction>
 #include <QCoreApplication>

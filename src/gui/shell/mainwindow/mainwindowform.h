@@ -1,8 +1,8 @@
 #pragma once
-#include "gui/modepanel.h"
-#include "gui/panelheaders.h"
-#include "gui/preview.h"
-#include "gui/viewcontrolpanel.h"
+#include "gui/panels/panelheaders.h"
+#include "gui/shell/modepanel.h"
+#include "gui/shell/preview.h"
+#include "gui/shell/viewcontrolpanel.h"
 
 #include <QtGlobal>
 

@@ -1,16 +1,16 @@
 // The geometry tool in the main window: its panel's registration, opening from
 // the tools page (retouch and sun rays baked, the uncorrected image kept in the
 // CPU view) and completion (the correction made at full size).
-#include "gui/geometrygroup.h"
+#include "gui/shell/mainwindow/geometrygroup.h"
 
 #include "algorithms/geometry.h"
-#include "document.h"
-#include "engine.h"
-#include "gui/compositionwidget.h"
-#include "gui/geometrywidget.h"
-#include "gui/mainwindow.h"
-#include "gui/mainwindowform.h"
-#include "gui/menulocks.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/panels/composition/compositionwidget.h"
+#include "gui/panels/composition/geometrywidget.h"
+#include "gui/shell/mainwindow/mainwindow.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/mainwindow/menulocks.h"
 #include "tools/crop.h"
 
 #include <QAction>

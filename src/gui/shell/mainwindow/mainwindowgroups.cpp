@@ -1,20 +1,20 @@
 // What the tool groups share in the main window: the retouch and decor groups'
 // connections, the text tool's entry and completion, the tools page's picture
 // menu, help links, hints and the history position of an entry.
-#include "gui/mainwindow.h"
+#include "gui/shell/mainwindow/mainwindow.h"
 
 #include "algorithms/label.h"
-#include "document.h"
-#include "engine.h"
-#include "gui/clipartwidget.h"
-#include "gui/colorizegroup.h"
-#include "gui/compositionwidget.h"
-#include "gui/decorwidget.h"
-#include "gui/hintpopups.h"
-#include "gui/histogramwidget.h"
-#include "gui/labelwidget.h"
-#include "gui/mainwindowform.h"
-#include "gui/retouchgroup.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/panels/composition/clipartwidget.h"
+#include "gui/shell/mainwindow/colorizegroup.h"
+#include "gui/panels/composition/compositionwidget.h"
+#include "gui/panels/decor/decorwidget.h"
+#include "gui/widgets/hintpopups.h"
+#include "gui/shell/histogramwidget.h"
+#include "gui/panels/decor/labelwidget.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/mainwindow/retouchgroup.h"
 #include "tutorial/tutorialwidget.h"
 #include "tutorial/sitelinks.h"
 

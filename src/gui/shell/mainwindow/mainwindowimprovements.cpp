@@ -1,13 +1,13 @@
 // The Improvements page in the main window: its engine registrations with the
 // embedded sections and the auto-improve popup, its tabs for the function
 // search, and the auto-improve row around opening and resetting a photo.
-#include "gui/mainwindow.h"
+#include "gui/shell/mainwindow/mainwindow.h"
 
-#include "engine.h"
-#include "gui/autowidget.h"
-#include "gui/basiccorrectionwidget.h"
-#include "gui/colorcorrectionwidget.h"
-#include "gui/sharpnesswidget.h"
+#include "engine/engine.h"
+#include "gui/panels/improvements/autowidget.h"
+#include "gui/panels/improvements/basiccorrectionwidget.h"
+#include "gui/panels/improvements/colorcorrectionwidget.h"
+#include "gui/panels/improvements/sharpnesswidget.h"
 
 void MainWindow::createImprovementsPage()
 {

@@ -1,12 +1,12 @@
 // The text tool in the main window: the panel's connections with the canvas tool,
 // the loaders of styles and stickers, and the entry into the tool.
-#include "gui/mainwindow.h"
+#include "gui/shell/mainwindow/mainwindow.h"
 
 #include "algorithms/label.h"
-#include "document.h"
-#include "engine.h"
-#include "gui/labelwidget.h"
-#include "gui/mainwindowform.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/panels/decor/labelwidget.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
 
 #include <QAction>
 

@@ -1,18 +1,18 @@
 // Moving the document's edit state between the engine and the panels, the
 // Undo, Redo and Reset controls, and the reset of every panel to the base state.
-#include "gui/debugwidget.h"
-#include "gui/mainwindow.h"
+#include "gui/shell/mainwindow/mainwindow.h"
+#include "gui/tuning/debugwidget.h"
 
 #include "algorithms/geometry.h"
 
-#include "document.h"
-#include "engine.h"
-#include "glwidget.h"
-#include "gui/mainwindowform.h"
-#include "gui/preferenceswidget.h"
-#include "gui/toolpanel.h"
-#include "gui/viewcontrolpanel.h"
-#include "gui/yesnodialog.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/dialogs/yesnodialog.h"
+#include "gui/panels/toolpanel.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/preferenceswidget.h"
+#include "gui/shell/viewcontrolpanel.h"
+#include "render/gl/glwidget.h"
 
 #include <QAction>
 #include <QStackedLayout>

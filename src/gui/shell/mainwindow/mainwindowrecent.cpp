@@ -1,8 +1,8 @@
 // The "Recent photo" submenu and the rules of the list behind it.
-#include "gui/mainwindow.h"
+#include "gui/shell/mainwindow/mainwindow.h"
 
-#include "gui/mainwindowform.h"
-#include "gui/startupwidget.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/startupwidget.h"
 
 #include <QAction>
 #include <QDir>

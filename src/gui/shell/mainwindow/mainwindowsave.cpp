@@ -1,17 +1,17 @@
 // Saving the edited photo: save as (optionally resized), the fast-export
 // formats, the quick save over the document's own file, and the "saved" popup.
-#include "gui/mainwindow.h"
-#include "savefailure.h"
+#include "gui/shell/mainwindow/mainwindow.h"
+#include "imagefiles/savefailure.h"
 #include "platform/apppaths.h"
-#include "gui/modalrun.h"
+#include "gui/dialogs/modalrun.h"
 
-#include "engine.h"
-#include "glwidget.h"
-#include "logging.h"
-#include "gui/resizedialog.h"
-#include "gui/savedialog.h"
+#include "engine/engine.h"
+#include "render/gl/glwidget.h"
+#include "core/logging.h"
+#include "gui/dialogs/resizedialog.h"
+#include "gui/dialogs/savedialog.h"
 #include "tutorial/tutorialwidget.h"
-#include "gui/yesnodialog.h"
+#include "gui/dialogs/yesnodialog.h"
 
 #include <QCoreApplication>
 #include <QDialog>

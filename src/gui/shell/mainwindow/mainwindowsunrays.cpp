@@ -1,16 +1,16 @@
 // The sun-ray tool in the main window: its panel's registration, the entry from
 // the effects page (the CPU view while the sun is dragged) and the completion
 // with the full-size ray layer.
-#include "gui/sunraysgroup.h"
+#include "gui/shell/mainwindow/sunraysgroup.h"
 
-#include "document.h"
-#include "engine.h"
-#include "gui/effectsmenuwidget.h"
-#include "gui/hintpopups.h"
-#include "gui/mainwindow.h"
-#include "gui/mainwindowform.h"
-#include "gui/preferenceswidget.h"
-#include "gui/sunrayswidget.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/panels/effects/effectsmenuwidget.h"
+#include "gui/widgets/hintpopups.h"
+#include "gui/shell/mainwindow/mainwindow.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/preferenceswidget.h"
+#include "gui/panels/effects/sunrayswidget.h"
 #include "tutorial/tutorialwidget.h"
 #include "tools/sunrays.h"
 

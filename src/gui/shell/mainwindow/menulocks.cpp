@@ -1,4 +1,4 @@
-#include "gui/menulocks.h"
+#include "gui/shell/mainwindow/menulocks.h"
 
 #include <QAction>
 #include <QHash>

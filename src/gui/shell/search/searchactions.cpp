@@ -1,13 +1,13 @@
 // What picking a search entry does: leave the open tool, ask the engine for
 // the key's tool, remember the phrase, and with a photo hand the value or name
 // to the tool: the Preset member is written here, the panel points at its control.
-#include "gui/searchwidget.h"
+#include "gui/shell/search/searchwidget.h"
 
-#include "document.h"
-#include "engine.h"
-#include "gui/mainwindow.h"
-#include "gui/searchmap.h"
-#include "gui/toolpanel.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/panels/toolpanel.h"
+#include "gui/shell/mainwindow/mainwindow.h"
+#include "gui/shell/search/searchmap.h"
 
 #include <cmath>
 

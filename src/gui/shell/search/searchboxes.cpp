@@ -1,8 +1,8 @@
-#include "gui/searchboxes.h"
+#include "gui/shell/search/searchboxes.h"
 
-#include "gui/clickablelabel.h"
-#include "gui/shellhooks.h"
-#include "gui/urlopener.h"
+#include "gui/shell/urlopener.h"
+#include "gui/widgets/clickablelabel.h"
+#include "gui/widgets/shellhooks.h"
 #include "platform/apppaths.h"
 #include "services/usagetracker.h"
 

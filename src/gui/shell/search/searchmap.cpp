@@ -1,4 +1,4 @@
-#include "gui/searchmap.h"
+#include "gui/shell/search/searchmap.h"
 
 #include "platform/apppaths.h"
 

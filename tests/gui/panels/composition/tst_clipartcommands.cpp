@@ -1,11 +1,11 @@
 // The main window's two ways into the clipart tool, called directly (no control
 // of the window offers them): a picture from a file, and the catalogue.
-// test-sources: ../support/toolframeharness.cpp
+// test-sources: ../../../support/toolframeharness.cpp
 #include "algorithms/clipart.h"
-#include "document.h"
-#include "engine.h"
-#include "gui/clipartwidget.h"
-#include "gui/views.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/panels/composition/clipartwidget.h"
+#include "gui/widgets/views.h"
 #include "toolframeharness.h"
 
 #include <QListWidget>

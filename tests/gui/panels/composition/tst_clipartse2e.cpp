@@ -3,22 +3,22 @@
 // drag, turn and scale it, a shadow, Apply, save; then one more and Cancel; a double
 // click on the layer from the first mode; the decor page. Screenshots go to e2e-shots/.
 // test-labels: gl
-// test-sources: ../support/toolframeharness.cpp
+// test-sources: ../../../support/toolframeharness.cpp
 #include "algorithms/clipart.h"
-#include "cpurenderer.h"
-#include "document.h"
-#include "engine.h"
-#include "gui/buttons.h"
-#include "gui/clipartwidget.h"
-#include "gui/combobox.h"
-#include "gui/decorwidget.h"
-#include "gui/mainwindowform.h"
-#include "gui/panelheaders.h"
-#include "gui/searchwidget.h"
-#include "gui/slider.h"
-#include "gui/views.h"
+#include "core/startup.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/panels/composition/clipartwidget.h"
+#include "gui/panels/decor/decorwidget.h"
+#include "gui/panels/panelheaders.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/search/searchwidget.h"
+#include "gui/widgets/buttons.h"
+#include "gui/widgets/combobox.h"
+#include "gui/widgets/slider.h"
+#include "gui/widgets/views.h"
 #include "platform/screenscale.h"
-#include "startup.h"
+#include "render/cpu/cpurenderer.h"
 #include "toolframeharness.h"
 
 #include <QAction>

@@ -2,16 +2,16 @@
 // X: open a photo, the Composition tab, Vignetting, darken the edges, apply;
 // then Tools > Vignetting again, change it and cancel.
 // test-labels: gl
-// test-sources: ../support/toolframeharness.cpp
-#include "document.h"
-#include "engine.h"
-#include "gui/buttons.h"
-#include "gui/compositionwidget.h"
-#include "gui/mainwindowform.h"
-#include "gui/modepanel.h"
-#include "gui/slider.h"
-#include "gui/spinbox.h"
-#include "gui/vignettingwidget.h"
+// test-sources: ../../../support/toolframeharness.cpp
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/panels/composition/compositionwidget.h"
+#include "gui/panels/composition/vignettingwidget.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/modepanel.h"
+#include "gui/widgets/buttons.h"
+#include "gui/widgets/slider.h"
+#include "gui/widgets/spinbox.h"
 #include "services/usagetracker.h"
 #include "toolframeharness.h"
 

@@ -3,20 +3,20 @@
 // ratio, drag the bottom-right corner, rotate 10 degrees, Apply; Undo; then
 // Tools > Crop and rotate again, turn, and Cancel.
 // test-labels: gl
-// test-sources: ../support/toolframeharness.cpp
-#include "cpurenderer.h"
-#include "document.h"
-#include "engine.h"
-#include "gui/buttons.h"
-#include "gui/compositionwidget.h"
-#include "gui/cropwidget.h"
-#include "gui/mainwindowform.h"
-#include "gui/modepanel.h"
-#include "gui/spinbox.h"
-#include "gui/views.h"
+// test-sources: ../../../support/toolframeharness.cpp
+#include "core/startup.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/panels/composition/compositionwidget.h"
+#include "gui/panels/composition/cropwidget.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/modepanel.h"
+#include "gui/widgets/buttons.h"
+#include "gui/widgets/spinbox.h"
+#include "gui/widgets/views.h"
 #include "platform/screenscale.h"
+#include "render/cpu/cpurenderer.h"
 #include "services/usagetracker.h"
-#include "startup.h"
 #include "toolframeharness.h"
 #include "tools/crop.h"
 

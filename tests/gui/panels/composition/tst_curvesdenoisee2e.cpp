@@ -2,21 +2,21 @@
 // window under X: the Composition tab, Curves, drag the curve down, Apply, then
 // again with Cancel; Denoise on a noisy photo at 40, Apply, and again with Cancel.
 // test-labels: gl
-// test-sources: ../support/toolframeharness.cpp
+// test-sources: ../../../support/toolframeharness.cpp
 #include "algorithms/denoise.h"
-#include "document.h"
-#include "engine.h"
-#include "glwidget.h"
-#include "gui/buttons.h"
-#include "gui/compositionwidget.h"
-#include "gui/curveview.h"
-#include "gui/curvewidget.h"
-#include "gui/denoisewidget.h"
-#include "gui/mainwindowform.h"
-#include "gui/miniview.h"
-#include "gui/modepanel.h"
-#include "gui/slider.h"
-#include "gui/spinbox.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/panels/composition/compositionwidget.h"
+#include "gui/panels/composition/curveview.h"
+#include "gui/panels/composition/curvewidget.h"
+#include "gui/panels/composition/denoisewidget.h"
+#include "gui/panels/miniview.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/modepanel.h"
+#include "gui/widgets/buttons.h"
+#include "gui/widgets/slider.h"
+#include "gui/widgets/spinbox.h"
+#include "render/gl/glwidget.h"
 #include "toolframeharness.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // The curve editor driven by mouse events on a 200 x 200 plot, read back
 // through curvePreset(): insertion, the 0.025 gaps, removal, the kept end
 // points, pinning, and the square layout.
-#include "gui/curveview.h"
+#include "gui/panels/composition/curveview.h"
 
 #include <QApplication>
 #include <QMouseEvent>

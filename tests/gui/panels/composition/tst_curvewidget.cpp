@@ -1,15 +1,15 @@
 // The curves panel: its preset list from the shipped and the per-user folders
 // (order, malformed files, translation), saving a preset, and on a photo in the
 // main window Cancel and a manual edit.
-// test-sources: ../support/toolframeharness.cpp
-#include "document.h"
-#include "engine.h"
-#include "gui/basiccorrectionwidget.h"
-#include "gui/combobox.h"
-#include "gui/curveview.h"
-#include "gui/curvewidget.h"
-#include "gui/panelheaders.h"
-#include "gui/mainwindowform.h"
+// test-sources: ../../../support/toolframeharness.cpp
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/panels/improvements/basiccorrectionwidget.h"
+#include "gui/widgets/combobox.h"
+#include "gui/panels/composition/curveview.h"
+#include "gui/panels/composition/curvewidget.h"
+#include "gui/panels/panelheaders.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
 #include "platform/apppaths.h"
 #include "testsupport.h"
 #include "toolframeharness.h"

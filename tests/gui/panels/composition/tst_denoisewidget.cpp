@@ -1,19 +1,19 @@
 // The noise-reduction panel on small photos in the main window: the full run
 // on release and after the key pause, release at 0, Cancel after two runs,
 // a failed run and an aborted run, and leaving the tool.
-// test-sources: ../support/toolframeharness.cpp
+// test-sources: ../../../support/toolframeharness.cpp
 #include "algorithms/denoise.h"
 #include "algorithms/gmicthread.h"
-#include "document.h"
-#include "engine.h"
-#include "gui/compositionwidget.h"
-#include "gui/buttons.h"
-#include "gui/denoisewidget.h"
-#include "gui/panelheaders.h"
-#include "gui/mainwindowform.h"
-#include "gui/miniview.h"
-#include "gui/slider.h"
-#include "gui/spinbox.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/panels/composition/compositionwidget.h"
+#include "gui/widgets/buttons.h"
+#include "gui/panels/composition/denoisewidget.h"
+#include "gui/panels/panelheaders.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/panels/miniview.h"
+#include "gui/widgets/slider.h"
+#include "gui/widgets/spinbox.h"
 #include "toolframeharness.h"
 
 #include <QAction>

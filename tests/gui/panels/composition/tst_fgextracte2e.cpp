@@ -5,20 +5,20 @@
 // composition the photo in one undo step; the object saved as a transparent PNG;
 // a second run cancelled leaves the document as it was.
 // test-labels: gl
-// test-sources: ../support/toolframeharness.cpp
-#include "cpurenderer.h"
-#include "document.h"
-#include "engine.h"
-#include "gui/buttons.h"
-#include "gui/colordialog.h"
-#include "gui/colorwidgets.h"
-#include "gui/spinbox.h"
-#include "gui/fgextractwidget.h"
-#include "gui/searchwidget.h"
-#include "gui/views.h"
-#include "gui/mainwindowform.h"
-#include "gui/yesnodialog.h"
-#include "startup.h"
+// test-sources: ../../../support/toolframeharness.cpp
+#include "render/cpu/cpurenderer.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/widgets/buttons.h"
+#include "gui/widgets/colordialog.h"
+#include "gui/widgets/colorwidgets.h"
+#include "gui/widgets/spinbox.h"
+#include "gui/panels/composition/fgextractwidget.h"
+#include "gui/shell/search/searchwidget.h"
+#include "gui/widgets/views.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/dialogs/yesnodialog.h"
+#include "core/startup.h"
 #include "toolframeharness.h"
 #include "tools/fgextract.h"
 

@@ -3,19 +3,19 @@
 // grid, Apply; then Tools > Distortion correction again, a mirror and an undo
 // that crosses the opening; then a keystone and Cancel.
 // test-labels: gl
-// test-sources: ../support/toolframeharness.cpp
+// test-sources: ../../../support/toolframeharness.cpp
 #include "algorithms/geometry.h"
-#include "cpurenderer.h"
-#include "document.h"
-#include "engine.h"
-#include "gui/buttons.h"
-#include "gui/compositionwidget.h"
-#include "gui/geometrywidget.h"
-#include "gui/mainwindowform.h"
-#include "gui/slider.h"
-#include "gui/spinbox.h"
+#include "core/startup.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/panels/composition/compositionwidget.h"
+#include "gui/panels/composition/geometrywidget.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/widgets/buttons.h"
+#include "gui/widgets/slider.h"
+#include "gui/widgets/spinbox.h"
+#include "render/cpu/cpurenderer.h"
 #include "services/usagetracker.h"
-#include "startup.h"
 #include "toolframeharness.h"
 
 #include <QAction>

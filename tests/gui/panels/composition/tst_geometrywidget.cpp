@@ -1,10 +1,10 @@
 // The geometry panel on its own: the rotation pair's coupling by ten, the
 // round trip of every rotation position, the reset, the grid switch and the
 // double-click on a slider handle.
-#include "gui/clickablelabel.h"
-#include "gui/geometrywidget.h"
-#include "gui/slider.h"
-#include "gui/spinbox.h"
+#include "gui/panels/composition/geometrywidget.h"
+#include "gui/widgets/clickablelabel.h"
+#include "gui/widgets/slider.h"
+#include "gui/widgets/spinbox.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

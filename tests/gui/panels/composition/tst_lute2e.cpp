@@ -3,20 +3,20 @@
 // open it again from the tools page and Cancel; then "Open LUT..." with a .cube
 // file and with a malformed one. Screenshots go to e2e-shots/ beside the build's programs.
 // test-labels: gl
-// test-sources: ../support/toolframeharness.cpp
-#include "document.h"
-#include "engine.h"
-#include "lutloader.h"
+// test-sources: ../../../support/toolframeharness.cpp
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "engine/loaders/lutloader.h"
 #include "platform/apppaths.h"
-#include "cpurenderer.h"
-#include "gui/buttons.h"
-#include "gui/compositionwidget.h"
-#include "gui/drawwidget.h"
-#include "gui/lutwidget.h"
-#include "gui/mainwindowform.h"
-#include "gui/panelheaders.h"
-#include "gui/slider.h"
-#include "gui/views.h"
+#include "render/cpu/cpurenderer.h"
+#include "gui/widgets/buttons.h"
+#include "gui/panels/composition/compositionwidget.h"
+#include "gui/widgets/drawwidget.h"
+#include "gui/panels/composition/lutwidget.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/panels/panelheaders.h"
+#include "gui/widgets/slider.h"
+#include "gui/widgets/views.h"
 #include "services/usagetracker.h"
 #include "toolframeharness.h"
 

@@ -5,20 +5,20 @@
 // after the photo is opened again; a double click there opens the tool of the top layer.
 // Each layer keeps its own place: a sticker placed after the picture and moved aside
 // leaves the picture over the first sticker.
-// test-sources: ../support/toolframeharness.cpp
+// test-sources: ../../../support/toolframeharness.cpp
 #include "algorithms/clipart.h"
-#include "cpurenderer.h"
-#include "document.h"
-#include "engine.h"
-#include "glwidget.h"
-#include "gui/buttons.h"
-#include "gui/clipartwidget.h"
-#include "gui/labelwidget.h"
-#include "gui/mainwindowform.h"
-#include "gui/modepanel.h"
-#include "gui/views.h"
-#include "gui/yesnodialog.h"
-#include "startup.h"
+#include "core/startup.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/dialogs/yesnodialog.h"
+#include "gui/panels/composition/clipartwidget.h"
+#include "gui/panels/decor/labelwidget.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/modepanel.h"
+#include "gui/widgets/buttons.h"
+#include "gui/widgets/views.h"
+#include "render/cpu/cpurenderer.h"
+#include "render/gl/glwidget.h"
 #include "toolframeharness.h"
 
 #include <QAction>

@@ -2,19 +2,19 @@
 // a photo, the Text tab, "Add text", type, drag, rotate, pick a style, Apply, save;
 // then a sticker and Cancel. Screenshots go to e2e-shots/ beside the build's programs.
 // test-labels: gl
-// test-sources: ../support/toolframeharness.cpp
+// test-sources: ../../../support/toolframeharness.cpp
 #include "algorithms/label.h"
-#include "cpurenderer.h"
-#include "gui/buttons.h"
-#include "document.h"
-#include "engine.h"
-#include "gui/labelwidget.h"
-#include "gui/mainwindowform.h"
-#include "gui/modepanel.h"
-#include "gui/startupwidget.h"
-#include "gui/views.h"
+#include "render/cpu/cpurenderer.h"
+#include "gui/widgets/buttons.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/panels/decor/labelwidget.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/modepanel.h"
+#include "gui/shell/startupwidget.h"
+#include "gui/widgets/views.h"
 #include "platform/screenscale.h"
-#include "startup.h"
+#include "core/startup.h"
 #include "toolframeharness.h"
 
 #include <QAction>

@@ -2,16 +2,16 @@
 // effect, strength 0 shows the photo byte for byte as it was and strength 100 shows the effect
 // as its click did.
 // test-labels: gl
-// test-sources: ../support/toolframeharness.cpp
-#include "document.h"
-#include "effectsloader.h"
-#include "engine.h"
-#include "gui/effectswidget.h"
-#include "gui/mainwindowform.h"
-#include "gui/modepanel.h"
-#include "gui/preferenceswidget.h"
-#include "gui/slider.h"
-#include "gui/views.h"
+// test-sources: ../../../support/toolframeharness.cpp
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "engine/loaders/effectsloader.h"
+#include "gui/panels/effects/effectswidget.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/modepanel.h"
+#include "gui/shell/preferenceswidget.h"
+#include "gui/widgets/slider.h"
+#include "gui/widgets/views.h"
 #include "platform/apppaths.h"
 #include "toolframeharness.h"
 

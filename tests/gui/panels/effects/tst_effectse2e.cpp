@@ -2,19 +2,19 @@
 // open a photo, the Effects tab, previews arrive, a click changes the picture,
 // the strength popup turns it down, Apply and Cancel, then "+" saves an own
 // effect that Delete removes again.
-// test-sources: ../support/toolframeharness.cpp
-#include "document.h"
-#include "effectsloader.h"
-#include "engine.h"
-#include "gui/combobox.h"
-#include "gui/effectswidget.h"
-#include "gui/buttons.h"
-#include "gui/enterstrdialog.h"
-#include "gui/mainwindowform.h"
-#include "gui/modepanel.h"
-#include "gui/panelheaders.h"
-#include "gui/slider.h"
-#include "gui/views.h"
+// test-sources: ../../../support/toolframeharness.cpp
+#include "engine/document.h"
+#include "engine/loaders/effectsloader.h"
+#include "engine/engine.h"
+#include "gui/widgets/combobox.h"
+#include "gui/panels/effects/effectswidget.h"
+#include "gui/widgets/buttons.h"
+#include "gui/dialogs/enterstrdialog.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/modepanel.h"
+#include "gui/panels/panelheaders.h"
+#include "gui/widgets/slider.h"
+#include "gui/widgets/views.h"
 #include "toolframeharness.h"
 
 #include <QAction>

@@ -3,17 +3,17 @@
 // Apply onto the effects page, save at full size, open it again and Cancel,
 // undo and redo, and reopen the photo with its saved edit. Screenshots go to
 // e2e-shots/ beside the build's programs.
-// test-sources: ../support/toolframeharness.cpp
-#include "cpurenderer.h"
-#include "document.h"
-#include "engine.h"
-#include "gui/buttons.h"
-#include "gui/effectsmenuwidget.h"
-#include "gui/mainwindowform.h"
-#include "gui/searchwidget.h"
-#include "gui/slider.h"
-#include "gui/sunrayswidget.h"
-#include "gui/yesnodialog.h"
+// test-sources: ../../../support/toolframeharness.cpp
+#include "render/cpu/cpurenderer.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/widgets/buttons.h"
+#include "gui/panels/effects/effectsmenuwidget.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/search/searchwidget.h"
+#include "gui/widgets/slider.h"
+#include "gui/panels/effects/sunrayswidget.h"
+#include "gui/dialogs/yesnodialog.h"
 #include "tools/sunrays.h"
 #include "toolframeharness.h"
 

@@ -1,15 +1,15 @@
 // The sun rays panel and its form: opening turns the effect on and places the
 // sun, Cancel puts settings and history back, "Reset all", the greyed rows, and
 // the form's ranges, steps and tab chain.
-#include "../engine/enginetestview.h"
-#include "document.h"
-#include "engine.h"
-#include "gui/buttons.h"
-#include "gui/clickablelabel.h"
-#include "gui/panelheaders.h"
-#include "gui/slider.h"
-#include "gui/spinbox.h"
-#include "gui/sunrayswidget.h"
+#include "../../../engine/enginetestview.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/panels/effects/sunrayswidget.h"
+#include "gui/panels/panelheaders.h"
+#include "gui/widgets/buttons.h"
+#include "gui/widgets/clickablelabel.h"
+#include "gui/widgets/slider.h"
+#include "gui/widgets/spinbox.h"
 #include "testsupport.h"
 #include "tools/sunrays.h"
 

@@ -2,23 +2,23 @@
 // find toning with the function search, pick a colour, switch to a texture,
 // Apply onto the effects page, open it again and Cancel, then the page's
 // "Effects" button. Screenshots go to e2e-shots/ beside the build's programs.
-// test-sources: ../support/toolframeharness.cpp
-#include "document.h"
-#include "effectsloader.h"
-#include "engine.h"
-#include "gui/buttons.h"
-#include "gui/colordialog.h"
-#include "gui/colorwidgets.h"
-#include "gui/combobox.h"
-#include "gui/effectsmenuwidget.h"
-#include "gui/effectswidget.h"
-#include "gui/mainwindowform.h"
-#include "gui/modepanel.h"
-#include "gui/panelheaders.h"
-#include "gui/searchwidget.h"
-#include "gui/slider.h"
-#include "gui/tonewidget.h"
-#include "gui/views.h"
+// test-sources: ../../../support/toolframeharness.cpp
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "engine/loaders/effectsloader.h"
+#include "gui/panels/effects/effectsmenuwidget.h"
+#include "gui/panels/effects/effectswidget.h"
+#include "gui/panels/effects/tonewidget.h"
+#include "gui/panels/panelheaders.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/modepanel.h"
+#include "gui/shell/search/searchwidget.h"
+#include "gui/widgets/buttons.h"
+#include "gui/widgets/colordialog.h"
+#include "gui/widgets/colorwidgets.h"
+#include "gui/widgets/combobox.h"
+#include "gui/widgets/slider.h"
+#include "gui/widgets/views.h"
 #include "toolframeharness.h"
 
 #include <QAction>

@@ -1,12 +1,12 @@
 // The toning panel on its own: opacity limits and the raise from 0, the blend
 // list, Reset all, the two modes, the texture categories and their previews.
-#include "gui/colordialog.h"
-#include "gui/colorwidgets.h"
-#include "gui/combobox.h"
-#include "gui/slider.h"
-#include "gui/spinbox.h"
-#include "gui/tonewidget.h"
-#include "gui/views.h"
+#include "gui/panels/effects/tonewidget.h"
+#include "gui/widgets/colordialog.h"
+#include "gui/widgets/colorwidgets.h"
+#include "gui/widgets/combobox.h"
+#include "gui/widgets/slider.h"
+#include "gui/widgets/spinbox.h"
+#include "gui/widgets/views.h"
 #include "platform/screenscale.h"
 #include "testsupport.h"
 

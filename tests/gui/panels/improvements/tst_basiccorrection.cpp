@@ -1,17 +1,17 @@
 // The basic section of the colour-correction page: its eleven values, the
 // automatic light switch, the auto-improve strength and the white-balance
 // eyedropper, on a photo opened in a main window.
-// test-sources: ../support/toolframeharness.cpp
+// test-sources: ../../../support/toolframeharness.cpp
 #include "algorithms/correctionpasses.h"
 #include "algorithms/whitebalancepick.h"
-#include "cpuviewport.h"
-#include "document.h"
-#include "engine.h"
-#include "gui/basiccorrectionwidget.h"
-#include "gui/slider.h"
-#include "gui/spinbox.h"
-#include "gui/yesnodialog.h"
-#include "presets/tonepresets.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/dialogs/yesnodialog.h"
+#include "gui/panels/improvements/basiccorrectionwidget.h"
+#include "gui/widgets/slider.h"
+#include "gui/widgets/spinbox.h"
+#include "presets/records/tonepresets.h"
+#include "render/cpu/cpuviewport.h"
 #include "services/usagetracker.h"
 #include "testsupport.h"
 #include "toolframeharness.h"

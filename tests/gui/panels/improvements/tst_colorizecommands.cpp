@@ -1,15 +1,15 @@
 // Restore and Colourise on the colour-correction page through the real main window,
 // with the fake outside modules.
-// test-sources: ../support/toolframeharness.cpp
+// test-sources: ../../../support/toolframeharness.cpp
 #include "algorithms/colorize/colorize.h"
 #include "algorithms/colorize/moduleexports.h"
-#include "document.h"
-#include "engine.h"
-#include "gui/buttons.h"
-#include "gui/colorcorrectionwidget.h"
-#include "gui/coloringwidget.h"
-#include "gui/qualitycolorizewidget.h"
-#include "gui/yesnodialog.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/dialogs/yesnodialog.h"
+#include "gui/panels/improvements/colorcorrectionwidget.h"
+#include "gui/panels/improvements/qualitycolorizewidget.h"
+#include "gui/panels/retouch/coloringwidget.h"
+#include "gui/widgets/buttons.h"
 #include "platform/apppaths.h"
 #include "toolframeharness.h"
 

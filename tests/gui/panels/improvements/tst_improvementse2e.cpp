@@ -3,16 +3,16 @@
 // light on and off, pick white with the eyedropper, go negative and back, and
 // use the one-click improvement.
 // test-labels: gl
-// test-sources: ../support/toolframeharness.cpp
-#include "cpurenderer.h"
-#include "document.h"
-#include "engine.h"
-#include "gui/basiccorrectionwidget.h"
-#include "gui/colorcorrectionwidget.h"
-#include "gui/mainwindowform.h"
-#include "gui/modepanel.h"
-#include "gui/slider.h"
-#include "gui/spinbox.h"
+// test-sources: ../../../support/toolframeharness.cpp
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/panels/improvements/basiccorrectionwidget.h"
+#include "gui/panels/improvements/colorcorrectionwidget.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/modepanel.h"
+#include "gui/widgets/slider.h"
+#include "gui/widgets/spinbox.h"
+#include "render/cpu/cpurenderer.h"
 #include "toolframeharness.h"
 
 #include <QAction>

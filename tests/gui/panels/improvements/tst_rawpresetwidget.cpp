@@ -1,6 +1,6 @@
-#include "engine.h"
-#include "gui/rawpresetwidget.h"
-#include "gui/views.h"
+#include "engine/engine.h"
+#include "gui/panels/improvements/rawpresetwidget.h"
+#include "gui/widgets/views.h"
 #include "platform/screenscale.h"
 #include "testsupport.h"
 

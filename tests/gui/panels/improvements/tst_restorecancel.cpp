@@ -1,14 +1,14 @@
 // Stopping RESTORE through the real main window: the progress dialog's Cancel (and Escape)
 // stop the module with a costly model file in the user's models folder, and the photo, its
 // edit state and its history are as they were.
-// test-sources: ../support/toolframeharness.cpp
+// test-sources: ../../../support/toolframeharness.cpp
 #include "algorithms/colorize/moduleexports.h"
 #include "costlyrestoremodel.h"
-#include "document.h"
-#include "engine.h"
-#include "gui/batchdialogs.h"
-#include "gui/batchloadingdialog.h"
-#include "gui/colorcorrectionwidget.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/dialogs/batchdialogs.h"
+#include "gui/dialogs/batchloadingdialog.h"
+#include "gui/panels/improvements/colorcorrectionwidget.h"
 #include "platform/apppaths.h"
 #include "testsupport.h"
 #include "toolframeharness.h"

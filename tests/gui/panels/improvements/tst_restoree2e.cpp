@@ -1,19 +1,19 @@
 // Restoration with the module, program and model file shipped beside the editor, through
 // the real main window: a damaged photo restored as one undo step and saved, a batch of a
 // folder, the program variant, and a damaged model file.
-// test-sources: ../support/toolframeharness.cpp ../support/photodamage.cpp
+// test-sources: ../../../support/toolframeharness.cpp ../../../support/photodamage.cpp
 #include "algorithms/colorize/batchcolorize.h"
 #include "algorithms/colorize/moduleexports.h"
 #include "algorithms/colorize/restorelib.h"
-#include "document.h"
-#include "engine.h"
-#include "engineplugins.h"
-#include "gui/batchdialogs.h"
-#include "gui/batchloadingdialog.h"
-#include "gui/batchopendialog.h"
-#include "gui/colorcorrectionwidget.h"
-#include "gui/mainwindowform.h"
-#include "gui/yesnodialog.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "engine/engineplugins.h"
+#include "gui/dialogs/batchdialogs.h"
+#include "gui/dialogs/batchloadingdialog.h"
+#include "gui/dialogs/batchopendialog.h"
+#include "gui/dialogs/yesnodialog.h"
+#include "gui/panels/improvements/colorcorrectionwidget.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
 #include "photodamage.h"
 #include "platform/apppaths.h"
 #include "testsupport.h"

@@ -1,13 +1,13 @@
 // The colouring panel: brush size and dab, the size pair, the palette of the photo
 // and screen colour picking through a fake sampler.
-#include "document.h"
-#include "engine.h"
-#include "engineplugins.h"
-#include "gui/coloringwidget.h"
-#include "gui/colordialog.h"
-#include "gui/colorwidgets.h"
-#include "gui/slider.h"
-#include "gui/spinbox.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "engine/engineplugins.h"
+#include "gui/panels/retouch/coloringwidget.h"
+#include "gui/widgets/colordialog.h"
+#include "gui/widgets/colorwidgets.h"
+#include "gui/widgets/slider.h"
+#include "gui/widgets/spinbox.h"
 #include "testsupport.h"
 
 #include <QtTest>

@@ -3,18 +3,18 @@
 // the eyes (the view changes only inside the face's outer ring), Apply leaves one
 // undo step, a full-size save shows the warp, Cancel restores state and history.
 // test-labels: gl model
-// test-sources: ../support/toolframeharness.cpp ../support/facefixtures.cpp
+// test-sources: ../../../support/toolframeharness.cpp ../../../support/facefixtures.cpp
 #include "algorithms/facerecognize.h"
-#include "document.h"
-#include "engine.h"
+#include "engine/document.h"
+#include "engine/engine.h"
 #include "facefixtures.h"
-#include "gui/buttons.h"
-#include "gui/faceplasticwidget.h"
-#include "gui/historycommit.h"
-#include "gui/mainwindowform.h"
-#include "gui/searchwidget.h"
-#include "gui/slider.h"
-#include "gui/yesnodialog.h"
+#include "gui/dialogs/yesnodialog.h"
+#include "gui/panels/historycommit.h"
+#include "gui/panels/retouch/faceplasticwidget.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/search/searchwidget.h"
+#include "gui/widgets/buttons.h"
+#include "gui/widgets/slider.h"
 #include "presets/tuningvalues.h"
 #include "slowdown.h"
 #include "testsupport.h"

@@ -4,19 +4,19 @@
 // the face), click a preset, Apply leaves one undo step, Cancel restores the
 // faces and the history.
 // test-labels: gl model
-// test-sources: ../support/toolframeharness.cpp ../support/facefixtures.cpp
+// test-sources: ../../../support/toolframeharness.cpp ../../../support/facefixtures.cpp
 #include "algorithms/facerecognize.h"
-#include "document.h"
-#include "engine.h"
+#include "engine/document.h"
+#include "engine/engine.h"
 #include "facefixtures.h"
-#include "gui/buttons.h"
-#include "gui/glamourwidget.h"
-#include "gui/historycommit.h"
-#include "gui/mainwindowform.h"
-#include "gui/searchwidget.h"
-#include "gui/slider.h"
-#include "gui/views.h"
-#include "gui/yesnodialog.h"
+#include "gui/dialogs/yesnodialog.h"
+#include "gui/panels/historycommit.h"
+#include "gui/panels/retouch/glamourwidget.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/search/searchwidget.h"
+#include "gui/widgets/buttons.h"
+#include "gui/widgets/slider.h"
+#include "gui/widgets/views.h"
 #include "slowdown.h"
 #include "testsupport.h"
 #include "toolframeharness.h"

@@ -5,19 +5,19 @@
 // regions and the history are as at activation. The graduated filter found by
 // the function search: a dragged gradient with Temp -50 cools one side with a
 // soft edge. The radial filter: an ellipse set to "Inside" changes only its inside.
-// test-sources: ../support/toolframeharness.cpp
-#include "cpurenderer.h"
-#include "document.h"
-#include "engine.h"
-#include "gui/adjustmentbrushwidget.h"
-#include "gui/buttons.h"
-#include "gui/mainwindowform.h"
-#include "gui/modepanel.h"
-#include "gui/retouchwidget.h"
-#include "gui/searchwidget.h"
-#include "gui/slider.h"
-#include "gui/spinbox.h"
-#include "startup.h"
+// test-sources: ../../../support/toolframeharness.cpp
+#include "core/startup.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/panels/retouch/adjustmentbrushwidget.h"
+#include "gui/panels/retouch/retouchwidget.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/modepanel.h"
+#include "gui/shell/search/searchwidget.h"
+#include "gui/widgets/buttons.h"
+#include "gui/widgets/slider.h"
+#include "gui/widgets/spinbox.h"
+#include "render/cpu/cpurenderer.h"
 #include "toolframeharness.h"
 
 #include <QAbstractItemView>

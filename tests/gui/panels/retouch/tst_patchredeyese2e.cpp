@@ -3,18 +3,18 @@
 // main window: a scratch lassoed and covered by dragging its copy onto clean
 // texture, a red pupil clicked dark; Apply leaves one undo step, Cancel leaves the
 // lists and the history as they were.
-// test-sources: ../support/toolframeharness.cpp
-#include "cpurenderer.h"
-#include "document.h"
-#include "engine.h"
-#include "gui/buttons.h"
-#include "gui/mainwindowform.h"
-#include "gui/modepanel.h"
-#include "gui/patchwidget.h"
-#include "gui/redeyeswidget.h"
-#include "gui/retouchwidget.h"
-#include "gui/yesnodialog.h"
-#include "startup.h"
+// test-sources: ../../../support/toolframeharness.cpp
+#include "core/startup.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/dialogs/yesnodialog.h"
+#include "gui/panels/retouch/patchwidget.h"
+#include "gui/panels/retouch/redeyeswidget.h"
+#include "gui/panels/retouch/retouchwidget.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/modepanel.h"
+#include "gui/widgets/buttons.h"
+#include "render/cpu/cpurenderer.h"
 #include "toolframeharness.h"
 
 #include <QAction>

@@ -2,18 +2,18 @@
 // the brush fits the eye opening and the view zooms onto the eyes; leaving the tool
 // brings the zoom of the activation back.
 // test-labels: gl model
-// test-sources: ../support/toolframeharness.cpp ../support/facefixtures.cpp
+// test-sources: ../../../support/toolframeharness.cpp ../../../support/facefixtures.cpp
 #include "algorithms/facerecognize.h"
-#include "document.h"
-#include "engine.h"
+#include "engine/document.h"
+#include "engine/engine.h"
 #include "facefixtures.h"
-#include "gui/buttons.h"
-#include "gui/modepanel.h"
-#include "gui/mainwindowform.h"
-#include "gui/redeyeswidget.h"
-#include "gui/retouchwidget.h"
-#include "gui/slider.h"
-#include "gui/yesnodialog.h"
+#include "gui/widgets/buttons.h"
+#include "gui/shell/modepanel.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/panels/retouch/redeyeswidget.h"
+#include "gui/panels/retouch/retouchwidget.h"
+#include "gui/widgets/slider.h"
+#include "gui/dialogs/yesnodialog.h"
 #include "testsupport.h"
 #include "toolframeharness.h"
 

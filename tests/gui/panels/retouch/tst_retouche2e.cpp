@@ -3,17 +3,17 @@
 // main window: open a photo with a dark dot, the Retouch tab, the tool's button,
 // paint over the dot and see it go, Apply leaves one undo step and Undo brings the
 // dot back; Cancel leaves the regions and the history as they were.
-// test-sources: ../support/toolframeharness.cpp
-#include "cpurenderer.h"
-#include "document.h"
-#include "engine.h"
-#include "gui/buttons.h"
-#include "gui/mainwindowform.h"
-#include "gui/modepanel.h"
-#include "gui/retouchwidget.h"
-#include "gui/spotremovalwidget.h"
-#include "gui/yesnodialog.h"
-#include "startup.h"
+// test-sources: ../../../support/toolframeharness.cpp
+#include "core/startup.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/dialogs/yesnodialog.h"
+#include "gui/panels/retouch/retouchwidget.h"
+#include "gui/panels/retouch/spotremovalwidget.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/modepanel.h"
+#include "gui/widgets/buttons.h"
+#include "render/cpu/cpurenderer.h"
 #include "toolframeharness.h"
 #include "tools/spotremoval.h"
 

@@ -1,6 +1,6 @@
 // The skin-tone picker: the base tone of the strip, clicks at its edges, marker
 // placement from a record, and positions kept in the settings.
-#include "gui/skintonepicker.h"
+#include "gui/panels/retouch/skintonepicker.h"
 #include "testsupport.h"
 
 #include <QMouseEvent>

@@ -2,12 +2,12 @@
 // face record arrives with its masks, skin smoothing changes the view only on the
 // face, and a saved edit reopens with its per-face value.
 // test-labels: gl model
-// test-sources: ../support/toolframeharness.cpp ../support/facefixtures.cpp
+// test-sources: ../../../support/toolframeharness.cpp ../../../support/facefixtures.cpp
 #include "algorithms/facerecognize.h"
-#include "document.h"
-#include "engine.h"
+#include "engine/document.h"
+#include "engine/engine.h"
 #include "facefixtures.h"
-#include "gui/yesnodialog.h"
+#include "gui/dialogs/yesnodialog.h"
 #include "slowdown.h"
 #include "testsupport.h"
 #include "toolframeharness.h"

@@ -1,15 +1,15 @@
 // test-labels: gl
 // The GPU views of the main window: their pages, the switch between GPU and CPU
 // drawing, and the one-time question whether the GPU view shows the photo.
-#include "cpurenderer.h"
-#include "engine.h"
-#include "glwidget.h"
-#include "gpu/gpublacklist.h"
-#include "gui/mainwindow.h"
-#include "gui/mainwindowform.h"
-#include "gui/preferenceswidget.h"
-#include "gui/startupwidget.h"
-#include "gui/yesnodialog.h"
+#include "engine/engine.h"
+#include "gui/dialogs/yesnodialog.h"
+#include "gui/shell/mainwindow/mainwindow.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/preferenceswidget.h"
+#include "gui/shell/startupwidget.h"
+#include "render/cpu/cpurenderer.h"
+#include "render/gl/glwidget.h"
+#include "render/gl/gpublacklist.h"
 #include "testsupport.h"
 
 #include <QAction>

@@ -1,10 +1,10 @@
 // The main window's life cycle: the file argument of the first show, the GPU
 // lock without a GPU view, and what closing keeps: the geometry, the photo's edits.
-#include "engine.h"
-#include "gui/grainwidget.h"
-#include "gui/mainwindow.h"
-#include "gui/mainwindowform.h"
-#include "gui/slider.h"
+#include "engine/engine.h"
+#include "gui/panels/effects/grainwidget.h"
+#include "gui/shell/mainwindow/mainwindow.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/widgets/slider.h"
 #include "testsupport.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
-#include "engine.h"
-#include "gui/mainwindow.h"
-#include "gui/histogramwidget.h"
-#include "gui/mainwindowform.h"
+#include "engine/engine.h"
+#include "gui/shell/mainwindow/mainwindow.h"
+#include "gui/shell/histogramwidget.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
 #include "testsupport.h"
 
 #include <QAction>

@@ -1,12 +1,12 @@
-// test-sources: ../imagefiles/exifjpeg.cpp
+// test-sources: ../../../imagefiles/exifjpeg.cpp
 // Opening decodes on a worker thread: the main window goes on handling events while a
 // hostile or a slow file decodes, Cancel returns to the photo that was open, closing the
 // window or asking for another photo stops the decode, and every
 // decoding bomb is refused within a capped address space and a few seconds. An oriented
 // photo is turned into memory kept from the last one of its size.
-#include "../imagefiles/exifjpeg.h"
-#include "engine.h"
-#include "gui/mainwindow.h"
+#include "../../../imagefiles/exifjpeg.h"
+#include "engine/engine.h"
+#include "gui/shell/mainwindow/mainwindow.h"
 #include "hostilefiles.h"
 #include "slowdown.h"
 #include "testsupport.h"

@@ -1,14 +1,14 @@
 // Rotation from the context menu and the Tools menu, the before/after button,
 // the split view and the navigate hint, through the real main window on the CPU view.
-// test-sources: ../support/toolframeharness.cpp
-#include "cpurenderer.h"
-#include "document.h"
-#include "engine.h"
-#include "gui/drawwidget.h"
-#include "gui/hintpopups.h"
-#include "gui/histogramwidget.h"
-#include "gui/mainwindowform.h"
-#include "gui/yesnodialog.h"
+// test-sources: ../../../support/toolframeharness.cpp
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/dialogs/yesnodialog.h"
+#include "gui/shell/histogramwidget.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/widgets/drawwidget.h"
+#include "gui/widgets/hintpopups.h"
+#include "render/cpu/cpurenderer.h"
 #include "services/usagetracker.h"
 #include "toolframeharness.h"
 

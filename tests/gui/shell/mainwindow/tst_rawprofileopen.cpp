@@ -1,10 +1,10 @@
 // Opening a camera RAW photo in the main window offers the RAW profiles; the
 // accepted profile becomes the document's state with one history step.
-#include "engine.h"
-#include "gui/mainwindow.h"
-#include "gui/rawpresetwidget.h"
-#include "gui/views.h"
-#include "previewloader.h"
+#include "engine/engine.h"
+#include "engine/loaders/previewloader.h"
+#include "gui/panels/improvements/rawpresetwidget.h"
+#include "gui/shell/mainwindow/mainwindow.h"
+#include "gui/widgets/views.h"
 #include "testsupport.h"
 
 #include <QLabel>

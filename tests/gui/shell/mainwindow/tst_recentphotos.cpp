@@ -1,8 +1,8 @@
 // The recent-photo list: the rules of recording an opening and the submenu
 // built from the stored list.
-#include "engine.h"
-#include "gui/mainwindow.h"
-#include "gui/mainwindowform.h"
+#include "engine/engine.h"
+#include "gui/shell/mainwindow/mainwindow.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
 #include "testsupport.h"
 
 #include <QAction>

@@ -1,15 +1,15 @@
 // Saving from the main window: save as with its defaults, the JPEG options,
 // resized saves, the quick save over the document's own file (also on a full disk),
 // and the popup.
-#include "engine.h"
-#include "gui/buttons.h"
-#include "gui/mainwindow.h"
-#include "gui/mainwindowform.h"
-#include "gui/resizedialog.h"
-#include "gui/savedialog.h"
-#include "gui/spinbox.h"
+#include "engine/engine.h"
+#include "gui/widgets/buttons.h"
+#include "gui/shell/mainwindow/mainwindow.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/dialogs/resizedialog.h"
+#include "gui/dialogs/savedialog.h"
+#include "gui/widgets/spinbox.h"
 #include "tutorial/tutorialwidget.h"
-#include "gui/yesnodialog.h"
+#include "gui/dialogs/yesnodialog.h"
 #include "testsupport.h"
 #include "onlineguard.h"
 

@@ -3,15 +3,15 @@
 // File > Print opening the edited photo in the real print program, Help > About,
 // and the rating poll when the window closes. Screenshots go to <build>/bin/screenshots.
 // test-labels: gl
-// test-sources: ../support/toolframeharness.cpp
-#include "engine.h"
-#include "gui/mainwindowform.h"
-#include "gui/urlopener.h"
+// test-sources: ../../../support/toolframeharness.cpp
+#include "core/startup.h"
+#include "engine/engine.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/urlopener.h"
 #include "onlineguard.h"
 #include "platform/apppaths.h"
 #include "services/appservices.h"
 #include "services/usagetracker.h"
-#include "startup.h"
 #include "testsupport.h"
 #include "toolframeharness.h"
 

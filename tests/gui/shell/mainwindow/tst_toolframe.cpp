@@ -1,19 +1,19 @@
 // The tool frame of the main window with recording panels: closing and
 // activating tools by mode, the hand-over of the edit state, the history and
 // reset controls, the page stack, the empty editor and "Set as wallpaper".
-// test-sources: ../support/toolframeharness.cpp
-#include "cpurenderer.h"
-#include "cpuviewport.h"
-#include "document.h"
-#include "engine.h"
-#include "engineplugins.h"
-#include "gui/hintpopups.h"
-#include "gui/mainwindowform.h"
-#include "gui/modepanel.h"
-#include "gui/startupwidget.h"
+// test-sources: ../../../support/toolframeharness.cpp
+#include "render/cpu/cpurenderer.h"
+#include "render/cpu/cpuviewport.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "engine/engineplugins.h"
+#include "gui/widgets/hintpopups.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/modepanel.h"
+#include "gui/shell/startupwidget.h"
 #include "tutorial/tutorialwidget.h"
-#include "gui/viewcontrolpanel.h"
-#include "gui/yesnodialog.h"
+#include "gui/shell/viewcontrolpanel.h"
+#include "gui/dialogs/yesnodialog.h"
 #include "platform/wallpaper.h"
 #include "services/usagetracker.h"
 #include "testsupport.h"

@@ -2,13 +2,13 @@
 // photo, open vignetting from the Tools menu, change its control and see the
 // picture change, apply, then open it again and cancel.
 // test-labels: gl
-// test-sources: ../support/toolframeharness.cpp
-#include "cpurenderer.h"
-#include "document.h"
-#include "engine.h"
-#include "gui/mainwindowform.h"
-#include "gui/modepanel.h"
-#include "gui/viewcontrolpanel.h"
+// test-sources: ../../../support/toolframeharness.cpp
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/modepanel.h"
+#include "gui/shell/viewcontrolpanel.h"
+#include "render/cpu/cpurenderer.h"
 #include "services/usagetracker.h"
 #include "toolframeharness.h"
 

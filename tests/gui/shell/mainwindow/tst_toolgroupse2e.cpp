@@ -4,14 +4,14 @@
 // step, back on the chooser page); open it again, move the control, Cancel (the
 // state and the history as at the opening). Screenshots go to the build folder.
 // test-labels: gl
-// test-sources: ../support/toolframeharness.cpp
-#include "document.h"
-#include "engine.h"
-#include "gui/mainwindowform.h"
-#include "gui/modepanel.h"
-#include "gui/preferenceswidget.h"
-#include "gui/viewcontrolpanel.h"
-#include "gui/yesnodialog.h"
+// test-sources: ../../../support/toolframeharness.cpp
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/dialogs/yesnodialog.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/modepanel.h"
+#include "gui/shell/preferenceswidget.h"
+#include "gui/shell/viewcontrolpanel.h"
 #include "toolframeharness.h"
 
 #include <QAbstractSlider>

@@ -3,8 +3,8 @@
 // the offer picture whose download area opens the download page; a later start
 // shows the site's news item. Screenshots go to <build>/bin/screenshots.
 // test-labels: gl
-// test-sources: ../support/toolframeharness.cpp ../support/loopbackhttps.cpp
-#include "gui/mainwindowform.h"
+// test-sources: ../../../support/toolframeharness.cpp ../../../support/loopbackhttps.cpp
+#include "gui/shell/mainwindow/mainwindowform.h"
 #include "loopbackhttps.h"
 #include "online/newsdialog.h"
 #include "online/updatewidget2.h"

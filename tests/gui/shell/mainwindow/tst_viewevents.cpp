@@ -1,12 +1,12 @@
 // The main window's application-wide event filter, driven with scripted events
 // through the real window with recording tool panels and canvas-tool doubles.
-// test-sources: ../support/toolframeharness.cpp
-#include "canvastool.h"
-#include "cpurenderer.h"
-#include "document.h"
-#include "engine.h"
-#include "gui/mainwindowform.h"
-#include "startup.h"
+// test-sources: ../../../support/toolframeharness.cpp
+#include "core/startup.h"
+#include "engine/canvastool.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "render/cpu/cpurenderer.h"
 #include "toolframeharness.h"
 
 #include <QMenu>

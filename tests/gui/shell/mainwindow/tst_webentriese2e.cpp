@@ -1,12 +1,12 @@
 // The web entries of the real main window when no browser takes the address: the desktop's
 // opener is found but fails, and the user is told which address could not be opened.
 // test-labels: gl
-// test-sources: ../support/toolframeharness.cpp
-#include "gui/buttons.h"
-#include "gui/compositionwidget.h"
-#include "gui/mainwindowform.h"
-#include "gui/modepanel.h"
-#include "gui/urlopener.h"
+// test-sources: ../../../support/toolframeharness.cpp
+#include "gui/panels/composition/compositionwidget.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/modepanel.h"
+#include "gui/shell/urlopener.h"
+#include "gui/widgets/buttons.h"
 #include "onlineguard.h"
 #include "toolframeharness.h"
 

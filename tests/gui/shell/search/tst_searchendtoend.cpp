@@ -2,14 +2,14 @@
 // real main window: open a photo, click into the search line and see the
 // suggestions, type and pick a function, scan a page from the test scanner,
 // print. Screenshots go to e2e-shots/ beside the build's programs.
-// test-sources: ../support/toolframeharness.cpp
-#include "../scan/ferrowtesthost.h"
-#include "document.h"
-#include "engine.h"
-#include "gui/mainwindowform.h"
-#include "gui/modepanel.h"
-#include "gui/searchboxes.h"
-#include "gui/searchwidget.h"
+// test-sources: ../../../support/toolframeharness.cpp
+#include "../../../scan/ferrowtesthost.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/modepanel.h"
+#include "gui/shell/search/searchboxes.h"
+#include "gui/shell/search/searchwidget.h"
 #include "testsupport.h"
 #include "toolframeharness.h"
 

@@ -1,6 +1,6 @@
 // The function search's map reader and the values its entries write.
-#include "gui/searchmap.h"
-#include "gui/searchwidget.h"
+#include "gui/shell/search/searchmap.h"
+#include "gui/shell/search/searchwidget.h"
 #include "platform/apppaths.h"
 #include "presets/preset.h"
 #include "testsupport.h"

@@ -1,14 +1,14 @@
 // The function search through the real main window with recording panels:
 // reading the map, matching, picking, the boxes under the line, and what an
 // entry does to the photo's state.
-// test-sources: ../support/toolframeharness.cpp
-#include "document.h"
-#include "engine.h"
-#include "gui/mainwindowform.h"
-#include "gui/searchboxes.h"
-#include "gui/searchwidget.h"
-#include "gui/clickablelabel.h"
-#include "gui/urlopener.h"
+// test-sources: ../../../support/toolframeharness.cpp
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/search/searchboxes.h"
+#include "gui/shell/search/searchwidget.h"
+#include "gui/widgets/clickablelabel.h"
+#include "gui/shell/urlopener.h"
 #include "platform/apppaths.h"
 #include "services/usagetracker.h"
 #include "testsupport.h"
