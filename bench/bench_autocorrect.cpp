@@ -2,7 +2,7 @@
 #include "algorithms/blur.h"
 #include "algorithms/correctionpasses.h"
 #include "benchreport.h"
-#include "engine.h"
+#include "engine/engine.h"
 #include "presets/preset.h"
 #include "syntheticphoto.h"
 

@@ -1,8 +1,8 @@
-#include "cpurenderer.h"
-#include "document.h"
-#include "engine.h"
-#include "gui/coloringwidget.h"
-#include "gui/spinbox.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/panels/retouch/coloringwidget.h"
+#include "gui/widgets/spinbox.h"
+#include "render/cpu/cpurenderer.h"
 #include "syntheticphoto.h"
 
 #include <benchmark/benchmark.h>

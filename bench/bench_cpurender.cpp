@@ -1,5 +1,5 @@
-#include "cpurendererthread.h"
-#include "fxthread.h"
+#include "render/cpu/cpurendererthread.h"
+#include "render/cpu/fxthread.h"
 #include "presets/preset.h"
 #include "benchreport.h"
 #include "renderworkers.h"

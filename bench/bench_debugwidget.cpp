@@ -2,7 +2,7 @@
 // all threads, beside a memcpy of the same bytes) and a preset read when nothing
 // changed, with the heap allocations it makes.
 #include "algorithms/saturationhistogram.h"
-#include "gui/debugwidget.h"
+#include "gui/tuning/debugwidget.h"
 #include "syntheticphoto.h"
 
 #include <QApplication>

@@ -4,8 +4,8 @@
 // (first_ms), then milliseconds per further preview (per_effect_ms), with a
 // memcpy of the photograph for scale. Argument: processors the loader sizes
 // its workers by (0 = this machine's).
-#include "effectsloader.h"
-#include "engine.h"
+#include "engine/loaders/effectsloader.h"
+#include "engine/engine.h"
 #include "benchapp.h"
 #include "idleview.h"
 #include "benchreport.h"

@@ -1,5 +1,5 @@
-#include "cpurenderer.h"
-#include "engine.h"
+#include "engine/engine.h"
+#include "render/cpu/cpurenderer.h"
 #include "syntheticphoto.h"
 
 #include <benchmark/benchmark.h>

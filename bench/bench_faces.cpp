@@ -1,7 +1,7 @@
 #include "algorithms/facemodels.h"
 #include "algorithms/facerecognize.h"
 #include "benchreport.h"
-#include "engine.h"
+#include "engine/engine.h"
 #include "tools/face.h"
 
 #include <benchmark/benchmark.h>

@@ -4,10 +4,10 @@
 // with a memcpy of one 24 MP RGB picture taken in the same run.
 #include "benchapp.h"
 #include "benchreport.h"
-#include "engine.h"
-#include "gui/preview.h"
-#include "listofnamefiles.h"
-#include "openimagefile.h"
+#include "engine/engine.h"
+#include "gui/shell/preview.h"
+#include "imagefiles/listofnamefiles.h"
+#include "imagefiles/openimagefile.h"
 #include "syntheticphoto.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "fxpool.h"
 #include "presets/preset.h"
+#include "render/cpu/fxpool.h"
 #include "syntheticphoto.h"
 
 #include <benchmark/benchmark.h>

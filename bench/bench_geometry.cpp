@@ -1,7 +1,7 @@
 #include "algorithms/geometry.h"
 #include "benchapp.h"
 #include "benchreport.h"
-#include "document.h"
+#include "engine/document.h"
 #include "syntheticphoto.h"
 
 #include <QTemporaryDir>

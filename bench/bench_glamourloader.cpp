@@ -5,7 +5,7 @@
 // photo for scale (xMemcpy of one whole run).
 #include "benchapp.h"
 #include "benchreport.h"
-#include "glamourloader.h"
+#include "engine/loaders/glamourloader.h"
 #include "tools/face.h"
 
 #include <QDir>

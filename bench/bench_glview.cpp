@@ -15,12 +15,12 @@
 #include "renderworkers.h"
 #include "syntheticphoto.h"
 
-#include "cpurendererthread.h"
-#include "engine.h"
-#include "fxthread.h"
-#include "glwidget.h"
-#include "gpu/gpublacklist.h"
+#include "engine/engine.h"
 #include "presets/preset.h"
+#include "render/cpu/cpurendererthread.h"
+#include "render/cpu/fxthread.h"
+#include "render/gl/glwidget.h"
+#include "render/gl/gpublacklist.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "imagereader.h"
-#include "rawreader.h"
+#include "imagefiles/imagereader.h"
+#include "imagefiles/rawreader.h"
 #include "syntheticphoto.h"
 
 #include <QDir>

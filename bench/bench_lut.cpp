@@ -1,6 +1,6 @@
 #include "algorithms/colorrows.h"
-#include "presets/lutpreset.h"
-#include "threadpool.h"
+#include "presets/records/lutpreset.h"
+#include "core/threadpool.h"
 #include "benchreport.h"
 #include "syntheticphoto.h"
 

@@ -4,8 +4,8 @@
 // the first (first_ms); and the conversion of the shipped 65-point ".cube" into
 // its ".cube.bin" (convert_ms). Argument of the loader: processors its workers
 // are sized by (0 = this machine's). A memcpy of the photograph gives the scale.
-#include "engine.h"
-#include "lutloader.h"
+#include "engine/engine.h"
+#include "engine/loaders/lutloader.h"
 #include "platform/apppaths.h"
 #include "benchapp.h"
 #include "benchreport.h"

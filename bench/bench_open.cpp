@@ -3,12 +3,12 @@
 // GUI thread's work after the decode for 24 MP and 16000 x 16000 photos.
 // The references decode the same files in process as `djpeg` (libjpeg-turbo to RGB)
 // and `dcraw_emu -w` (LibRaw with the camera white balance, 8-bit memory image) do.
-#include "cpurenderer.h"
-#include "engine.h"
-#include "gui/mainwindow.h"
-#include "imagereader.h"
-#include "gui/rawpresetwidget.h"
-#include "gui/rawpresetwidget.h"
+#include "render/cpu/cpurenderer.h"
+#include "engine/engine.h"
+#include "gui/shell/mainwindow/mainwindow.h"
+#include "imagefiles/imagereader.h"
+#include "gui/panels/improvements/rawpresetwidget.h"
+#include "gui/panels/improvements/rawpresetwidget.h"
 #include "benchapp.h"
 #include "benchreport.h"
 #include "decodereferences.h"

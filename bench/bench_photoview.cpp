@@ -5,12 +5,12 @@
 // time over a memcpy of the photo's bytes in the same run.
 #include "benchapp.h"
 #include "benchreport.h"
-#include "cpurenderer.h"
-#include "document.h"
-#include "engine.h"
-#include "gui/histogramwidget.h"
-#include "gui/mainwindow.h"
-#include "gui/preferenceswidget.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/shell/histogramwidget.h"
+#include "gui/shell/mainwindow/mainwindow.h"
+#include "gui/shell/preferenceswidget.h"
+#include "render/cpu/cpurenderer.h"
 #include "syntheticphoto.h"
 
 #include <QDir>

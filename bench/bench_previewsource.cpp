@@ -2,9 +2,9 @@
 // document: the engine's whole refresh (abort and wait, preset copies, the
 // reduced RGB888 source), beside Qt's smooth scaling of the same steps and a
 // memcpy of the photograph. Arguments: thread count (0 = all).
-#include "engine.h"
-#include "imagereader.h"
-#include "previewloader.h"
+#include "engine/engine.h"
+#include "imagefiles/imagereader.h"
+#include "engine/loaders/previewloader.h"
 #include "benchapp.h"
 #include "idleview.h"
 #include "syntheticphoto.h"

@@ -1,4 +1,4 @@
-#include "document.h"
+#include "engine/document.h"
 #include "tools/sunrays.h"
 #include "benchreport.h"
 #include "syntheticphoto.h"

@@ -1,5 +1,5 @@
 #include "algorithms/imagestats.h"
-#include "presets/tonepresets.h"
+#include "presets/records/tonepresets.h"
 #include "syntheticphoto.h"
 
 #include <benchmark/benchmark.h>

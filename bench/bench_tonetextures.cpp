@@ -6,9 +6,9 @@
 // 24 MP photograph for scale.
 #include "benchapp.h"
 #include "benchreport.h"
-#include "engine.h"
-#include "gui/tonewidget.h"
-#include "tonetexturesloader.h"
+#include "engine/engine.h"
+#include "engine/loaders/tonetexturesloader.h"
+#include "gui/panels/effects/tonewidget.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

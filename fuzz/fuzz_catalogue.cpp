@@ -5,9 +5,9 @@
 #define FUZZ_WIDGETS
 #include "fuzzfile.h"
 
-#include "gui/clipartwidget.h"
-#include "gui/combobox.h"
-#include "tonetexturesloader.h"
+#include "engine/loaders/tonetexturesloader.h"
+#include "gui/panels/composition/clipartwidget.h"
+#include "gui/widgets/combobox.h"
 
 namespace {
 // The loader's pass, run on this thread.

@@ -4,7 +4,7 @@
 #define FUZZ_WIDGETS
 #include "fuzzfile.h"
 
-#include "gui/cropwidget.h"
+#include "gui/panels/composition/cropwidget.h"
 
 #include <QCheckBox>
 

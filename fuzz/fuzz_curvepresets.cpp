@@ -7,8 +7,8 @@
 #define FUZZ_LEAK_SUPPRESSIONS "leak:libQt5Core.so.5\n"
 #include "fuzzfile.h"
 
-#include "gui/curvewidget.h"
-#include "presets/curvepreset.h"
+#include "gui/panels/composition/curvewidget.h"
+#include "presets/records/curvepreset.h"
 
 namespace {
 void checkCurve(const QVector<QPointF> &curve)

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the reader of the index of edited files: from memory, and
 // as the index file the Engine reads before it offers to continue an edit.
-#include "editedfilerecord.h"
-#include "engine.h"
+#include "engine/editedfilerecord.h"
+#include "engine/engine.h"
 
 #include <QApplication>
 #include <QBuffer>

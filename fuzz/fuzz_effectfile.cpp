@@ -7,7 +7,7 @@
 #define FUZZ_LEAK_SUPPRESSIONS "leak:libQt5Core.so.5\n"
 #include "fuzzfile.h"
 
-#include "effectsloader.h"
+#include "engine/loaders/effectsloader.h"
 
 #include <QJsonObject>
 

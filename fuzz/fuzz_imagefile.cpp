@@ -1,7 +1,7 @@
 // Feeds whole image files to the reader thread's work on an opened photo: the JPEG
 // EXIF check, FreeImage's header and metadata load and the tag parsing. The first byte
 // picks the file name's suffix; the rest is the file.
-#include "imagereader.h"
+#include "imagefiles/imagereader.h"
 
 #include <QByteArray>
 #include <QFile>

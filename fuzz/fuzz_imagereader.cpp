@@ -1,7 +1,7 @@
 // Feeds crafted metadata to the image reader's tag parsing. The first byte picks the route:
 // even: tags of any type and size attached to a bitmap through FreeImage's metadata API;
 // odd: the bytes as the EXIF block of a small JPEG file read the way the reader thread does.
-#include "imagereader.h"
+#include "imagefiles/imagereader.h"
 
 #include <QBuffer>
 #include <QByteArray>

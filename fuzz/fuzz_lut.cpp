@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the ".cube" text reader and the ".cube.bin" reader.
-#include "cubelut.h"
-#include "presets/lutpreset.h"
+#include "imagefiles/cubelut.h"
+#include "presets/records/lutpreset.h"
 
 #include <QBuffer>
 #include <QByteArray>

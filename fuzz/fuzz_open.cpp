@@ -1,8 +1,8 @@
 // Image files through the editor's open path: the checks before decoding, Qt's decoder and the
 // check after it. The first byte picks the file name's suffix.
-#include "engine.h"
+#include "engine/engine.h"
 #include "fuzzfile.h"
-#include "openlimits.h"
+#include "imagefiles/openlimits.h"
 
 #include <QImageReader>
 

@@ -6,7 +6,7 @@
 
 #include "algorithms/clipart.h"
 #include "algorithms/label.h"
-#include "engine.h"
+#include "engine/engine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

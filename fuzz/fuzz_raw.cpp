@@ -1,7 +1,7 @@
 // Camera RAW files through the RAW decoder. The first byte picks the file name's suffix.
-#include "engine.h"
+#include "engine/engine.h"
 #include "fuzzfile.h"
-#include "rawreader.h"
+#include "imagefiles/rawreader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

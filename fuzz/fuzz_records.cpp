@@ -1,9 +1,9 @@
 // Feeds untrusted bytes to the readers of the label, face, red-eye and packed-mask records.
 // The first byte picks the reader: packed image data, a document key map, or effect JSON.
 #include "algorithms/rle.h"
-#include "presets/glamourpreset.h"
-#include "presets/labelpreset.h"
-#include "presets/redeyespreset.h"
+#include "presets/records/glamourpreset.h"
+#include "presets/records/labelpreset.h"
+#include "presets/records/redeyespreset.h"
 
 #include <QByteArray>
 #include <QGuiApplication>

@@ -2,11 +2,11 @@
 // the region, colour-balance, grain and auto-improve map readers. Each 6-byte
 // step picks a key of the map and sets it to an int, a float or bytes from the
 // input, or removes it.
-#include "presets/autoimprovecbpreset.h"
-#include "presets/autoimprovepreset.h"
-#include "presets/colorbalancepreset.h"
-#include "presets/grainpreset.h"
-#include "presets/regionpreset.h"
+#include "presets/records/autoimprovecbpreset.h"
+#include "presets/records/autoimprovepreset.h"
+#include "presets/records/colorbalancepreset.h"
+#include "presets/records/grainpreset.h"
+#include "presets/records/regionpreset.h"
 
 #include <QGuiApplication>
 #include <QLoggingCategory>

@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the function search's map reader and phrase splitter.
-#include "gui/searchmap.h"
+#include "gui/shell/search/searchmap.h"
 
 #include <QByteArray>
 #include <QString>

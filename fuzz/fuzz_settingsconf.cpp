@@ -3,7 +3,7 @@
 #define FUZZ_WIDGETS
 #include "fuzzfile.h"
 
-#include "gui/debugsettingsfile.h"
+#include "gui/tuning/debugsettingsfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

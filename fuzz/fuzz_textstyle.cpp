@@ -6,7 +6,7 @@
 #define FUZZ_LEAK_SUPPRESSIONS "leak:libQt5Core.so.5\n"
 #include "fuzzfile.h"
 
-#include "labelpresetloader.h"
+#include "engine/loaders/labelpresetloader.h"
 
 namespace {
 // The loader's pass, run on this thread.

@@ -5,7 +5,7 @@
 //   cmake --build build --target make_curve_presets && build/bin/make_curve_presets .
 //
 // The argument is the source tree.
-#include "presets/curvepreset.h"
+#include "presets/records/curvepreset.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -6,7 +6,7 @@
 // Run by hand after a change; the output is committed:
 //
 //   cmake --build build --target make_label_data && QT_QPA_PLATFORM=offscreen build/bin/make_label_data .
-#include "presets/labelpreset.h"
+#include "presets/records/labelpreset.h"
 
 #include <QDir>
 #include <QFontDatabase>

@@ -4,8 +4,8 @@
 // order data/lut/order.dat. The build runs it on the folder of the programs:
 //
 //   make_luts <folder>
-#include "cubelut.h"
-#include "presets/lutpreset.h"
+#include "imagefiles/cubelut.h"
+#include "presets/records/lutpreset.h"
 
 #include <QCoreApplication>
 #include <QDir>

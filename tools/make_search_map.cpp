@@ -4,7 +4,7 @@
 // search_phrases_l10n.cpp. Run by hand after a change; the output is committed:
 //
 //   cmake --build build --target make_search_map && build/bin/make_search_map .
-#include "gui/searchmap.h"
+#include "gui/shell/search/searchmap.h"
 #include "search_phrases_l10n.h"
 
 #include <QCoreApplication>

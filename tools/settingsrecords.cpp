@@ -3,7 +3,7 @@
 // and the tuning panel's start values for everything else.
 #include "settingsrecords.h"
 
-#include "gui/splineviewer.h"
+#include "gui/widgets/splineviewer.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 #pragma once
 // The tuning values shipped in data/settings.conf.
-#include "gui/debugsettingsfile.h"
+#include "gui/tuning/debugsettingsfile.h"
 
 DebugSettings shippedDebugSettings();

@@ -1,6 +1,6 @@
 #pragma once
 // A CPU view that renders nothing, for benchmarks that open documents through the engine.
-#include "cpuviewport.h"
+#include "render/cpu/cpuviewport.h"
 
 namespace Bench {
 class IdleView : public CpuViewPort

@@ -1,7 +1,7 @@
 #pragma once
 // A CPU renderer with its own colour workers, as a view owns them.
-#include "cpurendererthread.h"
-#include "fxthread.h"
+#include "render/cpu/cpurendererthread.h"
+#include "render/cpu/fxthread.h"
 
 #include <QVector>
 

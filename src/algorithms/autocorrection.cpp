@@ -4,12 +4,12 @@
 #include "algorithms/colorfunctions.h"
 #include "algorithms/correctionpasses.h"
 #include "algorithms/imagestats.h"
-#include "engineplugins.h"
-#include "presets/colorbalancepreset.h"
-#include "presets/curvepreset.h"
+#include "core/threadpool.h"
+#include "engine/engineplugins.h"
 #include "presets/preset.h"
+#include "presets/records/colorbalancepreset.h"
+#include "presets/records/curvepreset.h"
 #include "presets/tuningvalues.h"
-#include "threadpool.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "algorithms/blur.h"
 
-#include "threadpool.h"
+#include "core/threadpool.h"
 
 #include <QPainter>
 

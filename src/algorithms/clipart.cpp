@@ -1,15 +1,15 @@
 #include "algorithms/clipart.h"
-#include "openlimits.h"
+#include "imagefiles/openlimits.h"
 
 #include "algorithms/blur.h"
-#include "cpuviewport.h"
-#include "document.h"
-#include "engine.h"
-#include "glwidget.h"
-#include "logging.h"
+#include "core/logging.h"
+#include "engine/document.h"
+#include "engine/engine.h"
 #include "platform/apppaths.h"
 #include "platform/screenscale.h"
-#include "presets/decorstack.h"
+#include "presets/records/decorstack.h"
+#include "render/cpu/cpuviewport.h"
+#include "render/gl/glwidget.h"
 #include "tools/spotremoval.h"
 
 #include <QDir>

@@ -2,9 +2,9 @@
 // Clipart layers of a document: painting them over a finished picture (every
 // painting context owns one Clipart and so its own picture cache), and the canvas
 // tool of the clipart mode that picks, moves, scales, rotates and deletes them.
-#include "canvastool.h"
-#include "overlayshapes.h"
-#include "presets/clipartpreset.h"
+#include "engine/canvastool.h"
+#include "engine/overlayshapes.h"
+#include "presets/records/clipartpreset.h"
 
 #include <QImage>
 #include <QMap>

@@ -1,6 +1,6 @@
 #include "algorithms/colorfunctions.h"
 
-#include "presets/tonepresets.h"
+#include "presets/records/tonepresets.h"
 
 #include <algorithm>
 #include <cmath>

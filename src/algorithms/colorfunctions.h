@@ -2,7 +2,7 @@
 // Per-pixel colour helpers shared by the CPU colour pass, the local-correction
 // workers and the face masks. Bytes are R, G, B; float results are truncated
 // toward zero and clamped to 0..255 where a byte is written back.
-#include "gui/rgb8.h"
+#include "gui/widgets/rgb8.h"
 
 #include <algorithm>
 #include <cmath>

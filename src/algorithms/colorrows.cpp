@@ -1,7 +1,7 @@
 #include "algorithms/colorrows.h"
 
 #include "algorithms/lut.h"
-#include "presets/lutpreset.h"
+#include "presets/records/lutpreset.h"
 
 #include <algorithm>
 #include <cmath>

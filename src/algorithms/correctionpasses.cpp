@@ -2,10 +2,10 @@
 
 #include "algorithms/imagestats.h"
 #include "algorithms/tonepixel.h"
-#include "presets/colorbalancepreset.h"
-#include "presets/curvepreset.h"
 #include "presets/preset.h"
-#include "renderrows.h"
+#include "presets/records/colorbalancepreset.h"
+#include "presets/records/curvepreset.h"
+#include "render/cpu/renderrows.h"
 
 #include <algorithm>
 #include <cmath>

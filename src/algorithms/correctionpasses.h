@@ -4,7 +4,7 @@
 // the corrected picture. Rows go to the row workers; every pass gives the same
 // bytes on any number of threads.
 #include "algorithms/colorfunctions.h"
-#include "gui/rgb8.h"
+#include "gui/widgets/rgb8.h"
 
 #include <QByteArray>
 #include <QColor>

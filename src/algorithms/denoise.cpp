@@ -1,12 +1,12 @@
 #include "algorithms/denoise.h"
 
 #include "algorithms/gmicthread.h"
-#include "document.h"
-#include "engine.h"
-#include "gui/loadingdialog.h"
-#include "gui/mainwindow.h"
-#include "logging.h"
-#include "renderrows.h"
+#include "core/logging.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/dialogs/loadingdialog.h"
+#include "gui/shell/mainwindow/mainwindow.h"
+#include "render/cpu/renderrows.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

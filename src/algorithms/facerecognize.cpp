@@ -1,12 +1,12 @@
 #include "algorithms/facerecognize.h"
 
 #include "algorithms/facemodels.h"
-#include "document.h"
-#include "engine.h"
-#include "gui/autowidget.h"
-#include "gui/basiccorrectionwidget.h"
-#include "gui/mainwindow.h"
-#include "logging.h"
+#include "core/logging.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/panels/improvements/autowidget.h"
+#include "gui/panels/improvements/basiccorrectionwidget.h"
+#include "gui/shell/mainwindow/mainwindow.h"
 #include "platform/apppaths.h"
 
 #include <QCoreApplication>

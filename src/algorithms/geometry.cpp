@@ -1,10 +1,10 @@
 #include "algorithms/geometry.h"
 
-#include "document.h"
-#include "logging.h"
+#include "core/logging.h"
+#include "core/threadpool.h"
+#include "engine/document.h"
 #include "platform/largeimage.h"
 #include "platform/screenscale.h"
-#include "threadpool.h"
 #include "tools/cropguides.h"
 
 #include <QPainter>

@@ -4,8 +4,8 @@
 // rectangle free of uncovered corners. One object, owned by the engine, serves
 // the GPU view (a transform and the visible rectangle), the CPU path (the
 // corrected working image) and the view fitting. GUI thread only.
-#include "canvastool.h"
-#include "imagebufferpool.h"
+#include "core/imagebufferpool.h"
+#include "engine/canvastool.h"
 
 #include <QImage>
 #include <QRectF>

@@ -1,6 +1,6 @@
 #include "algorithms/gmicthread.h"
 
-#include "logging.h"
+#include "core/logging.h"
 
 #include <QMutex>
 

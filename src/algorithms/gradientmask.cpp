@@ -1,6 +1,6 @@
 #include "algorithms/gradientmask.h"
 
-#include "presets/regionpreset.h"
+#include "presets/records/regionpreset.h"
 
 #include <QImage>
 #include <QLinearGradient>

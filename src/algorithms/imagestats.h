@@ -3,7 +3,7 @@
 // the luminance byte, histograms with their tail walks, HSL on bytes and the
 // sRGB to Lab conversion. All are pure functions of their inputs. Images are
 // working copies in QImage::Format_RGB888.
-#include "gui/rgb8.h"
+#include "gui/widgets/rgb8.h"
 
 #include <QtGlobal>
 #include <array>

@@ -2,9 +2,9 @@
 // Text labels and stickers of a document: painting them over a finished picture
 // (every painting context owns one Label and so its own sticker cache), and the
 // canvas tool of the text mode that places, moves, scales, rotates and deletes them.
-#include "canvastool.h"
-#include "overlayshapes.h"
-#include "presets/labelpreset.h"
+#include "engine/canvastool.h"
+#include "engine/overlayshapes.h"
+#include "presets/records/labelpreset.h"
 
 #include <QImage>
 #include <QMap>

@@ -1,6 +1,6 @@
 #pragma once
 // Maps one RGB888 pixel through the 3D table of a LutPreset, blended by its opacity.
-#include "presets/lutpreset.h"
+#include "presets/records/lutpreset.h"
 
 #include <cstdint>
 

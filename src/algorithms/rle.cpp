@@ -1,6 +1,6 @@
 #include "algorithms/rle.h"
 
-#include "logging.h"
+#include "core/logging.h"
 
 #include <QtEndian>
 

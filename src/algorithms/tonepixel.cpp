@@ -2,8 +2,8 @@
 
 #include "algorithms/colorfunctions.h"
 #include "algorithms/colorrows.h"
-#include "presets/detailpresets.h"
-#include "presets/tonepresets.h"
+#include "presets/records/detailpresets.h"
+#include "presets/records/tonepresets.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "algorithms/whitebalancepick.h"
 
 #include "algorithms/correctionpasses.h"
-#include "presets/tonepresets.h"
+#include "presets/records/tonepresets.h"
 
 #include <QtGlobal>
 

@@ -1,7 +1,7 @@
 #include "langfile.h"
 
+#include "core/logging.h"
 #include "inifile.h"
-#include "logging.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "online/feedbackdialog.h"
 
-#include "gui/drawwidget.h"
-#include "gui/urlopener.h"
+#include "gui/shell/urlopener.h"
+#include "gui/widgets/drawwidget.h"
 #include "online/formparts.h"
 #include "services/appservices.h"
 

@@ -1,8 +1,8 @@
 #include "online/newsdialog.h"
 
-#include "gui/drawwidget.h"
-#include "gui/urlopener.h"
-#include "logging.h"
+#include "core/logging.h"
+#include "gui/shell/urlopener.h"
+#include "gui/widgets/drawwidget.h"
 #include "online/formparts.h"
 #include "online/newsfeed.h"
 #include "online/onlinefetch.h"

@@ -1,6 +1,6 @@
 #include "online/onlinefetch.h"
 
-#include "logging.h"
+#include "core/logging.h"
 #include "services/appservices.h"
 
 #include <QBuffer>

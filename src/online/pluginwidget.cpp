@@ -1,6 +1,6 @@
 #include "online/pluginwidget.h"
 
-#include "gui/urlopener.h"
+#include "gui/shell/urlopener.h"
 #include "online/checkconnection.h"
 #include "online/onlinefetch.h"
 #include "platform/apppaths.h"

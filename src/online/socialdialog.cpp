@@ -1,9 +1,9 @@
 #include "online/socialdialog.h"
 
-#include "gui/clickablelabel.h"
-#include "gui/drawwidget.h"
-#include "gui/urlopener.h"
-#include "logging.h"
+#include "core/logging.h"
+#include "gui/shell/urlopener.h"
+#include "gui/widgets/clickablelabel.h"
+#include "gui/widgets/drawwidget.h"
 #include "online/formparts.h"
 #include "platform/apppaths.h"
 

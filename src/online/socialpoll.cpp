@@ -1,8 +1,8 @@
 #include "online/socialpoll.h"
 
-#include "gui/clickablelabel.h"
-#include "gui/drawwidget.h"
-#include "gui/urlopener.h"
+#include "gui/shell/urlopener.h"
+#include "gui/widgets/clickablelabel.h"
+#include "gui/widgets/drawwidget.h"
 #include "online/formparts.h"
 #include "services/appservices.h"
 

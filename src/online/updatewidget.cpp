@@ -1,9 +1,9 @@
 #include "online/updatewidget.h"
 
-#include "engine.h"
-#include "gui/drawwidget.h"
-#include "gui/urlopener.h"
-#include "logging.h"
+#include "core/logging.h"
+#include "engine/engine.h"
+#include "gui/shell/urlopener.h"
+#include "gui/widgets/drawwidget.h"
 #include "online/onlinefetch.h"
 #include "online/updatewidget2.h"
 #include "services/appservices.h"

@@ -1,6 +1,6 @@
 #include "platform/showinfolder.h"
 
-#include "logging.h"
+#include "core/logging.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

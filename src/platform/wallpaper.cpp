@@ -1,6 +1,6 @@
 #include "platform/wallpaper.h"
 
-#include "logging.h"
+#include "core/logging.h"
 
 #include <QFileInfo>
 #include <QProcess>

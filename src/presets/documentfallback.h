@@ -3,7 +3,7 @@
 // exposure record (curves and tables of the document as opened), used by
 // ExposurePreset::updateTable when a record's own tables are incomplete.
 // Safe to call from any thread.
-#include "presets/tonepresets.h"
+#include "presets/records/tonepresets.h"
 
 #include <functional>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "presets/preset.h"
-#include "presets/regionbudget.h"
+#include "presets/records/regionbudget.h"
 
-#include "logging.h"
+#include "core/logging.h"
 #include "presets/presetdocument.h"
 #include "presets/recordread.h"
 #include "presets/variantstream.h"

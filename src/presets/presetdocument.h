@@ -2,7 +2,7 @@
 // What the document preset file needs of the document that owns the Preset: its
 // view scale, its working-image set and its face records. The editor's document
 // implements it; the file code knows nothing else of the document.
-#include "presets/glamourpreset.h"
+#include "presets/records/glamourpreset.h"
 
 #include <QImage>
 #include <QVector>

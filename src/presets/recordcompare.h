@@ -1,6 +1,6 @@
 #pragma once
 // Helpers of the records' isEqual: tolerances and the trace of the first difference.
-#include "logging.h"
+#include "core/logging.h"
 
 #include <QByteArray>
 #include <QPointF>

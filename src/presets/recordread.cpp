@@ -1,7 +1,7 @@
 #include "presets/recordread.h"
 
-#include "gui/rgb8.h"
-#include "logging.h"
+#include "core/logging.h"
+#include "gui/widgets/rgb8.h"
 
 #include <QJsonValue>
 #include <cmath>

@@ -6,7 +6,7 @@
 // returns false, leaves the target alone and writes one log line naming the key.
 // Colour channels are the exception: a whole number keeps its low 8 bits and any other
 // value reads as 0 (logged); they never fail.
-#include "logging.h"
+#include "core/logging.h"
 
 #include <QJsonObject>
 #include <QPointF>

@@ -1,9 +1,9 @@
 #include "vekimageutils.h"
 
 #include "vekfilesutils.h"
-#include "freeimageformat.h"
+#include "imagefiles/freeimageformat.h"
 #include "gifscreen.h"
-#include "openlimits.h"
+#include "imagefiles/openlimits.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "restore/restoreinput.h"
 
-#include "openlimits.h"
+#include "imagefiles/openlimits.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 // The library's one export.
 #include "scanentry.h"
-#include "logging.h"
+#include "core/logging.h"
 
 #include <QApplication>
 

@@ -5,7 +5,7 @@
 #include "radiogroup.h"
 #include "veklocalization.h"
 #include "vekutils.h"
-#include "logging.h"
+#include "core/logging.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "sanetwainclient.h"
 
+#include "core/logging.h"
 #include "devicelines.h"
-#include "logging.h"
 #include "vekutils.h"
 
 #include <QDeadlineTimer>

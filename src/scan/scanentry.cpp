@@ -3,7 +3,7 @@
 #include "veklocalization.h"
 #include "vekutils.h"
 #include "frscanner.h"
-#include "logging.h"
+#include "core/logging.h"
 
 #include <QFile>
 

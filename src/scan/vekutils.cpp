@@ -1,6 +1,6 @@
 #include "vekutils.h"
 
-#include "logging.h"
+#include "core/logging.h"
 
 #include <QCoreApplication>
 #include <QDialog>

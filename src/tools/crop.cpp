@@ -1,12 +1,12 @@
 #include "tools/crop.h"
 
-#include "document.h"
-#include "engine.h"
-#include "glwidget.h"
-#include "gui/cropwidget.h"
-#include "imagebufferpool.h"
+#include "core/imagebufferpool.h"
+#include "core/threadpool.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/panels/composition/cropwidget.h"
 #include "platform/screenscale.h"
-#include "threadpool.h"
+#include "render/gl/glwidget.h"
 #include "tools/cropguides.h"
 
 #include <QCursor>

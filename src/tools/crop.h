@@ -3,9 +3,9 @@
 // (keeping the panel's proportion) and turns; it rotates the photo into the
 // working image and finally cuts the working image to the frame. It keeps no
 // picture of its own: the frame is the document's crop record.
-#include "canvastool.h"
-#include "overlayshapes.h"
-#include "presets/detailpresets.h"
+#include "engine/canvastool.h"
+#include "engine/overlayshapes.h"
+#include "presets/records/detailpresets.h"
 
 #include <QImage>
 #include <QObject>

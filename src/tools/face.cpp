@@ -1,6 +1,6 @@
 #include "tools/face.h"
 
-#include "logging.h"
+#include "core/logging.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 // One detected face: 68 landmarks as fractions of the image, their outlines and the part
 // masks built for one image size.
-#include "gui/rgb8.h"
-#include "presets/colorbalancepreset.h"
+#include "gui/widgets/rgb8.h"
+#include "presets/records/colorbalancepreset.h"
 
 #include <QImage>
 #include <QPointF>

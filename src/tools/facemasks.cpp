@@ -5,12 +5,12 @@
 #include "algorithms/autocorrection.h"
 #include "algorithms/blur.h"
 #include "algorithms/colorfunctions.h"
-#include "brushdab.h"
-#include "engine.h"
-#include "logging.h"
-#include "presets/tonepresets.h"
+#include "core/logging.h"
+#include "core/threadpool.h"
+#include "engine/brushdab.h"
+#include "engine/engine.h"
+#include "presets/records/tonepresets.h"
 #include "presets/tuningvalues.h"
-#include "threadpool.h"
 
 #include <QElapsedTimer>
 #include <QLineF>

@@ -1,12 +1,12 @@
 #include "tools/faceplastic.h"
 
-#include "document.h"
-#include "engine.h"
-#include "glwidget.h"
-#include "gpu/glfunctions.h"
-#include "gpu/glpasses.h"
+#include "engine/document.h"
+#include "engine/engine.h"
 #include "presets/preset.h"
 #include "presets/tuningvalues.h"
+#include "render/gl/glfunctions.h"
+#include "render/gl/glpasses.h"
+#include "render/gl/glwidget.h"
 
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLShaderProgram>

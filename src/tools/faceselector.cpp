@@ -1,8 +1,8 @@
 #include "tools/faceselector.h"
 
-#include "document.h"
-#include "engine.h"
-#include "gui/glamourwidget.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/panels/retouch/glamourwidget.h"
 #include "platform/screenscale.h"
 
 #include <QMouseEvent>

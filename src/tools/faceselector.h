@@ -2,7 +2,7 @@
 // The face selection of the portrait and face-reshaping modes: with two or more
 // faces and "all faces" off, a rectangle is drawn around every face and a click
 // picks the face whose record the panel edits.
-#include "canvastool.h"
+#include "engine/canvastool.h"
 
 #include <QObject>
 #include <QRectF>

@@ -1,14 +1,14 @@
 #include "tools/fgextract.h"
 
 #include "algorithms/gmicthread.h"
-#include "brushdab.h"
-#include "cpuviewport.h"
-#include "document.h"
-#include "engine.h"
-#include "gui/fgextractwidget.h"
-#include "logging.h"
+#include "core/logging.h"
+#include "core/threadpool.h"
+#include "engine/brushdab.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/panels/composition/fgextractwidget.h"
 #include "platform/screenscale.h"
-#include "threadpool.h"
+#include "render/cpu/cpuviewport.h"
 #include "tools/spotremoval.h"
 
 #include <QCursor>

@@ -3,8 +3,8 @@
 // working copy seed a watershed that gives the object mask; step 1: the mask at full
 // size is refined with a soft brush; step 2: the cut-out object is placed, scaled and
 // turned over a plain colour or a picture, and the composition becomes the photo.
-#include "canvastool.h"
-#include "overlayshapes.h"
+#include "engine/canvastool.h"
+#include "engine/overlayshapes.h"
 
 #include <QImage>
 #include <QPoint>

@@ -3,11 +3,11 @@
 #include "tools/spotremoval.h"
 
 #include "algorithms/gmicthread.h"
-#include "document.h"
-#include "engine.h"
-#include "gui/loadingdialog.h"
-#include "logging.h"
-#include "threadpool.h"
+#include "core/logging.h"
+#include "core/threadpool.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/dialogs/loadingdialog.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "tools/patch.h"
 
 #include "algorithms/patchTool/patchTool.h"
-#include "document.h"
-#include "engine.h"
+#include "engine/document.h"
+#include "engine/engine.h"
 #include "platform/screenscale.h"
 #include "tools/spotremoval.h"
 

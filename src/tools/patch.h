@@ -3,7 +3,7 @@
 // onto clean texture; the drop replaces the lassoed area by that texture, blended
 // into the colour of the area's surroundings. Each drop is one entry of the
 // document's patch list.
-#include "canvastool.h"
+#include "engine/canvastool.h"
 
 #include <QObject>
 #include <QPointF>

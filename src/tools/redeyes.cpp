@@ -1,7 +1,7 @@
 #include "tools/redeyes.h"
 
-#include "document.h"
-#include "engine.h"
+#include "engine/document.h"
+#include "engine/engine.h"
 #include "platform/screenscale.h"
 #include "tools/spotremoval.h"
 

@@ -2,8 +2,8 @@
 // The red-eye tool (mode 18): each click marks one pupil, a soft round weight mask
 // of twice the brush size centred on the clicked image pixel; the renderer darkens
 // the red under it. Over the photo the system cursor gives way to a brush circle.
-#include "brushdab.h"
-#include "canvastool.h"
+#include "engine/brushdab.h"
+#include "engine/canvastool.h"
 
 #include <QImage>
 #include <QPoint>

@@ -1,9 +1,9 @@
 #include "tools/spotremoval.h"
 
-#include "document.h"
-#include "engine.h"
-#include "gui/histogramwidget.h"
-#include "gui/preferenceswidget.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/shell/histogramwidget.h"
+#include "gui/shell/preferenceswidget.h"
 #include "platform/screenscale.h"
 
 #include <QDateTime>

@@ -3,10 +3,10 @@
 // document's Preset; the tool selects, drags and deletes regions and keeps the
 // selected one in step with its panel. One object per tool: spot removal (mode
 // 12), healing brush (13) and adjustment brush (14).
-#include "brushdab.h"
-#include "canvastool.h"
-#include "overlayshapes.h"
-#include "presets/regionpreset.h"
+#include "engine/brushdab.h"
+#include "engine/canvastool.h"
+#include "engine/overlayshapes.h"
+#include "presets/records/regionpreset.h"
 
 #include <QImage>
 #include <QObject>

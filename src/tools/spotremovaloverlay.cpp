@@ -3,8 +3,8 @@
 // and the brush cursor. Everything is drawn in device pixels.
 #include "tools/spotremoval.h"
 
-#include "document.h"
-#include "engine.h"
+#include "engine/document.h"
+#include "engine/engine.h"
 #include "platform/screenscale.h"
 
 #include <QCursor>

@@ -1,14 +1,14 @@
 #include "tools/sunrays.h"
 
 #include "algorithms/blur.h"
-#include "cpuviewport.h"
-#include "document.h"
-#include "engine.h"
-#include "glwidget.h"
-#include "gui/histogramwidget.h"
+#include "core/threadpool.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/shell/histogramwidget.h"
 #include "platform/largeimage.h"
 #include "platform/screenscale.h"
-#include "threadpool.h"
+#include "render/cpu/cpuviewport.h"
+#include "render/gl/glwidget.h"
 
 #include <QDebug>
 #include <QMouseEvent>

@@ -3,8 +3,8 @@
 // the sun, mapped back onto the photo and blended into it. In mode 25 the same
 // object is the canvas tool that drags the sun and shows its marker while the sun
 // lies outside the photo.
-#include "canvastool.h"
-#include "presets/sunrayspreset.h"
+#include "engine/canvastool.h"
+#include "presets/records/sunrayspreset.h"
 
 #include <QImage>
 #include <QObject>

@@ -1,9 +1,9 @@
 #include "tutorial/mediainfodialog.h"
 
-#include "engine.h"
-#include "gui/buttons.h"
-#include "gui/drawwidget.h"
-#include "gui/modalrun.h"
+#include "engine/engine.h"
+#include "gui/dialogs/modalrun.h"
+#include "gui/widgets/buttons.h"
+#include "gui/widgets/drawwidget.h"
 #include "online/formparts.h"
 #include "platform/apppaths.h"
 #include "tutorial/sitelinks.h"

@@ -1,6 +1,6 @@
 #include "tutorial/mediawidgetarrow.h"
 
-#include "gui/clickablelabel.h"
+#include "gui/widgets/clickablelabel.h"
 #include "online/formparts.h"
 #include "platform/apppaths.h"
 #include "tutorial/sitelinks.h"

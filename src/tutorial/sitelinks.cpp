@@ -1,8 +1,8 @@
 #include "tutorial/sitelinks.h"
 
-#include "engine.h"
-#include "gui/urlopener.h"
-#include "logging.h"
+#include "core/logging.h"
+#include "engine/engine.h"
+#include "gui/shell/urlopener.h"
 #include "platform/apppaths.h"
 
 #include <QRegularExpression>

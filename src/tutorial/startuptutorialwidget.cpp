@@ -1,7 +1,7 @@
 #include "tutorial/startuptutorialwidget.h"
 
-#include "engine.h"
-#include "logging.h"
+#include "core/logging.h"
+#include "engine/engine.h"
 #include "online/formparts.h"
 
 #include <QGridLayout>

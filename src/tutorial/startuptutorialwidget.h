@@ -1,7 +1,7 @@
 #pragma once
 // The first-run page of the tutorial edition: a full-page picture, a title
 // picture, a caption and two picture buttons that begin or skip the tour.
-#include "gui/drawwidget.h"
+#include "gui/widgets/drawwidget.h"
 
 #include <QImage>
 

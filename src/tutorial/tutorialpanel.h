@@ -2,7 +2,7 @@
 // The step tour: a translucent window over the main window that darkens it, cuts
 // framed windows around the controls of each of eight steps, points at them with
 // an arrow and explains them in a bubble; step 9 is the closing screen.
-#include "gui/tourpanel.h"
+#include "gui/shell/mainwindow/tourpanel.h"
 
 #include <QImage>
 #include <QPoint>

@@ -1,8 +1,8 @@
 #include "tutorial/tutorialwidget.h"
 
-#include "engine.h"
-#include "gui/buttons.h"
-#include "gui/shellhooks.h"
+#include "engine/engine.h"
+#include "gui/widgets/buttons.h"
+#include "gui/widgets/shellhooks.h"
 #include "platform/showinfolder.h"
 #include "tutorial/sitelinks.h"
 

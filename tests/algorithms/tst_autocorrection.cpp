@@ -2,10 +2,10 @@
 #include "algorithms/blur.h"
 #include "algorithms/correctionpasses.h"
 #include "algorithms/imagestats.h"
-#include "engineplugins.h"
-#include "presets/colorbalancepreset.h"
-#include "presets/curvepreset.h"
+#include "engine/engineplugins.h"
 #include "presets/preset.h"
+#include "presets/records/colorbalancepreset.h"
+#include "presets/records/curvepreset.h"
 #include "presets/tuningvalues.h"
 #include "testsupport.h"
 

@@ -2,8 +2,8 @@
 #include "algorithms/colorize/batchcolorize.h"
 #include "algorithms/colorize/colorize.h"
 #include "algorithms/colorize/moduleexports.h"
-#include "engine.h"
-#include "gui/batchdialogs.h"
+#include "engine/engine.h"
+#include "gui/dialogs/batchdialogs.h"
 #include "platform/apppaths.h"
 #include "testsupport.h"
 

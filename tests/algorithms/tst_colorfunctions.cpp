@@ -1,5 +1,5 @@
 #include "algorithms/colorfunctions.h"
-#include "presets/tonepresets.h"
+#include "presets/records/tonepresets.h"
 #include "testsupport.h"
 
 #include <QtTest>

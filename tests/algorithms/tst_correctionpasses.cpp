@@ -1,8 +1,8 @@
 #include "algorithms/correctionpasses.h"
 #include "algorithms/imagestats.h"
-#include "presets/colorbalancepreset.h"
-#include "presets/curvepreset.h"
 #include "presets/preset.h"
+#include "presets/records/colorbalancepreset.h"
+#include "presets/records/curvepreset.h"
 #include "testsupport.h"
 
 #include <QImage>

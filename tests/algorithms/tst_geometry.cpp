@@ -2,7 +2,7 @@
 // uses, the corrected image of the CPU path, the reduced working copy and the
 // alignment grid.
 #include "algorithms/geometry.h"
-#include "document.h"
+#include "engine/document.h"
 #include "platform/screenscale.h"
 
 #include <QPainter>

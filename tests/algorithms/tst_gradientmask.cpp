@@ -1,5 +1,5 @@
 #include "algorithms/gradientmask.h"
-#include "presets/regionpreset.h"
+#include "presets/records/regionpreset.h"
 #include "testsupport.h"
 
 #include <QImage>

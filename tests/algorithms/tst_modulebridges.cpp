@@ -2,8 +2,8 @@
 #include "algorithms/colorize/moduleexports.h"
 #include "algorithms/colorize/modules.h"
 #include "algorithms/colorize/restorelib.h"
-#include "engine.h"
-#include "gui/colorizerenderfactor.h"
+#include "engine/engine.h"
+#include "gui/panels/improvements/colorizerenderfactor.h"
 #include "platform/apppaths.h"
 #include "testsupport.h"
 

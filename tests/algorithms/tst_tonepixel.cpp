@@ -1,6 +1,6 @@
 #include "algorithms/tonepixel.h"
-#include "presets/detailpresets.h"
-#include "presets/tonepresets.h"
+#include "presets/records/detailpresets.h"
+#include "presets/records/tonepresets.h"
 #include "testsupport.h"
 
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "cubelut.h"
+#include "imagefiles/cubelut.h"
 #include "testsupport.h"
 
 #include <QtTest>

@@ -1,12 +1,12 @@
-#include "fxpool.h"
-#include "fxthread.h"
+#include "render/cpu/fxpool.h"
+#include "render/cpu/fxthread.h"
 #include "algorithms/colorrows.h"
 #include "algorithms/lut.h"
 #include "algorithms/tonepixel.h"
-#include "presets/curvepreset.h"
+#include "presets/records/curvepreset.h"
 #include "presets/preset.h"
 #include "testsupport.h"
-#include "threadpool.h"
+#include "core/threadpool.h"
 
 #include <QImage>
 #include <QtTest>

@@ -1,8 +1,8 @@
 #include "algorithms/colorfunctions.h"
-#include "maskcorrectionthread.h"
-#include "presets/regionpreset.h"
-#include "renderrows.h"
-#include "threadpool.h"
+#include "render/cpu/maskcorrectionthread.h"
+#include "presets/records/regionpreset.h"
+#include "render/cpu/renderrows.h"
+#include "core/threadpool.h"
 #include "testsupport.h"
 
 #include <QImage>

@@ -1,5 +1,5 @@
-#include "logging.h"
-#include "messagelog.h"
+#include "core/logging.h"
+#include "core/messagelog.h"
 #include "testsupport.h"
 
 #include <QApplication>

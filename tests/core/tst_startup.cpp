@@ -1,7 +1,7 @@
 // Start-up helpers: plug-in paths, registered value types, the first-run marker.
-#include "presets/clipartpreset.h"
+#include "core/startup.h"
 #include "presets/effect.h"
-#include "startup.h"
+#include "presets/records/clipartpreset.h"
 #include "testsupport.h"
 
 #include <QSequentialIterable>

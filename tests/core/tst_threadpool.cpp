@@ -1,5 +1,5 @@
+#include "core/threadpool.h"
 #include "testsupport.h"
-#include "threadpool.h"
 
 #include <QtTest>
 

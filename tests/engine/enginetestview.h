@@ -1,6 +1,6 @@
 #pragma once
 // The CPU view as the engine sees it, with a full-size result the test chooses.
-#include "cpuviewport.h"
+#include "render/cpu/cpuviewport.h"
 
 #include <QImage>
 #include <QWidget>
@@ -21,7 +21,7 @@ public:
     void deleteResultImage() override { ++releases; }
 };
 
-#include "engine.h"
+#include "engine/engine.h"
 
 #include <QColor>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "brushdab.h"
+#include "engine/brushdab.h"
 #include "testsupport.h"
 
 #include <QtTest>

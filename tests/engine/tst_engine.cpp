@@ -1,14 +1,14 @@
 // test-sources: ../imagefiles/exifjpeg.cpp
 #include "../imagefiles/exifjpeg.h"
-#include "cpuviewport.h"
-#include "engine.h"
+#include "engine/engine.h"
 #include "hostilefiles.h"
-#include "jpegdecode.h"
-#include "openlimits.h"
+#include "imagefiles/jpegdecode.h"
+#include "imagefiles/openlimits.h"
 #include "platform/screenscale.h"
 #include "platform/showinfolder.h"
 #include "platform/uilanguage.h"
 #include "presets/documentfallback.h"
+#include "render/cpu/cpuviewport.h"
 #include "testsupport.h"
 
 #include <QBuffer>

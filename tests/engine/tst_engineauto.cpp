@@ -1,6 +1,6 @@
 #include "algorithms/autocorrection.h"
-#include "engine.h"
-#include "engineplugins.h"
+#include "engine/engine.h"
+#include "engine/engineplugins.h"
 #include "enginetestview.h"
 #include "platform/screenscale.h"
 #include "presets/tuningvalues.h"

@@ -1,9 +1,9 @@
-#include "engine.h"
-#include "engineplugins.h"
-#include "gui/mainwindow.h"
-#include "gui/modepanel.h"
+#include "engine/engine.h"
+#include "engine/engineplugins.h"
+#include "gui/shell/mainwindow/mainwindow.h"
+#include "gui/shell/modepanel.h"
 #include "tutorial/tutorialwidget.h"
-#include "gui/shellhooks.h"
+#include "gui/widgets/shellhooks.h"
 #include "testsupport.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
-#include "engine.h"
+#include "engine/engine.h"
 #include "enginetestview.h"
-#include "glwidget.h"
+#include "render/gl/glwidget.h"
 #include "testsupport.h"
 
 #include <QKeyEvent>

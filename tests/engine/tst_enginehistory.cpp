@@ -1,6 +1,6 @@
-#include "engine.h"
+#include "engine/engine.h"
 #include "enginetestview.h"
-#include "gui/historycommit.h"
+#include "gui/panels/historycommit.h"
 #include "testsupport.h"
 
 #include <QTemporaryDir>

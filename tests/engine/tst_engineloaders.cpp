@@ -1,9 +1,9 @@
-#include "engine.h"
+#include "engine/engine.h"
+#include "engine/loaders/previewloader.h"
 #include "enginetestview.h"
-#include "gui/rawpresetwidget.h"
+#include "gui/panels/improvements/rawpresetwidget.h"
 #include "platform/apppaths.h"
 #include "platform/screenscale.h"
-#include "previewloader.h"
 #include "testsupport.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "cpurenderer.h"
-#include "engine.h"
-#include "engineplugins.h"
+#include "engine/engine.h"
+#include "engine/engineplugins.h"
 #include "enginetestview.h"
 #include "platform/screenscale.h"
+#include "render/cpu/cpurenderer.h"
 #include "testsupport.h"
 
 #include <QPainter>

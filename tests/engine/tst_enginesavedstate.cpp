@@ -1,5 +1,5 @@
-#include "editedfilerecord.h"
-#include "engine.h"
+#include "engine/editedfilerecord.h"
+#include "engine/engine.h"
 #include "enginetestview.h"
 #include "testsupport.h"
 

@@ -1,4 +1,4 @@
-#include "overlayshapes.h"
+#include "engine/overlayshapes.h"
 #include "platform/screenscale.h"
 #include "testsupport.h"
 

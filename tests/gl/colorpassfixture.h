@@ -4,9 +4,9 @@
 #include "testsupport.h"
 
 #include "fakeviewhost.h"
-#include "glwidget.h"
-#include "gpu/gpublacklist.h"
 #include "presets/preset.h"
+#include "render/gl/glwidget.h"
+#include "render/gl/gpublacklist.h"
 #include "tunedstate.h"
 
 #include <QtTest>

@@ -1,8 +1,8 @@
 #pragma once
 // Test double of the engine side of the GL view: one document shown at a
 // chosen scale, and counters of the forwarded input.
-#include "glviewhost.h"
 #include "presets/preset.h"
+#include "render/gl/glviewhost.h"
 
 #include <QPainter>
 

@@ -7,11 +7,11 @@
 #include "colorpassfixture.h"
 
 #include "platform/apppaths.h"
-#include "cpurenderer.h"
-#include "document.h"
-#include "engine.h"
-#include "gui/mainwindowform.h"
-#include "gui/yesnodialog.h"
+#include "render/cpu/cpurenderer.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/dialogs/yesnodialog.h"
 #include "toolframeharness.h"
 
 #include <QAction>

@@ -3,14 +3,14 @@
 // test-labels: gl
 // test-sources: ../support/toolframeharness.cpp
 #include "algorithms/geometry.h"
-#include "cpuviewport.h"
-#include "document.h"
-#include "engine.h"
-#include "glwidget.h"
-#include "gui/geometrywidget.h"
-#include "gui/mainwindowform.h"
-#include "gui/slider.h"
-#include "gui/spinbox.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/panels/composition/geometrywidget.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/widgets/slider.h"
+#include "gui/widgets/spinbox.h"
+#include "render/cpu/cpuviewport.h"
+#include "render/gl/glwidget.h"
 #include "toolframeharness.h"
 
 #include <QAction>

@@ -2,9 +2,9 @@
 #include "testsupport.h"
 
 #include "algorithms/blur.h"
-#include "gpu/glpasses.h"
-#include "gpu/shadersource.h"
-#include "gpu/texture.h"
+#include "render/gl/glpasses.h"
+#include "render/gl/shadersource.h"
+#include "render/gl/texture.h"
 
 #include <QFile>
 #include <QOffscreenSurface>

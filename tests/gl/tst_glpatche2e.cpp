@@ -2,16 +2,16 @@
 // The patch tool works on the CPU view: opening it from the GPU view switches the
 // view over, leaving it switches back.
 // test-sources: ../support/toolframeharness.cpp
-#include "cpurenderer.h"
-#include "document.h"
-#include "engine.h"
-#include "glwidget.h"
-#include "gui/buttons.h"
-#include "gui/mainwindowform.h"
-#include "gui/modepanel.h"
-#include "gui/patchwidget.h"
-#include "gui/preferenceswidget.h"
-#include "gui/retouchwidget.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/panels/retouch/patchwidget.h"
+#include "gui/panels/retouch/retouchwidget.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/modepanel.h"
+#include "gui/shell/preferenceswidget.h"
+#include "gui/widgets/buttons.h"
+#include "render/cpu/cpurenderer.h"
+#include "render/gl/glwidget.h"
 #include "toolframeharness.h"
 
 #include <QPushButton>

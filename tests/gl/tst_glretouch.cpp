@@ -4,7 +4,7 @@
 #include "colorpassfixture.h"
 #include "../render/renderfixture.h"
 
-#include "engine.h"
+#include "engine/engine.h"
 
 #include <QOpenGLFramebufferObject>
 #include <QPainterPath>

@@ -7,10 +7,10 @@
 #include "colorpassfixture.h"
 #include "../render/renderfixture.h"
 
-#include "cpurenderer.h"
-#include "document.h"
-#include "engine.h"
-#include "gui/yesnodialog.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/dialogs/yesnodialog.h"
+#include "render/cpu/cpurenderer.h"
 #include "toolframeharness.h"
 
 #include <QDir>

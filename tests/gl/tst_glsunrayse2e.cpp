@@ -2,14 +2,14 @@
 // sun over the CPU view, and Apply brings the GPU view back showing the rays.
 // test-labels: gl
 // test-sources: ../support/toolframeharness.cpp
-#include "cpurenderer.h"
-#include "document.h"
-#include "engine.h"
-#include "glwidget.h"
-#include "gui/buttons.h"
-#include "gui/mainwindowform.h"
-#include "gui/preferenceswidget.h"
-#include "gui/sunrayswidget.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/panels/effects/sunrayswidget.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/preferenceswidget.h"
+#include "gui/widgets/buttons.h"
+#include "render/cpu/cpurenderer.h"
+#include "render/gl/glwidget.h"
 #include "toolframeharness.h"
 
 #include <QAction>

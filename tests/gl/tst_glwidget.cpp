@@ -3,9 +3,9 @@
 
 #include "algorithms/geometry.h"
 #include "fakeviewhost.h"
-#include "glwidget.h"
-#include "glwidgetchecker.h"
-#include "gpu/gpublacklist.h"
+#include "render/gl/glwidget.h"
+#include "render/gl/glwidgetchecker.h"
+#include "render/gl/gpublacklist.h"
 
 #include <QOffscreenSurface>
 #include <QOpenGLFramebufferObject>

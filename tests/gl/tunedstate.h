@@ -2,7 +2,7 @@
 // The tuned edit state of the GL colour-pass tests and of the GL view benchmark:
 // the shipped tuning file, the blur tuning values the file does not hold, and the
 // edit a user typically makes.
-#include "gui/debugsettingsfile.h"
+#include "gui/tuning/debugsettingsfile.h"
 #include "presets/preset.h"
 #include "presets/tuningvalues.h"
 

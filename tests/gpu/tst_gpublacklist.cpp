@@ -1,7 +1,7 @@
 #include "testsupport.h"
 
-#include "gpu/gpublacklist.h"
 #include "platform/apppaths.h"
+#include "render/gl/gpublacklist.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "testsupport.h"
 
-#include "gpu/layercanvas.h"
+#include "render/gl/layercanvas.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 #include "testsupport.h"
 
-#include "gpu/renderparams.h"
+#include "render/gl/renderparams.h"
 
 #include <QtTest>
 

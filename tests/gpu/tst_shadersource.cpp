@@ -1,6 +1,6 @@
 #include "testsupport.h"
 
-#include "gpu/shadersource.h"
+#include "render/gl/shadersource.h"
 
 #include <QDir>
 #include <QFile>

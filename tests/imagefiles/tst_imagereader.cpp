@@ -1,6 +1,6 @@
 // test-sources: exifjpeg.cpp
 #include "exifjpeg.h"
-#include "imagereader.h"
+#include "imagefiles/imagereader.h"
 #include "testsupport.h"
 
 #include <QImageReader>

@@ -1,4 +1,4 @@
-#include "listofnamefiles.h"
+#include "imagefiles/listofnamefiles.h"
 #include "testsupport.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 // test-sources: exifjpeg.cpp
 #include "exifjpeg.h"
 #include "hostilefiles.h"
-#include "openimagefile.h"
+#include "imagefiles/openimagefile.h"
 #include "testsupport.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "rawreader.h"
+#include "imagefiles/rawreader.h"
 #include "testsupport.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 // The translation files cover every text of the sources, keep the placeholders of each text, and
 // the compiled files (with Qt's own) load through the paths the Engine uses; each language has
 // its pictures.
-#include "engine.h"
+#include "engine/engine.h"
 #include "testsupport.h"
 
 #include <QDialogButtonBox>

@@ -2,7 +2,7 @@
 // key lookup, rectangles, suppression, links, the selection rule, sizes, and
 // the texts shown as plain text.
 // test-sources: ../support/loopbackhttps.cpp
-#include "gui/buttons.h"
+#include "gui/widgets/buttons.h"
 #include "loopbackhttps.h"
 #include "online/newsdialog.h"
 #include "online/newsdialogclassic.h"

@@ -1,7 +1,7 @@
 // The feedback prompt, the rating poll and the social dialog: the pages their
 // buttons open, what they store, how they close, and dragging the frameless ones.
-#include "gui/clickablelabel.h"
-#include "gui/drawwidget.h"
+#include "gui/widgets/clickablelabel.h"
+#include "gui/widgets/drawwidget.h"
 #include "online/feedbackdialog.h"
 #include "online/socialdialog.h"
 #include "online/socialpoll.h"

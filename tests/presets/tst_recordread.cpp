@@ -1,4 +1,4 @@
-#include "gui/rgb8.h"
+#include "gui/widgets/rgb8.h"
 #include "presets/recordread.h"
 #include "testsupport.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // Runs one CPU render of a Preset over a small test picture.
-#include "cpurendererthread.h"
-#include "fxthread.h"
 #include "presets/preset.h"
+#include "render/cpu/cpurendererthread.h"
+#include "render/cpu/fxthread.h"
 
 #include <QImage>
 #include <QTransform>

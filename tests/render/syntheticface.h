@@ -1,6 +1,6 @@
 #pragma once
 // A face record whose part masks are filled rectangles over an 80 x 80 picture.
-#include "presets/glamourpreset.h"
+#include "presets/records/glamourpreset.h"
 
 #include <QImage>
 #include <QRect>

@@ -1,7 +1,7 @@
 // The CPU view: merged view requests, tagged finishes and full renders.
-#include "cpurenderer.h"
-#include "engine.h"
+#include "engine/engine.h"
 #include "platform/screenscale.h"
+#include "render/cpu/cpurenderer.h"
 #include "testsupport.h"
 
 #include <QSignalSpy>

@@ -1,9 +1,9 @@
 #include "algorithms/blur.h"
-#include "cpurendererthread.h"
-#include "fxthread.h"
-#include "maskcorrectionthread.h"
+#include "render/cpu/cpurendererthread.h"
+#include "render/cpu/fxthread.h"
+#include "render/cpu/maskcorrectionthread.h"
+#include "render/cpu/renderrows.h"
 #include "renderfixture.h"
-#include "renderrows.h"
 #include "testsupport.h"
 
 #include <QtTest>

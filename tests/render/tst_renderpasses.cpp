@@ -1,7 +1,7 @@
 #include "algorithms/colorfunctions.h"
 #include "presets/documentfallback.h"
+#include "render/cpu/renderrows.h"
 #include "renderfixture.h"
-#include "renderrows.h"
 #include "syntheticface.h"
 #include "testsupport.h"
 

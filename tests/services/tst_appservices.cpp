@@ -1,6 +1,6 @@
 // The services object: the print hand-off to a recording print program, the
 // about box, and the one scheduled step per start, driven by a test clock.
-#include "gui/mainwindow.h"
+#include "gui/shell/mainwindow/mainwindow.h"
 #include "onlineguard.h"
 #include "platform/apppaths.h"
 #include "services/appservices.h"

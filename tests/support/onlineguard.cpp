@@ -1,8 +1,8 @@
 #include "onlineguard.h"
 #include "setupsteps.h"
 
-#include "gui/mainwindow.h"
-#include "gui/urlopener.h"
+#include "gui/shell/mainwindow/mainwindow.h"
+#include "gui/shell/urlopener.h"
 
 #include <QDialog>
 #include <QHostAddress>

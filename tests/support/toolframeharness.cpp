@@ -1,16 +1,16 @@
 #include "toolframeharness.h"
 
 #include "algorithms/facerecognize.h"
-#include "cpurenderer.h"
-#include "document.h"
-#include "effectsloader.h"
-#include "engine.h"
-#include "glwidget.h"
-#include "gpu/gpublacklist.h"
-#include "gui/effectswidget.h"
-#include "gui/preferenceswidget.h"
-#include "gui/searchwidget.h"
-#include "gui/yesnodialog.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "engine/loaders/effectsloader.h"
+#include "gui/dialogs/yesnodialog.h"
+#include "gui/panels/effects/effectswidget.h"
+#include "gui/shell/preferenceswidget.h"
+#include "gui/shell/search/searchwidget.h"
+#include "render/cpu/cpurenderer.h"
+#include "render/gl/glwidget.h"
+#include "render/gl/gpublacklist.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -3,8 +3,8 @@
 // ones, for tests that drive tools end to end: open a photo, open a tool,
 // change a control, apply or cancel, and look at the history and the buttons.
 // A test file that uses it adds "// test-sources: ../support/toolframeharness.cpp".
-#include "gui/mainwindow.h"
-#include "gui/toolpanel.h"
+#include "gui/panels/toolpanel.h"
+#include "gui/shell/mainwindow/mainwindow.h"
 
 #include <QImage>
 #include <QList>

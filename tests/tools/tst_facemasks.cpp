@@ -2,7 +2,7 @@
 // landmarks of the astronaut fixture (no model needed).
 // test-sources: ../support/facefixtures.cpp
 #include "../render/renderfixture.h"
-#include "engine.h"
+#include "engine/engine.h"
 #include "facefixtures.h"
 #include "testsupport.h"
 #include "tools/face.h"

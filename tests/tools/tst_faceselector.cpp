@@ -2,10 +2,10 @@
 // hits, drags, clicks outside and on the selected face, the inactive states and
 // the rectangles at display scale 2.
 #include "../engine/enginetestview.h"
-#include "document.h"
-#include "engine.h"
-#include "gui/glamourwidget.h"
-#include "gui/slider.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/panels/retouch/glamourwidget.h"
+#include "gui/widgets/slider.h"
 #include "platform/screenscale.h"
 #include "testsupport.h"
 #include "tools/faceselector.h"

@@ -3,8 +3,8 @@
 // canvas side (strokes, frame handles, cursor).
 #include "../engine/enginetestview.h"
 #include "algorithms/gmicthread.h"
-#include "document.h"
-#include "engine.h"
+#include "engine/document.h"
+#include "engine/engine.h"
 #include "platform/screenscale.h"
 #include "testsupport.h"
 #include "tools/fgextract.h"

@@ -1,6 +1,6 @@
 #include "../engine/enginetestview.h"
-#include "document.h"
-#include "engine.h"
+#include "engine/document.h"
+#include "engine/engine.h"
 #include "platform/screenscale.h"
 #include "testsupport.h"
 #include "tools/radialgradient.h"

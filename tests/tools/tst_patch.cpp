@@ -2,8 +2,8 @@
 // patch made at the drop.
 #include "../engine/enginetestview.h"
 #include "algorithms/patchTool/patchTool.h"
-#include "document.h"
-#include "engine.h"
+#include "engine/document.h"
+#include "engine/engine.h"
 #include "platform/screenscale.h"
 #include "testsupport.h"
 #include "tools/patch.h"

@@ -1,7 +1,7 @@
 // The red-eye tool: pupil masks, clicks that add pupils, and the hit test.
 #include "../engine/enginetestview.h"
-#include "document.h"
-#include "engine.h"
+#include "engine/document.h"
+#include "engine/engine.h"
 #include "platform/screenscale.h"
 #include "testsupport.h"
 #include "tools/redeyes.h"

@@ -1,9 +1,9 @@
 // Sun-ray layer: determinism, the blend formula, the sun finder, and the layer in
 // full renders and history steps.
-#include "cpurenderer.h"
-#include "document.h"
-#include "engine.h"
-#include "engineplugins.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "engine/engineplugins.h"
+#include "render/cpu/cpurenderer.h"
 #include "testsupport.h"
 #include "tools/sunrays.h"
 

@@ -2,9 +2,9 @@
 // fast previews while dragging, the display scale, and the marker's timing and
 // visibility.
 #include "../engine/enginetestview.h"
-#include "document.h"
-#include "engine.h"
-#include "gui/histogramwidget.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/shell/histogramwidget.h"
 #include "platform/screenscale.h"
 #include "testsupport.h"
 #include "tools/sunrays.h"

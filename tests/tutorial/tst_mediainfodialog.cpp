@@ -1,8 +1,8 @@
 // The background-replacement introduction and the site links of the onboarding hints.
-#include "engine.h"
-#include "gui/buttons.h"
-#include "gui/drawwidget.h"
-#include "gui/mainwindow.h"
+#include "engine/engine.h"
+#include "gui/shell/mainwindow/mainwindow.h"
+#include "gui/widgets/buttons.h"
+#include "gui/widgets/drawwidget.h"
 #include "onlineguard.h"
 #include "platform/apppaths.h"
 #include "testsupport.h"

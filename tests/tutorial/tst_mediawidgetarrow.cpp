@@ -1,6 +1,6 @@
 // The arrow hint beside the colourise button.
-#include "engine.h"
-#include "gui/clickablelabel.h"
+#include "engine/engine.h"
+#include "gui/widgets/clickablelabel.h"
 #include "onlineguard.h"
 #include "platform/apppaths.h"
 #include "testsupport.h"

@@ -1,6 +1,6 @@
 // The first-run tour offer and its pictures from the language folder.
 // test-sources: localezz.qrc
-#include "engine.h"
+#include "engine/engine.h"
 #include "testsupport.h"
 #include "tutorial/startuptutorialwidget.h"
 

@@ -1,6 +1,6 @@
 // The hint popup: video tips shown at most twice, the saved-file notice and its timer.
-#include "engine.h"
-#include "gui/shellhooks.h"
+#include "engine/engine.h"
+#include "gui/widgets/shellhooks.h"
 #include "onlineguard.h"
 #include "platform/apppaths.h"
 #include "testsupport.h"

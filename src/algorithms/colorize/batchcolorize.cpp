@@ -1,8 +1,8 @@
 #include "algorithms/colorize/batchcolorize.h"
 
 #include "algorithms/colorize/restorelib.h"
-#include "engine.h"
-#include "logging.h"
+#include "core/logging.h"
+#include "engine/engine.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

@@ -3,10 +3,10 @@
 #include "algorithms/colorize/moduleexports.h"
 #include "algorithms/colorize/modules.h"
 #include "algorithms/patchTool/openCVandQImage.h"
-#include "engine.h"
-#include "engineplugins.h"
-#include "gui/colorizerenderfactor.h"
-#include "logging.h"
+#include "core/logging.h"
+#include "engine/engine.h"
+#include "engine/engineplugins.h"
+#include "gui/panels/improvements/colorizerenderfactor.h"
 #include "platform/largeimage.h"
 
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #include "algorithms/colorize/modules.h"
 
 #include "algorithms/colorize/moduleexports.h"
-#include "engine.h"
-#include "logging.h"
+#include "core/logging.h"
+#include "engine/engine.h"
 #include "platform/apppaths.h"
 
 #include <QCoreApplication>

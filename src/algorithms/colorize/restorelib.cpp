@@ -2,7 +2,7 @@
 
 #include "algorithms/colorize/moduleexports.h"
 #include "algorithms/colorize/modules.h"
-#include "logging.h"
+#include "core/logging.h"
 #include "platform/apppaths.h"
 
 #include <QDataStream>

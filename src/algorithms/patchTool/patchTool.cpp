@@ -1,7 +1,7 @@
 #include "algorithms/patchTool/patchTool.h"
 
 #include "algorithms/patchTool/openCVandQImage.h"
-#include "logging.h"
+#include "core/logging.h"
 
 #include <QElapsedTimer>
 

@@ -1,0 +1,12 @@
+#include "engine/document.h"
+
+#include "algorithms/facerecognize.h"
+#include "engine/engine.h"
+
+QVector<GlamourPreset> Document::recognizedFaces()
+{
+    FaceRecognize *faces = Engine::instance()->faceRecognize;
+    if (faces && faces->pendingFor(serial))
+        faces->waitAndFillPreset();
+    return preset.glamourPresets;
+}

@@ -1,3 +1,0 @@
-#include "gui/colorizerenderfactor.h"
-
-std::atomic<int> colorizeRenderFactor{33};

@@ -1,0 +1,3 @@
+#include "gui/panels/improvements/colorizerenderfactor.h"
+
+std::atomic<int> colorizeRenderFactor{33};

@@ -1,0 +1,150 @@
+// Crop and rotate used as a new user would, through the real main window under
+// X: open a 3000 x 2000 photo, the Composition tab, Crop and rotate, Keep aspect
+// ratio, drag the bottom-right corner, rotate 10 degrees, Apply; Undo; then
+// Tools > Crop and rotate again, turn, and Cancel.
+// test-labels: gl
+// test-sources: ../../../support/toolframeharness.cpp
+#include "core/startup.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/panels/composition/compositionwidget.h"
+#include "gui/panels/composition/cropwidget.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/modepanel.h"
+#include "gui/widgets/buttons.h"
+#include "gui/widgets/spinbox.h"
+#include "gui/widgets/views.h"
+#include "platform/screenscale.h"
+#include "render/cpu/cpurenderer.h"
+#include "services/usagetracker.h"
+#include "toolframeharness.h"
+#include "tools/crop.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QtTest>
+
+#include <cmath>
+
+using ToolFrameHarness::Frame;
+
+namespace {
+void send(QWidget *view, QEvent::Type type, const QPointF &at, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, at, view->mapToGlobal(at.toPoint()), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(view, &event);
+}
+} // namespace
+
+class TestCropEndToEnd : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cropRotateApplyUndoCancel()
+    {
+        QStringList events;
+        UsageTracker::setEventObserver([&events](const QStringList &f) { events << f.mid(0, 2).join('/'); });
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        MainWindowForm *form = window->form();
+        Engine *engine = Engine::instance();
+        if (Engine::useGpu())
+            window->setGpuPreference(false);
+        auto *page = qobject_cast<CompositionWidget *>(window->toolPanel(PanelRow::Composition));
+        auto *panel = qobject_cast<CropWidget *>(window->toolPanel(PanelRow::Crop));
+        QVERIFY(page && panel);
+        // As at start-up: the window watches all input, so resting input becomes history.
+        Startup::installApplicationFilter(window);
+        QVERIFY(frame.openPhoto(QSize(3000, 2000)));
+        Document *doc = frame.document();
+        QCOMPARE(doc->preset.mainImg.size(), QSize(3000, 2000));
+        QVERIFY(form->actionCrop_and_rotate->isEnabled());
+
+        QTest::mouseClick(form->modePanel->findChild<QPushButton *>("compositionButton"), Qt::LeftButton);
+        QVERIFY(page->cropButton->isEnabled());
+        QTest::mouseClick(page->cropButton, Qt::LeftButton);
+        QCOMPARE(engine->mode(), 1);
+        QCOMPARE(window->controlLayout->currentWidget(), panel);
+        const int entryPos = doc->historyPos;
+
+        // Keep aspect ratio, clicked in the list.
+        QListWidget *list = panel->form().cropListWidget;
+        QListWidgetItem *keep = panel->entries().at(1).item;
+        QVERIFY(keep);
+        list->scrollToItem(keep);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(keep).center());
+        QCOMPARE(panel->currentRatio(), qMakePair(0, -1));
+
+        // Drag the frame's bottom-right corner up and left by a quarter.
+        QWidget *view = window->cpuRenderer;
+        QVERIFY(view && view->isVisible());
+        frame.shownImage();
+        const QPointF corner = doc->transform.map(QPointF(3000, 2000));
+        const QPointF target = doc->transform.map(QPointF(2250, 1600));
+        send(view, QEvent::MouseButtonPress, corner, Qt::LeftButton);
+        QCOMPARE(engine->crop()->hoverState, int(Crop::BottomRight));
+        send(view, QEvent::MouseMove, (corner + target) / 2, Qt::LeftButton);
+        send(view, QEvent::MouseMove, target, Qt::LeftButton);
+        send(view, QEvent::MouseButtonRelease, target, Qt::NoButton);
+        QTest::qWait(400); // the release queues a history entry for 250 ms later
+        QRectF rect = doc->preset.cropPreset.rect;
+        QVERIFY2(rect.width() < 2400 && rect.width() > 2000, qPrintable(QString::number(rect.width())));
+        QVERIFY(qAbs(rect.width() / rect.height() - 1.5) < 0.01);
+        QVERIFY(qAbs(rect.x()) < 1 && qAbs(rect.y()) < 1);
+
+        // Rotate 10 degrees with the spin box.
+        panel->form().rotateSpinBox->setValue(10);
+        QCOMPARE(doc->preset.cropPreset.angle, 10.0f);
+        QVERIFY(doc->preset.mainImg.width() > 3000);
+        rect = doc->preset.cropPreset.rect;
+        QVERIFY(engine->crop()->insideRotatedImage(doc, rect));
+        QVERIFY(qAbs(rect.width() / rect.height() - 1.5) < 0.01);
+
+        QTest::mouseClick(panel->form().completeButton, Qt::LeftButton);
+        QTest::qWait(400);
+        QCOMPARE(events.last(), QStringLiteral("Crop/Apply"));
+        QCOMPARE(engine->mode(), 6);
+        QCOMPARE(window->controlLayout->currentWidget(), page);
+        rect = doc->preset.cropPreset.rect;
+        QCOMPARE(doc->preset.mainImg.size(), QSize(int(std::lround(rect.width())), int(std::lround(rect.height()))));
+        QVERIFY(doc->preset.croped);
+        QCOMPARE(doc->historyPos, entryPos + 1);
+        QCOMPARE(doc->history.size(), entryPos + 2);
+        const QImage shown = frame.shownImage();
+        QVERIFY(!shown.isNull());
+
+        // Undo gives the whole photo again.
+        form->actionUndo->trigger();
+        QCOMPARE(doc->historyPos, entryPos);
+        QCOMPARE(doc->preset.mainImg.size(), QSize(3000, 2000));
+        QCOMPARE(doc->preset.cropPreset.angle, 0.0f);
+        QVERIFY(!doc->preset.croped);
+
+        // Redo, then Tools > Crop and rotate, a quarter turn, Cancel: the crop stays as applied.
+        form->actionRedo->trigger();
+        QCOMPARE(doc->historyPos, entryPos + 1);
+        const CropPreset applied = doc->preset.cropPreset;
+        const QSize cut = doc->preset.mainImg.size();
+        form->actionCrop_and_rotate->trigger();
+        QCOMPARE(engine->mode(), 1);
+        QCOMPARE(panel->form().rotateSpinBox->value(), 10.0);
+        QTest::mouseClick(panel->form().rotateRightButton, Qt::LeftButton);
+        QCOMPARE(doc->preset.cropPreset.angle, 90.0f);
+        QTest::mouseClick(panel->form().cancelButton, Qt::LeftButton);
+        QTest::qWait(400);
+        QCOMPARE(events.last(), QStringLiteral("Crop/Cancel"));
+        QCOMPARE(engine->mode(), 6);
+        QVERIFY(doc->preset.cropPreset.isEqual(applied));
+        QCOMPARE(doc->preset.mainImg.size(), cut);
+        QCOMPARE(doc->historyPos, entryPos + 1);
+        qApp->removeEventFilter(window);
+        UsageTracker::setEventObserver(nullptr);
+    }
+};
+
+QTEST_MAIN(TestCropEndToEnd)
+#include "tst_crope2e.moc"

@@ -1,0 +1,226 @@
+// Curves and noise reduction used as a new user would, through the real main
+// window under X: the Composition tab, Curves, drag the curve down, Apply, then
+// again with Cancel; Denoise on a noisy photo at 40, Apply, and again with Cancel.
+// test-labels: gl
+// test-sources: ../../../support/toolframeharness.cpp
+#include "algorithms/denoise.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/panels/composition/compositionwidget.h"
+#include "gui/panels/composition/curveview.h"
+#include "gui/panels/composition/curvewidget.h"
+#include "gui/panels/composition/denoisewidget.h"
+#include "gui/panels/miniview.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/modepanel.h"
+#include "gui/widgets/buttons.h"
+#include "gui/widgets/slider.h"
+#include "gui/widgets/spinbox.h"
+#include "render/gl/glwidget.h"
+#include "toolframeharness.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QtTest>
+
+#include <cmath>
+
+using ToolFrameHarness::Frame;
+using ToolFrameHarness::gpuView;
+
+namespace {
+int brightness(const QImage &image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    qint64 sum = 0;
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            sum += qGray(rgb.pixel(x, y));
+    return int(sum / (qint64(rgb.width()) * rgb.height()));
+}
+
+// Mean absolute difference between horizontal neighbours: the noise of a flat photo.
+double roughness(const QImage &image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    double sum = 0;
+    qint64 n = 0;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const uchar *row = rgb.constScanLine(y);
+        for (int x = 3; x < rgb.width() * 3; ++x, ++n)
+            sum += std::abs(int(row[x]) - int(row[x - 3]));
+    }
+    return sum / double(n);
+}
+
+QImage noisyPhoto(const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB888);
+    quint32 state = 7;
+    for (int y = 0; y < size.height(); ++y) {
+        uchar *row = image.scanLine(y);
+        for (int x = 0; x < size.width() * 3; ++x) {
+            state = state * 214013u + 2531011u;
+            // Soft waves under the noise: the smoothed photo still reads some noise.
+            const int wave = int(std::lround(40.0 * std::sin((x / 3) / 5.0) * std::cos(y / 6.0)));
+            row[x] = uchar(100 + wave + int((state >> 16) & 0x7fff) % 41);
+        }
+    }
+    return image;
+}
+
+void drag(CurveView *view, const QPointF &from, const QPointF &to)
+{
+    const auto at = [view](const QPointF &p) {
+        return QPoint(qRound(p.x() * view->width()), qRound(view->height() - p.y() * view->height()));
+    };
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, at(from));
+    QMouseEvent move(QEvent::MouseMove, at(to), view->mapToGlobal(at(to)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, at(to));
+}
+} // namespace
+
+class TestCurvesDenoiseEndToEnd : public QObject
+{
+    Q_OBJECT
+private slots:
+    void curvesFromTheToolsPage()
+    {
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        Engine *engine = Engine::instance();
+        if (Engine::useGpu())
+            window->setGpuPreference(false);
+        auto *page = qobject_cast<CompositionWidget *>(window->toolPanel(PanelRow::Composition));
+        auto *curves = qobject_cast<CurveWidget *>(window->toolPanel(PanelRow::Curve));
+        QVERIFY(page && curves);
+        QVERIFY(frame.openPhoto(QSize(640, 480)));
+        Document *doc = frame.document();
+        const QImage opened = frame.shownImage();
+
+        QTest::mouseClick(window->form()->modePanel->findChild<QPushButton *>("compositionButton"), Qt::LeftButton);
+        QVERIFY(page->curveButton->isEnabled());
+        QTest::mouseClick(page->curveButton, Qt::LeftButton);
+        QCOMPARE(engine->mode(), 4);
+        QCOMPARE(window->controlLayout->currentWidget(), curves);
+        const int entryPos = doc->historyPos;
+
+        drag(curves->curveView, QPointF(0.5, 0.5), QPointF(0.5, 0.25));
+        engine->addToHistory(); // the release's queued entry
+        const QImage darker = frame.shownImage();
+        QVERIFY2(brightness(darker) < brightness(opened) - 15,
+                 qPrintable(QStringLiteral("%1 %2").arg(brightness(darker)).arg(brightness(opened))));
+        QTest::mouseClick(curves->completeButton, Qt::LeftButton);
+        QCOMPARE(engine->mode(), 6);
+        QCOMPARE(doc->historyPos, entryPos + 1);
+        QCOMPARE(doc->history.size(), entryPos + 2);
+        QCOMPARE(doc->preset.curvePreset.rgb.size(), 3);
+
+        // Tools > Curves, another drag, Cancel.
+        window->form()->actionCurves->trigger();
+        QCOMPARE(engine->mode(), 4);
+        const Preset atReopen = doc->preset;
+        const int reopenPos = doc->historyPos;
+        drag(curves->curveView, QPointF(0.25, 0.2), QPointF(0.25, 0.6));
+        engine->addToHistory();
+        QVERIFY(!doc->preset.curvePreset.isEqual(atReopen.curvePreset));
+        QTest::mouseClick(curves->cancelButton, Qt::LeftButton);
+        QCOMPARE(engine->mode(), 6);
+        QVERIFY(doc->preset.isEqual(atReopen, false, false, false));
+        QCOMPARE(doc->historyPos, reopenPos);
+        QCOMPARE(doc->history.size(), reopenPos + 1);
+        QCOMPARE(brightness(frame.shownImage()), brightness(darker));
+    }
+
+    void denoiseFromTheToolsPage()
+    {
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        Engine *engine = Engine::instance();
+        if (Engine::useGpu())
+            window->setGpuPreference(false);
+        auto *page = qobject_cast<CompositionWidget *>(window->toolPanel(PanelRow::Composition));
+        auto *denoise = qobject_cast<DenoiseWidget *>(window->toolPanel(PanelRow::Denoise));
+        QVERIFY(page && denoise);
+        QVERIFY(frame.openPhoto(noisyPhoto(QSize(320, 240))));
+        Document *doc = frame.document();
+        const QImage opened = frame.shownImage();
+        const QImage openedOrigin = doc->preset.originImg;
+
+        QTest::mouseClick(window->form()->modePanel->findChild<QPushButton *>("compositionButton"), Qt::LeftButton);
+        QVERIFY(page->denoiseButton->isEnabled());
+        QTest::mouseClick(page->denoiseButton, Qt::LeftButton);
+        QCOMPARE(engine->mode(), 21);
+        QCOMPARE(window->controlLayout->currentWidget(), denoise);
+        QVERIFY(denoise->miniView()->isVisible());
+        const int entryPos = doc->historyPos;
+
+        // The slider to 40 by keys; the run follows after the pause.
+        denoise->strength.spinBox->setValue(40);
+        QVERIFY(!denoise->miniView()->preview().isNull());
+        denoise->computeTimer().setInterval(0);
+        QTRY_VERIFY(!denoise->computeTimer().isActive());
+        const QImage smoothed = frame.shownImage();
+        QVERIFY2(roughness(smoothed) < roughness(opened) * 0.6,
+                 qPrintable(QStringLiteral("%1 %2").arg(roughness(smoothed)).arg(roughness(opened))));
+        QTest::mouseClick(denoise->completeButton(), Qt::LeftButton);
+        QCOMPARE(engine->mode(), 6);
+        QCOMPARE(doc->historyPos, entryPos + 1);
+        QVERIFY(doc->preset.denoiseUsed);
+        engine->precompute(true);
+        QVERIFY(roughness(frame.shownImage()) < roughness(opened) * 0.6);
+
+        // Again, and Cancel: the images of the reopening come back.
+        denoise->computeTimer().setInterval(750);
+        window->form()->actionDenoise->trigger();
+        QCOMPARE(engine->mode(), 21);
+        const QImage baked = doc->preset.mainImg;
+        denoise->strength.spinBox->setValue(80);
+        denoise->compute();
+        QVERIFY(doc->preset.mainImg != baked);
+        QTest::mouseClick(denoise->cancelButton(), Qt::LeftButton);
+        QCOMPARE(engine->mode(), 6);
+        QCOMPARE(doc->preset.mainImg, baked);
+        QCOMPARE(doc->preset.originImg, baked);
+        QCOMPARE(doc->historyPos, entryPos + 1);
+        QVERIFY(doc->preset.originImg != openedOrigin);
+    }
+
+    // With the GPU view: the tool works on the CPU view, and after Apply the GPU
+    // view comes back showing the smoothed photo.
+    void denoiseWithTheGpuView()
+    {
+        ToolFrameHarness::forceGpuView();
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        window->resize(1200, 800);
+        Engine *engine = Engine::instance();
+        window->setGpuPreference(true);
+        QVERIFY2(window->glWidget, "no GPU view under the test display");
+        auto *denoise = qobject_cast<DenoiseWidget *>(window->toolPanel(PanelRow::Denoise));
+        QVERIFY(denoise);
+        QVERIFY(frame.openPhoto(noisyPhoto(QSize(320, 240))));
+        QCOMPARE(window->viewLayout->currentWidget(), static_cast<QWidget *>(window->glWidget));
+        const QImage opened = gpuView(window);
+        QVERIFY(!opened.isNull());
+
+        window->form()->actionDenoise->trigger();
+        QCOMPARE(engine->mode(), 21);
+        QVERIFY(window->viewLayout->currentWidget() != static_cast<QWidget *>(window->glWidget));
+        denoise->strength.spinBox->setValue(40);
+        denoise->compute();
+        QTest::mouseClick(denoise->completeButton(), Qt::LeftButton);
+        QCOMPARE(engine->mode(), 6);
+        QCOMPARE(window->viewLayout->currentWidget(), static_cast<QWidget *>(window->glWidget));
+        const QImage smoothed = gpuView(window);
+        QCOMPARE(smoothed.size(), opened.size());
+        QVERIFY2(roughness(smoothed) < roughness(opened) * 0.6,
+                 qPrintable(QStringLiteral("%1 %2").arg(roughness(smoothed)).arg(roughness(opened))));
+    }
+};
+
+QTEST_MAIN(TestCurvesDenoiseEndToEnd)
+#include "tst_curvesdenoisee2e.moc"

@@ -1,0 +1,185 @@
+// Text and stickers tried as a new user would, through the real main window: open
+// a photo, the Text tab, "Add text", type, drag, rotate, pick a style, Apply, save;
+// then a sticker and Cancel. Screenshots go to e2e-shots/ beside the build's programs.
+// test-labels: gl
+// test-sources: ../../../support/toolframeharness.cpp
+#include "algorithms/label.h"
+#include "render/cpu/cpurenderer.h"
+#include "gui/widgets/buttons.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/panels/decor/labelwidget.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/modepanel.h"
+#include "gui/shell/startupwidget.h"
+#include "gui/widgets/views.h"
+#include "platform/screenscale.h"
+#include "core/startup.h"
+#include "toolframeharness.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using ToolFrameHarness::drag;
+using ToolFrameHarness::Frame;
+using ToolFrameHarness::widgetPoint;
+
+namespace {
+// The part of the difference of two pictures of one size: its bounding box.
+QRect changedBox(const QImage &a, const QImage &b, int threshold = 24)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    QRect box;
+    if (x.size() != y.size())
+        return QRect(0, 0, 100000, 100000);
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+            if (qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q)) > threshold)
+                box |= QRect(col, row, 1, 1);
+        }
+    return box;
+}
+}
+
+class TestLabelEndToEnd : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir dir;
+    QDir m_shots{QStringLiteral(TESSALY_BIN_DIR "/../e2e-shots/labels")};
+
+    void shoot(QWidget *window, const QString &name)
+    {
+        QVERIFY(window->grab().save(m_shots.filePath(name + QStringLiteral(".png"))));
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(dir.isValid() && m_shots.mkpath(QStringLiteral("."))); }
+
+    void newUser()
+    {
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        MainWindowForm *form = window->form();
+        Startup::installApplicationFilter(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        Engine *engine = Engine::instance();
+        if (Engine::useGpu())
+            window->setGpuPreference(false);
+        auto *panel = qobject_cast<LabelWidget *>(window->toolPanel(PanelRow::Label));
+        QVERIFY(panel);
+        QVERIFY(frame.openPhoto(QSize(640, 480)));
+        Document *doc = frame.document();
+        QWidget *view = window->cpuRenderer;
+        const QImage opened = frame.shownImage();
+        const int entry = doc->historyPos;
+        QCOMPARE(engine->maxTextSize, 480);
+
+        // The Text tab opens the text tool.
+        QWidget *tab = form->modePanel->findChild<QWidget *>(QStringLiteral("decorButton"));
+        QVERIFY(tab && tab->isEnabled());
+        form->modePanel->clickDecorButton();
+        QCOMPARE(engine->mode(), 11);
+        QCOMPARE(window->controlLayout->currentWidget(), panel);
+        QVERIFY(!panel->form().deleteButton->isEnabled());
+        shoot(window, QStringLiteral("1-text-tab"));
+
+        // "Add text", then "Hello": the picture changes where the label is.
+        QTest::mouseClick(panel->form().addButton, Qt::LeftButton);
+        QCOMPARE(doc->preset.labelPresets.size(), 1);
+        QVERIFY(panel->form().deleteButton->isEnabled());
+        const QImage withText = frame.shownImage();
+        // The new label's text box has the focus with "Text" selected: typing replaces it.
+        QPlainTextEdit *edit = panel->form().plainTextEdit;
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(edit));
+        QCOMPARE(edit->textCursor().selectedText(), LabelPreset().text);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Hello"));
+        QCOMPARE(doc->preset.labelPresets[0].text, QStringLiteral("Hello"));
+        const QImage hello = frame.shownImage();
+        const QRectF labelBox = engine->label()->labelRect(&doc->preset.labelPresets[0], doc)
+                                    .translated(doc->transform.map(doc->preset.labelPresets[0].pos)
+                                                - doc->viewRect.topLeft());
+        const QRect changed = changedBox(withText, hello);
+        QVERIFY(!changed.isEmpty());
+        QVERIFY2(labelBox.adjusted(-3, -3, 3, 3).contains(changed),
+                 qPrintable(QString("%1,%2 %3x%4").arg(changed.x()).arg(changed.y()).arg(changed.width()).arg(changed.height())));
+        shoot(window, QStringLiteral("2-hello"));
+
+        // Drag it by 60 view pixels to the right, then turn it by its rotate marker.
+        const QPointF before = doc->preset.labelPresets[0].pos;
+        const QPoint at = widgetPoint(doc, before, view);
+        drag(view, at, at + QPoint(60, 0));
+        const QPointF moved = doc->preset.labelPresets[0].pos;
+        QVERIFY2(moved.x() > before.x() + 20 && qAbs(moved.y() - before.y()) < 2,
+                 qPrintable(QString("%1,%2").arg(moved.x()).arg(moved.y())));
+        const QRectF box = engine->label()->labelRect(&doc->preset.labelPresets[0], doc);
+        const double s = double(view->devicePixelRatioF());
+        const QPoint anchor = widgetPoint(doc, moved, view);
+        const QPoint marker = anchor + QPoint(0, qRound((box.top() - 27 * screenScaleFactor()) / s));
+        drag(view, marker, anchor + QPoint(qRound(-box.top() / s) + 40, 0));
+        const float angle = doc->preset.labelPresets[0].angle;
+        QVERIFY2(angle > 30 && angle < 150, qPrintable(QString::number(angle)));
+        shoot(window, QStringLiteral("3-turned"));
+
+        // A text style changes the look, not the text.
+        QListWidget *styles = panel->form().previewWidget;
+        QTRY_VERIFY(styles->count() > 0);
+        QTest::mouseClick(panel->form().presetButton, Qt::LeftButton);
+        const QRect item = styles->visualItemRect(styles->item(1));
+        QTest::mouseClick(styles->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
+        QCOMPARE(doc->preset.labelPresets[0].text, QStringLiteral("Hello"));
+        QCOMPARE(doc->preset.labelPresets[0].font, panel->listStyles().value(styles->item(1)).font);
+        shoot(window, QStringLiteral("4-style"));
+
+        // Apply leaves one undo step.
+        QTest::mouseClick(panel->form().completeButton, Qt::LeftButton);
+        QVERIFY(engine->mode() != 11);
+        QCOMPARE(doc->historyPos, entry + 1);
+        QCOMPARE(doc->history.size(), entry + 2);
+        QCOMPARE(doc->history.last().labelPresets.size(), 1);
+        QVERIFY(form->actionUndo->isEnabled());
+
+        // A saved JPEG shows the label.
+        const QString saved = dir.filePath(QStringLiteral("saved.jpg"));
+        QVERIFY(engine->save(saved, 95));
+        const QImage written(saved);
+        QCOMPARE(written.size(), QSize(640, 480));
+        const QPointF p = doc->preset.labelPresets[0].pos;
+        QImage original(QSize(640, 480), QImage::Format_RGB32);
+        QVERIFY(original.load(doc->path));
+        const QRect inImage = changedBox(original.convertToFormat(QImage::Format_RGB32), written, 80);
+        QVERIFY2(inImage.contains(p.toPoint()) || inImage.adjusted(-40, -40, 40, 40).contains(p.toPoint()),
+                 qPrintable(QString("%1,%2 %3x%4").arg(inImage.x()).arg(inImage.y()).arg(inImage.width()).arg(inImage.height())));
+
+        // A sticker, then Cancel: no sticker, history as at activation.
+        form->modePanel->clickDecorButton();
+        QCOMPARE(engine->mode(), 11);
+        const int activation = doc->historyPos;
+        const int historySize = doc->history.size();
+        QTest::mouseClick(panel->form().addStickerButton, Qt::LeftButton);
+        QListWidget *stickers = panel->form().previewStickerWidget;
+        QTRY_VERIFY(stickers->count() >= 20);
+        QVERIFY(stickers->isVisible());
+        const QRect first = stickers->visualItemRect(stickers->item(0));
+        QTest::mouseClick(stickers->viewport(), Qt::LeftButton, Qt::NoModifier, first.center());
+        QCOMPARE(doc->preset.labelPresets.size(), 2);
+        QVERIFY(!doc->preset.labelPresets[1].sticker.isEmpty());
+        QTest::qWait(400);
+        shoot(window, QStringLiteral("5-sticker"));
+        QTest::mouseClick(panel->form().cancelButton, Qt::LeftButton);
+        QCOMPARE(doc->preset.labelPresets.size(), 1);
+        QCOMPARE(doc->historyPos, activation);
+        QCOMPARE(doc->history.size(), historySize);
+        QVERIFY(engine->mode() != 11);
+        Q_UNUSED(opened);
+    }
+};
+
+QTEST_MAIN(TestLabelEndToEnd)
+#include "tst_labele2e.moc"

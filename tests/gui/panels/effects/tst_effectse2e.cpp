@@ -1,0 +1,193 @@
+// The effect library used as a new user would, through the real main window:
+// open a photo, the Effects tab, previews arrive, a click changes the picture,
+// the strength popup turns it down, Apply and Cancel, then "+" saves an own
+// effect that Delete removes again.
+// test-sources: ../../../support/toolframeharness.cpp
+#include "engine/document.h"
+#include "engine/loaders/effectsloader.h"
+#include "engine/engine.h"
+#include "gui/widgets/combobox.h"
+#include "gui/panels/effects/effectswidget.h"
+#include "gui/widgets/buttons.h"
+#include "gui/dialogs/enterstrdialog.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/modepanel.h"
+#include "gui/panels/panelheaders.h"
+#include "gui/widgets/slider.h"
+#include "gui/widgets/views.h"
+#include "toolframeharness.h"
+
+#include <QAction>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QtTest>
+
+using ToolFrameHarness::Frame;
+
+namespace {
+
+// Mean distance of a picture's pixels from their grey: 0 for a grey picture.
+double colourfulness(const QImage &image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    double sum = 0;
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QRgb p = rgb.pixel(x, y);
+            const int g = qGray(p);
+            sum += qAbs(qRed(p) - g) + qAbs(qGreen(p) - g) + qAbs(qBlue(p) - g);
+        }
+    return sum / (rgb.width() * rgb.height());
+}
+
+
+void click(EffectsWidget *panel, QListWidgetItem *item)
+{
+    panel->form().listWidget->setCurrentItem(item);
+    const QRect rect = panel->form().listWidget->visualItemRect(item);
+    QTest::mouseClick(panel->form().listWidget->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+}
+
+} // namespace
+
+class TestEffectsEndToEnd : public QObject
+{
+    Q_OBJECT
+private slots:
+    void effectsFromTheTab()
+    {
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        MainWindowForm *form = window->form();
+        Engine *engine = Engine::instance();
+        if (Engine::useGpu())
+            window->setGpuPreference(false);
+        EffectsWidget *panel = window->effectsWidget;
+        QVERIFY(panel);
+        QVERIFY(frame.openPhoto(QSize(640, 480)));
+        Document *doc = frame.document();
+        QVERIFY(form->actionEffects->isEnabled());
+        const QImage opened = frame.shownImage();
+        const double openedColour = colourfulness(opened);
+        QVERIFY(openedColour > 10);
+
+        // The Effects tab opens the catalogue and the previews arrive.
+        form->modePanel->clickEffectsButton();
+        QCOMPARE(engine->mode(), 8);
+        QCOMPARE(window->controlLayout->currentWidget(), panel);
+        QTRY_VERIFY_WITH_TIMEOUT(ToolFrameHarness::effectPreviewsArrived(panel), 60000);
+        const int entryPos = doc->historyPos;
+        panel->setCategory(QStringLiteral("Black and white"));
+        QListWidget *list = panel->form().listWidget;
+        QVERIFY(list->count() >= 3);
+        QCOMPARE(panel->itemWidget(list->item(0))->image->size(), panel->entries().value("Black and white")[0].preview.size());
+
+        // A click shows the photo in black and white, the popup at full strength.
+        click(panel, list->item(0));
+        QCOMPARE(panel->strengthSlider()->value(), 100);
+        QTRY_VERIFY(panel->strengthSlider()->isVisible());
+        const double mono = colourfulness(frame.shownImage());
+        QVERIFY2(mono < openedColour / 4, qPrintable(QStringLiteral("%1 %2").arg(mono).arg(openedColour)));
+        QCOMPARE(doc->historyPos, entryPos + 1);
+
+        // Strength 40 moves it back toward the original.
+        panel->strengthSlider()->slider()->setValue(40);
+        const double partial = colourfulness(frame.shownImage());
+        QVERIFY2(partial > mono + 5 && partial < openedColour,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(mono).arg(partial).arg(openedColour)));
+
+        // Apply: one undo step, back to the corrections page.
+        panel->form().completeButton->click();
+        QCOMPARE(engine->mode(), 0);
+        QCOMPARE(doc->historyPos, entryPos + 1);
+        QCOMPARE(doc->history.size(), entryPos + 2);
+        QVERIFY(form->actionUndo->isEnabled());
+        QVERIFY(!panel->strengthSlider()->isVisible());
+        const Preset applied = doc->preset;
+
+        // Tools > Effects again; two clicks, then Cancel restores state and history.
+        form->actionEffects->trigger();
+        QCOMPARE(engine->mode(), 8);
+        QTRY_VERIFY_WITH_TIMEOUT(ToolFrameHarness::effectPreviewsArrived(panel), 60000);
+        const int reopenPos = doc->historyPos;
+        panel->setCategory(QStringLiteral("Warm"));
+        click(panel, list->item(0));
+        click(panel, list->item(1));
+        QCOMPARE(doc->historyPos, reopenPos + 2);
+        panel->form().cancelButton->click();
+        QCOMPARE(engine->mode(), 0);
+        QVERIFY(doc->preset.isEqual(applied, false, false, true));
+        QCOMPARE(doc->historyPos, reopenPos);
+        QCOMPARE(doc->history.size(), reopenPos + 1);
+        QVERIFY(qAbs(colourfulness(frame.shownImage()) - partial) < 1.0);
+
+        // "+" saves the settings as an own effect, listed under "My effects".
+        form->modePanel->clickEffectsButton();
+        QTRY_VERIFY_WITH_TIMEOUT(ToolFrameHarness::effectPreviewsArrived(panel), 60000);
+        EnterStrDialog::setRunner([](EnterStrDialog *d) {
+            const_cast<QLineEdit *>(d->form().lineEdit)->setText(QStringLiteral("Half mono"));
+            QTest::keyClick(d->form().lineEdit, Qt::Key_Return);
+            return d->result();
+        });
+        panel->form().addButton->click();
+        EnterStrDialog::setRunner(nullptr);
+        const QString saved = engine->dataPath() + QStringLiteral("effects/1.json");
+        QVERIFY(QFile::exists(saved));
+        QTRY_VERIFY_WITH_TIMEOUT(ToolFrameHarness::effectPreviewsArrived(panel), 60000);
+        panel->setCategory(QStringLiteral("My effects"));
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(panel->entries().value("My effects")[0].name, QStringLiteral("Half mono"));
+        QCOMPARE(panel->entries().value("My effects")[0].preset.saturation.value, applied.saturation.value);
+
+        // Delete, answered Yes, removes it.
+        EffectsWidget::setDeleteQuestion([](QWidget *) { return true; });
+        list->setCurrentRow(0);
+        QTest::keyClick(list, Qt::Key_Delete);
+        EffectsWidget::setDeleteQuestion(nullptr);
+        QVERIFY(!QFile::exists(saved));
+        QVERIFY(!panel->entries().contains("My effects"));
+        QVERIFY(panel->form().categoryBox->findText(QStringLiteral("My effects")) < 0);
+        panel->form().cancelButton->click();
+    }
+
+    // "+" numbers the file after the largest number present; an empty name is refused.
+    void savedEffectNumbers()
+    {
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        QVERIFY(frame.openPhoto(QSize(320, 240)));
+        const QString folder = Engine::instance()->dataPath() + QStringLiteral("effects/");
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        for (const char *name : {"1.json", "2.json", "7.json", "notes.json"}) {
+            QFile file(folder + QLatin1String(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QString typed = QStringLiteral("Eighth");
+        EnterStrDialog::setRunner([&typed](EnterStrDialog *d) {
+            const_cast<QLineEdit *>(d->form().lineEdit)->setText(typed);
+            d->form().saveButton->click();
+            return d->result();
+        });
+        QStringList warnings;
+        MainWindow::setWarningRunner([&warnings](QWidget *, const QString &, const QString &text) { warnings << text; });
+        window->saveEffectAction();
+        QVERIFY(QFile::exists(folder + QStringLiteral("8.json")));
+        typed.clear();
+        window->saveEffectAction();
+        EnterStrDialog::setRunner(nullptr);
+        MainWindow::setWarningRunner(nullptr);
+        QCOMPARE(warnings, QStringList{"The name must be entered"});
+        QVERIFY(!QFile::exists(folder + QStringLiteral("9.json")));
+        Engine::instance()->effectsLoader->wait();
+        QDir(folder).removeRecursively();
+    }
+};
+
+QTEST_MAIN(TestEffectsEndToEnd)
+#include "tst_effectse2e.moc"

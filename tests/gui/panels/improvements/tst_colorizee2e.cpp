@@ -1,0 +1,229 @@
+// test-labels: gl
+// A new user's round through the real main window: colourise a grey photo, touch it
+// up with the colouring brush, and run a batch of three photos.
+// test-sources: ../../../support/toolframeharness.cpp
+#include "algorithms/colorize/colorize.h"
+#include "algorithms/colorize/moduleexports.h"
+#include "algorithms/colorize/batchcolorize.h"
+#include "render/cpu/cpurenderer.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "engine/engineplugins.h"
+#include "gui/dialogs/batchdialogs.h"
+#include "gui/dialogs/batchloadingdialog.h"
+#include "gui/dialogs/batchopendialog.h"
+#include "gui/widgets/buttons.h"
+#include "gui/panels/improvements/colorcorrectionwidget.h"
+#include "gui/widgets/colordialog.h"
+#include "gui/widgets/colorwidgets.h"
+#include "gui/widgets/spinbox.h"
+#include "gui/widgets/slider.h"
+#include "gui/panels/retouch/coloringwidget.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/modepanel.h"
+#include "gui/panels/improvements/qualitycolorizewidget.h"
+#include "gui/panels/retouch/retouchwidget.h"
+#include "tutorial/tutorialwidget.h"
+#include "gui/dialogs/yesnodialog.h"
+#include "platform/apppaths.h"
+#include "core/startup.h"
+#include "toolframeharness.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QtTest>
+
+using ToolFrameHarness::Frame;
+
+namespace {
+QString fakeFolder(const char *variant) { return QStringLiteral(TESSALY_FAKE_MODULES_DIR "/") + variant; }
+
+void setCommand(const char *modelName, const QString &command)
+{
+    const QString folder = AppPaths::userDataPath() + QStringLiteral("/models");
+    QDir().mkpath(folder);
+    QFile file(folder + QLatin1Char('/') + QLatin1String(modelName));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(command.toUtf8());
+}
+
+// A grey photo with a soft left-to-right ramp, so lightness varies.
+QImage greyPhoto()
+{
+    QImage image(320, 240, QImage::Format_RGB888);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const int v = 70 + x * 100 / image.width();
+            image.setPixelColor(x, y, QColor(v, v, v));
+        }
+    return image;
+}
+
+void hsl(const QColor &c, int &h, int &l)
+{
+    h = c.hslHue();
+    l = c.lightness();
+}
+
+void sendMouse(QWidget *view, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, QPointF(at), view->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      buttons, Qt::NoModifier);
+    QApplication::sendEvent(view, &event);
+}
+} // namespace
+
+class TestColorizeEndToEnd : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        qputenv(ModuleNames::FolderSwitch, fakeFolder("full").toLocal8Bit());
+        setCommand(ModuleNames::ColorizeModel, QStringLiteral("tint"));
+        setCommand(ModuleNames::RestoreModel, QStringLiteral("invert"));
+        Colorize::registerBackends();
+        BatchRun::registerDialogs();
+        YesNoDialog::setRunner([](YesNoDialog *dialog) { dialog->on_noButton_clicked(); });
+    }
+    void cleanupTestCase() { YesNoDialog::setRunner(nullptr); }
+
+    void colorizeThenPaint()
+    {
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        Startup::installApplicationFilter(window); // as the program does
+        QVERIFY(frame.openPhoto(greyPhoto()));
+        // Opening a photo resets the question runner: "Close" after colourising.
+        YesNoDialog::setRunner([](YesNoDialog *dialog) { dialog->on_noButton_clicked(); });
+        Engine *engine = Engine::instance();
+
+        // Colourise: the quality panel, Apply, and the view shows colour.
+        auto *page = qobject_cast<ColorCorrectionWidget *>(window->toolPanel(PanelRow::ColorCorrection));
+        QTest::mouseClick(page->colorizeButton(), Qt::LeftButton);
+        auto *quality = qobject_cast<QualityColorizeWidget *>(window->toolPanel(PanelRow::QualityColorize));
+        QVERIFY(quality->isVisible());
+        QTest::mouseClick(quality->form().completeButton, Qt::LeftButton);
+        QCOMPARE(engine->mode(), 0);
+        const QImage coloured = frame.shownImage();
+        const QColor mid = coloured.pixelColor(coloured.width() / 2, coloured.height() / 2);
+        QVERIFY2(mid.red() > mid.blue() + 10, qPrintable(QStringLiteral("%1 %2").arg(mid.red()).arg(mid.blue())));
+
+        // Retouch -> Coloring.
+        window->form()->modePanel->clickRetouchButton();
+        auto *retouch = qobject_cast<RetouchWidget *>(window->toolPanel(PanelRow::Retouch));
+        QVERIFY(retouch->form().coloringButton->isEnabled());
+        Document *doc = frame.document();
+        const bool gpuEntry = window->form()->actionUse_GPU->isEnabled();
+        const int positionBefore = doc->historyPos;
+        QTest::mouseClick(retouch->form().coloringButton, Qt::LeftButton);
+        QCOMPARE(engine->mode(), 29);
+        auto *coloring = qobject_cast<ColoringWidget *>(window->toolPanel(PanelRow::Coloring));
+        QVERIFY(coloring->isVisible());
+        QVERIFY(!window->form()->actionUse_GPU->isEnabled());
+
+        // Pick a cell of the palette, then a blue one of the wheel through the editor.
+        ColorSheet *sheet = coloring->form().colorSheet;
+        QTest::mouseClick(sheet, Qt::LeftButton, Qt::NoModifier, sheet->cellRect(0, 0).center().toPoint());
+        QCOMPARE(coloring->brushColor(), sheet->color(0, 0));
+        coloring->form().toneColor->setColor(rgb8{30, 60, 220});
+        coloring->form().sizeSpinBox->setValue(150.0);
+        coloring->form().opacitySlider->setValue(100);
+
+        // Drag across the middle of the view.
+        const QImage flat = doc->preset.mainImg.copy();
+        QWidget *view = window->cpuRenderer;
+        const QPoint a(view->width() / 2 - 20, view->height() / 2), b(view->width() / 2 + 20, view->height() / 2);
+        sendMouse(view, QEvent::MouseButtonPress, a, Qt::LeftButton);
+        for (int i = 0; i <= 10; ++i)
+            sendMouse(view, QEvent::MouseMove, a + (b - a) * i / 10, Qt::LeftButton);
+        sendMouse(view, QEvent::MouseButtonRelease, b, Qt::NoButton);
+        const QPoint centre(flat.width() / 2, flat.height() / 2);
+        int h0, l0, h1, l1;
+        hsl(flat.pixelColor(centre), h0, l0);
+        hsl(doc->preset.mainImg.pixelColor(centre), h1, l1);
+        QVERIFY2(qAbs(h1 - QColor(30, 60, 220).hslHue()) <= 4, qPrintable(QStringLiteral("hue %1 -> %2").arg(h0).arg(h1)));
+        QVERIFY2(qAbs(l1 - l0) <= 1, qPrintable(QStringLiteral("lightness %1 -> %2").arg(l0).arg(l1)));
+        // The view shows the dabs as they are painted.
+        const QImage shown = view->grab().toImage();
+        const QColor seen = shown.pixelColor(a + (b - a) / 2);
+        QVERIFY2(seen.blue() > seen.red(), qPrintable(QStringLiteral("%1 %2 %3 of %4 x %5").arg(seen.red()).arg(seen.green()).arg(seen.blue()).arg(shown.width()).arg(shown.height())));
+
+        // Apply: the painting is one undo step.
+        const QImage painted = doc->preset.mainImg;
+        coloring->form().applyButton->click();
+        QCOMPARE(engine->mode(), 7);
+        QCOMPARE(window->form()->actionUse_GPU->isEnabled(), gpuEntry);
+        QCOMPARE(doc->history.size(), doc->historyPos + 1);
+        QCOMPARE(doc->history.last().mainImg, painted);
+        QCOMPARE(doc->historyPos, positionBefore + 1);
+        engine->undo();
+        QCOMPARE(doc->historyPos, positionBefore);
+        QVERIFY(doc->preset.mainImg != painted);
+        engine->redo();
+        QCOMPARE(doc->preset.mainImg, painted);
+
+        // Cancel brings back the photo and the history of the activation.
+        const int history = doc->history.size();
+        const int position = doc->historyPos;
+        QTest::mouseClick(retouch->form().coloringButton, Qt::LeftButton);
+        QCOMPARE(engine->mode(), 29);
+        coloring->form().toneColor->setColor(rgb8{220, 30, 30});
+        sendMouse(view, QEvent::MouseButtonPress, a, Qt::LeftButton);
+        sendMouse(view, QEvent::MouseMove, b, Qt::LeftButton);
+        sendMouse(view, QEvent::MouseButtonRelease, b, Qt::NoButton);
+        QVERIFY(doc->preset.mainImg != painted);
+        coloring->form().cancelButton->click();
+        QCOMPARE(engine->mode(), 7);
+        QCOMPARE(doc->preset.mainImg, painted);
+        QCOMPARE(doc->history.size(), history);
+        QCOMPARE(doc->historyPos, position);
+    }
+
+    // A batch of three photos writes three results and offers their folder.
+    void batchOfThree()
+    {
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        QTemporaryDir in, out;
+        QStringList files;
+        for (const char *name : {"a.jpg", "b.png", "c.jpg"}) {
+            files << in.filePath(QLatin1String(name));
+            QVERIFY(greyPhoto().save(files.last()));
+        }
+        EnginePlugins &hooks = Engine::plugins();
+        hooks.openFiles = [&](QWidget *, const QString &, const QString &, const QString &) { return files; };
+        hooks.chooseFolder = [&](QWidget *, const QString &, const QString &) { return out.path(); };
+        int progressMaximum = 0;
+        hooks.runDialog = [&](QDialog *dialog) {
+            if (auto *start = qobject_cast<BatchOpenDialog *>(dialog)) {
+                start->form().chooseButton->click();
+                return int(start->result());
+            }
+            if (auto *progress = qobject_cast<BatchLoadingDialog *>(dialog)) {
+                progressMaximum = progress->form().progressBar->maximum();
+                return progress->exec();
+            }
+            return int(QDialog::Rejected);
+        };
+        QPushButton *button = window->findChild<QPushButton *>(QStringLiteral("batchProcessingBtn"));
+        QVERIFY(button && button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        hooks.openFiles = nullptr;
+        hooks.chooseFolder = nullptr;
+        hooks.runDialog = nullptr;
+        QCOMPARE(progressMaximum, 300);
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name),
+                 (QStringList{"a_colorized.jpg", "b_colorized.jpg", "c_colorized.jpg"}));
+        QVERIFY(window->tutorialWidget && window->tutorialWidget->isVisible());
+        QCOMPARE(window->tutorialWidget->path(), out.path() + QLatin1Char('/'));
+    }
+};
+
+QTEST_MAIN(TestColorizeEndToEnd)
+#include "tst_colorizee2e.moc"

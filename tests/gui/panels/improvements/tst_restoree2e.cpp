@@ -1,0 +1,281 @@
+// Restoration with the module, program and model file shipped beside the editor, through
+// the real main window: a damaged photo restored as one undo step and saved, a batch of a
+// folder, the program variant, and a damaged model file.
+// test-sources: ../../../support/toolframeharness.cpp ../../../support/photodamage.cpp
+#include "algorithms/colorize/batchcolorize.h"
+#include "algorithms/colorize/moduleexports.h"
+#include "algorithms/colorize/restorelib.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "engine/engineplugins.h"
+#include "gui/dialogs/batchdialogs.h"
+#include "gui/dialogs/batchloadingdialog.h"
+#include "gui/dialogs/batchopendialog.h"
+#include "gui/dialogs/yesnodialog.h"
+#include "gui/panels/improvements/colorcorrectionwidget.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "photodamage.h"
+#include "platform/apppaths.h"
+#include "testsupport.h"
+#include "toolframeharness.h"
+#include "tutorial/tutorialwidget.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+using ToolFrameHarness::Frame;
+
+namespace {
+
+QImage photo(const char *name)
+{
+    return QImage(TestSupport::fixture(QStringLiteral("skimage/") + QLatin1String(name)))
+        .convertToFormat(QImage::Format_RGB888);
+}
+
+constexpr int AllDamage = PhotoDamage::Scratches | PhotoDamage::Dust | PhotoDamage::Fold;
+
+QString userModel() { return AppPaths::userDataPath() + QStringLiteral("/models/") + ModuleNames::RestoreModel; }
+
+} // namespace
+
+class TestRestoreEndToEnd : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<Frame> frame;
+    QStringList warnings;
+    QString saveAnswer;
+
+    ColorCorrectionWidget *page() const
+    {
+        return qobject_cast<ColorCorrectionWidget *>(frame->window()->toolPanel(PanelRow::ColorCorrection));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // The modules beside the program, the model in the shipped data.
+        qunsetenv(ModuleNames::FolderSwitch);
+        QFile::remove(userModel());
+        BatchRun::registerDialogs();
+        MainWindow::setWarningRunner([this](QWidget *, const QString &, const QString &text) { warnings << text; });
+        MainWindow::setSaveDialogRunner([this](QWidget *, const QString &, const QString &, const QString &,
+                                               QString *) { return saveAnswer; });
+        MainWindow::setDialogRunner([](QDialog *) { return int(QDialog::Rejected); });
+        TutorialWidget::setFolderOpener([](const QString &) { return true; });
+        frame.reset(new Frame(QList<PanelRow>{}));
+    }
+    void cleanupTestCase()
+    {
+        frame.reset();
+        MainWindow::setWarningRunner(nullptr);
+        MainWindow::setSaveDialogRunner(nullptr);
+        MainWindow::setDialogRunner(nullptr);
+        YesNoDialog::setRunner(nullptr);
+    }
+    void init() { warnings.clear(); }
+
+    // RESTORE repairs the damage, is one undo step, and Save writes what is shown.
+    void restoreUndoAndSave()
+    {
+        const QImage clean = photo("astronaut.png");
+        const PhotoDamage::Damaged damaged = PhotoDamage::damage(clean, AllDamage, 3.0, 1.0, 11);
+        QVERIFY(frame->openPhoto(damaged.photo));
+        Document *doc = frame->document();
+        const QImage before = doc->preset.mainImg;
+        const int position = doc->historyPos;
+
+        page()->restoreButton()->click();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        const QImage after = doc->preset.mainImg;
+        QCOMPARE(after.size(), before.size());
+        QVERIFY(after != before);
+        const double inBefore = PhotoDamage::psnr(before, clean, damaged.mask, true);
+        const double inAfter = PhotoDamage::psnr(after, clean, damaged.mask, true);
+        QVERIFY2(inAfter >= inBefore + 3.0, qPrintable(QStringLiteral("%1 -> %2 dB").arg(inBefore).arg(inAfter)));
+        QCOMPARE(ToolFrameHarness::difference(frame->shownImage(), after.scaled(frame->shownImage().size())) < 8.0,
+                 true);
+
+        QCOMPARE(doc->historyPos, position + 1);
+        Engine::instance()->undo();
+        QCOMPARE(doc->historyPos, position);
+        QCOMPARE(doc->preset.mainImg, before);
+        Engine::instance()->redo();
+        QCOMPARE(doc->preset.mainImg, after);
+
+        QTemporaryDir out;
+        saveAnswer = out.filePath(QStringLiteral("restored.png"));
+        frame->window()->form()->actionSave_as->trigger();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        QCOMPARE(QImage(saveAnswer).convertToFormat(QImage::Format_RGB888), after.convertToFormat(QImage::Format_RGB888));
+    }
+
+    // A damaged model file: the editor says the photo could not be restored and keeps it.
+    void damagedModelKeepsThePhoto()
+    {
+        QVERIFY(frame->openPhoto(photo("coffee.png")));
+        Document *doc = frame->document();
+        const Preset before = doc->preset;
+        const int history = doc->history.size();
+        QDir().mkpath(QFileInfo(userModel()).absolutePath());
+        QFile model(userModel());
+        QVERIFY(model.open(QIODevice::WriteOnly));
+        model.write("tessaly-restore 1\nscratch_width 5\ninpaint_radius\n");
+        model.close();
+        page()->restoreButton()->click();
+        QFile::remove(userModel());
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().contains(QStringLiteral("could not be restored")), qPrintable(warnings.first()));
+        QVERIFY(doc->preset.isEqual(before, false, true, false));
+        QCOMPARE(doc->preset.mainImg, before.mainImg);
+        QCOMPARE(doc->history.size(), history);
+    }
+
+    // Batch restoration of a folder: one restored file per photo, and a result already in
+    // the output folder is never overwritten.
+    void batchOfAFolder()
+    {
+        QTemporaryDir in, out;
+        QStringList files;
+        const char *names[] = {"astronaut.png", "coffee.png", "chelsea.png"};
+        for (const char *name : names) {
+            files << in.filePath(QLatin1String(name));
+            QVERIFY(PhotoDamage::damage(photo(name), AllDamage, 3.0, 1.0, 3).photo.save(files.last()));
+        }
+        const QString existing = out.filePath(QStringLiteral("coffee_restored.jpg"));
+        QImage marker(8, 8, QImage::Format_RGB888);
+        marker.fill(Qt::red);
+        QVERIFY(marker.save(existing));
+        const QByteArray existingBytes = [&] {
+            QFile f(existing);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+
+        EnginePlugins &hooks = Engine::plugins();
+        hooks.openFiles = [&](QWidget *, const QString &, const QString &, const QString &) { return files; };
+        hooks.chooseFolder = [&](QWidget *, const QString &, const QString &) { return out.path(); };
+        hooks.runDialog = [&](QDialog *dialog) {
+            if (auto *start = qobject_cast<BatchOpenDialog *>(dialog)) {
+                start->form().coloring_cb->setChecked(false);
+                start->form().restoring_cb->setChecked(true);
+                start->form().chooseButton->click();
+                return int(start->result());
+            }
+            if (auto *progress = qobject_cast<BatchLoadingDialog *>(dialog))
+                return progress->exec();
+            return int(QDialog::Rejected);
+        };
+        QPushButton *button = frame->window()->findChild<QPushButton *>(QStringLiteral("batchProcessingBtn"));
+        QVERIFY(button && button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        hooks.openFiles = nullptr;
+        hooks.chooseFolder = nullptr;
+        hooks.runDialog = nullptr;
+
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name),
+                 (QStringList{"astronaut_restored.jpg", "chelsea_restored.jpg", "coffee_restored.jpg",
+                              "coffee_restored_2.jpg"}));
+        QFile kept(existing);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), existingBytes);
+        for (int i = 0; i < 3; ++i) {
+            const QString stem = QFileInfo(QLatin1String(names[i])).baseName();
+            const QString name = stem == QLatin1String("coffee") ? stem + QStringLiteral("_restored_2.jpg")
+                                                                 : stem + QStringLiteral("_restored.jpg");
+            const QImage result(out.filePath(name));
+            const QImage source(files[i]);
+            QCOMPARE(result.size(), source.size());
+            QVERIFY(ToolFrameHarness::difference(result, source.convertToFormat(result.format())) > 0.5);
+        }
+    }
+
+    // As shipped (no colourisation module), the batch window offers what can run: Colorize
+    // unchecked and disabled with the reason beside it, Restore checked; the default run saves
+    // every photo, and names that differ only after their first dot stay apart.
+    void batchDefaultsAndNames()
+    {
+        QTemporaryDir in, out;
+        QStringList files;
+        const QImage small = photo("coffee.png").scaled(160, 120);
+        for (const char *name : {"a.b.png", "a.c.png", "a.png"}) {
+            files << in.filePath(QLatin1String(name));
+            QVERIFY(small.save(files.last()));
+        }
+        EnginePlugins &hooks = Engine::plugins();
+        hooks.openFiles = [&](QWidget *, const QString &, const QString &, const QString &) { return files; };
+        hooks.chooseFolder = [&](QWidget *, const QString &, const QString &) { return out.path(); };
+        bool shownAsOffered = false;
+        QString reason;
+        hooks.runDialog = [&](QDialog *dialog) {
+            if (auto *start = qobject_cast<BatchOpenDialog *>(dialog)) {
+                start->show();
+                const BatchOpenDialog::Form &form = start->form();
+                const auto *coloringReason = start->findChild<QLabel *>(QStringLiteral("coloringReason"));
+                const auto *restoringReason = start->findChild<QLabel *>(QStringLiteral("restoringReason"));
+                reason = coloringReason ? coloringReason->text() : QString();
+                shownAsOffered = coloringReason && restoringReason && !form.coloring_cb->isChecked() &&
+                                 !form.coloring_cb->isEnabled() && coloringReason->isVisible() &&
+                                 form.restoring_cb->isEnabled() && form.restoring_cb->isChecked() &&
+                                 !restoringReason->isVisible() && form.chooseButton->isEnabled();
+                form.chooseButton->click();
+                return int(start->result());
+            }
+            if (auto *progress = qobject_cast<BatchLoadingDialog *>(dialog))
+                return progress->exec();
+            return int(QDialog::Rejected);
+        };
+        QPushButton *button = frame->window()->findChild<QPushButton *>(QStringLiteral("batchProcessingBtn"));
+        QVERIFY(button && button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        hooks.openFiles = nullptr;
+        hooks.chooseFolder = nullptr;
+        hooks.runDialog = nullptr;
+
+        QVERIFY2(shownAsOffered, qPrintable(reason));
+        QVERIFY2(reason.contains(QLatin1String(ModuleNames::ColorizerLibrary)), qPrintable(reason));
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name),
+                 (QStringList{"a.b_restored.jpg", "a.c_restored.jpg", "a_restored.jpg"}));
+        for (const QString &name : {QStringLiteral("a.b_restored.jpg"), QStringLiteral("a.c_restored.jpg")})
+            QCOMPARE(QImage(out.filePath(name)).size(), small.size());
+    }
+
+    // The program variant restores a bitmap in place, closer to the undamaged photo.
+    void programRestoresInPlace()
+    {
+        const QImage clean = photo("camera.png");
+        const PhotoDamage::Damaged damaged = PhotoDamage::damage(clean, AllDamage, 3.0, 1.0, 9);
+        const QImage result = RestoreLib::restoreBin(damaged.photo);
+        QVERIFY(!result.isNull());
+        QCOMPARE(result.size(), clean.size());
+        const double inBefore = PhotoDamage::psnr(damaged.photo, clean, damaged.mask, true);
+        const double inAfter = PhotoDamage::psnr(result, clean, damaged.mask, true);
+        QVERIFY2(inAfter >= inBefore + 3.0, qPrintable(QStringLiteral("%1 -> %2 dB").arg(inBefore).arg(inAfter)));
+
+        // Run directly on a file: the same file holds the result; a bad file is left alone.
+        QTemporaryDir dir;
+        const QString bitmap = dir.filePath(QStringLiteral("old.bmp"));
+        QVERIFY(damaged.photo.save(bitmap, "BMP"));
+        const QString program = QStringLiteral(TESSALY_BIN_DIR "/") + QLatin1String(ModuleNames::RestoreProgram);
+        QCOMPARE(QProcess::execute(program, {bitmap, TestSupport::dataDir() + QStringLiteral("/models/restoreModel.dat")}),
+                 0);
+        const QImage inPlace(bitmap);
+        QCOMPARE(inPlace.size(), clean.size());
+        QCOMPARE(inPlace.convertToFormat(QImage::Format_RGB888), result);
+        const QString text = dir.filePath(QStringLiteral("notes.bmp"));
+        QFile notes(text);
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("not a bitmap");
+        notes.close();
+        QCOMPARE(QProcess::execute(program, {text}), 1);
+        QVERIFY(notes.open(QIODevice::ReadOnly));
+        QCOMPARE(notes.readAll(), QByteArray("not a bitmap"));
+    }
+};
+
+QTEST_MAIN(TestRestoreEndToEnd)
+#include "tst_restoree2e.moc"

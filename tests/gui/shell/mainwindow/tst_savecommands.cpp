@@ -1,0 +1,439 @@
+// Saving from the main window: save as with its defaults, the JPEG options,
+// resized saves, the quick save over the document's own file (also on a full disk),
+// and the popup.
+#include "engine/engine.h"
+#include "gui/widgets/buttons.h"
+#include "gui/shell/mainwindow/mainwindow.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/dialogs/resizedialog.h"
+#include "gui/dialogs/savedialog.h"
+#include "gui/widgets/spinbox.h"
+#include "tutorial/tutorialwidget.h"
+#include "gui/dialogs/yesnodialog.h"
+#include "testsupport.h"
+#include "onlineguard.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QImageReader>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <dlfcn.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace FullDisk {
+// Files under this folder (a path ending in '/') are on a full disk: writing to them
+// fails as the system fails it when no space is left.
+std::string folder;
+}
+
+extern "C" ssize_t write(int fd, const void *data, size_t count)
+{
+    using Write = ssize_t (*)(int, const void *, size_t);
+    static const auto real = reinterpret_cast<Write>(dlsym(RTLD_NEXT, "write"));
+    if (!FullDisk::folder.empty() && count > 0) {
+        char link[32];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+        char target[4096];
+        const ssize_t n = readlink(link, target, sizeof target);
+        if (n > 0 && std::string_view(target, size_t(n)).substr(0, FullDisk::folder.size()) == FullDisk::folder) {
+            errno = ENOSPC;
+            return -1;
+        }
+    }
+    return real(fd, data, count);
+}
+
+namespace {
+struct SaveCall {
+    QString caption, name, filter, selected;
+};
+}
+
+class TestSaveCommands : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir dir;
+    QStringList warnings;
+    QList<SaveCall> saveCalls;
+    QString saveAnswer;
+    QStringList dialogs;                    // class names of the dialogs run
+    std::function<int(QDialog *)> answer;   // how the options and resize dialogs end
+    QStringList questions;
+    int questionAnswer = 0;                 // 1 yes, 0 no, -1 closed
+
+    QString writeJpeg(const QString &name, const QSize &size)
+    {
+        QImage img(size, QImage::Format_RGB888);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                img.setPixelColor(x, y, QColor(x % 256, (2 * y) % 256, 90));
+        const QString path = dir.filePath(name);
+        return img.save(path, "JPG", 90) ? path : QString();
+    }
+
+    static QByteArray bytes(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static QSize imageSize(const QString &path) { return QImageReader(path).size(); }
+
+    void openPhoto(MainWindow &window, const QString &path)
+    {
+        window.resize(800, 600);
+        window.show();
+        window.openImageAction(path);
+        QVERIFY(Engine::instance()->currentDocument());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        MainWindow::setWarningRunner([this](QWidget *, const QString &title, const QString &text) {
+            warnings << title + QLatin1Char('|') + text;
+        });
+        MainWindow::setSaveDialogRunner(
+            [this](QWidget *, const QString &caption, const QString &name, const QString &filter, QString *selected) {
+                saveCalls << SaveCall{caption, name, filter, selected ? *selected : QString()};
+                return saveAnswer;
+            });
+        MainWindow::setDialogRunner([this](QDialog *dialog) {
+            dialogs << QString::fromLatin1(dialog->metaObject()->className());
+            return answer ? answer(dialog) : int(QDialog::Rejected);
+        });
+        YesNoDialog::setRunner([this](YesNoDialog *question) {
+            questions << question->windowTitle() + QLatin1Char('|') + question->text();
+            if (questionAnswer > 0)
+                question->on_yesButton_clicked();
+            else if (questionAnswer == 0)
+                question->on_noButton_clicked();
+            else
+                question->close();
+        });
+        TutorialWidget::setFolderOpener([](const QString &) { return true; });
+    }
+    void cleanupTestCase()
+    {
+        MainWindow::setWarningRunner(nullptr);
+        MainWindow::setSaveDialogRunner(nullptr);
+        OnlineGuard::restoreHandlers();
+        YesNoDialog::setRunner({});
+        TutorialWidget::setFolderOpener(nullptr);
+    }
+    void init()
+    {
+        warnings.clear();
+        saveCalls.clear();
+        saveAnswer.clear();
+        dialogs.clear();
+        answer = nullptr;
+        questions.clear();
+        questionAnswer = 0;
+        QSettings().remove(QStringLiteral("lastSave"));
+    }
+    void cleanup()
+    {
+        Engine::instance()->closeDocument();
+        Engine::instance()->saveResizeUnit = -1;
+    }
+
+    void defaultNameAndFilter_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("gif") << "/p/photo.GIF" << "" << "photo_edited.jpg" << "JPEG (*.jpg *.jpeg)";
+        QTest::newRow("tif keeps its case") << "/p/scan.TIF" << "" << "scan_edited.TIF" << "TIFF (*.tif *.tiff)";
+        QTest::newRow("fast-export tiff") << "/p/photo.png" << "tiff" << "photo_edited.tiff" << "TIFF (*.tif *.tiff)";
+        QTest::newRow("fast-export bmp") << "/p/photo.jpg" << "bmp" << "photo_edited.bmp" << "BMP (*.bmp)";
+        QTest::newRow("raw") << "/p/IMG_1.CR2" << "" << "IMG_1_edited.jpg" << "JPEG (*.jpg *.jpeg)";
+        QTest::newRow("two dots") << "/p/a.b.png" << "" << "a.b_edited.png" << "PNG (*.png)";
+        QTest::newRow("jpeg becomes jpg") << "/p/c.jpeg" << "" << "c_edited.jpg" << "JPEG (*.jpg *.jpeg)";
+    }
+    void defaultNameAndFilter()
+    {
+        QFETCH(QString, document);
+        QFETCH(QString, format);
+        QFETCH(QString, name);
+        QFETCH(QString, filter);
+        QSettings().setValue(QStringLiteral("lastSave"), QStringLiteral("/out"));
+        const QString suffix = MainWindow::saveSuffix(document, format);
+        QCOMPARE(MainWindow::defaultSaveName(document, suffix), QStringLiteral("/out/") + name);
+        QCOMPARE(MainWindow::saveFilterForSuffix(suffix), filter);
+    }
+
+    // A PNG skips the options dialog; the folder is remembered and the popup offers it.
+    void saveAsPngThenJpeg()
+    {
+        MainWindow window;
+        openPhoto(window, writeJpeg(QStringLiteral("harbour.jpg"), QSize(640, 427)));
+        const QString png = dir.filePath(QStringLiteral("out/harbour.png"));
+        QVERIFY(QDir().mkpath(QFileInfo(png).absolutePath()));
+        saveAnswer = png;
+        window.form()->actionSave_as->trigger();
+        QCOMPARE(saveCalls.size(), 1);
+        QCOMPARE(saveCalls[0].caption, QStringLiteral("Save image"));
+        QVERIFY(saveCalls[0].name.endsWith(QStringLiteral("harbour_edited.jpg")));
+        QCOMPARE(saveCalls[0].filter,
+                 QStringLiteral("JPEG (*.jpg *.jpeg);;PNG (*.png);;BMP (*.bmp);;TIFF (*.tif *.tiff)"));
+        QCOMPARE(saveCalls[0].selected, QStringLiteral("JPEG (*.jpg *.jpeg)"));
+        QVERIFY(dialogs.isEmpty());
+        QVERIFY(warnings.isEmpty());
+        QCOMPARE(imageSize(png), QSize(640, 427));
+        QCOMPARE(QSettings().value(QStringLiteral("lastSave")).toString(), QFileInfo(png).absolutePath());
+        QVERIFY(window.tutorialWidget && window.tutorialWidget->isVisible());
+        QCOMPARE(window.tutorialWidget->label()->text(),
+                 QStringLiteral("The file was successfully saved. Open the folder with the file?"));
+        QCOMPARE(window.tutorialWidget->path(), png);
+
+        // The next save starts in that folder; a .jpeg name shows the options dialog.
+        const QString jpeg = dir.filePath(QStringLiteral("out/low.jpeg"));
+        saveAnswer = jpeg;
+        answer = [](QDialog *dialog) {
+            auto *options = qobject_cast<SaveDialog *>(dialog);
+            if (!options)
+                return int(QDialog::Rejected);
+            options->qualitySpinBox->setValue(20);
+            options->IPTCcheckBox->setChecked(true);
+            options->completeButton->click();
+            return options->result();
+        };
+        window.form()->actionJPEG->trigger();
+        QCOMPARE(saveCalls.size(), 2);
+        QCOMPARE(saveCalls[1].name, QFileInfo(png).absolutePath() + QStringLiteral("/harbour_edited.jpg"));
+        QCOMPARE(dialogs, QStringList{"SaveDialog"});
+        QCOMPARE(imageSize(jpeg), QSize(640, 427));
+        // The metadata choice held for that save only.
+        QVERIFY(!Engine::instance()->imageReader.deleteMetadata);
+        // Quality 20 makes a far smaller file than the quality-100 save of the same picture.
+        QVERIFY(Engine::instance()->save(dir.filePath(QStringLiteral("out/full.jpg")), 100));
+        QVERIFY(QFileInfo(jpeg).size() * 2 < QFileInfo(dir.filePath(QStringLiteral("out/full.jpg"))).size());
+        QVERIFY(!QFileInfo::exists(ImageSizeCalculator::targetPath()));
+    }
+
+    void cancelledDialogsWriteNothing()
+    {
+        MainWindow window;
+        openPhoto(window, writeJpeg(QStringLiteral("quiet.jpg"), QSize(320, 200)));
+        const QString lastSave = QStringLiteral("/elsewhere");
+        QSettings().setValue(QStringLiteral("lastSave"), lastSave);
+
+        // The resize dialog cancelled: no file dialog, no change of the resize settings.
+        Engine::instance()->saveResizeUnit = -1;
+        window.saveImageAction(QString(), true);
+        QCOMPARE(dialogs, QStringList{"ResizeDialog"});
+        QVERIFY(saveCalls.isEmpty());
+        QCOMPARE(Engine::instance()->saveResizeUnit, -1);
+
+        // The JPEG options cancelled: nothing written, "lastSave" kept.
+        dialogs.clear();
+        saveAnswer = dir.filePath(QStringLiteral("never.jpg"));
+        window.saveImageAction(QString(), false);
+        QCOMPARE(dialogs, QStringList{"SaveDialog"});
+        QVERIFY(!QFileInfo::exists(saveAnswer));
+        QCOMPARE(QSettings().value(QStringLiteral("lastSave")).toString(), lastSave);
+        QVERIFY(!window.tutorialWidget || !window.tutorialWidget->isVisible());
+    }
+
+    // A resized save writes the chosen size; the next plain save is full size again.
+    void resizedThenPlainSave()
+    {
+        MainWindow window;
+        openPhoto(window, writeJpeg(QStringLiteral("wide.jpg"), QSize(640, 428)));
+        answer = [](QDialog *dialog) {
+            auto *resize = qobject_cast<ResizeDialog *>(dialog);
+            if (!resize)
+                return int(QDialog::Rejected);
+            resize->unitsComboBox->setCurrentIndex(4);
+            resize->wSpinBox->setValue(50);
+            resize->completeButton->click();
+            return resize->result();
+        };
+        const QString half = dir.filePath(QStringLiteral("half.png"));
+        saveAnswer = half;
+        emit Engine::instance()->modeResizeAndSaveActivate();
+        QCOMPARE(dialogs, QStringList{"ResizeDialog"});
+        QVERIFY(warnings.isEmpty());
+        QCOMPARE(imageSize(half), QSize(320, 214));
+        QVERIFY(window.resizeDialog);
+
+        const QString full = dir.filePath(QStringLiteral("full.png"));
+        saveAnswer = full;
+        window.form()->actionPNG->trigger();
+        QCOMPARE(saveCalls.last().selected, QStringLiteral("PNG (*.png)"));
+        QCOMPARE(imageSize(full), QSize(640, 428));
+    }
+
+    void failedWriteWarns()
+    {
+        MainWindow window;
+        openPhoto(window, writeJpeg(QStringLiteral("lost.jpg"), QSize(100, 80)));
+        saveAnswer = dir.filePath(QStringLiteral("missing-folder/out.tif"));
+        TestSupport::LogCapture log;
+        window.form()->actionTIFF->trigger();
+        QVERIFY(saveCalls.value(0).name.endsWith(QStringLiteral("lost_edited.tiff")));
+        QCOMPARE(saveCalls.value(0).selected, QStringLiteral("TIFF (*.tif *.tiff)"));
+        QCOMPARE(warnings, QStringList{QStringLiteral("Warning|Can't save image by this path: ") + saveAnswer});
+        QVERIFY(log.contains(QStringLiteral("can't save image")));
+        QVERIFY(!window.tutorialWidget || !window.tutorialWidget->isVisible());
+    }
+
+    // "Save..." asks before replacing the document's file; only yes writes.
+    void quickSaveAsksFirst_data()
+    {
+        QTest::addColumn<int>("reply");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("no") << 0 << false;
+        QTest::newRow("closed") << -1 << false;
+        QTest::newRow("yes") << 1 << true;
+    }
+    void quickSaveAsksFirst()
+    {
+        QFETCH(int, reply);
+        QFETCH(bool, written);
+        MainWindow window;
+        const QString photo = writeJpeg(QStringLiteral("own.jpg"), QSize(200, 150));
+        openPhoto(window, photo);
+        const QByteArray before = bytes(photo);
+        // A resize left over from an earlier save never shrinks the document's own file.
+        Engine::instance()->saveResizeUnit = 4;
+        Engine::instance()->saveWidth = Engine::instance()->saveHeight = 10;
+        questionAnswer = reply;
+        window.form()->actionSave->trigger();
+        QCOMPARE(questions, QStringList{QStringLiteral("Save image|") + Engine::instance()->currentDocument()->path
+                                        + QStringLiteral(" already exists. Do you want to replace it?")});
+        QCOMPARE(bytes(photo) != before, written);
+        QCOMPARE(imageSize(photo), QSize(200, 150));
+        QCOMPARE(bool(window.tutorialWidget && window.tutorialWidget->isVisible()), written);
+        QVERIFY(saveCalls.isEmpty());
+    }
+
+    // A document the writer cannot produce goes to "Save as" and its file stays.
+    void rawDocumentGoesToSaveAs()
+    {
+        MainWindow window;
+        openPhoto(window, writeJpeg(QStringLiteral("decoded.jpg"), QSize(120, 90)));
+        const QString raw = dir.filePath(QStringLiteral("IMG_0001.CR2"));
+        {
+            QFile file(raw);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("raw sensor data");
+        }
+        Engine::instance()->currentDocument()->path = raw;
+        window.quickSaveAction();
+        QVERIFY(questions.isEmpty());
+        QCOMPARE(saveCalls.size(), 1);
+        QVERIFY(saveCalls[0].name.endsWith(QStringLiteral("/IMG_0001_edited.jpg")));
+        QCOMPARE(bytes(raw), QByteArray("raw sensor data"));
+    }
+
+    // The overwrite goes through a temporary file: a write that fails part-way (the file
+    // size limit, or a full disk) leaves the original whole and no stray file, and the
+    // warning says when the disk was full.
+    void overwriteIsAtomic_data()
+    {
+        QTest::addColumn<QString>("photoName");
+        QTest::addColumn<bool>("full");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("file size limit") << "precious.jpg" << false << "Warning|Can't save image by this path: ";
+        QTest::newRow("disk full, JPEG") << "coffee.jpg" << true << "Warning|Can't save image, the disk is full: ";
+        QTest::newRow("disk full, PNG") << "coffee.png" << true << "Warning|Can't save image, the disk is full: ";
+    }
+    void overwriteIsAtomic()
+    {
+        QFETCH(QString, photoName);
+        QFETCH(bool, full);
+        QFETCH(QString, warning);
+        MainWindow window;
+        QString photo;
+        if (!full) {
+            photo = writeJpeg(photoName, QSize(400, 300));
+        } else {
+            // The shipped photo, on a disk of its own.
+            QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("full")));
+            photo = dir.filePath(QStringLiteral("full/") + photoName);
+            const QImage shipped(TestSupport::fixture(QStringLiteral("skimage/coffee.png")));
+            QVERIFY(!shipped.isNull() && shipped.save(photo));
+        }
+        const QString folder = QFileInfo(photo).absolutePath();
+        openPhoto(window, photo);
+        const QByteArray before = bytes(photo);
+        QVERIFY(before.size() > 8192);
+        const QStringList entries = QDir(folder).entryList(QDir::Files);
+        questionAnswer = 1;
+
+        struct rlimit saved;
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = saved;
+        small.rlim_cur = 4096;
+        if (full)
+            FullDisk::folder = QFile::encodeName(folder + QLatin1Char('/')).toStdString();
+        else
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        window.quickSaveAction();
+        FullDisk::folder.clear();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QCOMPARE(warnings, QStringList{warning + Engine::instance()->currentDocument()->path});
+        QCOMPARE(bytes(photo), before);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), entries);
+    }
+
+    void popupTextAndAutoHide()
+    {
+        MainWindow window;
+        window.show();
+        window.showInExplorerPopup(dir.path(), false);
+        TutorialWidget *popup = window.tutorialWidget;
+        QVERIFY(popup && popup->isVisible());
+        QCOMPARE(popup->label()->text(), QStringLiteral("The files was successfully saved. Open the folder with the files?"));
+        QVERIFY(!popup->hideTimer().isActive());
+
+        const QString file = writeJpeg(QStringLiteral("shown.jpg"), QSize(8, 8));
+        window.showInExplorerPopup(file, true);
+        QCOMPARE(popup->label()->text(), QStringLiteral("The file was successfully saved. Open the folder with the file?"));
+        QVERIFY(popup->hideTimer().isActive());
+        QCOMPARE(popup->hideTimer().interval(), 6000);
+        QVERIFY(popup->hideTimer().isSingleShot());
+        popup->hidePopup(); // what the timer's timeout calls
+        QVERIFY(!popup->isVisible());
+
+        QString opened;
+        TutorialWidget::setFolderOpener([&](const QString &path) {
+            opened = path;
+            return true;
+        });
+        window.showInExplorerPopup(file, false);
+        popup->folderButton()->click();
+        QCOMPARE(opened, file);
+        QVERIFY(!popup->isVisible());
+        TutorialWidget::setFolderOpener([](const QString &) { return true; });
+    }
+
+    void nothingWithoutDocument()
+    {
+        MainWindow window;
+        window.saveImageAction(QString(), true);
+        window.quickSaveAction();
+        QVERIFY(saveCalls.isEmpty() && dialogs.isEmpty() && questions.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestSaveCommands)
+#include "tst_savecommands.moc"

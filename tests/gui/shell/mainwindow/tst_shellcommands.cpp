@@ -1,0 +1,284 @@
+// The about box, scanning through the scan library (a fake one and the real
+// one over SANE's test scanner), printing through the hand-off, and the tour start.
+// test-sources: ../../../support/toolframeharness.cpp
+#include "../../../scan/ferrowtesthost.h"
+#include "render/cpu/cpurenderer.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/shell/aboutdialog.h"
+#include "gui/widgets/clickablelabel.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/modepanel.h"
+#include "gui/shell/preferenceswidget.h"
+#include "gui/shell/mainwindow/tourpanel.h"
+#include "gui/shell/urlopener.h"
+#include "platform/apppaths.h"
+#include "testsupport.h"
+#include "toolframeharness.h"
+#include "onlineguard.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using ToolFrameHarness::Frame;
+using ToolFrameHarness::RecordingPanel;
+
+namespace {
+class TourDouble : public TourPanel
+{
+public:
+    QList<int> steps;
+    void showStep(int step) override { steps << step; }
+};
+
+bool writePhoto(const QString &path, const QSize &size, const QColor &color)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage image(size, QImage::Format_RGB888);
+    image.fill(color);
+    return image.save(path, "JPG", 95);
+}
+}
+
+class TestShellCommands : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QTemporaryDir m_sane;
+    QTemporaryDir m_tmp;
+
+    QString fakeLibrary() const { return QStringLiteral(TESSALY_BIN_DIR "/fakemodules/ferrow/libFerrow.so"); }
+
+    void writeModel(const QByteArray &answer, const QByteArray &path)
+    {
+        QFile model(m_dir.filePath(QStringLiteral("ferrow.model")));
+        QVERIFY(model.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        model.write(answer + '\n' + path + '\n');
+    }
+
+    int fakeCalls() const
+    {
+        QFile calls(m_dir.filePath(QStringLiteral("ferrow.model.calls")));
+        return calls.open(QIODevice::ReadOnly) ? calls.readAll().count('\n') : 0;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid() && m_sane.isValid() && m_tmp.isValid());
+        qputenv("FAKE_FERROW_MODEL", m_dir.filePath(QStringLiteral("ferrow.model")).toLocal8Bit());
+        QVERIFY(FerrowTestHost::useTestBackend(m_sane.path(), m_tmp.path()));
+    }
+
+    void cleanup()
+    {
+        MainWindow::setScanLibraryPath(QString());
+        MainWindow::setPrintHandOff(nullptr);
+        OnlineGuard::restoreHandlers();
+    }
+
+    void aboutBox()
+    {
+        QList<QUrl> opened;
+        UrlOpener::setHandler([&opened](const QUrl &url) {
+            opened << url;
+            return true;
+        });
+        QWidget parent;
+        AboutDialog dialog(&parent);
+        QCOMPARE(dialog.minimumSize(), QSize(565, 400));
+        QCOMPARE(dialog.maximumSize(), QSize(565, 400));
+        QVERIFY(!(dialog.windowFlags() & Qt::WindowContextHelpButtonHint));
+        QCOMPARE(dialog.versionLabel()->text(), QStringLiteral("Version: 6.0"));
+        QCOMPARE(dialog.picture().size(), QSize(565, 85));
+        dialog.show();
+        emit dialog.siteLabel()->clicked();
+        emit dialog.supportLabel()->clicked();
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(opened.at(0).toString(), AppPaths::siteAddress());
+        QVERIFY(opened.at(1).toString().endsWith(QLatin1String("/support.php")));
+        dialog.findChild<QPushButton *>(QStringLiteral("closeButtonAbout"))->click();
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+
+    void scanResultPath()
+    {
+        char16_t full[MainWindow::ScanBufferUnits];
+        std::fill_n(full, MainWindow::ScanBufferUnits, u'a');
+        QCOMPARE(MainWindow::scanResultPath(full, MainWindow::ScanBufferUnits).size(), MainWindow::ScanBufferUnits);
+        const char16_t text[] = u"  /tmp/a b.bmp \0tail";
+        QCOMPARE(MainWindow::scanResultPath(text, 20), QStringLiteral("/tmp/a b.bmp"));
+    }
+
+    // The fake library: absent, then found; a trailing space trimmed; cancel.
+    void scanWithFakeLibrary()
+    {
+        Frame frame;
+        MainWindow *window = frame.window();
+        const QString photo = m_dir.filePath(QStringLiteral("scanned page.jpg"));
+        QVERIFY(writePhoto(photo, QSize(120, 90), Qt::gray));
+
+        MainWindow::setScanLibraryPath(m_dir.filePath(QStringLiteral("missing/libFerrow.so")));
+        {
+            // The user is told that the scanner cannot start.
+            TestSupport::LogCapture log;
+            QStringList warnings;
+            MainWindow::setWarningRunner([&](QWidget *, const QString &, const QString &text) { warnings << text; });
+            window->scan();
+            MainWindow::setWarningRunner(nullptr);
+            QVERIFY(log.contains(QStringLiteral("Error")));
+            QCOMPARE(warnings, QStringList{QStringLiteral("The scanner module cannot be started.")});
+        }
+        QVERIFY(!frame.document());
+
+        MainWindow::setScanLibraryPath(fakeLibrary());
+        writeModel("cancel", QByteArray());
+        {
+            TestSupport::LogCapture log;
+            window->scan();
+            QVERIFY(log.contains(QStringLiteral("Cancel scan")));
+        }
+        QCOMPARE(fakeCalls(), 1);
+        QVERIFY(!frame.document());
+
+        writeModel("accept", photo.toLocal8Bit() + "   ");
+        window->form()->actionScan->trigger();
+        QCOMPARE(fakeCalls(), 2);
+        QVERIFY(frame.document());
+        QCOMPARE(QFileInfo(frame.document()->path).canonicalFilePath(), QFileInfo(photo).canonicalFilePath());
+    }
+
+    // The real library over SANE's test scanner.
+    void scanWithTestScanner_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("accepted") << true;
+        QTest::newRow("cancelled") << false;
+    }
+
+    void scanWithTestScanner()
+    {
+        QFETCH(bool, accept);
+        QVERIFY(QFileInfo::exists(MainWindow::scanLibraryPath()));
+        Frame frame;
+        MainWindow *window = frame.window();
+        QVERIFY(frame.openPhoto());
+        const QString before = frame.document()->path;
+        window->modeVignettingActivate();
+        QCOMPARE(Engine::instance()->mode(), 5);
+        frame.journal().clear();
+        FerrowTestHost::answerModalDialog([accept](QDialog *dialog) {
+            auto *resolution = dialog->findChild<QComboBox *>(QStringLiteral("cbResolution"));
+            resolution->setCurrentIndex(resolution->findText(QStringLiteral("75 dpi")));
+            dialog->findChild<QPushButton *>(accept ? QStringLiteral("btOk") : QStringLiteral("ButtonCancel"))->click();
+        });
+        QMetaObject::invokeMethod(window->form()->modePanel, "scanButtonClicked");
+        if (!accept) {
+            QCOMPARE(frame.document()->path, before);
+            QCOMPARE(Engine::instance()->mode(), 5);
+            QVERIFY(!frame.journal().contains(QStringLiteral("vignettingWidget:leave(true)")));
+            return;
+        }
+        QVERIFY(frame.document()->path.endsWith(QLatin1String(".bmp")));
+        QVERIFY(frame.document()->path.startsWith(FerrowTestHost::scanFolder(m_tmp.path())));
+        QVERIFY(frame.journal().contains(QStringLiteral("vignettingWidget:leave(true)")));
+        QVERIFY(!frame.shownImage().isNull());
+    }
+
+    void print()
+    {
+        Frame frame;
+        MainWindow *window = frame.window();
+        QList<QImage> handed;
+        MainWindow::setPrintHandOff([&handed](const QImage &image) { handed << image; });
+        // Without a photo the print commands are off and print hands nothing over.
+        QVERIFY(!window->form()->actionPrint->isEnabled());
+        window->print();
+        QVERIFY(handed.isEmpty());
+
+        QVERIFY(frame.openPhoto(QSize(640, 480)));
+        QVERIFY(window->form()->actionPrint->isEnabled());
+        QVERIFY(window->form()->modePanel->findChild<QWidget *>(QStringLiteral("printButton"))->isEnabled());
+        window->modeVignettingActivate();
+        frame.journal().clear();
+        window->form()->actionPrint->trigger();
+        // The open tool is applied first, then the full-size render goes out.
+        QCOMPARE(frame.journal().first(), QStringLiteral("vignettingWidget:leave(true)"));
+        QCOMPARE(frame.panel(PanelRow::Vignetting)->applyCount, 1);
+        QCOMPARE(handed.size(), 1);
+        QCOMPARE(handed.first().size(), QSize(640, 480));
+        QVERIFY(!window->cpuRenderer->resultImage());
+
+        // Without a full-size render nothing is handed over.
+        CpuViewPort *view = Engine::instance()->cpuRenderer();
+        Engine::instance()->setCpuRenderer(nullptr);
+        {
+            TestSupport::LogCapture log;
+            window->print();
+            QVERIFY(log.contains(QStringLiteral("no full-size render")));
+        }
+        Engine::instance()->setCpuRenderer(view);
+        QCOMPARE(handed.size(), 1);
+
+        // A tool that refuses to close stops the print.
+        window->modeVignettingActivate();
+        frame.panel(PanelRow::Vignetting)->leaveAnswer = false;
+        window->print();
+        QCOMPARE(handed.size(), 1);
+        frame.panel(PanelRow::Vignetting)->leaveAnswer = true;
+    }
+
+    void tourStart()
+    {
+        Frame frame;
+        MainWindow *window = frame.window();
+        // The shipped edition has no tour panel: nothing changes.
+        QVERIFY(!window->tutorialPanel);
+        window->startTutorial(QStringLiteral("Late_Tutorial"));
+        QVERIFY(!frame.document());
+        QVERIFY(!window->isTutorialActive());
+
+        const QString tutorials = QDir(AppPaths::userDataPath()).filePath(QStringLiteral("tutorials"));
+        QVERIFY(writePhoto(tutorials + QStringLiteral("/sample.jpg"), QSize(90, 60), Qt::blue));
+        QVERIFY(writePhoto(tutorials + QStringLiteral("/sample_de.jpg"), QSize(60, 90), Qt::red));
+        QCOMPARE(MainWindow::tourSamplePath(QStringLiteral("de")), tutorials + QStringLiteral("/sample_de.jpg"));
+        QCOMPARE(MainWindow::tourSamplePath(QStringLiteral("fr")), tutorials + QStringLiteral("/sample.jpg"));
+
+        QSettings().setValue(QStringLiteral("lang"), QStringLiteral("de"));
+        TourDouble tour;
+        window->tutorialPanel = &tour;
+        window->setPreviewVisible(true);
+        // Help > Undergo training hands the open photo over for the tour's end.
+        QVERIFY(frame.openPhoto());
+        const QString before = frame.document()->path;
+        window->form()->actionBeginTutorial->setEnabled(true);
+        window->form()->actionBeginTutorial->trigger();
+        QCOMPARE(tour.returnPath, before);
+        QCOMPARE(tour.steps, QList<int>{1});
+        QCOMPARE(tour.startSource, QStringLiteral("Late_Tutorial"));
+        QVERIFY(tour.previewWasVisible);
+        QVERIFY(!window->form()->previewWidget->isVisible());
+        QVERIFY(tour.isVisible());
+        QVERIFY(window->isTutorialActive());
+        QVERIFY(!AppPreferences::instance().useGpu);
+        QVERIFY(frame.document());
+        QVERIFY(frame.document()->path.endsWith(QLatin1String("sample_de.jpg")));
+        tour.hide();
+        window->tutorialPanel = nullptr;
+        QSettings().remove(QStringLiteral("lang"));
+        QDir(tutorials).removeRecursively();
+    }
+};
+
+QTEST_MAIN(TestShellCommands)
+#include "tst_shellcommands.moc"

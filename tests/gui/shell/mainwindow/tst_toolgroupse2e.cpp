@@ -1,0 +1,228 @@
+// Every tool of the tools, retouch, effects and text groups tried as a new user
+// would, through the real main window under X: open it from its tab, menu or
+// the function search's route on a photo, move one control, Apply (one undo
+// step, back on the chooser page); open it again, move the control, Cancel (the
+// state and the history as at the opening). Screenshots go to the build folder.
+// test-labels: gl
+// test-sources: ../../../support/toolframeharness.cpp
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "gui/dialogs/yesnodialog.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/modepanel.h"
+#include "gui/shell/preferenceswidget.h"
+#include "gui/shell/viewcontrolpanel.h"
+#include "toolframeharness.h"
+
+#include <QAbstractSlider>
+#include <QAction>
+#include <QDir>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QtTest>
+
+#include <memory>
+
+using ToolFrameHarness::Frame;
+
+Q_DECLARE_METATYPE(PanelRow)
+
+namespace {
+// The first slider of the panel a user can move (scroll bars do not count).
+QAbstractSlider *firstSlider(QWidget *panel)
+{
+    for (QAbstractSlider *slider : panel->findChildren<QAbstractSlider *>())
+        if (!qobject_cast<QScrollBar *>(slider) && slider->isVisibleTo(panel) && slider->isEnabled()
+            && slider->maximum() > slider->minimum())
+            return slider;
+    return nullptr;
+}
+
+// Moves the slider to another value, as a drag that ends there does.
+bool moveControl(QWidget *panel, int step)
+{
+    QAbstractSlider *slider = firstSlider(panel);
+    if (!slider)
+        return false;
+    const int span = qMax(1, (slider->maximum() - slider->minimum()) / 5);
+    int target = slider->value() + step * span;
+    if (target > slider->maximum() || target < slider->minimum())
+        target = slider->value() - step * span;
+    slider->setSliderDown(true);
+    slider->setValue(qBound(slider->minimum(), target, slider->maximum()));
+    slider->setSliderDown(false);
+    Engine::instance()->addToHistory(); // the release's queued entry
+    return true;
+}
+
+// A stroke across the photo in the view, as a brush or a gradient is drawn.
+bool stroke(MainWindow *window, const Document *doc, int step)
+{
+    QWidget *view = window->activeView();
+    const QSizeF size = doc->preset.mainImg.size();
+    const double from = step > 0 ? 0.3 : 0.6;
+    const QPoint a = ToolFrameHarness::widgetPoint(doc, QPointF(size.width() * from, size.height() * 0.35), view);
+    const QPoint b = ToolFrameHarness::widgetPoint(doc, QPointF(size.width() * (from + 0.15), size.height() * 0.5), view);
+    ToolFrameHarness::drag(view, a, b);
+    Engine::instance()->addToHistory();
+    return true;
+}
+
+void press(QWidget *panel, const char *name, const std::function<void()> &otherwise)
+{
+    QPushButton *button = panel->findChild<QPushButton *>(QLatin1String(name));
+    if (button && button->isVisibleTo(panel) && button->isEnabled())
+        button->click();
+    else
+        otherwise();
+}
+} // namespace
+
+class TestToolGroupsEndToEnd : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<Frame> m_frame;
+    QString m_shots;
+
+    void shoot(const QString &name)
+    {
+        QApplication::processEvents();
+        m_frame->window()->grab().save(m_shots + name + QStringLiteral(".png"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ToolFrameHarness::forceGpuView();
+        m_shots = QCoreApplication::applicationDirPath() + QStringLiteral("/toolgroups-screenshots/");
+        QDir().mkpath(m_shots);
+        m_frame.reset(new Frame(QList<PanelRow>{}));
+        QVERIFY(m_frame->openPhoto(QSize(800, 600)));
+    }
+    void cleanupTestCase()
+    {
+        m_frame.reset();
+    }
+
+    void applyAndCancel_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<PanelRow>("panel");
+        QTest::addColumn<int>("chooserMode");
+        QTest::addColumn<PanelRow>("chooser");
+        QTest::addColumn<bool>("gpuOn");
+        QTest::addColumn<bool>("drawn");
+        const struct {
+            const char *route; // "menu:<action>" or "signal:<engine activation>"
+            int mode;
+            PanelRow panel;
+            int chooserMode;
+            PanelRow chooser;
+        } rows[] = {
+            {"menu:actionCrop_and_rotate", 1, PanelRow::Crop, 6, PanelRow::Composition},
+            {"menu:actionDistortion_correction", 2, PanelRow::Geometry, 6, PanelRow::Composition},
+            {"menu:actionVignetting", 5, PanelRow::Vignetting, 6, PanelRow::Composition},
+            {"menu:actionDenoise", 21, PanelRow::Denoise, 6, PanelRow::Composition},
+            {"menu:actionStamp_removing_objects", 12, PanelRow::SpotRemoval, 7, PanelRow::Retouch},
+            {"menu:actionHealing_brush", 13, PanelRow::HealingBrush, 7, PanelRow::Retouch},
+            {"menu:actionAdjustment_brush", 14, PanelRow::AdjustmentBrush, 7, PanelRow::Retouch},
+            {"signal:modeGraduatedFilterActivate", 15, PanelRow::GraduatedFilter, 7, PanelRow::Retouch},
+            {"signal:modeRadialFilterActivate", 16, PanelRow::RadialFilter, 7, PanelRow::Retouch},
+            {"signal:modeRedEyesActivate", 18, PanelRow::RedEyes, 7, PanelRow::Retouch},
+            {"signal:modeToneActivate", 9, PanelRow::Tone, 10, PanelRow::EffectsMenu},
+            {"signal:modeGrainActivate", 3, PanelRow::Grain, 10, PanelRow::EffectsMenu},
+            {"signal:modeSunraysActivate", 25, PanelRow::Sunrays, 10, PanelRow::EffectsMenu},
+        };
+        for (bool gpuOn : {false, true})
+            for (const auto &row : rows) {
+                // The region tools and red eyes take a stroke on the photo; the others a slider.
+                const bool drawn = (row.mode >= 12 && row.mode <= 16) || row.mode == 18;
+                QTest::newRow(QByteArray(row.route) + (gpuOn ? " gpu" : " cpu"))
+                    << QString::fromLatin1(row.route) << row.mode << row.panel << row.chooserMode << row.chooser
+                    << gpuOn << drawn;
+            }
+    }
+    void applyAndCancel()
+    {
+        QFETCH(QString, route);
+        QFETCH(int, mode);
+        QFETCH(PanelRow, panel);
+        QFETCH(int, chooserMode);
+        QFETCH(PanelRow, chooser);
+        QFETCH(bool, gpuOn);
+        QFETCH(bool, drawn);
+        MainWindow *window = m_frame->window();
+        MainWindowForm *ui = window->form();
+        Engine *engine = Engine::instance();
+        Document *doc = nullptr;
+        QVERIFY(window->closeCurrMode(false));
+        window->setGpuPreference(gpuOn);
+        // Each tool on a freshly opened photo.
+        QVERIFY(m_frame->openPhoto(QSize(800, 600)));
+        doc = m_frame->document();
+        const QString name = route.section(QLatin1Char(':'), 1);
+        const auto open = [&] {
+            if (route.startsWith(QLatin1String("menu:"))) {
+                QAction *action = window->findChild<QAction *>(name);
+                QVERIFY2(action && action->isEnabled(), qPrintable(name));
+                action->trigger();
+            } else {
+                QVERIFY(QMetaObject::invokeMethod(engine, name.toLatin1().constData(), Qt::DirectConnection));
+            }
+            QCOMPARE(engine->mode(), mode);
+            QCOMPARE(window->controlLayout->currentWidget(), window->toolPanel(panel));
+        };
+        QWidget *tool = window->toolPanel(panel);
+        const QString shot = QString::number(mode) + (gpuOn ? QStringLiteral("-gpu") : QStringLiteral("-cpu"));
+
+        const int entryPos = doc->historyPos;
+        open();
+        if (QTest::currentTestFailed())
+            return;
+        const Preset atEntry = doc->preset;
+        QVERIFY2(drawn ? stroke(window, doc, 1) : moveControl(tool, 1), "no control to move");
+        QVERIFY2(!doc->preset.isEqual(atEntry, false, false, false), "the control changed nothing");
+        shoot(shot + QStringLiteral("-changed"));
+        press(tool, "completeButton", [tool] { static_cast<ToolPanel *>(tool)->apply(); });
+        QCOMPARE(engine->mode(), chooserMode);
+        QCOMPARE(window->controlLayout->currentWidget(), window->toolPanel(chooser));
+        QCOMPARE(doc->historyPos, entryPos + 1);
+        QCOMPARE(doc->history.size(), entryPos + 2);
+        QVERIFY(ui->actionUndo->isEnabled());
+        QVERIFY(!ui->actionRedo->isEnabled());
+        QCOMPARE(AppPreferences::instance().useGpu, gpuOn);
+        shoot(shot + QStringLiteral("-applied"));
+
+        const int reopenPos = doc->historyPos;
+        const Preset atReopen = doc->preset;
+        open();
+        if (QTest::currentTestFailed())
+            return;
+        const Preset opened = doc->preset;
+        QVERIFY(drawn ? stroke(window, doc, -1) : moveControl(tool, -1));
+        QVERIFY(!doc->preset.isEqual(opened, false, false, false));
+        press(tool, "cancelButton", [tool] { static_cast<ToolPanel *>(tool)->cancel(); });
+        QCOMPARE(engine->mode(), chooserMode);
+        QCOMPARE(window->controlLayout->currentWidget(), window->toolPanel(chooser));
+        QVERIFY(doc->preset.isEqual(atReopen, false, false, false));
+        QCOMPARE(doc->historyPos, reopenPos);
+        QCOMPARE(doc->history.size(), reopenPos + 1);
+        QCOMPARE(ui->actionUndo->isEnabled(), reopenPos > 0);
+        QVERIFY(!ui->actionRedo->isEnabled());
+        QCOMPARE(AppPreferences::instance().useGpu, gpuOn);
+        shoot(shot + QStringLiteral("-cancelled"));
+
+        // Undo takes the applied step back; Redo brings it again.
+        ui->actionUndo->trigger();
+        QCOMPARE(doc->historyPos, reopenPos - 1);
+        QVERIFY(ui->actionRedo->isEnabled());
+        ui->actionRedo->trigger();
+        QCOMPARE(doc->historyPos, reopenPos);
+        QVERIFY(!ui->actionRedo->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestToolGroupsEndToEnd)
+#include "tst_toolgroupse2e.moc"
