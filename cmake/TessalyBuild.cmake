@@ -52,6 +52,10 @@ set(TESSALY_PCH_WIDGETS_HEADERS
   <QAction> <QApplication> <QComboBox> <QDialog> <QFrame> <QGridLayout> <QHBoxLayout> <QLabel>
   <QPainter> <QPushButton> <QVBoxLayout> <QWidget>)
 
+# The editor and print libraries are built in batches of sources (UNITY_BUILD), each batch
+# one compile, so that the headers are read once per batch.
+option(TESSALY_UNITY "Build the libraries in batches of sources" ON)
+
 function(tessaly_pch target)
   if(NOT TESSALY_PCH)
     return()

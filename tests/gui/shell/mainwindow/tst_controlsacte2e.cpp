@@ -3,7 +3,7 @@
 // holding part of a baked photo; a label double-clicked on either view opens the text tool; the
 // effects strength keeps its place; oversized pictures are refused before decoding; the splash
 // reports every step; the about box shows all its lines.
-// test-labels: gl
+// test-labels: gl slow
 // test-sources: ../../../support/toolframeharness.cpp
 #include "engine/document.h"
 #include "algorithms/clipart.h"
