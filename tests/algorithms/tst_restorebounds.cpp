@@ -47,7 +47,7 @@ QByteArray read(const QString &path)
 }
 
 // A BMP header of 70 bytes declaring a 16384 x 16384 picture of 32 bits a pixel.
-QByteArray declaredBitmap()
+QByteArray declaredBitmap(quint32 side = 16384)
 {
     QByteArray b(70, '\0');
     const auto put32 = [&b](int at, quint32 v) {
@@ -59,8 +59,8 @@ QByteArray declaredBitmap()
     put32(2, 70);
     put32(10, 54);
     put32(14, 40);
-    put32(18, 16384);
-    put32(22, 16384);
+    put32(18, side);
+    put32(22, side);
     b[26] = 1;
     b[28] = 32;
     return b;
@@ -78,6 +78,7 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::newRow("bmp declaring a gigabyte") << "declared";
+        QTest::newRow("bmp declaring the largest size") << "largest";
         QTest::newRow("run-length bmp of 35 megapixels in 96 bytes") << "runlength";
         QTest::newRow("svg named .bmp") << "svg";
         QTest::newRow("png named .bmp") << "png";
@@ -94,6 +95,8 @@ private slots:
         QByteArray bytes;
         if (kind == QLatin1String("declared")) {
             bytes = declaredBitmap();
+        } else if (kind == QLatin1String("largest")) {
+            bytes = declaredBitmap(0x7fffffff);
         } else if (kind == QLatin1String("runlength")) {
             bytes = QByteArray::fromBase64("Qk1aSUkAICgAAAAEALIAAwAAAElJKgEAGAAAACYAAAAA90kAICgAAAAEALIAAwAAAElJKgEAGAAAACYAAAAA9/d4"
                                            "WlC0AAAAADwAAHgAALT3eFpQtAAAAAA8AAB4AAC0");
@@ -125,7 +128,10 @@ private slots:
             process.waitForFinished(5000);
         }
         QVERIFY2(ended, "the program went on");
-        qInfo("%s", process.readAll().trimmed().constData());
+        const QByteArray said = process.readAll().trimmed();
+        qInfo("%s", said.constData());
+        if (kind == QLatin1String("declared") || kind == QLatin1String("largest"))
+            QVERIFY2(said.contains("too short for the picture it declares"), said.constData());
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 1);
         if (!bytes.isEmpty())
