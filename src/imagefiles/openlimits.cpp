@@ -8,6 +8,7 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <limits>
 
 namespace OpenLimits {
 
@@ -42,7 +43,10 @@ qint64 leastBmpBytes(const QString &path)
         return 0;
     switch (h.compression) {
     case 0: case 3: case 6: // rows of pixels, padded to four bytes
-        return (h.width * h.bits + 31) / 32 * 4 * h.height;
+        // At most what an integer holds: the declared sizes' product can exceed it.
+        return h.height && h.rowBytes() > std::numeric_limits<qint64>::max() / h.height
+                   ? std::numeric_limits<qint64>::max()
+                   : h.rowBytes() * h.height;
     case 1: case 2: // run-length
         return 2 * h.height;
     default:

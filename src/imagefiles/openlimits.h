@@ -47,6 +47,8 @@ QString checkDecoded(const QImage &image);
 struct BmpHeader {
     bool valid = false;
     qint64 offset = 0, header = 0, width = 0, height = 0, bits = 0, compression = 0;
+    // Bytes of one uncompressed row, padded to four bytes.
+    qint64 rowBytes() const { return (width * bits + 31) / 32 * 4; }
 };
 BmpHeader bmpHeader(const QByteArray &first34);
 

@@ -29,8 +29,7 @@ QString checkPlainBitmap(int fd, qint64 size)
     if (h.width <= 0 || h.height <= 0 || h.bits <= 0 || h.bits > 32)
         return QStringLiteral("a BMP file without a picture");
     // Compared row by row: the declared sizes' product can exceed any integer.
-    const qint64 rowBytes = (h.width * h.bits + 31) / 32 * 4;
-    if (h.offset > size || rowBytes > (size - h.offset) / h.height)
+    if (h.offset > size || h.rowBytes() > (size - h.offset) / h.height)
         return QStringLiteral("the file is too short for the picture it declares (%1 x %2 pixels)")
             .arg(h.width)
             .arg(h.height);

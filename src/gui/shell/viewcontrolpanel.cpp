@@ -22,8 +22,6 @@ constexpr int SliderMaximum = 11892; // 3200 %
 constexpr int FullHistoryWidth = 110;
 constexpr int FullResetWidth = 100;
 constexpr int CompactWidth = 38;
-
-QString tr(const char *text) { return QCoreApplication::translate("ViewControlPanel", text); }
 } // namespace
 
 struct ViewControlPanel::Form
