@@ -364,6 +364,14 @@ void Preview::itemSingleClick(QListWidgetItem *item)
         emit emitCurrPathChanged(path);
 }
 
+// The arrows open the file they step to, whether or not its thumbnail has arrived.
+void Preview::openCurrentItem()
+{
+    const QString path = filePath(firstIndex + carousel->currentRow());
+    if (!path.isEmpty())
+        emit emitCurrPathChanged(path);
+}
+
 void Preview::setNextCurrentItem()
 {
     if (carousel->count() == 0 || !carousel->currentItem())
@@ -372,7 +380,7 @@ void Preview::setNextCurrentItem()
     if (row < carousel->count() - 1)
         carousel->setCurrentRow(row + 1);
     carousel->scrollToItem(carousel->currentItem(), QAbstractItemView::EnsureVisible);
-    itemSingleClick(carousel->currentItem());
+    openCurrentItem();
 }
 
 void Preview::setBackCurrentItem()
@@ -383,7 +391,7 @@ void Preview::setBackCurrentItem()
     if (row > 0)
         carousel->setCurrentRow(row - 1);
     carousel->scrollToItem(carousel->currentItem(), QAbstractItemView::EnsureVisible);
-    itemSingleClick(carousel->currentItem());
+    openCurrentItem();
 }
 
 void Preview::setCurrentFile(const QString &path)
@@ -399,8 +407,18 @@ void Preview::setCurrentFile(const QString &path)
         return;
     }
     const int k = files.indexOf(name);
-    if (k < 0)
+    if (k < 0) {
+        // A file the listing has not seen, added to the folder since it was listed: the folder
+        // is listed again, once for that file.
+        const QString folder = path.left(slash + 1);
+        if (folder == currentPath && relistedFor != path) {
+            relistedFor = path;
+            currentPath.clear();
+            setPath(folder);
+            shownFile = pendingCurrentFile = path;
+        }
         return;
+    }
     if (k >= firstIndex + windowSize)
         moveWindowForward(k - firstIndex - windowSize + WindowStep);
     else if (k < firstIndex)

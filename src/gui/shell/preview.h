@@ -82,6 +82,7 @@ private slots:
 private:
     friend class TestPreview;
     void startLoader(int shift);
+    void openCurrentItem();
     void addPlaceholders(const QString &iconPath, int count);
     QIcon makeIcon(const QString &path) const;
     void moveWindowForward(int n);
@@ -125,6 +126,8 @@ private:
     // The file last made current by setCurrentFile: the open one, which the strip
     // selects again after a right-click on another.
     QString shownFile;
+    // The file for which the folder was last listed again because the listing lacked it.
+    QString relistedFor;
     // Guards against the selection changes that moving the window causes.
     bool moving = false;
     // Every lister and loader with its thread, deleted on this thread once the

@@ -2,7 +2,8 @@
 // one photo of a folder, show the strip with the view bar's file button, watch
 // the thumbnails arrive, open another photo with a click, walk to the last one
 // with the next button and the Right key, and move a photo to the trash from the
-// strip's context menu. Screenshots go to <build>/bin/screenshots.
+// strip's context menu; a photo saved into the folder later is listed when it is opened.
+// Screenshots go to <build>/bin/screenshots.
 // test-sources: ../../support/toolframeharness.cpp
 #include "engine/document.h"
 #include "engine/engine.h"
@@ -36,6 +37,22 @@ bool trashed(const QString &name)
         if (it.next().contains(QLatin1String("/Trash/files/")))
             return true;
     return false;
+}
+
+// A JPEG with the given modification time, which orders the strip.
+bool writePhoto(const QString &path, const QImage &image, const QDateTime &time)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && image.save(&file, "JPEG", 90)
+           && file.setFileTime(time, QFileDevice::FileModificationTime);
+}
+
+// The window's form, its view drawn by the CPU.
+MainWindowForm *cpuForm(Frame &frame)
+{
+    if (Engine::useGpu())
+        frame.window()->setGpuPreference(false);
+    return frame.window()->form();
 }
 
 // Picks an entry of the next context menu as a user would: highlight it, press Return.
@@ -97,17 +114,13 @@ private slots:
             painter.drawText(image.rect(), Qt::AlignCenter, QString::number(i));
             painter.end();
             const QString name = QStringLiteral("beach%1.jpg").arg(i);
-            QFile file(photos.filePath(name));
-            QVERIFY(file.open(QIODevice::WriteOnly) && image.save(&file, "JPEG", 90));
-            QVERIFY(file.setFileTime(base.addSecs(60 * i), QFileDevice::FileModificationTime));
+            QVERIFY(writePhoto(photos.filePath(name), image, base.addSecs(60 * i)));
             names << name;
         }
 
         Frame frame;
         MainWindow *window = frame.window();
-        MainWindowForm *form = window->form();
-        if (Engine::useGpu())
-            window->setGpuPreference(false);
+        MainWindowForm *form = cpuForm(frame);
         Preview *strip = form->previewWidget;
         QListWidget *list = strip->list();
         QWidget *bar = form->viewControlPanel;
@@ -233,6 +246,52 @@ private slots:
         const QImage unmarked = list->item(9)->icon().pixmap(80, 60).toImage();
         QVERIFY(QColor(unmarked.pixel(70, 50)).rgb() != QColor(mark.pixel(5, 5)).rgb());
         shoot(window, "5-edited-mark");
+    }
+
+    // A photo saved into the folder after the strip listed it takes its place there when it
+    // is opened, and the arrows follow.
+    void photoAddedLaterIsListed()
+    {
+        QTemporaryDir dir;
+        const QDir photos(dir.path());
+        const QDateTime base(QDate(2023, 7, 1), QTime(10, 0), Qt::UTC);
+        const auto write = [&](const QString &name, int minute) {
+            QImage image(320, 240, QImage::Format_RGB888);
+            image.fill(QColor::fromHsv(minute * 50 % 360, 160, 220));
+            return writePhoto(photos.filePath(name), image, base.addSecs(60 * minute));
+        };
+        QVERIFY(write(QStringLiteral("a.jpg"), 1) && write(QStringLiteral("b.jpg"), 2));
+
+        Frame frame;
+        MainWindowForm *form = cpuForm(frame);
+        Preview *strip = form->previewWidget;
+        auto *nextButton = form->viewControlPanel->findChild<QPushButton *>(QStringLiteral("rightFileButton"));
+        auto *backButton = form->viewControlPanel->findChild<QPushButton *>(QStringLiteral("leftFileButton"));
+        QVERIFY(nextButton && backButton);
+        const auto open = [&](const QString &name) {
+            MainWindow::setOpenDialogRunner([&](QWidget *, const QString &, const QString &, const QString &) {
+                return photos.filePath(name);
+            });
+            form->actionOpen->trigger();
+            MainWindow::setOpenDialogRunner(nullptr);
+            const Document *doc = Engine::instance()->currentDocument();
+            return doc ? QFileInfo(doc->path).fileName() : QString();
+        };
+
+        QCOMPARE(open(QStringLiteral("a.jpg")), QStringLiteral("a.jpg"));
+        QTRY_COMPARE_WITH_TIMEOUT(strip->fileNames(), (QStringList{"a.jpg", "b.jpg"}), 10000);
+        QTRY_VERIFY(nextButton->isEnabled());
+        QVERIFY(!backButton->isEnabled());
+
+        QVERIFY(write(QStringLiteral("c.jpg"), 3));
+        QCOMPARE(open(QStringLiteral("c.jpg")), QStringLiteral("c.jpg"));
+        QTRY_COMPARE_WITH_TIMEOUT(strip->fileNames(), (QStringList{"a.jpg", "b.jpg", "c.jpg"}), 10000);
+        QTRY_COMPARE(strip->list()->currentRow(), 2);
+        QTRY_VERIFY(backButton->isEnabled());
+        QVERIFY(!nextButton->isEnabled());
+        QTest::mouseClick(backButton, Qt::LeftButton);
+        QTRY_COMPARE(QFileInfo(Engine::instance()->currentDocument()->path).fileName(), QStringLiteral("b.jpg"));
+        QCOMPARE(strip->list()->currentRow(), 1);
     }
 };
 

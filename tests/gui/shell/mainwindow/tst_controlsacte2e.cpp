@@ -4,6 +4,7 @@
 // effects strength keeps its place; oversized pictures are refused before decoding; the splash
 // reports every step; the about box shows all its lines.
 // test-labels: gl slow
+// test-parts: 4
 // test-sources: ../../../support/toolframeharness.cpp
 #include "engine/document.h"
 #include "algorithms/clipart.h"
@@ -47,6 +48,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
+#include <QDateTime>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
@@ -707,6 +709,8 @@ const Row controlRows[] = {
     // Sub-pages a tool opens: a chosen LUT, a picture layer's settings, a label's manual and
     // style pages, the toning textures.
     {"lutchosen", "LutWidget/openButton", "dialog"},
+    {"lutchosen", "LutWidget/getButton", "dialog"},
+    {"lutchosen", "LutWidget/extensionsCloseButton", "state"},
     {"lutchosen", "LutWidget/resetButton", "photo"},
     {"lutchosen", "LutWidget/completeButton", "page"},
     {"lutchosen", "LutWidget/cancelButton", "page+photo"},
@@ -723,6 +727,8 @@ const Row controlRows[] = {
     {"clipartsettings", "ClipartWidget/cancelButton", "page+photo"},
     {"textmanual", "LabelWidget/headerQuestionButton", "dialog"},
     {"textmanual", "LabelWidget/addButton", "photo"},
+    {"textmanual", "LabelWidget/getButton", "dialog"},
+    {"textmanual", "LabelWidget/extensionsCloseButton", "state"},
     {"textmanual", "LabelWidget/addStickerButton", "state"},
     {"textmanual", "LabelWidget/deleteButton", "photo"},
     {"textmanual", "LabelWidget/presetButton", "state+checked"},
@@ -740,6 +746,8 @@ const Row controlRows[] = {
     {"textmanual", "LabelWidget/cancelButton", "page+photo"},
     {"textstyle", "LabelWidget/headerQuestionButton", "dialog"},
     {"textstyle", "LabelWidget/addButton", "photo"},
+    {"textstyle", "LabelWidget/getButton", "dialog"},
+    {"textstyle", "LabelWidget/extensionsCloseButton", "state"},
     {"textstyle", "LabelWidget/addStickerButton", "state"},
     {"textstyle", "LabelWidget/deleteButton", "photo"},
     {"textstyle", "LabelWidget/presetButton", "checked"},
@@ -780,8 +788,8 @@ const ToolState toolStates[] = {
     {"healing", &Engine::modeHealingBrushActivate, 13},
     {"brush", &Engine::modeAdjustmentBrushActivate, 14, 0},
     {"brushtone", &Engine::modeAdjustmentBrushActivate, 14, 1},
-    {"graduated", &Engine::modeGraduatedFilterActivate, 15},
-    {"radial", &Engine::modeRadialFilterActivate, 16},
+    {"graduated", &Engine::modeGraduatedFilterActivate, 15, 0},
+    {"radial", &Engine::modeRadialFilterActivate, 16, 0},
     {"redeyes", &Engine::modeRedEyesActivate, 18},
     {"fgextract", &Engine::modeFgExtract, 20},
     {"denoise", &Engine::modeDenoise, 21},
@@ -987,6 +995,7 @@ class TestControlsActEndToEnd : public QObject
     QSet<QString> m_pagesListed;
     QImage m_opened; // the photo as the view showed it when opened
     QImage m_sample; // when set, the photo each state opens
+    QString m_photoFolder; // where the window's photos are written
 
     void ensureFrame()
     {
@@ -1000,6 +1009,18 @@ class TestControlsActEndToEnd : public QObject
         m_frame = std::make_unique<Frame>(QList<PanelRow>{});
         // As at start-up: the window sees every event first (the colouring tool paints through it).
         qApp->installEventFilter(m_frame->window());
+    }
+
+    // Closes the window the table's rows share, and what its rows left in the settings; a
+    // function that builds a window of its own starts with this.
+    void closeTableWindow()
+    {
+        m_frame.reset();
+        m_photoFolder.clear();
+        m_seams.reset();
+        UrlOpener::setHandler(nullptr);
+        QSettings().remove(QStringLiteral("lang"));
+        QSettings().remove(QStringLiteral("ColorizeQuality"));
     }
 
     // Brings the window into a state of the table, from whatever the last row left.
@@ -1022,6 +1043,11 @@ class TestControlsActEndToEnd : public QObject
         m_seams->yes = true;
         QSettings().remove(QStringLiteral("openRecent"));
         QGuiApplication::clipboard()->clear();
+        // What panels keep between visits starts as a new user finds it, whichever row ran
+        // before: the extension strips shown, the text tool on its styles.
+        QSettings().remove(QStringLiteral("ExtensionAds"));
+        if (auto *label = window->findChild<LabelWidget *>())
+            label->on_presetButton_clicked();
         if (state == QLatin1String("start")) {
             window->updateRecentMenu();
             QCoreApplication::processEvents();
@@ -1033,15 +1059,32 @@ class TestControlsActEndToEnd : public QObject
         const QImage sample = m_sample.isNull() && marked && QLatin1String(marked->then).startsWith(QLatin1String("marks"))
                                   ? QImage(MainWindow::tourSamplePath(QStringLiteral("en")))
                                   : m_sample;
+        // The photos earlier rows opened go, so that the strip's neighbours are the two below.
+        if (!m_photoFolder.isEmpty()) {
+            QDir folder(m_photoFolder);
+            for (const QString &name : folder.entryList({QStringLiteral("photo*.jpg")}, QDir::Files))
+                if (name != QLatin1String("photo0.jpg"))
+                    folder.remove(name);
+        }
         QVERIFY(sample.isNull() ? m_frame->openPhoto(QSize(2400, 1600)) : m_frame->openPhoto(sample));
-        // Photos before and after it in its folder, for the file strip's arrows.
+        // Photos before and after it in its folder, for the file strip's arrows: by name and by
+        // date, as the strip may sort either way.
         const QDir folder = QFileInfo(engine->currentDocument()->path).dir();
+        m_photoFolder = folder.path();
         if (!folder.exists(QStringLiteral("photo0.jpg"))) {
             QImage neighbour(64, 48, QImage::Format_RGB888);
             neighbour.fill(Qt::gray);
-            QVERIFY(neighbour.save(folder.filePath(QStringLiteral("photo0.jpg"))));
-            QVERIFY(neighbour.save(folder.filePath(QStringLiteral("zz.jpg"))));
-            QVERIFY(m_frame->openPhoto(QSize(2400, 1600)));
+            const QDateTime now = QDateTime::currentDateTimeUtc();
+            for (const auto &[name, time] : {std::pair{"photo0.jpg", now.addYears(-1)}, std::pair{"zz.jpg", now.addYears(1)}}) {
+                QFile file(folder.filePath(QLatin1String(name)));
+                QVERIFY(file.open(QIODevice::WriteOnly) && neighbour.save(&file, "JPG"));
+                QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+            }
+            const QString first = engine->currentDocument()->path;
+            m_seams->answerQuestions();
+            window->closeCurrentImage();
+            QVERIFY(QFile::remove(first));
+            QVERIFY(sample.isNull() ? m_frame->openPhoto(QSize(2400, 1600)) : m_frame->openPhoto(sample));
         }
         m_opened = m_frame->shownImage();
         m_seams->answerQuestions();
@@ -1444,12 +1487,7 @@ private slots:
         // A blinking text cursor would change the window's picture by itself.
         QApplication::setCursorFlashTime(0);
     }
-    void cleanupTestCase()
-    {
-        m_frame.reset();
-        m_seams.reset();
-        UrlOpener::setHandler(nullptr);
-    }
+    void cleanupTestCase() { closeTableWindow(); }
 
     // Every visible button, menu entry and tab of every page, with and without a photo, pressed
     // once: it shows what its row names, or it cannot be pressed.
@@ -1560,12 +1598,8 @@ private slots:
             if (m_pagesListed.contains(page) == neverShown.contains(page))
                 missing << (m_pagesListed.contains(page) ? QStringLiteral("shown: ") : QStringLiteral("no state: ")) + page;
         }
+        closeTableWindow();
         QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not in the table:\n") + missing.join(QLatin1Char('\n'))));
-        m_frame.reset();
-        m_seams.reset();
-        UrlOpener::setHandler(nullptr);
-        QSettings().remove(QStringLiteral("lang"));
-        QSettings().remove(QStringLiteral("ColorizeQuality"));
     }
 
     // Every slider of every page a user can open moves to its neutral value, and there the
@@ -1704,6 +1738,7 @@ private slots:
     // photo it was last opened on.
     void catalogueShowsTheOpenedPhoto()
     {
+        closeTableWindow();
         Frame frame(QList<PanelRow>{});
         MainWindow *window = frame.window();
         EffectsWidget *panel = window->effectsWidget;
@@ -1728,6 +1763,7 @@ private slots:
     // the text tool with the label picked, before the text tool was ever opened.
     void doubleClickOnLabelOpensTheTextTool()
     {
+        closeTableWindow();
         Frame frame(QList<PanelRow>{});
         MainWindow *window = frame.window();
         Engine *engine = Engine::instance();
@@ -1754,6 +1790,7 @@ private slots:
     // is resized, as the LUT tool's does.
     void effectsStrengthFollowsTheWindowSize()
     {
+        closeTableWindow();
         Frame frame(QList<PanelRow>{});
         MainWindow *window = frame.window();
         QVERIFY(frame.openPhoto(QSize(640, 480)));
@@ -1798,6 +1835,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(file);
         QVERIFY(writeFile(path, file == QLatin1String("huge.png") ? hugePng(16400, 16400) : QByteArray("not a picture")));
+        closeTableWindow();
         Frame frame(QList<PanelRow>{});
         MainWindow *window = frame.window();
         Engine *engine = Engine::instance();
@@ -1914,6 +1952,7 @@ private slots:
         QFETCH(QString, command);
         QFETCH(bool, keepsPhoto);
         QFETCH(bool, keepsChange);
+        closeTableWindow();
         Frame frame(QList<PanelRow>{});
         MainWindow *window = frame.window();
         MainWindowForm *ui = window->form();
