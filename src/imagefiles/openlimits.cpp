@@ -8,7 +8,6 @@
 #include <QImageReader>
 
 #include <algorithm>
-#include <limits>
 
 namespace OpenLimits {
 
@@ -43,10 +42,7 @@ qint64 leastBmpBytes(const QString &path)
         return 0;
     switch (h.compression) {
     case 0: case 3: case 6: // rows of pixels, padded to four bytes
-        // At most what an integer holds: the declared sizes' product can exceed it.
-        return h.height && h.rowBytes() > std::numeric_limits<qint64>::max() / h.height
-                   ? std::numeric_limits<qint64>::max()
-                   : h.rowBytes() * h.height;
+        return h.pixelBytes();
     case 1: case 2: // run-length
         return 2 * h.height;
     default:

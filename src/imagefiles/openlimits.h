@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
+
 class QImageReader;
 
 namespace OpenLimits {
@@ -49,6 +51,12 @@ struct BmpHeader {
     qint64 offset = 0, header = 0, width = 0, height = 0, bits = 0, compression = 0;
     // Bytes of one uncompressed row, padded to four bytes.
     qint64 rowBytes() const { return (width * bits + 31) / 32 * 4; }
+    // Bytes of all its rows, at most the largest integer: the declared sizes' product can exceed it.
+    qint64 pixelBytes() const
+    {
+        return height && rowBytes() > std::numeric_limits<qint64>::max() / height ? std::numeric_limits<qint64>::max()
+                                                                                  : rowBytes() * height;
+    }
 };
 BmpHeader bmpHeader(const QByteArray &first34);
 

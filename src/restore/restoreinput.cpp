@@ -28,8 +28,7 @@ QString checkPlainBitmap(int fd, qint64 size)
         return QStringLiteral("a compressed BMP file");
     if (h.width <= 0 || h.height <= 0 || h.bits <= 0 || h.bits > 32)
         return QStringLiteral("a BMP file without a picture");
-    // Compared row by row: the declared sizes' product can exceed any integer.
-    if (h.offset > size || h.rowBytes() > (size - h.offset) / h.height)
+    if (h.offset > size || h.pixelBytes() > size - h.offset)
         return QStringLiteral("the file is too short for the picture it declares (%1 x %2 pixels)")
             .arg(h.width)
             .arg(h.height);

@@ -359,15 +359,12 @@ void Preview::itemSingleClick(QListWidgetItem *item)
 {
     if (!item || item->flags() != LoadedFlags)
         return;
-    const QString path = filePath(firstIndex + carousel->row(item));
-    if (!path.isEmpty())
-        emit emitCurrPathChanged(path);
+    openRow(carousel->row(item));
 }
 
-// The arrows open the file they step to, whether or not its thumbnail has arrived.
-void Preview::openCurrentItem()
+void Preview::openRow(int row)
 {
-    const QString path = filePath(firstIndex + carousel->currentRow());
+    const QString path = filePath(firstIndex + row);
     if (!path.isEmpty())
         emit emitCurrPathChanged(path);
 }
@@ -380,7 +377,8 @@ void Preview::setNextCurrentItem()
     if (row < carousel->count() - 1)
         carousel->setCurrentRow(row + 1);
     carousel->scrollToItem(carousel->currentItem(), QAbstractItemView::EnsureVisible);
-    openCurrentItem();
+    // The arrows open the file they step to, whether or not its thumbnail has arrived.
+    openRow(carousel->currentRow());
 }
 
 void Preview::setBackCurrentItem()
@@ -391,7 +389,8 @@ void Preview::setBackCurrentItem()
     if (row > 0)
         carousel->setCurrentRow(row - 1);
     carousel->scrollToItem(carousel->currentItem(), QAbstractItemView::EnsureVisible);
-    openCurrentItem();
+    // The arrows open the file they step to, whether or not its thumbnail has arrived.
+    openRow(carousel->currentRow());
 }
 
 void Preview::setCurrentFile(const QString &path)

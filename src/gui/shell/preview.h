@@ -82,7 +82,7 @@ private slots:
 private:
     friend class TestPreview;
     void startLoader(int shift);
-    void openCurrentItem();
+    void openRow(int row);
     void addPlaceholders(const QString &iconPath, int count);
     QIcon makeIcon(const QString &path) const;
     void moveWindowForward(int n);
