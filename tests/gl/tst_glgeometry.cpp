@@ -14,7 +14,6 @@
 #include "toolframeharness.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QtTest>
 
 #include <cmath>
@@ -24,14 +23,6 @@ using ToolFrameHarness::Frame;
 class TestGlGeometry : public QObject
 {
     Q_OBJECT
-
-    static void settle(int ms = 300)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
 
 private slots:
     void initTestCase() { ToolFrameHarness::forceGpuView(); }
@@ -56,7 +47,7 @@ private slots:
         QCOMPARE(engine->mode(), 2);
         panel->distortion.slider->setValue(50);
         panel->rotateSpinBox->setValue(5.0);
-        settle();
+        ToolFrameHarness::settle();
         // The GPU view never changes the working image.
         QCOMPARE(doc->preset.mainImg.size(), QSize(900, 600));
 

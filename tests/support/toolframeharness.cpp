@@ -196,12 +196,14 @@ void forceGpuView()
     Engine::setUseGpu(true);
 }
 
+void settle(int ms)
+{
+    QTest::qWait(ms);
+}
+
 QImage gpuView(MainWindow *window)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 300)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    settle(300);
     const Document *doc = Engine::instance()->currentDocument();
     return window->glWidget->grabFramebuffer().copy(doc->viewRect.toRect()).convertToFormat(QImage::Format_RGB888);
 }

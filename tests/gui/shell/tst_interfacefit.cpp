@@ -4,8 +4,8 @@
 // show less text than it holds (a label, button, tab, list entry's description or placeholder
 // smaller than its text needs, or cut off by its parent), no
 // panel may need a horizontal scroll bar, no icon may name a missing resource, Apply and Cancel
-// look alike and lie wholly in sight. Screenshots go to the folder named by TESSALY_SCREENSHOTS, else to the test's own
-// temporary folder, removed at its end.
+// look alike and lie wholly in sight. Each view is painted; screenshots of them are written
+// only to a folder named by TESSALY_SCREENSHOTS.
 // test-labels: gl slow
 // test-parts: 4
 // test-sources: ../../support/toolframeharness.cpp
@@ -148,14 +148,13 @@ QPair<int, int> paintedColumns(const QTabBar *bar, int index)
     return right < 0 ? qMakePair(option.rect.left(), option.rect.right()) : qMakePair(left - margin, right - margin);
 }
 
-// Screenshots go to the folder named by TESSALY_SCREENSHOTS, else to the test's own temporary folder.
+// Screenshots go to the folder named by TESSALY_SCREENSHOTS; without it none are written.
 QString screenFolder()
 {
-    static QTemporaryDir temporary;
     static const QString folder = [] {
         const QString named = qEnvironmentVariable("TESSALY_SCREENSHOTS");
         if (named.isEmpty())
-            return temporary.path();
+            return QString();
         QDir().mkpath(named);
         return QDir(named).absolutePath();
     }();
@@ -403,8 +402,10 @@ class TestInterfaceFit : public QObject
     {
         QString file = name;
         file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]+")), QStringLiteral("_"));
-        widget->grab().save(m_prefix + file + QStringLiteral(".png"));
-        ++m_shots;
+        // Grabbing paints the widget, which the checks need; the picture is kept only on request.
+        const QPixmap shot = widget->grab();
+        if (!screenFolder().isEmpty() && shot.save(m_prefix + file + QStringLiteral(".png")))
+            ++m_shots;
     }
 
     // Checked as drawn: painting the window polishes what has not been shown yet.
@@ -697,7 +698,8 @@ private slots:
         window->form()->actionScan->trigger();
         answer.stop();
         QVERIFY2(!scanWindows.isEmpty(), "File > Scan showed no dialog");
-        qInfo("%d screenshots in %s", m_shots, qPrintable(screenFolder()));
+        if (!screenFolder().isEmpty())
+            qInfo("%d screenshots in %s", m_shots, qPrintable(screenFolder()));
         for (const QString &line : qAsConst(m_failures))
             qWarning("clipped: %s", qPrintable(line));
         QVERIFY2(m_failures.isEmpty(), qPrintable(QStringLiteral("%1 problems found").arg(m_failures.size())));

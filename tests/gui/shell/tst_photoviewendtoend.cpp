@@ -40,14 +40,6 @@ class TestPhotoViewEndToEnd : public QObject
         window->grab().save(QDir(dir).filePath(QLatin1String(name) + QStringLiteral(".png")));
     }
 
-    static void settle(int ms = 300)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-
 private slots:
     void initTestCase() { ToolFrameHarness::forceGpuView(); }
 
@@ -64,7 +56,7 @@ private slots:
         QVERIFY(frame.openPhoto(QSize(1800, 1200)));
         Document *doc = frame.document();
         QCOMPARE(window->viewLayout->currentWidget(), static_cast<QWidget *>(window->glWidget));
-        settle();
+        ToolFrameHarness::settle();
         shoot(window, "1-opened");
 
         HistogramWidget *histogram = engine->histogram();
@@ -82,7 +74,7 @@ private slots:
         QVERIFY(engine->normalView);
         // The unedited state is shown; the open panels read their values back into the document.
         QCOMPARE(doc->comparePreset.exposure.value, 0);
-        settle();
+        ToolFrameHarness::settle();
         shoot(window, "2-before-held");
         QTest::mouseRelease(normal, Qt::LeftButton);
         QCOMPARE(doc->preset.exposure.value, 40);
@@ -95,7 +87,7 @@ private slots:
         QTest::mouseClick(split, Qt::LeftButton);
         QVERIFY(engine->splitView);
         QTRY_VERIFY(form->normalViewWidget->width() > 100);
-        settle();
+        ToolFrameHarness::settle();
         shoot(window, "3-split-view");
         QTest::mouseClick(split, Qt::LeftButton);
         QVERIFY(!engine->splitView);
@@ -108,7 +100,7 @@ private slots:
         const int entries = doc->history.size();
         QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, centre);
         QTRY_VERIFY(window->contextMenu->isVisible());
-        settle();
+        ToolFrameHarness::settle();
         shoot(window, "4-context-menu");
         QAction *right = window->findChild<QAction *>("contextRotateRight");
         QTest::mouseClick(window->contextMenu, Qt::LeftButton, Qt::NoModifier,
@@ -122,7 +114,7 @@ private slots:
         // The histogram counts the turned photo.
         QCOMPARE(histogram->sourceImage().size(), QSize(341, 512));
         QTRY_VERIFY(histogram->isIdle());
-        settle();
+        ToolFrameHarness::settle();
         shoot(window, "5-rotated");
         QVERIFY(form->actionUndo->isEnabled());
         form->actionUndo->trigger();
@@ -147,7 +139,7 @@ private slots:
         QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, centre + QPoint(-60, -40));
         QVERIFY(doc->pos != before);
         QCOMPARE(view->cursor().shape(), Qt::ArrowCursor);
-        settle();
+        ToolFrameHarness::settle();
         shoot(window, "6-zoomed-and-panned");
         qApp->removeEventFilter(window);
     }
