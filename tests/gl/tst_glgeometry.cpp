@@ -47,7 +47,7 @@ private slots:
         QCOMPARE(engine->mode(), 2);
         panel->distortion.slider->setValue(50);
         panel->rotateSpinBox->setValue(5.0);
-        ToolFrameHarness::settle();
+        QTest::qWait(300);
         // The GPU view never changes the working image.
         QCOMPARE(doc->preset.mainImg.size(), QSize(900, 600));
 

@@ -196,14 +196,9 @@ void forceGpuView()
     Engine::setUseGpu(true);
 }
 
-void settle(int ms)
-{
-    QTest::qWait(ms);
-}
-
 QImage gpuView(MainWindow *window)
 {
-    settle(300);
+    QTest::qWait(300); // events delivered, asleep between them
     const Document *doc = Engine::instance()->currentDocument();
     return window->glWidget->grabFramebuffer().copy(doc->viewRect.toRect()).convertToFormat(QImage::Format_RGB888);
 }

@@ -93,9 +93,6 @@ bool effectPreviewsArrived(class EffectsWidget *panel);
 // The GPU view on, with the software rasteriser of the test display standing in
 // for a GPU and the GPU question already answered.
 void forceGpuView();
-// Runs the event loop for ms, asleep while no event comes (a spinning wait takes the
-// CPU that the renderers and the programs beside this one need).
-void settle(int ms = 300);
 // The photo as the GPU view shows it, after 300 ms of events.
 QImage gpuView(MainWindow *window);
 

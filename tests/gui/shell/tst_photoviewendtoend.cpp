@@ -56,7 +56,7 @@ private slots:
         QVERIFY(frame.openPhoto(QSize(1800, 1200)));
         Document *doc = frame.document();
         QCOMPARE(window->viewLayout->currentWidget(), static_cast<QWidget *>(window->glWidget));
-        ToolFrameHarness::settle();
+        QTest::qWait(300);
         shoot(window, "1-opened");
 
         HistogramWidget *histogram = engine->histogram();
@@ -74,7 +74,7 @@ private slots:
         QVERIFY(engine->normalView);
         // The unedited state is shown; the open panels read their values back into the document.
         QCOMPARE(doc->comparePreset.exposure.value, 0);
-        ToolFrameHarness::settle();
+        QTest::qWait(300);
         shoot(window, "2-before-held");
         QTest::mouseRelease(normal, Qt::LeftButton);
         QCOMPARE(doc->preset.exposure.value, 40);
@@ -87,7 +87,7 @@ private slots:
         QTest::mouseClick(split, Qt::LeftButton);
         QVERIFY(engine->splitView);
         QTRY_VERIFY(form->normalViewWidget->width() > 100);
-        ToolFrameHarness::settle();
+        QTest::qWait(300);
         shoot(window, "3-split-view");
         QTest::mouseClick(split, Qt::LeftButton);
         QVERIFY(!engine->splitView);
@@ -100,7 +100,7 @@ private slots:
         const int entries = doc->history.size();
         QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, centre);
         QTRY_VERIFY(window->contextMenu->isVisible());
-        ToolFrameHarness::settle();
+        QTest::qWait(300);
         shoot(window, "4-context-menu");
         QAction *right = window->findChild<QAction *>("contextRotateRight");
         QTest::mouseClick(window->contextMenu, Qt::LeftButton, Qt::NoModifier,
@@ -114,7 +114,7 @@ private slots:
         // The histogram counts the turned photo.
         QCOMPARE(histogram->sourceImage().size(), QSize(341, 512));
         QTRY_VERIFY(histogram->isIdle());
-        ToolFrameHarness::settle();
+        QTest::qWait(300);
         shoot(window, "5-rotated");
         QVERIFY(form->actionUndo->isEnabled());
         form->actionUndo->trigger();
@@ -139,7 +139,7 @@ private slots:
         QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, centre + QPoint(-60, -40));
         QVERIFY(doc->pos != before);
         QCOMPARE(view->cursor().shape(), Qt::ArrowCursor);
-        ToolFrameHarness::settle();
+        QTest::qWait(300);
         shoot(window, "6-zoomed-and-panned");
         qApp->removeEventFilter(window);
     }
