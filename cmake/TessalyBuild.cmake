@@ -1,11 +1,41 @@
 # Build speed: compiler cache, linker, debug information and precompiled headers.
 
+# The compiler is started with cmake/compilermemory.c preloaded (Linux): it reads precompiled
+# headers into memory instead of mapping them copy-on-write and asks for huge pages, which
+# on virtual machines makes parallel compiles several times faster. The output is the same.
+option(TESSALY_COMPILER_MEMORY "Preload the compiler with the memory helper (Linux)" ON)
+set(_tessaly_preload "")
+if(TESSALY_COMPILER_MEMORY AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  set(_src ${CMAKE_CURRENT_LIST_DIR}/compilermemory.c)
+  set(_lib ${CMAKE_BINARY_DIR}/compilermemory/libcompilermemory.so)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_src})
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/compilermemory)
+  execute_process(COMMAND ${CMAKE_C_COMPILER} -O2 -shared -fPIC -o ${_lib} ${_src} -ldl
+    RESULT_VARIABLE _built OUTPUT_QUIET ERROR_QUIET)
+  # LD_PRELOAD splits its list at spaces and colons.
+  if(_built EQUAL 0 AND NOT _lib MATCHES "[ :]")
+    execute_process(COMMAND env LD_PRELOAD=${_lib} ${CMAKE_CXX_COMPILER} -x c++ -fsyntax-only /dev/null
+      RESULT_VARIABLE _works OUTPUT_QUIET ERROR_VARIABLE _err)
+    if(_works EQUAL 0 AND _err STREQUAL "")
+      set(_tessaly_preload LD_PRELOAD=${_lib})
+    endif()
+  endif()
+  if(NOT _tessaly_preload)
+    message(STATUS "Compiler memory helper: not used")
+  endif()
+endif()
+
 # ccache needs these sloppiness settings to cache compiles that use a precompiled header;
 # they go on the launcher so builds started without dev.sh cache them too.
 find_program(CCACHE_PROGRAM ccache)
-if(CCACHE_PROGRAM AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
-  set(_tessaly_launcher env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-    ${CCACHE_PROGRAM})
+set(_tessaly_launcher "")
+if(CCACHE_PROGRAM)
+  set(_tessaly_launcher env ${_tessaly_preload}
+    CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE_PROGRAM})
+elseif(_tessaly_preload)
+  set(_tessaly_launcher env ${_tessaly_preload})
+endif()
+if(_tessaly_launcher AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_C_COMPILER_LAUNCHER ${_tessaly_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_tessaly_launcher})
 endif()
