@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs (only those missing) and
-# prepares the test fixtures in .fixtures/. Safe to run again.
+# prepares the test fixtures in .fixtures/. Safe to run again. With --judging it also
+# unpacks the photographs restore_eval judges the restoration on (a 96 MB download).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -64,6 +65,21 @@ if [ ! -f "$FIX/skimage/.complete" ]; then
   find "$tmp/usr/lib/python3/dist-packages/skimage/data" -maxdepth 1 -type f \
     \( -name '*.png' -o -name '*.jpg' -o -name '*.tif' \) -exec cp {} "$FIX/skimage/" \;
   touch "$FIX/skimage/.complete"
+  rm -rf "$tmp"
+fi
+if [ "${1:-}" = "--judging" ] && [ ! -f "$FIX/opencv/.complete" ]; then
+  # Photographs of the library's examples (architecture, paintings, fur, foliage, faces).
+  tmp=$(mktemp -d)
+  fetch_package opencv-doc "$tmp"
+  rm -rf "$FIX/opencv"
+  mkdir -p "$FIX/opencv"
+  ex="$tmp/usr/share/doc/opencv-doc/examples"
+  for f in baboon.jpg building.jpg butterfly.jpg fruits.jpg starry_night.jpg messi5.jpg aloeL.jpg leuvenA.jpg \
+    squirrel_cls.jpg home.jpg graf1.png aero1.jpg; do
+    cp "$ex/data/$f" "$FIX/opencv/"
+  done
+  cp "$ex/hfs/data/000.jpg" "$FIX/opencv/hfs000.jpg"
+  touch "$FIX/opencv/.complete"
   rm -rf "$tmp"
 fi
 echo "Setup complete."

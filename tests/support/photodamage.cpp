@@ -65,6 +65,7 @@ Damaged damage(const QImage &clean, int kinds, double grain, double scale, quint
     out.mask.fill(0);
     const QSize size = clean.size();
     const double diagonal = std::hypot(size.width(), size.height());
+    const bool wider = kinds & Wider;
     {
         QPainter photo(&out.photo), mask(&out.mask);
         photo.setRenderHint(QPainter::Antialiasing);
@@ -77,13 +78,13 @@ Damaged damage(const QImage &clean, int kinds, double grain, double scale, quint
                 const double bend = r.range(-0.15, 0.15) * diagonal;
                 QPainterPath path(a);
                 path.cubicTo(a + (b - a) / 3.0 + normal * bend, a + (b - a) * 2.0 / 3.0 - normal * bend * 0.5, b);
-                stroke(photo, mask, path, damageColour(r), r.range(1.0, 2.5) * scale);
+                stroke(photo, mask, path, damageColour(r), r.range(1.0, wider ? 3.0 : 2.5) * scale);
             }
         }
         if (kinds & Dust) {
             for (int i = 0; i < 80; ++i) {
                 const QPointF c = point(r, size);
-                const double radius = r.range(0.8, 2.8) * scale;
+                const double radius = (wider ? r.range(1.0, 4.0) : r.range(0.8, 2.8)) * scale;
                 const QColor colour = damageColour(r);
                 photo.setPen(Qt::NoPen);
                 photo.setBrush(colour);
@@ -91,6 +92,22 @@ Damaged damage(const QImage &clean, int kinds, double grain, double scale, quint
                 mask.setPen(Qt::NoPen);
                 mask.setBrush(Qt::white);
                 mask.drawEllipse(c, radius + 1.0, radius + 1.0);
+            }
+        }
+        if (kinds & FilmScratches) {
+            // Long vertical scratches of a film run through the frame, wandering a little.
+            const int count = 1 + int(r.uniform() * 3.0);
+            for (int i = 0; i < count; ++i) {
+                const double x = r.range(0.05, 0.95) * size.width();
+                const double top = r.range(0.0, 0.3) * size.height();
+                const double bottom = r.range(0.7, 1.0) * size.height();
+                QPainterPath path(QPointF(x, top));
+                path.cubicTo(QPointF(x + r.range(-0.01, 0.01) * size.width(), top + (bottom - top) / 3.0),
+                             QPointF(x + r.range(-0.01, 0.01) * size.width(), top + (bottom - top) * 2.0 / 3.0),
+                             QPointF(x + r.range(-0.005, 0.005) * size.width(), bottom));
+                QColor colour = damageColour(r);
+                colour.setAlpha(int(r.range(150, 230)));
+                stroke(photo, mask, path, colour, r.range(1.0, 2.0) * scale);
             }
         }
         if (kinds & Fold) {

@@ -1,11 +1,13 @@
 #pragma once
-// Old-photo damage drawn on a clean photograph: thin curved scratches, dust and spots, a
-// fold, and film grain. The mask marks every pixel a scratch, a dot or the fold touched.
+// Old-photo damage drawn on a clean photograph: thin curved scratches (1 to 2.5 pixels wide, or
+// to 3 with Wider; bright or dark), long vertical film scratches, dust and spots (0.8 to 2.8
+// pixels in radius, or 1 to 4 with Wider), a fold or crease, and film grain. The mask marks
+// every pixel a scratch, a dot or the fold touched.
 #include <QImage>
 
 namespace PhotoDamage {
 
-enum Kind { Scratches = 1, Dust = 2, Fold = 4 };
+enum Kind { Scratches = 1, Dust = 2, Fold = 4, FilmScratches = 8, Wider = 16 };
 
 struct Damaged
 {
