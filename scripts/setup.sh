@@ -68,7 +68,7 @@ if [ ! -f "$FIX/skimage/.complete" ]; then
   rm -rf "$tmp"
 fi
 if [ "${1:-}" = "--judging" ] && [ ! -f "$FIX/opencv/.complete" ]; then
-  # Photographs of the library's examples (architecture, paintings, fur, foliage, faces).
+  # Photographs of the library's examples (architecture, paintings, fur, foliage, fruit).
   tmp=$(mktemp -d)
   fetch_package opencv-doc "$tmp"
   rm -rf "$FIX/opencv"

@@ -4,7 +4,6 @@
 // photographs are unpacked by scripts/setup.sh --judging.
 #include "restoreeval.h"
 
-#include <QGuiApplication>
 #include <QImage>
 
 #include <algorithm>

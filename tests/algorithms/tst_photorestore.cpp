@@ -1,10 +1,11 @@
 // The restoration shipped beside the editor: real photographs with scratches, dust and a
 // fold drawn in come back closer to the undamaged photograph; the module the editor loads
 // refuses bad input by its return value.
-// test-sources: ../support/photodamage.cpp
+// test-sources: ../support/photodamage.cpp ../support/restoreeval.cpp
 #include "algorithms/colorize/moduleexports.h"
 #include "photodamage.h"
 #include "restore/photorestore.h"
+#include "restoreeval.h"
 #include "testsupport.h"
 
 #include <QFile>
@@ -24,18 +25,6 @@ PhotoRestore::Model model()
     if (!PhotoRestore::loadModel(QFile::encodeName(shippedModel()).toStdString(), m, error))
         qFatal("shipped model: %s", error.c_str());
     return m;
-}
-
-QImage restored(const QImage &photo, int threads = 0)
-{
-    const QImage source = photo.convertToFormat(QImage::Format_RGBA8888);
-    QImage out(source.size(), QImage::Format_RGBA8888);
-    PhotoRestore::Run run;
-    run.threads = threads;
-    std::string error;
-    if (!PhotoRestore::restore(source.constBits(), out.bits(), source.width(), source.height(), model(), run, error))
-        return QImage();
-    return out;
 }
 
 QImage photo(const char *name)
@@ -60,7 +49,7 @@ private slots:
         const QImage clean = photo(qPrintable(name));
         QVERIFY(!clean.isNull());
         const PhotoDamage::Damaged damaged = damage(clean, kinds);
-        const QImage result = restored(damaged.photo);
+        const QImage result = RestoreEval::restored(damaged.photo, model());
         QVERIFY(!result.isNull());
         QCOMPARE(result.size(), clean.size());
         const double inBefore = PhotoDamage::psnr(damaged.photo, clean, damaged.mask, true);
@@ -111,7 +100,7 @@ private slots:
     {
         QFETCH(QString, name);
         const QImage clean = photo(qPrintable(name));
-        const QImage result = restored(clean);
+        const QImage result = RestoreEval::restored(clean, model());
         QImage none(clean.size(), QImage::Format_Grayscale8);
         none.fill(0);
         const double close = PhotoDamage::psnr(result, clean, none, false);
@@ -137,7 +126,8 @@ private slots:
         for (int y = 0; y < withAlpha.height(); ++y)
             for (int x = 0; x < withAlpha.width(); ++x)
                 withAlpha.scanLine(y)[4 * x + 3] = uchar((x + y) & 0xff);
-        const QImage one = restored(withAlpha, 1), many = restored(withAlpha, 8);
+        const QImage one = RestoreEval::restored(withAlpha, model(), 1),
+                     many = RestoreEval::restored(withAlpha, model(), 8);
         QCOMPARE(one.size(), clean.size());
         QCOMPARE(one, many);
         for (int y = 0; y < one.height(); ++y)
@@ -158,7 +148,7 @@ private slots:
                 p[3 * x + 2] = uchar(35 + p[3 * x + 2] * 150 / 255);
             }
         }
-        const QImage result = restored(faded).convertToFormat(QImage::Format_RGB888);
+        const QImage result = RestoreEval::restored(faded, model()).convertToFormat(QImage::Format_RGB888);
         QImage none(clean.size(), QImage::Format_Grayscale8);
         none.fill(0);
         const double before = PhotoDamage::psnr(faded, clean, none, false);

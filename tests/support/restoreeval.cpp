@@ -9,6 +9,7 @@
 #include <opencv2/photo.hpp>
 
 #include <cmath>
+#include <cstring>
 
 namespace RestoreEval {
 
@@ -44,15 +45,16 @@ QStringList photos(const QString &listFile, bool heldOut)
     return out;
 }
 
-QImage restored(const QImage &photo, const PhotoRestore::Model &model)
+QImage restored(const QImage &photo, const PhotoRestore::Model &model, int threads)
 {
     const QImage source = photo.convertToFormat(QImage::Format_RGBA8888);
     QImage out(source.size(), QImage::Format_RGBA8888);
     PhotoRestore::Run run;
+    run.threads = threads;
     std::string error;
     if (!PhotoRestore::restore(source.constBits(), out.bits(), source.width(), source.height(), model, run, error))
         return QImage();
-    return out.convertToFormat(QImage::Format_RGB888);
+    return out;
 }
 
 QImage baseline(const QImage &damaged)

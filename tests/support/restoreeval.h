@@ -14,8 +14,9 @@ namespace RestoreEval {
 // The photos (paths under the fixtures folder) of one half of the list.
 QStringList photos(const QString &listFile, bool heldOut);
 
-// Restores a photo with the model on every core; a null image when restore fails.
-QImage restored(const QImage &photo, const PhotoRestore::Model &model);
+// The photo restored with the model on threads threads (0: every core), as RGBA8888 with the
+// photo's alpha; a null image when restore fails.
+QImage restored(const QImage &photo, const PhotoRestore::Model &model, int threads = 0);
 
 // The damaged photo with the top-hat/black-hat mask filled by Telea inpainting.
 QImage baseline(const QImage &damaged);
