@@ -193,16 +193,19 @@ private slots:
     {
         QFETCH(int, strength);
         const QImage photo = mixedPhoto(QSize(2300, 160), 25);
-        QImage whole = photo, again = photo, tiled = photo;
-        QCOMPARE(Denoise::denoiseTiles(whole, strength, {photo.rect()}, waitAll), Denoise::Outcome::Done);
-        QCOMPARE(Denoise::denoiseTiles(again, strength, {photo.rect()}, waitAll), Denoise::Outcome::Done);
+        QImage whole = photo, again = photo, third = photo, tiled = photo;
+        for (QImage *run : {&whole, &again, &third})
+            QCOMPARE(Denoise::denoiseTiles(*run, strength, {photo.rect()}, waitAll), Denoise::Outcome::Done);
         const QList<QRect> cores = Denoise::tileCores(photo.size());
         QCOMPARE(cores.size(), 3);
         QCOMPARE(Denoise::denoiseChannels(tiled, strength, waitAll), Denoise::Outcome::Done);
         // The tiles see other context near the photo's edges than the whole run: compare inside.
         const QRect inside = photo.rect().adjusted(24, 0, -24, 0);
-        const double runToRun = meanAbsDiff(whole, again, inside);
-        const double tiledToWhole = meanAbsDiff(tiled, whole, inside);
+        // How far two runs differ is itself left to chance: means over three whole runs.
+        const double runToRun =
+            (meanAbsDiff(whole, again, inside) + meanAbsDiff(whole, third, inside) + meanAbsDiff(again, third, inside)) / 3.0;
+        const double tiledToWhole =
+            (meanAbsDiff(tiled, whole, inside) + meanAbsDiff(tiled, again, inside) + meanAbsDiff(tiled, third, inside)) / 3.0;
         const double removed = meanAbsDiff(photo, whole, inside);
         qInfo() << "run to run" << runToRun << "tiled to whole" << tiledToWhole << "removed" << removed;
         QVERIFY(removed > 5.0);
