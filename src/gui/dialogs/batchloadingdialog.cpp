@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 
 #include <algorithm>
 
@@ -261,8 +262,23 @@ void BatchLoadingDialog::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
+int BatchLoadingDialog::exec()
+{
+    const int outer = m_execLevel;
+    m_execLevel = QThread::currentThread()->loopLevel() + 1;
+    const int result = QDialog::exec();
+    m_execLevel = outer;
+    return result;
+}
+
 void BatchLoadingDialog::workerFinished()
 {
+    // Showing a splash window outside the application's loop runs pending events before
+    // exec() enters its own loop: a close from there would leave that loop waiting for ever.
+    if (QThread::currentThread()->loopLevel() < m_execLevel) {
+        QMetaObject::invokeMethod(this, &BatchLoadingDialog::workerFinished, Qt::QueuedConnection);
+        return;
+    }
     const BatchColorize::Outcome outcome = m_worker.outcome();
     const QString problems = BatchRun::problemText(outcome);
     if (!problems.isEmpty()) {

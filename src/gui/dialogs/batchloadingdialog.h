@@ -65,6 +65,8 @@ signals:
     void cancelRequested();
 
 public slots:
+    // Its worker's end closes the dialog only from within this loop.
+    int exec() override;
     void setProgress(int value, int max);
     void timeout();
     void updateMessage();
@@ -90,4 +92,5 @@ private:
     bool m_singleImageMode = false;
     double m_progressValue = 0.0;
     int m_tipIndex = 0;
+    int m_execLevel = 0; // the thread's loop level inside a running exec(), else 0
 };

@@ -36,6 +36,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedLayout>
+#include <QWindow>
 #include <QtTest>
 
 using ToolFrameHarness::Frame;
@@ -77,6 +78,25 @@ void sendMouse(QWidget *view, QEvent::Type type, QPoint at, Qt::MouseButtons but
     QApplication::sendEvent(view, &event);
 }
 } // namespace
+
+// Holds the GUI thread, when the window system shows a batch's progress window, until the
+// batch's worker has ended.
+class WaitAtShow : public QObject
+{
+public:
+    explicit WaitAtShow(BatchLoadingDialog *dialog) : m_dialog(dialog) {}
+    ~WaitAtShow() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched == m_dialog->windowHandle() && m_dialog->worker().isRunning())
+            m_dialog->worker().wait();
+        return false;
+    }
+
+private:
+    BatchLoadingDialog *m_dialog;
+};
 
 class TestColorizeEndToEnd : public QObject
 {
@@ -185,9 +205,18 @@ private slots:
         QCOMPARE(doc->historyPos, position);
     }
 
-    // A batch of three photos writes three results and offers their folder.
+    // A batch of three photos writes three results and offers their folder, also when the
+    // work ends while its progress window is still opening (before the window's own loop).
+    void batchOfThree_data()
+    {
+        QTest::addColumn<bool>("endsWhileOpening");
+        QTest::newRow("ends in the window's loop") << false;
+        QTest::newRow("ends while the window opens") << true;
+    }
+
     void batchOfThree()
     {
+        QFETCH(bool, endsWhileOpening);
         Frame frame(QList<PanelRow>{});
         MainWindow *window = frame.window();
         QTemporaryDir in, out;
@@ -207,6 +236,11 @@ private slots:
             }
             if (auto *progress = qobject_cast<BatchLoadingDialog *>(dialog)) {
                 progressMaximum = progress->form().progressBar->maximum();
+                // The window system's show of the window comes after the worker started and
+                // before the dialog runs its own loop: the worker ends there.
+                WaitAtShow wait(progress);
+                if (endsWhileOpening)
+                    qApp->installEventFilter(&wait);
                 return progress->exec();
             }
             return int(QDialog::Rejected);
