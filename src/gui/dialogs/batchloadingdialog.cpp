@@ -11,7 +11,6 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QThread>
 
 #include <algorithm>
 
@@ -262,20 +261,11 @@ void BatchLoadingDialog::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-int BatchLoadingDialog::exec()
-{
-    const int outer = m_execLevel;
-    m_execLevel = QThread::currentThread()->loopLevel() + 1;
-    const int result = QDialog::exec();
-    m_execLevel = outer;
-    return result;
-}
+int BatchLoadingDialog::exec() { return m_loop.exec(this); }
 
 void BatchLoadingDialog::workerFinished()
 {
-    // Showing a splash window outside the application's loop runs pending events before
-    // exec() enters its own loop: a close from there would leave that loop waiting for ever.
-    if (QThread::currentThread()->loopLevel() < m_execLevel) {
+    if (!m_loop.canClose()) {
         QMetaObject::invokeMethod(this, &BatchLoadingDialog::workerFinished, Qt::QueuedConnection);
         return;
     }

@@ -3,6 +3,7 @@
 // its worker and real progress, or one photo with simulated progress; a tip about
 // another feature changes under the bar every 10 seconds.
 #include "algorithms/colorize/batchcolorize.h"
+#include "gui/dialogs/execloop.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -92,5 +93,5 @@ private:
     bool m_singleImageMode = false;
     double m_progressValue = 0.0;
     int m_tipIndex = 0;
-    int m_execLevel = 0; // the thread's loop level inside a running exec(), else 0
+    ExecLoop m_loop;
 };

@@ -57,22 +57,15 @@ void LoadingDialog::waitForThread(QThread *thread)
     m_timer.start();
 }
 
-// The tick may come while exec() is still showing the dialog, before its event
-// loop runs; accepting then would leave exec() waiting for ever. So the accept
-// is handed to the loop, and a dialog that is not shown yet keeps polling.
+int LoadingDialog::exec() { return m_loop.exec(this); }
+
+// A dialog not shown yet, or still being shown by exec(), keeps polling.
 void LoadingDialog::pollThread()
 {
-    if (!m_thread || !m_thread->isFinished() || !isVisible() || m_accepting)
+    if (!m_thread || !m_thread->isFinished() || !isVisible() || !m_loop.canClose())
         return;
     m_timer.stop();
-    m_accepting = true;
-    QTimer::singleShot(0, this, [this] {
-        m_accepting = false;
-        if (isVisible())
-            accept();
-        else
-            m_timer.start();
-    });
+    accept();
 }
 
 void LoadingDialog::takeKey(QKeyEvent *event)

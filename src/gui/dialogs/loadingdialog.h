@@ -1,4 +1,6 @@
 #pragma once
+#include "gui/dialogs/execloop.h"
+
 #include <QDialog>
 #include <QTimer>
 
@@ -28,6 +30,8 @@ public:
     static constexpr int PollInterval = 20;
 
 public slots:
+    // Its thread's end accepts the dialog only from within this loop.
+    int exec() override;
     // One poll of the watched thread (the timer's work).
     void pollThread();
 
@@ -43,5 +47,5 @@ private:
     QPushButton *m_cancelButton = nullptr;
     QTimer m_timer;
     QThread *m_thread = nullptr;
-    bool m_accepting = false;
+    ExecLoop m_loop;
 };

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <atomic>
@@ -32,6 +33,24 @@ struct HeldThread
     ~HeldThread() { finish(); }
 };
 }
+
+// When the window system shows the dialog: one tick, and the events it posted delivered.
+struct TickAtShow : QObject
+{
+    explicit TickAtShow(LoadingDialog *dialog) : dialog(dialog) {}
+    ~TickAtShow() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && !ticked && watched == dialog->windowHandle()) {
+            ticked = true;
+            dialog->pollThread();
+            QCoreApplication::sendPostedEvents();
+        }
+        return false;
+    }
+    LoadingDialog *dialog;
+    bool ticked = false;
+};
 
 class TestLoadingDialog : public QObject
 {
@@ -64,9 +83,13 @@ private slots:
         dialog.waitForThread(worker.get());
         dialog.pollThread();   // not shown yet: keeps watching
         QVERIFY(dialog.pollTimer().isActive());
-        // The tick may even come while exec() is still showing the dialog.
-        QTimer::singleShot(0, &dialog, &LoadingDialog::pollThread);
+        // The tick may even come while exec() is still showing the dialog (a splash window
+        // shown outside the application's loop runs pending events there), and the events
+        // it posts may be delivered there too: the dialog is still accepted, from its loop.
+        TickAtShow tick(&dialog);
+        qApp->installEventFilter(&tick);
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+        QVERIFY(tick.ticked);
         QVERIFY(!dialog.pollTimer().isActive());
     }
 
