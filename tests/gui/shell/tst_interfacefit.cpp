@@ -35,6 +35,7 @@
 #include "gui/shell/search/searchwidget.h"
 #include "gui/widgets/stylesheets.h"
 #include "algorithms/facerecognize.h"
+#include "settledmodal.h"
 #include "testsupport.h"
 #include "gui/dialogs/yesnodialog.h"
 #include "online/feedbackdialog.h"
@@ -535,8 +536,9 @@ class TestInterfaceFit : public QObject
         MainWindow::setWarningRunner([&warnings](QWidget *, const QString &, const QString &text) { warnings << text; });
         QTimer answer;
         answer.setInterval(100);
-        connect(&answer, &QTimer::timeout, this, [window] {
-            QWidget *modal = QApplication::activeModalWidget();
+        SettledModal settled;
+        connect(&answer, &QTimer::timeout, this, [window, &settled] {
+            QWidget *modal = settled.take();
             if (!modal || modal == window)
                 return;
             if (auto *dialog = qobject_cast<QDialog *>(modal))

@@ -32,6 +32,7 @@
 #include "gui/panels/toolpanel.h"
 #include "gui/dialogs/yesnodialog.h"
 #include "toolframeharness.h"
+#include "settledmodal.h"
 
 #include <QAbstractSlider>
 #include <QAction>
@@ -1251,12 +1252,13 @@ class TestControlsActEndToEnd : public QObject
         // A modal dialog or a pop-up menu that no seam answers is closed, and counted.
         QTimer closer;
         closer.setInterval(20);
-        connect(&closer, &QTimer::timeout, this, [this] {
+        SettledModal settled;
+        connect(&closer, &QTimer::timeout, this, [this, &settled] {
             if (QWidget *popup = QApplication::activePopupWidget()) {
                 ++m_caught;
                 popup->close();
             }
-            QWidget *modal = QApplication::activeModalWidget();
+            QWidget *modal = settled.take();
             // The open progress closes by itself when the photo is read.
             if (modal && modal->objectName() != QLatin1String("openProgress")) {
                 ++m_caught;
