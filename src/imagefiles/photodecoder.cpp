@@ -19,9 +19,11 @@ namespace {
 QString cancelledText() { return QCoreApplication::translate("Engine", "Opening was cancelled."); }
 
 // The file as the image reader decodes it: reports how much of it the reader has taken and
-// fails every read once the decode is cancelled, so that the reader stops at its next read.
-// Unbuffered, so that no read runs ahead of the decode, and no file device, so that no reader
-// maps the file and decodes past the reads (the TIFF reader maps files).
+// ends the data at every read once the decode is cancelled, so that the reader stops at its
+// next read. A failed read also gives no data instead of -1, which the TIFF library takes as a
+// length and clears the byte before its buffer. Unbuffered, so that no read runs ahead of the
+// decode, and no file device, so that no reader maps the file and decodes past the reads (the
+// TIFF reader maps files).
 class ControlledFile : public QIODevice
 {
 public:
@@ -49,9 +51,13 @@ protected:
     {
         if (m_control.cancelled()) {
             setErrorString(cancelledText());
-            return -1;
+            return 0;
         }
         const qint64 read = m_file.read(data, maxSize);
+        if (read < 0) {
+            setErrorString(m_file.errorString());
+            return 0;
+        }
         if (read > 0)
             m_control.report(pos() + read, size());
         return read;

@@ -6,7 +6,17 @@
 #include <cstdlib>
 
 namespace {
-void *volatile lastLine = nullptr;
+// The reader's lines, kept so that its arena only grows; freed once the reader has ended.
+constexpr int MaxLines = 4096;
+void *lines[MaxLines];
+int lineCount = 0;
+
+void freeLines()
+{
+    for (int i = 0; i < lineCount; ++i)
+        std::free(lines[i]);
+    lineCount = 0;
+}
 
 // What a scanner backend's reader does: it asks to be cancelled at any instruction, then
 // allocates (its arena grows under the arena's lock) and writes out.
@@ -15,7 +25,9 @@ void *allocatingReader(void *)
     int old = 0;
     pthread_setcanceltype(PTHREAD_CANCEL_ASYNCHRONOUS, &old);
     for (unsigned i = 1;; ++i) {
-        lastLine = std::malloc(100000); // kept: the arena only grows
+        if (lineCount == MaxLines)
+            freeLines();
+        lines[lineCount++] = std::malloc(100000);
         if (i % 16 == 0)
             pthread_testcancel(); // where the reader would write to its pipe
     }
@@ -44,6 +56,7 @@ private slots:
             const int joined = pthread_timedjoin_np(reader, &result, &deadline);
             QVERIFY2(joined == 0, qPrintable(QStringLiteral("round %1: the cancelled reader never finished").arg(round)));
             QCOMPARE(result, PTHREAD_CANCELED);
+            freeLines();
         }
     }
 };
