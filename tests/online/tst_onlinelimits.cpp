@@ -7,6 +7,7 @@
 #include "online/onlinefetch.h"
 #include "online/updatewidget2.h"
 #include "services/appservices.h"
+#include "slowdown.h"
 #include "testsupport.h"
 
 #include <QBuffer>
@@ -243,7 +244,7 @@ private slots:
                 QTRY_VERIFY(dialog.isVisible());
             qInfo().noquote() << watch.figures();
             QVERIFY2(watch.elapsedMs() < DeadlineMs + 1000, qPrintable(QString::number(watch.elapsedMs())));
-            QVERIFY2(watch.longestBusyMs() < 100, qPrintable(watch.figures()));
+            QVERIFY2(watch.longestBusyMs() < 100 * TestSupport::slowdown(), qPrintable(watch.figures()));
             QVERIFY2(watch.growthKiB() < capKiB + 1024, qPrintable(QString::number(watch.growthKiB())));
             QCOMPARE(dialog.isVisible(), shown);
             QCOMPARE(QSettings().value(QStringLiteral("VekNewsLastId"), 0).toInt(), shown ? 9 : 0);
@@ -263,7 +264,7 @@ private slots:
             QTRY_VERIFY(!dialog.isVisible());
         qInfo().noquote() << watch.figures();
         QVERIFY2(watch.elapsedMs() < DeadlineMs + 1000, qPrintable(QString::number(watch.elapsedMs())));
-        QVERIFY2(watch.longestBusyMs() < 100, qPrintable(watch.figures()));
+        QVERIFY2(watch.longestBusyMs() < 100 * TestSupport::slowdown(), qPrintable(watch.figures()));
         QVERIFY2(watch.growthKiB() < capKiB + 1024, qPrintable(QString::number(watch.growthKiB())));
         QCOMPARE(m_site.plainConnections(), plainBefore);
 

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
+#include <QFileDevice>
 #include <QFutureInterface>
 #include <QMetaType>
 #include <QMetaObject>
@@ -19,6 +20,8 @@
 
 #include <array>
 #include <dlfcn.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <mutex>
 #include <sanitizer/tsan_interface.h>
 #include <unordered_map>
@@ -494,6 +497,29 @@ private:
     bool owned;
 };
 } // namespace
+
+// Qt maps files with mmap calls the sanitizer skips, so a mapping laid where a
+// thread's stack or a freed block was would still read as that memory's last
+// accesses. The same pages are mapped again over Qt's mapping from here, where
+// the sanitizer sees the call and takes the memory as new.
+uchar *QFileDevice::map(qint64 offset, qint64 size, MemoryMapFlags flags)
+{
+    QT_OWN(uchar *(*)(QFileDevice *, qint64, qint64, MemoryMapFlags), "_ZN11QFileDevice3mapExxNS_14MemoryMapFlagsE");
+    uchar *mapped = own(this, offset, size, flags);
+    const int fd = handle();
+    if (mapped && fd >= 0) {
+        const qint64 extra = offset % sysconf(_SC_PAGESIZE);
+        int access = (openMode() & ReadOnly ? PROT_READ : 0) | (openMode() & WriteOnly ? PROT_WRITE : 0);
+        int share = MAP_SHARED;
+        if (flags & MapPrivateOption) {
+            share = MAP_PRIVATE;
+            access |= PROT_WRITE;
+        }
+        if (mmap(mapped - extra, size_t(size + extra), access, share | MAP_FIXED, fd, offset - extra) == MAP_FAILED)
+            qFatal("ThreadSanitizer support: a file mapping could not be made again");
+    }
+    return mapped;
+}
 
 void QThreadPool::start(QRunnable *runnable, int priority)
 {

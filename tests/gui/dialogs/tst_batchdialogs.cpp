@@ -272,7 +272,9 @@ private slots:
     void compactMode()
     {
         QFETCH(bool, showProgress);
+        // As the editor shows it: progress of one photo, no batch of its own.
         BatchLoadingDialog dialog;
+        dialog.setSimulatedProgress();
         dialog.setCompactMode(showProgress);
         dialog.show();
         QCOMPARE(dialog.height(), 77);

@@ -28,26 +28,31 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <memory>
 #include <dlfcn.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 namespace FullDisk {
 // Files under this folder (a path ending in '/') are on a full disk: writing to them
-// fails as the system fails it when no space is left.
-std::string folder;
+// fails as the system fails it when no space is left. Every thread's writes read it.
+std::shared_ptr<const std::string> folder;
+
+void set(const std::string &path) { std::atomic_store(&folder, std::make_shared<const std::string>(path)); }
+void clear() { std::atomic_store(&folder, std::shared_ptr<const std::string>()); }
 }
 
 extern "C" ssize_t write(int fd, const void *data, size_t count)
 {
     using Write = ssize_t (*)(int, const void *, size_t);
     static const auto real = reinterpret_cast<Write>(dlsym(RTLD_NEXT, "write"));
-    if (!FullDisk::folder.empty() && count > 0) {
+    const std::shared_ptr<const std::string> full = count > 0 ? std::atomic_load(&FullDisk::folder) : nullptr;
+    if (full) {
         char link[32];
         std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
         char target[4096];
         const ssize_t n = readlink(link, target, sizeof target);
-        if (n > 0 && std::string_view(target, size_t(n)).substr(0, FullDisk::folder.size()) == FullDisk::folder) {
+        if (n > 0 && std::string_view(target, size_t(n)).substr(0, full->size()) == *full) {
             errno = ENOSPC;
             return -1;
         }
@@ -382,11 +387,11 @@ private slots:
         struct rlimit small = saved;
         small.rlim_cur = 4096;
         if (full)
-            FullDisk::folder = QFile::encodeName(folder + QLatin1Char('/')).toStdString();
+            FullDisk::set(QFile::encodeName(folder + QLatin1Char('/')).toStdString());
         else
             QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
         window.quickSaveAction();
-        FullDisk::folder.clear();
+        FullDisk::clear();
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, oldHandler);
 
