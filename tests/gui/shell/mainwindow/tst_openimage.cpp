@@ -295,7 +295,11 @@ private slots:
 
         window.openImageAction(photo);
         QCOMPARE(engine->currentDocument()->basePreset.cropPreset.rect, QRectF(0, 0, 96, 64));
-        engine->currentDocument()->preset.grainPreset.value = 21;
+        // The grain through its panel, which every render reads back into the photo's edits.
+        auto *grain = qobject_cast<GrainWidget *>(window.toolPanel(PanelRow::Grain));
+        QVERIFY(grain);
+        grain->strength.slider->setValue(21);
+        QCOMPARE(engine->currentDocument()->preset.grainPreset.value, 21);
         QVERIFY(engine->currentDocument()->preset.lutPreset.load(QStringLiteral("lut/look.cube.bin")));
         window.openImageAction(other);
         QCOMPARE(engine->currentDocument()->basePreset.cropPreset.rect, QRectF(0, 0, 40, 30));
