@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 using PresetSamples::image;
 
 namespace {
@@ -92,14 +94,13 @@ private slots:
     void refusedFiles();
 
 private:
-    QTemporaryDir *m_dir = nullptr;
+    std::unique_ptr<QTemporaryDir> m_dir;
     QString folder() const { return m_dir->path() + QLatin1Char('/'); }
 };
 
 void TestPresetFile::init()
 {
-    delete m_dir;
-    m_dir = new QTemporaryDir;
+    m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
 }
 

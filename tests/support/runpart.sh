@@ -10,7 +10,12 @@ if ! [[ $part =~ ^[0-9]+$ && $parts =~ ^[0-9]+$ ]] || ((part < 1 || part > parts
   exit 2
 fi
 
-listing=$("$program" -datatags)
+# Listing the tags exits without destroying the test object: temporary folders it made
+# go to a folder of their own, removed here.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+listing=$(TMPDIR=$scratch "$program" -datatags)
+rm -rf "$scratch"
 selected=()
 index=0
 while IFS= read -r line; do
