@@ -10,7 +10,7 @@ PACKAGES=(
   qtbase5-dev qtbase5-dev-tools libqt5opengl5-dev qttools5-dev qttools5-dev-tools libqt5svg5-dev
   qt5-image-formats-plugins libopencv-core-dev libopencv-imgproc-dev libopencv-photo-dev libopencv-dnn-dev libgmic-dev libfreeimage-dev libfreeimageplus-dev libjpeg-dev
   libraw-dev libdlib-dev libdlib-data libsane-dev sane-utils libbenchmark-dev zlib1g-dev
-  xvfb xauth libtiff-tools openssl fonts-liberation2 fonts-roboto qttranslations5-l10n
+  xvfb xauth libtiff-tools openssl fonts-liberation2 fonts-roboto qttranslations5-l10n locales
 )
 
 SUDO=""
@@ -66,6 +66,13 @@ if [ ! -f "$FIX/skimage/.complete" ]; then
     \( -name '*.png' -o -name '*.jpg' -o -name '*.tif' \) -exec cp {} "$FIX/skimage/" \;
   touch "$FIX/skimage/.complete"
   rm -rf "$tmp"
+fi
+if [ ! -f "$FIX/locale/de_DE.utf8/LC_NUMERIC" ]; then
+  # A locale with a decimal comma, for the tests of reading numbers in the user's locale.
+  rm -rf "$FIX/locale"
+  mkdir -p "$FIX/locale"
+  localedef -i de_DE -f UTF-8 "$FIX/locale/de_DE.part"
+  mv "$FIX/locale/de_DE.part" "$FIX/locale/de_DE.utf8"
 fi
 if [ "${1:-}" = "--judging" ] && [ ! -f "$FIX/opencv/.complete" ]; then
   # Photographs of the library's examples (architecture, paintings, fur, foliage, fruit).

@@ -1,8 +1,8 @@
 #include "restore/restoremodel.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <map>
 #include <sstream>
 
@@ -63,14 +63,17 @@ const Field Fields[] = {
     {"cast_tolerance", 0, 128, true, [](Model &m, double v) { m.castTolerance = int(v); }},
 };
 
+// Always a decimal point, whatever the process's locale (the editor runs in the user's).
 bool readNumber(const std::string &word, double &value)
 {
-    if (word.empty())
+    const char *first = word.c_str();
+    const char *last = first + word.size();
+    if (first != last && *first == '+')
+        ++first;
+    if (first == last || (first != word.c_str() && *first == '-'))
         return false;
-    char *end = nullptr;
-    errno = 0;
-    value = std::strtod(word.c_str(), &end);
-    return errno == 0 && end == word.c_str() + word.size() && std::isfinite(value);
+    const std::from_chars_result read = std::from_chars(first, last, value);
+    return read.ec == std::errc() && read.ptr == last && std::isfinite(value);
 }
 
 } // namespace

@@ -193,6 +193,8 @@ private slots:
         QTest::newRow("out of range") << QByteArray("=inpaint_radius 900") << false;
         QTest::newRow("not a number") << QByteArray("=inpaint_radius three") << false;
         QTest::newRow("not whole") << QByteArray("=inpaint_radius 2.5") << false;
+        QTest::newRow("signed, with a point") << QByteArray("=inpaint_radius +5.0") << true;
+        QTest::newRow("decimal comma") << QByteArray("=inpaint_radius 5,0") << false;
         QTest::newRow("unknown key") << QByteArray("+sharpen 3") << false;
         QTest::newRow("nul byte") << QByteArray("+\0", 2) << false;
     }

@@ -12,6 +12,8 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <clocale>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -76,6 +78,21 @@ void captureMessage(const QString &message)
     QMutexLocker lock(&g_mutex);
     for (LogCapture *c : g_captures)
         c->add(message);
+}
+
+CommaDecimals::CommaDecimals()
+{
+    qputenv("LOCPATH", QFile::encodeName(fixture(QStringLiteral("locale"))));
+    qunsetenv("LC_ALL");
+    qputenv("LC_NUMERIC", "de_DE.UTF-8");
+    m_active = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && std::localeconv()->decimal_point == std::string(",");
+}
+
+CommaDecimals::~CommaDecimals()
+{
+    std::setlocale(LC_NUMERIC, "C");
+    qunsetenv("LC_NUMERIC");
+    qunsetenv("LOCPATH");
 }
 
 QString fixture(const QString &name) { return QDir(QStringLiteral(TESSALY_FIXTURES_DIR)).filePath(name); }

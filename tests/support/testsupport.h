@@ -20,6 +20,22 @@ QString dataDir();
 // The temporary HOME of this test program.
 QString homeDir();
 
+// While it lives, this process and the programs it starts read and write numbers as a German
+// user's do (decimal comma, from the locale scripts/setup.sh compiles into the fixtures).
+// active() is false when that locale is missing.
+class CommaDecimals
+{
+public:
+    CommaDecimals();
+    ~CommaDecimals();
+    CommaDecimals(const CommaDecimals &) = delete;
+    CommaDecimals &operator=(const CommaDecimals &) = delete;
+    bool active() const { return m_active; }
+
+private:
+    bool m_active = false;
+};
+
 void captureMessage(const QString &message);
 void setUpTestEnvironment();
 

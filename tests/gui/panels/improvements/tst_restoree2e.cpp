@@ -114,6 +114,27 @@ private slots:
         QCOMPARE(QImage(saveAnswer).convertToFormat(QImage::Format_RGB888), after.convertToFormat(QImage::Format_RGB888));
     }
 
+    // Where numbers are written with a decimal comma, RESTORE and the program read the
+    // model as anywhere else: the same pixels as in the C locale.
+    void commaDecimals()
+    {
+        const PhotoDamage::Damaged damaged = PhotoDamage::damage(photo("coffee.png"), AllDamage, 3.0, 1.0, 5);
+        QVERIFY(frame->openPhoto(damaged.photo));
+        page()->restoreButton()->click();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        const QImage expected = frame->document()->preset.mainImg;
+        const QImage expectedByProgram = RestoreLib::restoreBin(damaged.photo);
+        QVERIFY(expected != damaged.photo.convertToFormat(expected.format()) && !expectedByProgram.isNull());
+
+        const TestSupport::CommaDecimals comma;
+        QVERIFY2(comma.active(), "the set-up's locale with a decimal comma is missing");
+        QVERIFY(frame->openPhoto(damaged.photo));
+        page()->restoreButton()->click();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        QCOMPARE(frame->document()->preset.mainImg, expected);
+        QCOMPARE(RestoreLib::restoreBin(damaged.photo), expectedByProgram);
+    }
+
     // A damaged model file: the editor says the photo could not be restored and keeps it.
     void damagedModelKeepsThePhoto()
     {
