@@ -1,5 +1,5 @@
 // Lists the names the editor shows from its shipped data (effects and their categories, LUTs,
-// toning categories, crop ratios, resize and curve presets, clipart categories) as
+// toning categories, crop ratios, resize, curve and portrait presets, clipart categories) as
 // QT_TRANSLATE_NOOP entries in the context the editor translates them in, so that lupdate
 // puts them in the translation files. The build runs it on the data folder beside the programs:
 //
@@ -123,6 +123,11 @@ int main(int argc, char **argv)
     const QDir curves(data.filePath(QStringLiteral("curvePresets")));
     for (const QString &file : entries(curves, QDir::Files, {QStringLiteral("*.json")}))
         texts.add("CurveWidget", jsonName(curves.filePath(file)));
+
+    // Perfect portrait presets carry their names.
+    const QDir portraits(data.filePath(QStringLiteral("perfectPortrait")));
+    for (const QString &file : entries(portraits, QDir::Files, {QStringLiteral("*.json")}))
+        texts.add("GlamourWidget", jsonName(portraits.filePath(file)));
 
     // Clipart categories: the order file and the folders.
     const QDir cliparts(data.filePath(QStringLiteral("cliparts")));

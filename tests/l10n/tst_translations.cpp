@@ -184,7 +184,7 @@ void TestTranslations::completeForSources()
     const QString copy = dir.filePath(QStringLiteral("tessaly_%1.ts").arg(code));
     QVERIFY(QFile::copy(tsPath(code), copy));
 
-    QStringList arguments = QStringLiteral(TESSALY_LUPDATE_OPTIONS).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList arguments = QStringLiteral(TESSALY_LUPDATE_OPTIONS).split(QLatin1Char('|'), Qt::SkipEmptyParts);
     arguments << QStringLiteral("@" TESSALY_TR_LIST) << QStringLiteral("-ts") << copy;
     QProcess lupdate;
     lupdate.setWorkingDirectory(QStringLiteral(TESSALY_SOURCE_DIR));
@@ -200,16 +200,22 @@ void TestTranslations::completeForSources()
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY(!current.isEmpty());
 
-    QSet<QString> known;
+    QSet<QString> known, seen;
     for (const Message &m : committed)
         known.insert(m.key());
-    QStringList missing, unfinished;
+    QStringList missing, unfinished, dropped;
     for (const Message &m : current) {
+        seen.insert(m.key());
         if (!known.contains(m.key()))
             missing << m.describe();
         else if (!m.finished)
             unfinished << m.describe();
     }
+    // What lupdate no longer finds it drops, translation and all: a text the editor still
+    // shows must be found in the sources or the listed data names.
+    for (const Message &m : committed)
+        if (!seen.contains(m.key()))
+            dropped << m.describe();
     const QString how = QStringLiteral("\nRun `cmake --build build --target tessaly_lupdate`, then translate the "
                                        "unfinished entries of translations/tessaly_%1.ts.")
                             .arg(code);
@@ -217,6 +223,12 @@ void TestTranslations::completeForSources()
              qPrintable(
                  QStringLiteral("%1 text(s) of the sources missing from tessaly_%2.ts:\n").arg(missing.size()).arg(code)
                  + joined(missing) + how));
+    QVERIFY2(dropped.isEmpty(),
+             qPrintable(QStringLiteral("%1 entr(ies) of tessaly_%2.ts that lupdate drops, not found in the sources or "
+                                       "the data names make_data_texts lists:\n")
+                            .arg(dropped.size())
+                            .arg(code)
+                        + joined(dropped)));
     QVERIFY2(unfinished.isEmpty(),
              qPrintable(QStringLiteral("%1 unfinished entr(ies) in tessaly_%2.ts:\n").arg(unfinished.size()).arg(code)
                         + joined(unfinished) + how));
