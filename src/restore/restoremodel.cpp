@@ -68,10 +68,9 @@ bool readNumber(const std::string &word, double &value)
 {
     const char *first = word.c_str();
     const char *last = first + word.size();
-    if (first != last && *first == '+')
+    // A leading '+', as strtod took it (from_chars takes none).
+    if (*first == '+' && first[1] != '-')
         ++first;
-    if (first == last || (first != word.c_str() && *first == '-'))
-        return false;
     const std::from_chars_result read = std::from_chars(first, last, value);
     return read.ec == std::errc() && read.ptr == last && std::isfinite(value);
 }

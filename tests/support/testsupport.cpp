@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <clocale>
-#include <string>
 #include <memory>
 #include <vector>
 
@@ -85,7 +84,7 @@ CommaDecimals::CommaDecimals()
     qputenv("LOCPATH", QFile::encodeName(fixture(QStringLiteral("locale"))));
     qunsetenv("LC_ALL");
     qputenv("LC_NUMERIC", "de_DE.UTF-8");
-    m_active = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && std::localeconv()->decimal_point == std::string(",");
+    m_active = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && std::localeconv()->decimal_point[0] == ',';
 }
 
 CommaDecimals::~CommaDecimals()

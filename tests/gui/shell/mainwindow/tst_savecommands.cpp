@@ -26,9 +26,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <memory>
 #include <dlfcn.h>
 #include <sys/resource.h>
 #include <unistd.h>
