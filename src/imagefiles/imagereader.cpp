@@ -6,6 +6,7 @@
 #include "imagefiles/rawreader.h"
 #include "imagefiles/savefailure.h"
 #include <QBuffer>
+#include <QColorSpace>
 
 #include <QFile>
 #include <QFileInfo>
@@ -34,6 +35,35 @@ void installMessageHandler()
 {
     static std::once_flag once;
     std::call_once(once, [] { FreeImage_SetOutputMessage(logFreeImageMessage); });
+}
+
+// For a model whose list exists but is empty (a TIFF with a colour profile and no other
+// tag gives one), FreeImage's walk over the model hands out a dangling tag.
+void dropEmptyModels(FIBITMAP *bitmap)
+{
+    for (int model = FIMD_COMMENTS; model <= FIMD_EXIF_RAW; ++model)
+        if (FreeImage_GetMetadataCount(FREE_IMAGE_MDMODEL(model), bitmap) == 0)
+            FreeImage_SetMetadata(FREE_IMAGE_MDMODEL(model), bitmap, nullptr, nullptr);
+}
+
+// Attaches an ICC profile whose data colour space is RGB; others (CMYK, grey) do not
+// describe the 24-bit pixels the editor writes.
+void setRgbProfile(FIBITMAP *to, const void *data, size_t size)
+{
+    if (!to || !data || size < 128)
+        return;
+    const auto *header = static_cast<const uchar *>(data);
+    if (qFromBigEndian<quint32>(header) > size || std::memcmp(header + 16, "RGB ", 4) != 0
+        || std::memcmp(header + 36, "acsp", 4) != 0)
+        return;
+    FreeImage_CreateICCProfile(to, const_cast<void *>(data), long(size));
+}
+
+void copyRgbProfile(FIBITMAP *from, FIBITMAP *to)
+{
+    const FIICCPROFILE *profile = from ? FreeImage_GetICCProfile(from) : nullptr;
+    if (profile && !(profile->flags & FIICC_COLOR_IS_CMYK))
+        setRgbProfile(to, profile->data, profile->size);
 }
 
 // FreeImage's wide-character calls exist only on Windows: pass the file system's encoding.
@@ -453,7 +483,8 @@ bool ImageReader::readFile(const QString &path, ImageMetadata &out)
     // EXIF block. A JPEG is read once: the checked bytes are the ones FreeImage parses.
     QByteArray jpegBytes;
     bool jpeg = false;
-    switch (freeImageFileFormat(path)) {
+    const FREE_IMAGE_FORMAT format = freeImageFileFormat(path);
+    switch (format) {
     case FIF_JPEG: {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly) || file.size() > OpenLimits::MaxDecodedBytes) {
@@ -499,11 +530,32 @@ bool ImageReader::readFile(const QString &path, ImageMetadata &out)
     read.bitmap = adoptFreeImage(FreeImage_Allocate(8, 8, 24));
     if (!read.bitmap || !FreeImage_CloneMetadata(read.bitmap.get(), loaded.get()))
         return false;
+    dropEmptyModels(read.bitmap.get());
+    // The editor keeps the decoded numbers as they are, so an RGB colour profile still
+    // describes them when the result is written. RAW files are developed into sRGB.
+    if (format != FIF_RAW)
+        copyRgbProfile(loaded.get(), read.bitmap.get());
     loaded.reset();
     read.dpi = qRound(FreeImage_GetDotsPerMeterX(read.bitmap.get()) / DotsPerMeterPerInch);
     readTags(read.bitmap.get(), read);
     out = read;
     return true;
+}
+
+void ImageReader::settleColourProfile(ImageMetadata &source, const QColorSpace &decoded, bool developed)
+{
+    FIBITMAP *carrier = source.bitmap.get();
+    if (!carrier)
+        return;
+    if (developed) {
+        FreeImage_DestroyICCProfile(carrier);
+        return;
+    }
+    const FIICCPROFILE *held = FreeImage_GetICCProfile(carrier);
+    if ((held && held->size > 0) || !decoded.isValid())
+        return;
+    const QByteArray icc = decoded.iccProfile();
+    setRgbProfile(carrier, icc.constData(), size_t(icc.size()));
 }
 
 void ImageReader::readTags(FIBITMAP *bitmap, ImageMetadata &out)
@@ -612,6 +664,8 @@ FreeImageBitmap ImageReader::outputBitmap(const QImage &image, FREE_IMAGE_FORMAT
         }
         setTextTag(out.get(), "XPComment", 0x9C9C, FIDT_BYTE, utf16);
     }
+    // Not metadata about the shot: without it the colours change in every viewer.
+    copyRgbProfile(source.bitmap.get(), out.get());
     if (source.thumbnailWidth > 0) {
         FreeImageBitmap thumbnail = adoptFreeImage(FreeImage_MakeThumbnail(out.get(), source.thumbnailWidth, TRUE));
         if (thumbnail)

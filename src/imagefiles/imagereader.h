@@ -66,6 +66,9 @@ public:
     static bool readFile(const QString &path, ImageMetadata &out);
     // Collects the known tags of every metadata model of a bitmap into out.
     static void readTags(FIBITMAP *bitmap, ImageMetadata &out);
+    // Makes the source's colour profile describe the decoded pixels: none for a developed RAW
+    // file (sRGB), else the decoder's when FreeImage found none in the file.
+    static void settleColourProfile(ImageMetadata &source, const QColorSpace &decoded, bool developed);
 
     static const QVector<double> &standardFNumbers();
 

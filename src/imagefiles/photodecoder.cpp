@@ -8,6 +8,7 @@
 #include "imagefiles/openlimits.h"
 #include "imagefiles/rawreader.h"
 
+#include <QColorSpace>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -159,6 +160,8 @@ DecodedPhoto PhotoDecoder::decodeFile(const QString &path, DecodeControl &contro
     out.metadataRead = ImageReader::readFile(path, out.metadata);
     if (!out.metadataRead)
         TLOG_ERROR << "FreeImage: can't open file" << path;
+    else
+        ImageReader::settleColourProfile(out.metadata, origin.colorSpace(), raw);
     const QString orientation = out.metadata.metadata.value(QStringLiteral("Orientation"));
     if (!raw && !orientation.isEmpty())
         origin = Engine::orientImage(origin, orientation.toShort());

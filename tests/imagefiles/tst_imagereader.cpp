@@ -1,8 +1,10 @@
 // test-sources: exifjpeg.cpp
 #include "exifjpeg.h"
 #include "imagefiles/imagereader.h"
+#include "imagefiles/photodecoder.h"
 #include "testsupport.h"
 
+#include <QColorSpace>
 #include <QImageReader>
 #include <QPainter>
 #include <QSignalSpy>
@@ -350,6 +352,66 @@ private slots:
         QCOMPARE(readSource(out).thumbnailWidth, 40);
         QVERIFY(writer.save(quadrants(400, 200), out, 90, ImageMetadata()));
         QCOMPARE(readSource(out).thumbnailWidth, -1);
+    }
+
+    // The source's RGB colour profile stays with the written picture in every format, also
+    // when the EXIF is dropped; a profile of another colour space is not copied.
+    void colourProfileTravels_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("dropExif");
+        QTest::addColumn<QByteArray>("space");
+        QTest::addColumn<bool>("developed");
+        QTest::newRow("jpg to jpg") << "jpg" << "jpg" << false << QByteArray("RGB ") << false;
+        QTest::newRow("jpg to png") << "jpg" << "png" << false << QByteArray("RGB ") << false;
+        QTest::newRow("jpg to tif") << "jpg" << "tif" << false << QByteArray("RGB ") << false;
+        QTest::newRow("png to jpg") << "png" << "jpg" << false << QByteArray("RGB ") << false;
+        QTest::newRow("tif to jpg") << "tif" << "jpg" << false << QByteArray("RGB ") << false;
+        QTest::newRow("EXIF dropped") << "jpg" << "jpg" << true << QByteArray("RGB ") << false;
+        QTest::newRow("grey profile") << "jpg" << "jpg" << false << QByteArray("GRAY") << false;
+        QTest::newRow("CMYK profile") << "jpg" << "jpg" << false << QByteArray("CMYK") << false;
+        // A RAW file's pixels come developed into sRGB, whatever profile its TIFF structure holds.
+        QTest::newRow("developed") << "tif" << "jpg" << false << QByteArray("RGB ") << true;
+    }
+    void colourProfileTravels()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, target);
+        QFETCH(bool, dropExif);
+        QFETCH(QByteArray, space);
+        QFETCH(bool, developed);
+        const QString in = file(QStringLiteral("wide.") + source);
+        QImage wide = quadrants();
+        wide.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
+        QVERIFY(wide.save(in));
+        if (space != "RGB ") {
+            QFile f(in);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QByteArray bytes = f.readAll();
+            const int header = bytes.indexOf("acsp") - 36;
+            QVERIFY(header > 0 && bytes.mid(header + 16, 4) == "RGB ");
+            bytes.replace(header + 16, 4, space);
+            QVERIFY(f.seek(0) && f.write(bytes) == bytes.size());
+        }
+        // Decoded as the editor opens a photo.
+        DecodeControl control;
+        const DecodedPhoto decoded = PhotoDecoder::decodeFile(in, control);
+        QVERIFY(decoded.metadataRead);
+        ImageMetadata metadata = decoded.metadata;
+        if (developed)
+            ImageReader::settleColourProfile(metadata, QColorSpace(), true);
+
+        ImageReader writer;
+        writer.deleteMetadata = dropExif;
+        const QString out = file(QStringLiteral("wide-out.") + target);
+        QVERIFY(writer.save(decoded.image, out, 95, metadata));
+        const QImage written(out);
+        QVERIFY(sameQuadrants(written.convertToFormat(QImage::Format_RGB888), wide));
+        if (space == "RGB " && !developed)
+            QCOMPARE(written.colorSpace(), QColorSpace(QColorSpace::AdobeRgb));
+        else
+            QVERIFY(!written.colorSpace().isValid());
     }
 
     void saveRefusesWithoutWriting_data()

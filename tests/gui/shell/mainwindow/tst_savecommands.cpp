@@ -1,6 +1,6 @@
 // Saving from the main window: save as with its defaults, the JPEG options,
 // resized saves, the quick save over the document's own file (also on a full disk),
-// and the popup.
+// a photo's colour profile, and the popup.
 #include "engine/engine.h"
 #include "gui/widgets/buttons.h"
 #include "gui/shell/mainwindow/mainwindow.h"
@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QColorSpace>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QImageReader>
@@ -295,6 +296,55 @@ private slots:
         QCOMPARE(warnings, QStringList{QStringLiteral("Warning|Can't save image by this path: ") + saveAnswer});
         QVERIFY(log.contains(QStringLiteral("can't save image")));
         QVERIFY(!window.tutorialWidget || !window.tutorialWidget->isVisible());
+    }
+
+    // A photo in a wide colour space keeps its profile through open and save, in the format
+    // it came in and in another, so its colours do not change in other programs.
+    void wideGamutPhotoKeepsItsProfile_data()
+    {
+        QTest::addColumn<QString>("photoName");
+        QTest::addColumn<QString>("savedName");
+        QTest::newRow("JPEG") << "wide.jpg" << "wide_edited.jpg";
+        QTest::newRow("TIFF") << "wide.tif" << "wide_edited.tif";
+        QTest::newRow("TIFF saved as PNG") << "wide2.tif" << "wide_edited.png";
+    }
+    void wideGamutPhotoKeepsItsProfile()
+    {
+        QFETCH(QString, photoName);
+        QFETCH(QString, savedName);
+        QImage shipped(TestSupport::fixture(QStringLiteral("skimage/coffee.png")));
+        QVERIFY(!shipped.isNull());
+        shipped.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
+        const QString photo = dir.filePath(photoName);
+        QVERIFY(shipped.save(photo));
+        const QImage source = QImage(photo).convertToFormat(QImage::Format_RGB888);
+
+        MainWindow window;
+        openPhoto(window, photo);
+        saveAnswer = dir.filePath(savedName);
+        answer = [](QDialog *dialog) {
+            auto *options = qobject_cast<SaveDialog *>(dialog);
+            if (!options)
+                return int(QDialog::Rejected);
+            options->qualitySpinBox->setValue(100);
+            options->completeButton->click();
+            return options->result();
+        };
+        window.form()->actionSave_as->trigger();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+        const QImage saved(saveAnswer);
+        QCOMPARE(saved.colorSpace(), QColorSpace(QColorSpace::AdobeRgb));
+        const QImage pixels = saved.convertToFormat(QImage::Format_RGB888);
+        QCOMPARE(pixels.size(), source.size());
+        if (savedName.endsWith(QLatin1String(".jpg"))) {
+            double sum = 0;
+            for (int y = 0; y < source.height(); ++y)
+                for (int x = 0; x < source.width() * 3; ++x)
+                    sum += qAbs(pixels.constScanLine(y)[x] - source.constScanLine(y)[x]);
+            QVERIFY(sum / (source.width() * 3.0 * source.height()) < 1.5);
+        } else {
+            QCOMPARE(pixels, source);
+        }
     }
 
     // "Save..." asks before replacing the document's file; only yes writes.
