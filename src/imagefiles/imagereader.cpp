@@ -184,7 +184,8 @@ FREE_IMAGE_FORMAT formatFromName(const QString &path)
     return FreeImage_GetFIFFromFilename(nativePath(path).constData());
 }
 
-void setTextTag(FIBITMAP *bitmap, const char *key, WORD id, FREE_IMAGE_MDTYPE type, const QByteArray &bytes)
+void setTag(FIBITMAP *bitmap, FREE_IMAGE_MDMODEL model, const char *key, WORD id, FREE_IMAGE_MDTYPE type,
+            const QByteArray &bytes)
 {
     FITAG *tag = FreeImage_CreateTag();
     if (!tag)
@@ -196,26 +197,36 @@ void setTextTag(FIBITMAP *bitmap, const char *key, WORD id, FREE_IMAGE_MDTYPE ty
     FreeImage_SetTagCount(tag, length);
     FreeImage_SetTagLength(tag, length);
     FreeImage_SetTagValue(tag, bytes.constData());
-    FreeImage_SetMetadata(FIMD_EXIF_MAIN, bitmap, key, tag);
+    FreeImage_SetMetadata(model, bitmap, key, tag);
     FreeImage_DeleteTag(tag);
 }
+
+// Reads the numbers of a TIFF structure (an EXIF block after its "Exif\0\0") in its byte order.
+struct TiffBytes
+{
+    uchar *p;
+    size_t size;
+    bool little;
+    quint16 u16(size_t at) const { return little ? qFromLittleEndian<quint16>(p + at) : qFromBigEndian<quint16>(p + at); }
+    quint32 u32(size_t at) const { return little ? qFromLittleEndian<quint32>(p + at) : qFromBigEndian<quint32>(p + at); }
+    // False when the header is not a TIFF one.
+    static bool open(uchar *p, size_t size, TiffBytes &out)
+    {
+        out = TiffBytes{p, size, p && size >= 8 && p[0] == 'I' && p[1] == 'I'};
+        return size >= 8 && (out.little || (p[0] == 'M' && p[1] == 'M')) && out.u16(2) == 42;
+    }
+};
 
 // FreeImage's EXIF parser trusts the offsets and entry counts of the block. Before a JPEG
 // goes to it, every IFD that parser follows (IFD0, the next IFD, the EXIF, GPS and
 // interoperability IFDs) and every value stored outside its entry must lie inside the block.
 bool exifBlockIsSound(const uchar *p, size_t size)
 {
-    if (size < 8)
-        return false;
-    const bool little = p[0] == 'I' && p[1] == 'I';
-    if (!little && !(p[0] == 'M' && p[1] == 'M'))
-        return false;
-    auto u16 = [&](size_t at) { return little ? qFromLittleEndian<quint16>(p + at) : qFromBigEndian<quint16>(p + at); };
-    auto u32 = [&](size_t at) { return little ? qFromLittleEndian<quint32>(p + at) : qFromBigEndian<quint32>(p + at); };
-    if (u16(2) != 42)
+    TiffBytes t;
+    if (!TiffBytes::open(const_cast<uchar *>(p), size, t))
         return false;
 
-    QVector<quint32> pending{u32(4)};
+    QVector<quint32> pending{t.u32(4)};
     QVector<quint32> seen;
     bool first = true;
     while (!pending.isEmpty()) {
@@ -225,23 +236,68 @@ bool exifBlockIsSound(const uchar *p, size_t size)
         seen.append(quint32(at));
         if (seen.size() > 32 || at + 2 > size)
             return false;
-        const quint64 entries = u16(at);
+        const quint64 entries = t.u16(at);
         const quint64 end = at + 2 + 12 * entries;
         if (end > size)
             return false;
         for (quint64 e = at + 2; e < end; e += 12) {
-            const quint16 tag = u16(e);
-            const quint64 bytes = quint64(u32(e + 4)) * typeWidth(u16(e + 2));
-            if (bytes > 4 && quint64(u32(e + 8)) + bytes > size)
+            const quint16 tag = t.u16(e);
+            const quint64 bytes = quint64(t.u32(e + 4)) * typeWidth(t.u16(e + 2));
+            if (bytes > 4 && quint64(t.u32(e + 8)) + bytes > size)
                 return false;
             if (tag == 0x8769 || tag == 0x8825 || tag == 0xA005)
-                pending.append(u32(e + 8));
+                pending.append(t.u32(e + 8));
         }
-        if (first && end + 4 <= size && u32(end) != 0)
-            pending.append(u32(end));
+        if (first && end + 4 <= size && t.u32(end) != 0)
+            pending.append(t.u32(end));
         first = false;
     }
     return true;
+}
+
+// A camera's EXIF block carries a small picture of the photo as shot in the IFD after IFD0.
+// Written beside an edited photo it would show the unedited one, cut-away parts included, to
+// every program that reads it: that IFD, its values and the picture's bytes are blanked and
+// IFD0 no longer points to it. The writer adds the fresh thumbnail on its own.
+QByteArray withoutThumbnail(QByteArray block)
+{
+    constexpr int Prefix = 6;  // "Exif\0\0"
+    TiffBytes t;
+    if (!block.startsWith(QByteArray("Exif\0\0", Prefix))
+        || !TiffBytes::open(reinterpret_cast<uchar *>(block.data()) + Prefix, size_t(block.size() - Prefix), t))
+        return block;
+    const auto blank = [&](quint64 from, quint64 bytes) {
+        if (from < t.size)
+            std::memset(t.p + from, 0, size_t(std::min<quint64>(bytes, t.size - from)));
+    };
+    const quint64 ifd0 = t.u32(4);
+    if (ifd0 + 2 > t.size)
+        return block;
+    const quint64 next = ifd0 + 2 + 12 * quint64(t.u16(ifd0));
+    if (next + 4 > t.size)
+        return block;
+    const quint64 ifd1 = t.u32(next);
+    blank(next, 4);
+    if (ifd1 == 0 || ifd1 + 2 > t.size)
+        return block;
+    const quint64 end = std::min<quint64>(ifd1 + 2 + 12 * quint64(t.u16(ifd1)) + 4, t.size);
+    quint64 pictureAt = 0, pictureBytes = 0;
+    for (quint64 e = ifd1 + 2; e + 12 <= end; e += 12) {
+        const quint16 tag = t.u16(e), type = t.u16(e + 2);
+        const quint64 bytes = quint64(t.u32(e + 4)) * typeWidth(type);
+        // One offset and one length, as every camera writes them (JPEG or a single strip).
+        const quint64 value = type == FIDT_SHORT ? t.u16(e + 8) : t.u32(e + 8);
+        if (tag == 0x0201 || tag == 0x0111)
+            pictureAt = value;
+        else if (tag == 0x0202 || tag == 0x0117)
+            pictureBytes = value;
+        if (bytes > 4)
+            blank(t.u32(e + 8), bytes);
+    }
+    if (pictureBytes > 0)
+        blank(pictureAt, pictureBytes);
+    blank(ifd1, end - ifd1);
+    return block;
 }
 
 enum class ExifCheck { Sound, Malformed, Unfinished };
@@ -651,18 +707,25 @@ FreeImageBitmap ImageReader::outputBitmap(const QImage &image, FREE_IMAGE_FORMAT
     if (keep) {
         if (carrier) {
             FreeImage_CloneMetadata(out.get(), carrier);
+            FITAG *raw = nullptr;
+            if (FreeImage_GetMetadata(FIMD_EXIF_RAW, out.get(), "ExifRaw", &raw) && raw && FreeImage_GetTagValue(raw)) {
+                const QByteArray block(static_cast<const char *>(FreeImage_GetTagValue(raw)),
+                                       int(FreeImage_GetTagLength(raw)));
+                setTag(out.get(), FIMD_EXIF_RAW, "ExifRaw", FreeImage_GetTagID(raw), FreeImage_GetTagType(raw),
+                       withoutThumbnail(block));
+            }
             // The pixels stay in display orientation, so no tag may turn them again.
             if (!turnBack)
                 FreeImage_SetMetadata(FIMD_EXIF_MAIN, out.get(), "Orientation", nullptr);
         }
-        setTextTag(out.get(), "Artist", 0x013B, FIDT_ASCII, source.artist.toUtf8().append('\0'));
+        setTag(out.get(), FIMD_EXIF_MAIN, "Artist", 0x013B, FIDT_ASCII, source.artist.toUtf8().append('\0'));
         // Written as it is read: little-endian UTF-16 ending in a 0 code unit.
         QByteArray utf16;
         for (QChar c : source.comment + QChar(0)) {
             const ushort u = c.unicode();
             utf16.append(char(u & 0xFF)).append(char(u >> 8));
         }
-        setTextTag(out.get(), "XPComment", 0x9C9C, FIDT_BYTE, utf16);
+        setTag(out.get(), FIMD_EXIF_MAIN, "XPComment", 0x9C9C, FIDT_BYTE, utf16);
     }
     // Not metadata about the shot: without it the colours change in every viewer.
     copyRgbProfile(source.bitmap.get(), out.get());

@@ -76,6 +76,18 @@ QByteArray tiff(QVector<Entry> ifd0, QVector<Entry> exif)
     return out;
 }
 
+QByteArray withThumbnail(QByteArray tiffBytes, const QByteArray &thumbnail)
+{
+    // IFD0 starts at 8; its link to the next IFD follows its entries.
+    const int link = 8 + 2 + 12 * qFromLittleEndian<quint16>(tiffBytes.constData() + 8);
+    const quint32 ifd1 = quint32(tiffBytes.size());
+    tiffBytes.replace(link, 4, le32(ifd1));
+    const quint32 picture = ifd1 + 2 + 3 * 12 + 4;
+    appendIfd(tiffBytes, {{0x0103, 3, 1, le16(6)}, {0x0201, 4, 1, le32(picture)},
+                          {0x0202, 4, 1, le32(quint32(thumbnail.size()))}});
+    return tiffBytes + thumbnail;
+}
+
 QByteArray jpeg(const QImage &image, const QByteArray &tiffBytes)
 {
     QByteArray bytes;

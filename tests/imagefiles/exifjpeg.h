@@ -29,6 +29,8 @@ enum Tag : quint16 {
 
 // A little-endian TIFF structure: IFD0 and, when exif is not empty, an EXIF IFD.
 QByteArray tiff(QVector<Entry> ifd0, QVector<Entry> exif);
+// tiffBytes with an IFD1 after its other IFDs that holds thumbnail (JPEG bytes) as EXIF keeps it.
+QByteArray withThumbnail(QByteArray tiffBytes, const QByteArray &thumbnail);
 // JPEG bytes of image with an APP1 EXIF segment holding tiffBytes right after SOI.
 QByteArray jpeg(const QImage &image, const QByteArray &tiffBytes);
 bool write(const QString &path, const QByteArray &bytes);

@@ -4,6 +4,7 @@
 #include "imagefiles/photodecoder.h"
 #include "testsupport.h"
 
+#include <QBuffer>
 #include <QColorSpace>
 #include <QImageReader>
 #include <QPainter>
@@ -340,6 +341,37 @@ private slots:
         QVERIFY(reread.artist.isEmpty());
         QVERIFY(reread.comment.isEmpty());
         QVERIFY(sameQuadrants(QImage(out).convertToFormat(QImage::Format_RGB888), display));
+    }
+
+    // A camera JPEG's EXIF block holds a small picture of the photo as shot. The saved JPEG
+    // keeps the block's tags but neither that picture nor a way to it: its thumbnail is the
+    // saved photo's.
+    void savedJpegDropsTheShotsThumbnail()
+    {
+        const QImage shot = quadrants(40, 30);
+        QByteArray shotBytes;
+        QBuffer buffer(&shotBytes);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && shot.save(&buffer, "JPEG", 90));
+        const QString in = file(QStringLiteral("withshot.jpg"));
+        QVERIFY(write(in, jpeg(quadrants(400, 300), withThumbnail(cameraExif(6), shotBytes))));
+        const ImageMetadata source = readSource(in);
+        QCOMPARE(source.thumbnailWidth, 40);
+
+        QImage edited(300, 400, QImage::Format_RGB888);
+        edited.fill(QColor(20, 20, 220));
+        const QString out = file(QStringLiteral("edited.jpg"));
+        QVERIFY(ImageReader().save(edited, out, 90, source));
+        QFile saved(out);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        // The picture's coded data, after the tables every JPEG of that quality shares.
+        QVERIFY(!saved.readAll().contains(shotBytes.right(66).left(64)));
+        QCOMPARE(readSource(out).metadata, cameraMap(6));
+        const FreeImageBitmap loaded = adoptFreeImage(loadFreeImage(out, 0));
+        FIBITMAP *thumbnail = loaded ? FreeImage_GetThumbnail(loaded.get()) : nullptr;
+        QVERIFY(thumbnail);
+        RGBQUAD c;
+        QVERIFY(FreeImage_GetPixelColor(thumbnail, 2, 2, &c));
+        QVERIFY2(c.rgbBlue > 150 && c.rgbRed < 100, qPrintable(QStringLiteral("%1 %2 %3").arg(c.rgbRed).arg(c.rgbGreen).arg(c.rgbBlue)));
     }
 
     void thumbnailIsRewritten()

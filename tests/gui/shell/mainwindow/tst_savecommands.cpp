@@ -1,6 +1,8 @@
 // Saving from the main window: save as with its defaults, the JPEG options,
 // resized saves, the quick save over the document's own file (also on a full disk),
-// a photo's colour profile, and the popup.
+// a photo's colour profile and camera thumbnail, and the popup.
+// test-sources: ../../../imagefiles/exifjpeg.cpp
+#include "../../../imagefiles/exifjpeg.h"
 #include "engine/engine.h"
 #include "gui/widgets/buttons.h"
 #include "gui/shell/mainwindow/mainwindow.h"
@@ -10,10 +12,12 @@
 #include "gui/widgets/spinbox.h"
 #include "tutorial/tutorialwidget.h"
 #include "gui/dialogs/yesnodialog.h"
+#include "imagefiles/imagereader.h"
 #include "testsupport.h"
 #include "onlineguard.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QColorSpace>
 #include <QComboBox>
@@ -345,6 +349,49 @@ private slots:
         } else {
             QCOMPARE(pixels, source);
         }
+    }
+
+    // A camera JPEG's EXIF block holds a picture of the photo as shot; saved after a turn, the
+    // JPEG's thumbnail is the turned photo and the shot's picture is gone from the file.
+    void cameraThumbnailFollowsTheEdit()
+    {
+        const QImage shipped = QImage(TestSupport::fixture(QStringLiteral("skimage/coffee.png")))
+                                   .convertToFormat(QImage::Format_RGB888);
+        QVERIFY(!shipped.isNull());
+        QByteArray shot;
+        QBuffer buffer(&shot);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && shipped.scaledToWidth(160).save(&buffer, "JPEG", 90));
+        using namespace ExifJpeg;
+        const QByteArray exif = withThumbnail(tiff({shortValue(Orientation, 1), ascii(Make, "Vekcam")},
+                                                   {rational(ExposureTime, 1, 125)}),
+                                              shot);
+        const QString photo = dir.filePath(QStringLiteral("camera.jpg"));
+        QVERIFY(write(photo, jpeg(shipped, exif)));
+
+        MainWindow window;
+        openPhoto(window, photo);
+        window.findChild<QAction *>(QStringLiteral("action90ToTheRight"))->trigger();
+        saveAnswer = dir.filePath(QStringLiteral("camera_turned.jpg"));
+        answer = [](QDialog *dialog) {
+            auto *options = qobject_cast<SaveDialog *>(dialog);
+            if (!options)
+                return int(QDialog::Rejected);
+            options->completeButton->click();
+            return options->result();
+        };
+        window.form()->actionSave_as->trigger();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+        QCOMPARE(imageSize(saveAnswer), QSize(shipped.height(), shipped.width()));
+        // The shot's coded data, after the tables every JPEG of that quality shares.
+        QVERIFY(!bytes(saveAnswer).contains(shot.right(66).left(64)));
+        ImageMetadata saved;
+        QVERIFY(ImageReader::readFile(saveAnswer, saved));
+        QCOMPARE(saved.metadata.value(QStringLiteral("Make")), QStringLiteral("Vekcam"));
+        const FreeImageBitmap loaded = adoptFreeImage(loadFreeImage(saveAnswer, 0));
+        FIBITMAP *thumbnail = loaded ? FreeImage_GetThumbnail(loaded.get()) : nullptr;
+        QVERIFY(thumbnail);
+        QVERIFY2(FreeImage_GetHeight(thumbnail) > FreeImage_GetWidth(thumbnail),
+                 qPrintable(QStringLiteral("%1 x %2").arg(FreeImage_GetWidth(thumbnail)).arg(FreeImage_GetHeight(thumbnail))));
     }
 
     // "Save..." asks before replacing the document's file; only yes writes.
