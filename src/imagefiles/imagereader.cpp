@@ -61,8 +61,7 @@ void setRgbProfile(FIBITMAP *to, const void *data, size_t size)
 
 void copyRgbProfile(FIBITMAP *from, FIBITMAP *to)
 {
-    const FIICCPROFILE *profile = from ? FreeImage_GetICCProfile(from) : nullptr;
-    if (profile && !(profile->flags & FIICC_COLOR_IS_CMYK))
+    if (const FIICCPROFILE *profile = from ? FreeImage_GetICCProfile(from) : nullptr)
         setRgbProfile(to, profile->data, profile->size);
 }
 
@@ -539,8 +538,7 @@ bool ImageReader::readFile(const QString &path, ImageMetadata &out)
     // EXIF block. A JPEG is read once: the checked bytes are the ones FreeImage parses.
     QByteArray jpegBytes;
     bool jpeg = false;
-    const FREE_IMAGE_FORMAT format = freeImageFileFormat(path);
-    switch (format) {
+    switch (freeImageFileFormat(path)) {
     case FIF_JPEG: {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly) || file.size() > OpenLimits::MaxDecodedBytes) {
@@ -588,9 +586,8 @@ bool ImageReader::readFile(const QString &path, ImageMetadata &out)
         return false;
     dropEmptyModels(read.bitmap.get());
     // The editor keeps the decoded numbers as they are, so an RGB colour profile still
-    // describes them when the result is written. RAW files are developed into sRGB.
-    if (format != FIF_RAW)
-        copyRgbProfile(loaded.get(), read.bitmap.get());
+    // describes them when the result is written (settleColourProfile drops it for RAW files).
+    copyRgbProfile(loaded.get(), read.bitmap.get());
     loaded.reset();
     read.dpi = qRound(FreeImage_GetDotsPerMeterX(read.bitmap.get()) / DotsPerMeterPerInch);
     readTags(read.bitmap.get(), read);

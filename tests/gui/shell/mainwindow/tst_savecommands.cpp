@@ -101,6 +101,20 @@ class TestSaveCommands : public QObject
 
     static QSize imageSize(const QString &path) { return QImageReader(path).size(); }
 
+    // Confirms the JPEG options dialog, at the given quality when one is given.
+    static std::function<int(QDialog *)> confirmOptions(int quality = 0)
+    {
+        return [quality](QDialog *dialog) {
+            auto *options = qobject_cast<SaveDialog *>(dialog);
+            if (!options)
+                return int(QDialog::Rejected);
+            if (quality > 0)
+                options->qualitySpinBox->setValue(quality);
+            options->completeButton->click();
+            return options->result();
+        };
+    }
+
     void openPhoto(MainWindow &window, const QString &path)
     {
         window.resize(800, 600);
@@ -326,14 +340,7 @@ private slots:
         MainWindow window;
         openPhoto(window, photo);
         saveAnswer = dir.filePath(savedName);
-        answer = [](QDialog *dialog) {
-            auto *options = qobject_cast<SaveDialog *>(dialog);
-            if (!options)
-                return int(QDialog::Rejected);
-            options->qualitySpinBox->setValue(100);
-            options->completeButton->click();
-            return options->result();
-        };
+        answer = confirmOptions(100);
         window.form()->actionSave_as->trigger();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
         const QImage saved(saveAnswer);
@@ -372,13 +379,7 @@ private slots:
         openPhoto(window, photo);
         window.findChild<QAction *>(QStringLiteral("action90ToTheRight"))->trigger();
         saveAnswer = dir.filePath(QStringLiteral("camera_turned.jpg"));
-        answer = [](QDialog *dialog) {
-            auto *options = qobject_cast<SaveDialog *>(dialog);
-            if (!options)
-                return int(QDialog::Rejected);
-            options->completeButton->click();
-            return options->result();
-        };
+        answer = confirmOptions();
         window.form()->actionSave_as->trigger();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
         QCOMPARE(imageSize(saveAnswer), QSize(shipped.height(), shipped.width()));
