@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QSaveFile>
 #include <QTransform>
@@ -19,6 +20,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <mutex>
 
 namespace {
@@ -183,8 +185,9 @@ FREE_IMAGE_FORMAT formatFromName(const QString &path)
     return FreeImage_GetFIFFromFilename(nativePath(path).constData());
 }
 
+// count 0: one value per byte.
 void setTag(FIBITMAP *bitmap, FREE_IMAGE_MDMODEL model, const char *key, WORD id, FREE_IMAGE_MDTYPE type,
-            const QByteArray &bytes)
+            const QByteArray &bytes, DWORD count = 0)
 {
     FITAG *tag = FreeImage_CreateTag();
     if (!tag)
@@ -193,7 +196,7 @@ void setTag(FIBITMAP *bitmap, FREE_IMAGE_MDMODEL model, const char *key, WORD id
     FreeImage_SetTagID(tag, id);
     FreeImage_SetTagType(tag, type);
     const DWORD length = DWORD(bytes.size());
-    FreeImage_SetTagCount(tag, length);
+    FreeImage_SetTagCount(tag, count ? count : length);
     FreeImage_SetTagLength(tag, length);
     FreeImage_SetTagValue(tag, bytes.constData());
     FreeImage_SetMetadata(model, bitmap, key, tag);
@@ -297,6 +300,321 @@ QByteArray withoutThumbnail(QByteArray block)
         blank(pictureAt, pictureBytes);
     blank(ifd1, end - ifd1);
     return block;
+}
+
+// One entry of an IFD being written. field holds the entry's last four bytes as they stand
+// (a value or an offset already in the file) when value is null.
+struct IfdEntry
+{
+    quint16 tag;
+    quint16 type;
+    quint32 count;
+    QByteArray value;
+    QByteArray field;
+};
+
+// The IFD0 tags that describe the shot or its author, not how the pixels are stored.
+bool describesTheShot(quint16 tag)
+{
+    switch (tag) {
+    case 0x010D: case 0x010E: case 0x010F: case 0x0110: case 0x0131: case 0x0132: case 0x013B:
+    case 0x013C: case 0x4746: case 0x4749: case 0x8298:
+    case 0x9C9B: case 0x9C9C: case 0x9C9D: case 0x9C9E: case 0x9C9F:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The tags of one metadata model, sorted, as entries to write. Tags of types a TIFF IFD
+// cannot hold, or shorter than their count says, are left out; so are text and "XP" tags
+// that hold nothing.
+QVector<IfdEntry> modelEntries(FIBITMAP *bitmap, FREE_IMAGE_MDMODEL model, bool (*keep)(quint16))
+{
+    QVector<IfdEntry> entries;
+    if (!bitmap || FreeImage_GetMetadataCount(model, bitmap) == 0)
+        return entries;
+    FITAG *tag = nullptr;
+    FIMETADATA *handle = FreeImage_FindFirstMetadata(model, bitmap, &tag);
+    if (!handle)
+        return entries;
+    do {
+        if (!tag || !keep(FreeImage_GetTagID(tag)))
+            continue;
+        const int type = FreeImage_GetTagType(tag);
+        const quint64 bytes = quint64(FreeImage_GetTagCount(tag)) * typeWidth(type);
+        const void *value = FreeImage_GetTagValue(tag);
+        if (type < FIDT_BYTE || type > FIDT_DOUBLE || !value || bytes == 0 || FreeImage_GetTagLength(tag) < bytes
+            || bytes > quint64(std::numeric_limits<int>::max()))
+            continue;
+        const QByteArray data(static_cast<const char *>(value), int(bytes));
+        const quint16 id = FreeImage_GetTagID(tag);
+        const bool textual = type == FIDT_ASCII || (id >= 0x9C9B && id <= 0x9C9F);
+        if (textual && data.count('\0') == data.size())
+            continue;
+        entries.append({id, quint16(type), FreeImage_GetTagCount(tag), data, {}});
+    } while (FreeImage_FindNextMetadata(handle, &tag));
+    FreeImage_FindCloseMetadata(handle);
+    std::sort(entries.begin(), entries.end(), [](const IfdEntry &a, const IfdEntry &b) { return a.tag < b.tag; });
+    entries.erase(std::unique(entries.begin(), entries.end(),
+                              [](const IfdEntry &a, const IfdEntry &b) { return a.tag == b.tag; }),
+                  entries.end());
+    return entries;
+}
+
+void appendLittle32(QByteArray &bytes, quint32 v)
+{
+    char b[4];
+    qToLittleEndian<quint32>(v, b);
+    bytes.append(b, 4);
+}
+
+void appendLittle16(QByteArray &bytes, quint16 v)
+{
+    char b[2];
+    qToLittleEndian<quint16>(v, b);
+    bytes.append(b, 2);
+}
+
+// Appends a little-endian IFD with the values that do not fit in its entries, at a word
+// boundary; offsets count from base. Returns the IFD's offset, 0 when it cannot be written.
+quint32 appendIfd(QByteArray &bytes, int base, QVector<IfdEntry> entries, quint32 next)
+{
+    std::sort(entries.begin(), entries.end(), [](const IfdEntry &a, const IfdEntry &b) { return a.tag < b.tag; });
+    if (entries.isEmpty() || entries.size() > 0xFFFF)
+        return 0;
+    quint64 size = 2 + 12 * quint64(entries.size()) + 4;
+    for (const IfdEntry &e : entries)
+        size += e.value.size() > 4 ? quint64(e.value.size()) + 1 : 0;
+    const quint64 at = quint64(bytes.size() - base) + (bytes.size() - base) % 2;
+    if (at + size > std::numeric_limits<quint32>::max()
+        || quint64(bytes.size()) + size + 1 > quint64(std::numeric_limits<int>::max()))
+        return 0;
+    if ((bytes.size() - base) % 2)
+        bytes.append('\0');
+    QByteArray outside;
+    const quint64 valuesAt = at + 2 + 12 * quint64(entries.size()) + 4;
+    appendLittle16(bytes, quint16(entries.size()));
+    for (const IfdEntry &e : entries) {
+        appendLittle16(bytes, e.tag);
+        appendLittle16(bytes, e.type);
+        appendLittle32(bytes, e.count);
+        if (e.value.isNull()) {
+            bytes.append(e.field.leftJustified(4, '\0', true));
+        } else if (e.value.size() <= 4) {
+            bytes.append(e.value.leftJustified(4, '\0', true));
+        } else {
+            appendLittle32(bytes, quint32(valuesAt + quint64(outside.size())));
+            outside.append(e.value);
+            if (outside.size() % 2)
+                outside.append('\0');
+        }
+    }
+    appendLittle32(bytes, next);
+    bytes.append(outside);
+    return quint32(at);
+}
+
+IfdEntry pointerEntry(quint16 tag, quint32 offset)
+{
+    QByteArray field;
+    appendLittle32(field, offset);
+    return {tag, quint16(FIDT_LONG), 1, {}, field};
+}
+
+bool anyTag(quint16) { return true; }
+bool notStructural(quint16 tag)
+{
+    // The maker's notes hold offsets into the file they came from; the pixel size is the
+    // stored picture's, and the link to the interoperability IFD is written afresh.
+    return tag != 0x927C && tag != 0xA002 && tag != 0xA003 && tag != 0xA005;
+}
+
+// Appends the EXIF, interoperability and GPS IFDs of a bitmap's metadata and an IFD0 that
+// holds the given entries, the shot's IFD0 tags they lack and the links to the others.
+// With pixelSize, the EXIF IFD gives the bitmap's size (a JPEG's block must).
+// Returns IFD0's offset from base; 0 when there is nothing to add.
+quint32 appendExifIfds(QByteArray &bytes, int base, FIBITMAP *metadata, QVector<IfdEntry> ifd0, quint32 next,
+                       bool pixelSize)
+{
+    QVector<IfdEntry> exif = modelEntries(metadata, FIMD_EXIF_EXIF, notStructural);
+    if (!exif.isEmpty() && pixelSize) {
+        QByteArray width, height;
+        appendLittle32(width, FreeImage_GetWidth(metadata));
+        appendLittle32(height, FreeImage_GetHeight(metadata));
+        exif.append({0xA002, quint16(FIDT_LONG), 1, width, {}});
+        exif.append({0xA003, quint16(FIDT_LONG), 1, height, {}});
+    }
+    if (const quint32 interop = appendIfd(bytes, base, modelEntries(metadata, FIMD_EXIF_INTEROP, anyTag), 0))
+        exif.append(pointerEntry(0xA005, interop));
+    QVector<IfdEntry> added = modelEntries(metadata, FIMD_EXIF_MAIN, describesTheShot);
+    if (const quint32 at = appendIfd(bytes, base, exif, 0))
+        added.append(pointerEntry(0x8769, at));
+    if (const quint32 at = appendIfd(bytes, base, modelEntries(metadata, FIMD_EXIF_GPS, anyTag), 0))
+        added.append(pointerEntry(0x8825, at));
+    if (added.isEmpty())
+        return 0;
+    for (const IfdEntry &e : added) {
+        const bool present = std::any_of(ifd0.cbegin(), ifd0.cend(), [&](const IfdEntry &o) { return o.tag == e.tag; });
+        if (!present)
+            ifd0.append(e);
+    }
+    return appendIfd(bytes, base, ifd0, next);
+}
+
+// Reads an IFD of a TIFF file with its values in little-endian order. Values of unknown
+// types, maker's notes and values past 64 KiB in all (what a JPEG's EXIF block can hold)
+// are left out. Empty when the IFD is not in the file.
+QVector<IfdEntry> readIfd(QFile &file, bool little, quint64 at)
+{
+    QVector<IfdEntry> entries;
+    const auto u16 = [little](const char *p) { return little ? qFromLittleEndian<quint16>(p) : qFromBigEndian<quint16>(p); };
+    const auto u32 = [little](const char *p) { return little ? qFromLittleEndian<quint32>(p) : qFromBigEndian<quint32>(p); };
+    if (!file.seek(qint64(at)))
+        return entries;
+    const QByteArray head = file.read(2);
+    if (head.size() != 2)
+        return entries;
+    const QByteArray table = file.read(12 * qint64(u16(head.constData())));
+    quint64 budget = 65536;
+    for (int e = 0; e + 12 <= table.size(); e += 12) {
+        const char *p = table.constData() + e;
+        const quint16 tag = u16(p), type = u16(p + 2);
+        const quint32 count = u32(p + 4);
+        const size_t width = typeWidth(type);
+        const quint64 bytes = quint64(count) * width;
+        if (type < FIDT_BYTE || type > FIDT_DOUBLE || bytes == 0 || bytes > budget || tag == 0x927C)
+            continue;
+        budget -= bytes;
+        QByteArray value(p + 8, 4);
+        if (bytes > 4) {
+            if (!file.seek(qint64(u32(p + 8))))
+                continue;
+            value = file.read(qint64(bytes));
+        }
+        if (quint64(value.size()) < bytes)
+            continue;
+        value.truncate(int(bytes));
+        // Rationals are two numbers of four bytes each.
+        const size_t unit = (type == FIDT_RATIONAL || type == FIDT_SRATIONAL) ? 4 : width;
+        if (!little && unit > 1)
+            for (int i = 0; i + int(unit) <= value.size(); i += int(unit))
+                std::reverse(value.begin() + i, value.begin() + i + int(unit));
+        entries.append({tag, type, count, value, {}});
+    }
+    return entries;
+}
+
+quint32 pointerIn(const QVector<IfdEntry> &entries, quint16 tag)
+{
+    for (const IfdEntry &e : entries)
+        if (e.tag == tag && (e.type == FIDT_LONG || e.type == FIDT_IFD) && e.value.size() == 4)
+            return qFromLittleEndian<quint32>(e.value.constData());
+    return 0;
+}
+
+// Puts entries in place of a model's tags; a tag keeps the key FreeImage gave its number.
+void replaceModel(FIBITMAP *bitmap, FREE_IMAGE_MDMODEL model, const QVector<IfdEntry> &entries)
+{
+    QHash<quint16, QByteArray> keys;
+    FITAG *tag = nullptr;
+    if (FreeImage_GetMetadataCount(model, bitmap) > 0) {
+        if (FIMETADATA *handle = FreeImage_FindFirstMetadata(model, bitmap, &tag)) {
+            do {
+                if (tag && FreeImage_GetTagKey(tag))
+                    keys.insert(FreeImage_GetTagID(tag), FreeImage_GetTagKey(tag));
+            } while (FreeImage_FindNextMetadata(handle, &tag));
+            FreeImage_FindCloseMetadata(handle);
+        }
+    }
+    FreeImage_SetMetadata(model, bitmap, nullptr, nullptr);
+    for (const IfdEntry &e : entries) {
+        if (e.tag == 0xA005)
+            continue;
+        const QByteArray key = keys.value(e.tag, QByteArray("Tag0x") + QByteArray::number(e.tag, 16));
+        setTag(bitmap, model, key.constData(), e.tag, FREE_IMAGE_MDTYPE(e.type), e.value, e.count);
+    }
+}
+
+// FreeImage reads a TIFF's EXIF rationals through floating point (-2/3 comes back as -35/34,
+// 1/125 of a big-endian file as 124) and skips its GPS IFD; of a RAW file LibRaw hands on
+// four EXIF tags. The EXIF, interoperability and GPS IFDs are read from the file instead.
+// True when the file's EXIF IFD was read.
+bool readTiffExif(const QString &path, FIBITMAP *bitmap)
+{
+    QFile file(path);
+    if (!bitmap || !file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(8);
+    const bool little = header.startsWith("II");
+    if (header.size() != 8 || (!little && !header.startsWith("MM")))
+        return false;
+    const char *h = header.constData();
+    const quint16 magic = little ? qFromLittleEndian<quint16>(h + 2) : qFromBigEndian<quint16>(h + 2);
+    if (magic != 42)
+        return false;
+    const QVector<IfdEntry> ifd0 = readIfd(file, little, little ? qFromLittleEndian<quint32>(h + 4) : qFromBigEndian<quint32>(h + 4));
+    const auto take = [&](quint32 at, FREE_IMAGE_MDMODEL model) {
+        QVector<IfdEntry> entries = at ? readIfd(file, little, at) : QVector<IfdEntry>();
+        if (!entries.isEmpty())
+            replaceModel(bitmap, model, entries);
+        return entries;
+    };
+    const QVector<IfdEntry> exif = take(pointerIn(ifd0, 0x8769), FIMD_EXIF_EXIF);
+    take(pointerIn(exif, 0xA005), FIMD_EXIF_INTEROP);
+    take(pointerIn(ifd0, 0x8825), FIMD_EXIF_GPS);
+    dropEmptyModels(bitmap);
+    return !exif.isEmpty();
+}
+
+// FreeImage's TIFF writer leaves the EXIF tags out. They are added after the file is
+// encoded: the EXIF IFDs at its end and a copy of IFD0 that links to them, which the header
+// then points to. The file comes back unchanged when it is not a little-endian TIFF.
+QByteArray withExifIfds(QByteArray file, FIBITMAP *metadata)
+{
+    TiffBytes t;
+    if (!TiffBytes::open(reinterpret_cast<uchar *>(file.data()), size_t(file.size()), t) || !t.little)
+        return file;
+    const quint64 ifd0 = t.u32(4);
+    if (ifd0 + 2 > t.size || ifd0 + 2 + 12 * quint64(t.u16(ifd0)) + 4 > t.size)
+        return file;
+    QVector<IfdEntry> entries;
+    const quint64 end = ifd0 + 2 + 12 * quint64(t.u16(ifd0));
+    for (quint64 e = ifd0 + 2; e < end; e += 12)
+        entries.append({t.u16(e), t.u16(e + 2), t.u32(e + 4), {}, file.mid(int(e + 8), 4)});
+    const quint32 next = t.u32(end);
+    const int before = file.size();
+    const quint32 at = appendExifIfds(file, 0, metadata, entries, next, false);
+    if (at == 0) {
+        file.truncate(before);
+        return file;
+    }
+    qToLittleEndian<quint32>(at, file.data() + 4);
+    return file;
+}
+
+// An EXIF block ("Exif\0\0" and a little-endian TIFF structure) built from a bitmap's
+// metadata models, for a JPEG whose source kept none; empty when there is nothing to write
+// or it would not fit in a JPEG segment.
+QByteArray exifBlock(FIBITMAP *metadata)
+{
+    QByteArray block("Exif\0\0II*\0\0\0\0\0", 14);
+    const quint32 at = appendExifIfds(block, 6, metadata, {}, 0, true);
+    if (at == 0 || block.size() > 65533)
+        return {};
+    qToLittleEndian<quint32>(at, block.data() + 10);
+    return block;
+}
+
+constexpr FREE_IMAGE_MDMODEL ExifModels[] = {FIMD_EXIF_MAIN, FIMD_EXIF_EXIF, FIMD_EXIF_GPS, FIMD_EXIF_MAKERNOTE,
+                                              FIMD_EXIF_INTEROP};
+
+bool hasExifTags(FIBITMAP *bitmap)
+{
+    for (FREE_IMAGE_MDMODEL model : ExifModels)
+        if (FreeImage_GetMetadataCount(model, bitmap) > 0)
+            return true;
+    return false;
 }
 
 enum class ExifCheck { Sound, Malformed, Unfinished };
@@ -418,10 +736,37 @@ bool saveFreeImage(FIBITMAP *bitmap, const QString &path, int flags)
     FIMEMORY *memory = FreeImage_OpenMemory();
     if (!memory)
         return false;
+    // FreeImage's TIFF writer writes none of the EXIF tags, and crashes on an EXIF tag its
+    // TIFF library does not know in IFD0 (some files carry them there), in the picture's or
+    // in its thumbnail's metadata (a thumbnail made by FreeImage gets a copy). The picture's
+    // EXIF models are held apart while it encodes and written after; the thumbnail's go.
+    FreeImageBitmap exif;
+    if (fif == FIF_TIFF) {
+        if (FIBITMAP *thumbnail = FreeImage_GetThumbnail(bitmap))
+            for (FREE_IMAGE_MDMODEL model : ExifModels)
+                FreeImage_SetMetadata(model, thumbnail, nullptr, nullptr);
+        if (hasExifTags(bitmap)) {
+            exif = adoptFreeImage(FreeImage_Allocate(8, 8, 24));
+            if (!exif || !FreeImage_CloneMetadata(exif.get(), bitmap)) {
+                FreeImage_CloseMemory(memory);
+                return false;
+            }
+            for (FREE_IMAGE_MDMODEL model : ExifModels)
+                FreeImage_SetMetadata(model, bitmap, nullptr, nullptr);
+        }
+    }
     bool ok = FreeImage_SaveToMemory(fif, bitmap, memory, flags);
+    if (exif)
+        FreeImage_CloneMetadata(bitmap, exif.get());
     BYTE *data = nullptr;
     DWORD size = 0;
     ok = ok && FreeImage_AcquireMemory(memory, &data, &size) && data && size > 0;
+    QByteArray tagged;
+    if (ok && exif && size < DWORD(std::numeric_limits<int>::max())) {
+        tagged = withExifIfds(QByteArray(reinterpret_cast<const char *>(data), int(size)), exif.get());
+        data = reinterpret_cast<BYTE *>(tagged.data());
+        size = DWORD(tagged.size());
+    }
     if (ok) {
         // Unbuffered, so that the system's reason for a failed write is the one read here.
         QSaveFile file(path);
@@ -538,7 +883,8 @@ bool ImageReader::readFile(const QString &path, ImageMetadata &out)
     // EXIF block. A JPEG is read once: the checked bytes are the ones FreeImage parses.
     QByteArray jpegBytes;
     bool jpeg = false;
-    switch (freeImageFileFormat(path)) {
+    const FREE_IMAGE_FORMAT format = freeImageFileFormat(path);
+    switch (format) {
     case FIF_JPEG: {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly) || file.size() > OpenLimits::MaxDecodedBytes) {
@@ -585,6 +931,13 @@ bool ImageReader::readFile(const QString &path, ImageMetadata &out)
     if (!read.bitmap || !FreeImage_CloneMetadata(read.bitmap.get(), loaded.get()))
         return false;
     dropEmptyModels(read.bitmap.get());
+    // Most camera RAW files are TIFF structures too, with more EXIF tags than LibRaw hands on.
+    if (format == FIF_TIFF || format == FIF_RAW) {
+        const bool exifRead = readTiffExif(path, read.bitmap.get());
+        // LibRaw's block then holds less than the models: a saved JPEG gets one built from them.
+        if (exifRead && format == FIF_RAW)
+            FreeImage_SetMetadata(FIMD_EXIF_RAW, read.bitmap.get(), nullptr, nullptr);
+    }
     // The editor keeps the decoded numbers as they are, so an RGB colour profile still
     // describes them when the result is written (settleColourProfile drops it for RAW files).
     copyRgbProfile(loaded.get(), read.bitmap.get());
@@ -710,6 +1063,11 @@ FreeImageBitmap ImageReader::outputBitmap(const QImage &image, FREE_IMAGE_FORMAT
                                        int(FreeImage_GetTagLength(raw)));
                 setTag(out.get(), FIMD_EXIF_RAW, "ExifRaw", FreeImage_GetTagID(raw), FreeImage_GetTagType(raw),
                        withoutThumbnail(block));
+            } else if (fif == FIF_JPEG) {
+                // FreeImage's JPEG writer writes only a kept block: TIFF and most RAW sources have none.
+                const QByteArray block = exifBlock(out.get());
+                if (!block.isEmpty())
+                    setTag(out.get(), FIMD_EXIF_RAW, "ExifRaw", 0, FIDT_BYTE, block);
             }
             // The pixels stay in display orientation, so no tag may turn them again.
             if (!turnBack)

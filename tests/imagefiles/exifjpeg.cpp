@@ -4,50 +4,76 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <FreeImage.h>
+
 #include <algorithm>
 
 namespace ExifJpeg {
 
 namespace {
-QByteArray le16(quint16 v)
+template<typename T>
+QByteArray number(T v, bool big = false)
 {
-    QByteArray b(2, 0);
-    qToLittleEndian(v, b.data());
+    QByteArray b(int(sizeof v), 0);
+    if (big)
+        qToBigEndian(v, b.data());
+    else
+        qToLittleEndian(v, b.data());
     return b;
 }
-QByteArray le32(quint32 v)
+QByteArray le16(quint16 v) { return number(v); }
+QByteArray le32(quint32 v) { return number(v); }
+QByteArray be32(quint32 v) { return number(v, true); }
+
+// Little-endian value bytes in big-endian order: each number of the type turned round.
+QByteArray bigEndian(const Entry &e)
 {
-    QByteArray b(4, 0);
-    qToLittleEndian(v, b.data());
-    return b;
+    int unit = 1;
+    switch (e.type) {
+    case 3: case 8: unit = 2; break;              // shorts
+    case 4: case 5: case 9: case 10: case 11: unit = 4; break;  // longs, each half of a rational, floats
+    case 12: unit = 8; break;                     // doubles
+    default: break;
+    }
+    QByteArray data = e.data;
+    for (int i = 0; i + unit <= data.size(); i += unit)
+        std::reverse(data.begin() + i, data.begin() + i + unit);
+    return data;
 }
 
 // Appends one IFD at out's end; values longer than 4 bytes go after it.
-void appendIfd(QByteArray &out, QVector<Entry> entries)
+void appendIfd(QByteArray &out, QVector<Entry> entries, bool big = false)
 {
+    const auto u16 = [big](quint16 v) { return number(v, big); };
+    const auto u32 = [big](quint32 v) { return number(v, big); };
     std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.tag < b.tag; });
     const int start = out.size();
     quint32 dataOffset = quint32(start + 2 + 12 * entries.size() + 4);
     QByteArray data;
-    out += le16(quint16(entries.size()));
+    out += u16(quint16(entries.size()));
     for (const Entry &e : entries) {
-        out += le16(e.tag) + le16(e.type) + le32(e.count);
-        if (e.data.size() <= 4) {
-            out += e.data + QByteArray(4 - e.data.size(), 0);
+        out += u16(e.tag) + u16(e.type) + u32(e.count);
+        const QByteArray value = big ? bigEndian(e) : e.data;
+        if (value.size() <= 4) {
+            out += value + QByteArray(4 - value.size(), 0);
         } else {
-            out += le32(dataOffset + quint32(data.size()));
-            data += e.data;
+            out += u32(dataOffset + quint32(data.size()));
+            data += value;
             if (data.size() % 2)
                 data += '\0';
         }
     }
-    out += le32(0);
+    out += u32(0);
     out += data;
 }
 } // namespace
 
 Entry shortValue(quint16 tag, quint16 value) { return {tag, 3, 1, le16(value)}; }
 Entry rational(quint16 tag, quint32 numerator, quint32 denominator) { return {tag, 5, 1, le32(numerator) + le32(denominator)}; }
+Entry srational(quint16 tag, qint32 numerator, qint32 denominator)
+{
+    return {tag, 10, 1, le32(quint32(numerator)) + le32(quint32(denominator))};
+}
 Entry ascii(quint16 tag, const QByteArray &text) { return {tag, 2, quint32(text.size() + 1), text + '\0'}; }
 
 Entry utf16Bytes(quint16 tag, const QString &text)
@@ -100,6 +126,46 @@ QByteArray jpeg(const QImage &image, const QByteArray &tiffBytes)
     qToBigEndian(quint16(payload.size() + 2), length.data());
     app1 += length + payload;
     return bytes.left(2) + app1 + bytes.mid(2);
+}
+
+QByteArray bigEndianTiffFile(const QVector<Entry> &exif, const QVector<Entry> &gps)
+{
+    QByteArray out("MM\0*", 4);
+    out += be32(0);
+    out += QByteArray("\x20\x60\xA0\xE0", 4);  // the 2 x 2 grey pixels
+    const quint32 exifAt = quint32(out.size());
+    appendIfd(out, exif, true);
+    if (out.size() % 2)
+        out += '\0';
+    const quint32 gpsAt = quint32(out.size());
+    appendIfd(out, gps, true);
+    if (out.size() % 2)
+        out += '\0';
+    qToBigEndian(quint32(out.size()), out.data() + 4);
+    appendIfd(out, {shortValue(0x0100, 2), shortValue(0x0101, 2), shortValue(0x0102, 8), shortValue(0x0103, 1),
+                    shortValue(0x0106, 1), ascii(Make, "Vekcam"), {0x0111, 4, 1, le32(8)}, shortValue(0x0115, 1),
+                    shortValue(0x0116, 2), {0x0117, 4, 1, le32(4)}, {0x8769, 4, 1, le32(exifAt)},
+                    {0x8825, 4, 1, le32(gpsAt)}},
+              true);
+    return out;
+}
+
+QMap<quint16, QByteArray> modelTags(FIBITMAP *bitmap, int modelNumber)
+{
+    const auto model = FREE_IMAGE_MDMODEL(modelNumber);
+    QMap<quint16, QByteArray> tags;
+    FITAG *tag = nullptr;
+    if (!bitmap || FreeImage_GetMetadataCount(model, bitmap) == 0)
+        return tags;
+    FIMETADATA *handle = FreeImage_FindFirstMetadata(model, bitmap, &tag);
+    if (!handle)
+        return tags;
+    do {
+        const QByteArray value(static_cast<const char *>(FreeImage_GetTagValue(tag)), int(FreeImage_GetTagLength(tag)));
+        tags.insert(FreeImage_GetTagID(tag), le16(quint16(FreeImage_GetTagType(tag))) + le32(FreeImage_GetTagCount(tag)) + value);
+    } while (FreeImage_FindNextMetadata(handle, &tag));
+    FreeImage_FindCloseMetadata(handle);
+    return tags;
 }
 
 bool write(const QString &path, const QByteArray &bytes)

@@ -2,8 +2,11 @@
 // Builds JPEG files with a hand-made EXIF block, for the metadata tests.
 #include <QByteArray>
 #include <QImage>
+#include <QMap>
 #include <QString>
 #include <QVector>
+
+struct FIBITMAP;
 
 namespace ExifJpeg {
 
@@ -18,6 +21,7 @@ struct Entry
 
 Entry shortValue(quint16 tag, quint16 value);
 Entry rational(quint16 tag, quint32 numerator, quint32 denominator);
+Entry srational(quint16 tag, qint32 numerator, qint32 denominator);
 Entry ascii(quint16 tag, const QByteArray &text);
 Entry utf16Bytes(quint16 tag, const QString &text);  // "XP" tags: BYTE array of UTF-16LE
 
@@ -33,6 +37,11 @@ QByteArray tiff(QVector<Entry> ifd0, QVector<Entry> exif);
 QByteArray withThumbnail(QByteArray tiffBytes, const QByteArray &thumbnail);
 // JPEG bytes of image with an APP1 EXIF segment holding tiffBytes right after SOI.
 QByteArray jpeg(const QImage &image, const QByteArray &tiffBytes);
+// A big-endian TIFF file of 2 x 2 grey pixels made by "Vekcam", with an EXIF and a GPS IFD
+// (entries given as for the other helpers, little endian).
+QByteArray bigEndianTiffFile(const QVector<Entry> &exif, const QVector<Entry> &gps);
+// A model's tags by number: type (2 bytes), count (4 bytes), then the value bytes.
+QMap<quint16, QByteArray> modelTags(FIBITMAP *bitmap, int model);  // model: a FREE_IMAGE_MDMODEL
 bool write(const QString &path, const QByteArray &bytes);
 
 } // namespace ExifJpeg

@@ -256,6 +256,54 @@ private slots:
         QVERIFY(dropped.artist.isEmpty() && dropped.comment.isEmpty());
     }
 
+    // The shot's EXIF and GPS data go into a saved TIFF, and from a TIFF (written big-endian,
+    // as some scanners and editors do) into a saved TIFF or JPEG, value for value.
+    void exifTravelsThroughTiff_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("jpg to tif") << "jpg" << "tif";
+        QTest::newRow("tif to tif") << "tif" << "tif";
+        QTest::newRow("tif to jpg") << "tif" << "jpg";
+    }
+    void exifTravelsThroughTiff()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        const QString in = file(QStringLiteral("shot.") + from);
+        const Entry latitude{0x0002, 5, 3, rational(0, 48, 1).data + rational(0, 51, 1).data + rational(0, 30, 1).data};
+        QVERIFY(write(in, from == "jpg" ? jpeg(quadrants(), cameraExif(1))
+                                        : bigEndianTiffFile({rational(ExposureTime, 1, 125), shortValue(ISOSpeedRatings, 200),
+                                                             srational(0x9204, -2, 3)},
+                                                            {ascii(0x0001, "N"), latitude})));
+        const ImageMetadata source = readSource(in);
+        QCOMPARE(source.metadata.value("ExposureTime"), QStringLiteral("1/125"));
+        QCOMPARE(source.metadata.value("ISOSpeedRatings"), QStringLiteral("200"));
+        if (from == "tif") {
+            QCOMPARE(modelTags(source.bitmap.get(), FIMD_EXIF_EXIF).value(0x9204),
+                     QByteArray("\x0A\0\x01\0\0\0", 6) + srational(0, -2, 3).data);
+            QCOMPARE(modelTags(source.bitmap.get(), FIMD_EXIF_GPS).value(0x0002),
+                     QByteArray("\x05\0\x03\0\0\0", 6) + latitude.data);
+        }
+
+        const QString out = file(QStringLiteral("saved-from-%1.%2").arg(from, to));
+        QVERIFY(ImageReader().save(quadrants(), out, to == "jpg" ? 95 : 0, source));
+        const ImageMetadata reread = readSource(out);
+        for (const char *key : {"Make", "Model", "DateTime", "ExposureTime", "FNumber", "FocalLength", "ISOSpeedRatings"})
+            QCOMPARE(reread.metadata.value(key), source.metadata.value(key));
+        QCOMPARE(reread.artist, source.artist);
+        QCOMPARE(reread.comment, source.comment);
+        QMap<quint16, QByteArray> exif = modelTags(reread.bitmap.get(), FIMD_EXIF_EXIF);
+        // A JPEG's block gives the size of the picture written.
+        if (to == "jpg") {
+            QCOMPARE(exif.take(0xA002), QByteArray("\x04\0\x01\0\0\0\x60\0\0\0", 10));
+            QCOMPARE(exif.take(0xA003), QByteArray("\x04\0\x01\0\0\0\x30\0\0\0", 10));
+        }
+        QCOMPARE(exif, modelTags(source.bitmap.get(), FIMD_EXIF_EXIF));
+        QCOMPARE(modelTags(reread.bitmap.get(), FIMD_EXIF_GPS), modelTags(source.bitmap.get(), FIMD_EXIF_GPS));
+        QVERIFY(sameQuadrants(viewed(out), quadrants()));
+    }
+
     void resolutionIsWritten()
     {
         ImageMetadata source;

@@ -12,6 +12,7 @@
 #include "gui/widgets/spinbox.h"
 #include "tutorial/tutorialwidget.h"
 #include "gui/dialogs/yesnodialog.h"
+#include "gui/panels/improvements/rawpresetwidget.h"
 #include "imagefiles/imagereader.h"
 #include "testsupport.h"
 #include "onlineguard.h"
@@ -25,6 +26,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -393,6 +395,97 @@ private slots:
         QVERIFY(thumbnail);
         QVERIFY2(FreeImage_GetHeight(thumbnail) > FreeImage_GetWidth(thumbnail),
                  qPrintable(QStringLiteral("%1 x %2").arg(FreeImage_GetWidth(thumbnail)).arg(FreeImage_GetHeight(thumbnail))));
+    }
+
+    // A camera's EXIF data goes with the developed photo into a saved TIFF and JPEG, and from
+    // that TIFF, opened again, into a saved JPEG: every tag the camera wrote, value for value.
+    void cameraDataSurvivesTiff()
+    {
+        const QString raw = TestSupport::fixture(QStringLiteral("IMG_5952.CR2"));
+        QVERIFY2(QFile::exists(raw), qPrintable(raw));
+        ImageMetadata shot;
+        QVERIFY(ImageReader::readFile(raw, shot));
+        QMap<quint16, QByteArray> camera = ExifJpeg::modelTags(shot.bitmap.get(), FIMD_EXIF_EXIF);
+        // The sensor's size; a saved JPEG gives its own picture's, a TIFF none.
+        camera.remove(0xA002);
+        camera.remove(0xA003);
+        QVERIFY2(camera.size() >= 20, qPrintable(QString::number(camera.size())));
+        const auto longTag = [](int value) {
+            QByteArray tag("\x04\0\x01\0\0\0\0\0\0\0", 10);
+            qToLittleEndian(quint32(value), tag.data() + 6);
+            return tag;
+        };
+        const auto checkJpeg = [&](const QString &jpg) {
+            ImageMetadata saved;
+            QVERIFY(ImageReader::readFile(jpg, saved));
+            QMap<quint16, QByteArray> written = ExifJpeg::modelTags(saved.bitmap.get(), FIMD_EXIF_EXIF);
+            QCOMPARE(written.take(0xA002), longTag(imageSize(jpg).width()));
+            QCOMPARE(written.take(0xA003), longTag(imageSize(jpg).height()));
+            QCOMPARE(written, camera);
+            QCOMPARE(saved.metadata.value(QStringLiteral("Model")), shot.metadata.value(QStringLiteral("Model")));
+        };
+        RawPresetWidget::setExecRunner([](RawPresetWidget *) { return int(QDialog::Rejected); });
+        const auto restore = qScopeGuard([] { RawPresetWidget::setExecRunner(nullptr); });
+
+        MainWindow window;
+        openPhoto(window, raw);
+        const QString tif = dir.filePath(QStringLiteral("IMG_5952_edited.tif"));
+        const QString png = dir.filePath(QStringLiteral("IMG_5952_edited.png"));
+        const QString jpg = dir.filePath(QStringLiteral("IMG_5952_edited.jpg"));
+        answer = confirmOptions();
+        for (const QString &path : {tif, png, jpg}) {
+            saveAnswer = path;
+            window.form()->actionSave_as->trigger();
+        }
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+        const QImage pixels = QImage(tif).convertToFormat(QImage::Format_RGB888);
+        QVERIFY(!pixels.isNull());
+        QCOMPARE(pixels, QImage(png).convertToFormat(QImage::Format_RGB888));
+        ImageMetadata saved;
+        QVERIFY(ImageReader::readFile(tif, saved));
+        QCOMPARE(ExifJpeg::modelTags(saved.bitmap.get(), FIMD_EXIF_EXIF), camera);
+        for (const char *key : {"Make", "Model", "DateTime", "ExposureTime", "FNumber", "ISOSpeedRatings"})
+            QCOMPARE(saved.metadata.value(key), shot.metadata.value(key));
+        checkJpeg(jpg);
+        if (QTest::currentTestFailed())
+            return;
+
+        Engine::instance()->closeDocument();
+        openPhoto(window, tif);
+        const QString again = dir.filePath(QStringLiteral("IMG_5952_again.jpg"));
+        saveAnswer = again;
+        window.form()->actionSave_as->trigger();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+        checkJpeg(again);
+    }
+
+    // Some writers put EXIF tags such as the white balance in IFD0. Such a photo, with the
+    // camera's thumbnail, saved as TIFF is written whole, with its camera's tags.
+    void exifTagInMainIfdSavesAsTiff()
+    {
+        const QImage shipped = QImage(TestSupport::fixture(QStringLiteral("skimage/coffee.png")))
+                                   .convertToFormat(QImage::Format_RGB888);
+        QVERIFY(!shipped.isNull());
+        QByteArray shot;
+        QBuffer buffer(&shot);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && shipped.scaledToWidth(160).save(&buffer, "JPEG", 90));
+        using namespace ExifJpeg;
+        const QString photo = dir.filePath(QStringLiteral("whitebalance.jpg"));
+        QVERIFY(write(photo, jpeg(shipped, withThumbnail(tiff({ascii(Make, "Vekcam"), shortValue(0xA403, 1)},
+                                                              {rational(ExposureTime, 1, 125)}),
+                                                         shot))));
+
+        MainWindow window;
+        openPhoto(window, photo);
+        saveAnswer = dir.filePath(QStringLiteral("whitebalance_edited.tif"));
+        window.form()->actionSave_as->trigger();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+        QCOMPARE(QImage(saveAnswer).convertToFormat(QImage::Format_RGB888),
+                 QImage(photo).convertToFormat(QImage::Format_RGB888));
+        ImageMetadata saved;
+        QVERIFY(ImageReader::readFile(saveAnswer, saved));
+        QCOMPARE(saved.metadata.value(QStringLiteral("Make")), QStringLiteral("Vekcam"));
+        QCOMPARE(saved.metadata.value(QStringLiteral("ExposureTime")), QStringLiteral("1/125"));
     }
 
     // "Save..." asks before replacing the document's file; only yes writes.
