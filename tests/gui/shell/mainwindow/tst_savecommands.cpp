@@ -117,6 +117,28 @@ class TestSaveCommands : public QObject
         };
     }
 
+    // The shipped coffee photo as a camera JPEG made by "Vekcam": the given IFD0 tags, an
+    // exposure of 1/125 s and a 160-pixel thumbnail (its coded bytes go to shot) in the EXIF
+    // block. Empty when it cannot be written.
+    QString cameraJpeg(const QString &name, QVector<ExifJpeg::Entry> ifd0, QByteArray *shot = nullptr)
+    {
+        using namespace ExifJpeg;
+        const QImage shipped = QImage(TestSupport::fixture(QStringLiteral("skimage/coffee.png")))
+                                   .convertToFormat(QImage::Format_RGB888);
+        QByteArray thumbnail;
+        QBuffer buffer(&thumbnail);
+        if (shipped.isNull() || !buffer.open(QIODevice::WriteOnly)
+            || !shipped.scaledToWidth(160).save(&buffer, "JPEG", 90))
+            return {};
+        ifd0.append(ascii(Make, "Vekcam"));
+        const QString photo = dir.filePath(name);
+        if (!write(photo, jpeg(shipped, withThumbnail(tiff(ifd0, {rational(ExposureTime, 1, 125)}), thumbnail))))
+            return {};
+        if (shot)
+            *shot = thumbnail;
+        return photo;
+    }
+
     void openPhoto(MainWindow &window, const QString &path)
     {
         window.resize(800, 600);
@@ -364,18 +386,10 @@ private slots:
     // JPEG's thumbnail is the turned photo and the shot's picture is gone from the file.
     void cameraThumbnailFollowsTheEdit()
     {
-        const QImage shipped = QImage(TestSupport::fixture(QStringLiteral("skimage/coffee.png")))
-                                   .convertToFormat(QImage::Format_RGB888);
-        QVERIFY(!shipped.isNull());
         QByteArray shot;
-        QBuffer buffer(&shot);
-        QVERIFY(buffer.open(QIODevice::WriteOnly) && shipped.scaledToWidth(160).save(&buffer, "JPEG", 90));
-        using namespace ExifJpeg;
-        const QByteArray exif = withThumbnail(tiff({shortValue(Orientation, 1), ascii(Make, "Vekcam")},
-                                                   {rational(ExposureTime, 1, 125)}),
-                                              shot);
-        const QString photo = dir.filePath(QStringLiteral("camera.jpg"));
-        QVERIFY(write(photo, jpeg(shipped, exif)));
+        const QString photo = cameraJpeg(QStringLiteral("camera.jpg"),
+                                         {ExifJpeg::shortValue(ExifJpeg::Orientation, 1)}, &shot);
+        QVERIFY(!photo.isEmpty());
 
         MainWindow window;
         openPhoto(window, photo);
@@ -384,7 +398,7 @@ private slots:
         answer = confirmOptions();
         window.form()->actionSave_as->trigger();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
-        QCOMPARE(imageSize(saveAnswer), QSize(shipped.height(), shipped.width()));
+        QCOMPARE(imageSize(saveAnswer), imageSize(photo).transposed());
         // The shot's coded data, after the tables every JPEG of that quality shares.
         QVERIFY(!bytes(saveAnswer).contains(shot.right(66).left(64)));
         ImageMetadata saved;
@@ -463,17 +477,8 @@ private slots:
     // camera's thumbnail, saved as TIFF is written whole, with its camera's tags.
     void exifTagInMainIfdSavesAsTiff()
     {
-        const QImage shipped = QImage(TestSupport::fixture(QStringLiteral("skimage/coffee.png")))
-                                   .convertToFormat(QImage::Format_RGB888);
-        QVERIFY(!shipped.isNull());
-        QByteArray shot;
-        QBuffer buffer(&shot);
-        QVERIFY(buffer.open(QIODevice::WriteOnly) && shipped.scaledToWidth(160).save(&buffer, "JPEG", 90));
-        using namespace ExifJpeg;
-        const QString photo = dir.filePath(QStringLiteral("whitebalance.jpg"));
-        QVERIFY(write(photo, jpeg(shipped, withThumbnail(tiff({ascii(Make, "Vekcam"), shortValue(0xA403, 1)},
-                                                              {rational(ExposureTime, 1, 125)}),
-                                                         shot))));
+        const QString photo = cameraJpeg(QStringLiteral("whitebalance.jpg"), {ExifJpeg::shortValue(0xA403, 1)});
+        QVERIFY(!photo.isEmpty());
 
         MainWindow window;
         openPhoto(window, photo);
