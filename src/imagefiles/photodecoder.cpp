@@ -4,6 +4,7 @@
 #include "gui/shell/histogramwidget.h"
 #include "imagefiles/gifdecode.h"
 #include "imagefiles/jpegdecode.h"
+#include "imagefiles/openimagefile.h"
 #include "core/logging.h"
 #include "imagefiles/openlimits.h"
 #include "imagefiles/rawreader.h"
@@ -110,6 +111,9 @@ DecodedPhoto PhotoDecoder::decodeFile(const QString &path, DecodeControl &contro
     const bool raw = Engine::isRawFile(path);
     QImage origin;
     QString why;
+    // The orientation a file declares to the general reader (a TIFF's tag), which FreeImage's
+    // metadata does not give.
+    QImageIOHandler::Transformations declared = QImageIOHandler::TransformationNone;
     if (raw) {
         RawReader reader;
         if (!reader.open(path, origin, &control))
@@ -133,6 +137,8 @@ DecodedPhoto PhotoDecoder::decodeFile(const QString &path, DecodeControl &contro
                     origin = decoder.read();
                     if (origin.isNull())
                         refusal = decoder.errorString();
+                    else
+                        declared = decoder.transformation();
                 }
             }
             if (origin.isNull())
@@ -165,6 +171,8 @@ DecodedPhoto PhotoDecoder::decodeFile(const QString &path, DecodeControl &contro
     const QString orientation = out.metadata.metadata.value(QStringLiteral("Orientation"));
     if (!raw && !orientation.isEmpty())
         origin = Engine::orientImage(origin, orientation.toShort());
+    else if (declared != QImageIOHandler::TransformationNone)
+        origin = OpenImageFile::applyOrientation(origin, declared);
     out.image = origin.convertToFormat(QImage::Format_RGB888);
     ContrastPreset contrast;
     contrast.computeMean(out.image);

@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "gui/shell/mainwindow/mainwindow.h"
 #include "hostilefiles.h"
+#include "imagefiles/openimagefile.h"
 #include "slowdown.h"
 #include "testsupport.h"
 
@@ -525,6 +526,45 @@ private slots:
         QCOMPARE(engine->currentDocument()->images[0].constBits(), memory);
         for (const std::vector<char> &other : elsewhere)
             QVERIFY(other.data() != reinterpret_cast<const char *>(memory));
+    }
+
+    // A TIFF stored turned (its orientation tag, as cameras and scanners write it) opens
+    // upright, as the folder strip and other viewers show it, and saves upright.
+    void orientedTiffOpensUpright_data()
+    {
+        QTest::addColumn<int>("transformation");
+        for (int t = QImageIOHandler::TransformationMirror; t <= QImageIOHandler::TransformationRotate270; ++t)
+            QTest::addRow("transformation %d", t) << t;
+    }
+    void orientedTiffOpensUpright()
+    {
+        QFETCH(int, transformation);
+        const QImage shipped(TestSupport::fixture(QStringLiteral("skimage/coffee.png")));
+        QVERIFY(!shipped.isNull());
+        const QString path = dir.filePath(QStringLiteral("turned-%1.tif").arg(transformation));
+        QImageWriter writer(path, "tiff");
+        writer.setTransformation(QImageIOHandler::Transformations(transformation));
+        QVERIFY2(writer.write(shipped.convertToFormat(QImage::Format_RGB888)), qPrintable(writer.errorString()));
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        const QImage upright = reader.read().convertToFormat(QImage::Format_RGB888);
+        QCOMPARE(upright.size(), transformation & QImageIOHandler::TransformationRotate90
+                                     ? shipped.size().transposed() : shipped.size());
+
+        MainWindow window;
+        window.resize(900, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.openImageAction(path);
+        Document *doc = Engine::instance()->currentDocument();
+        QVERIFY(doc);
+        QCOMPARE(doc->preset.originImg, upright);
+        QCOMPARE(OpenImageFile::readOriented(path, QSize(), false).convertToFormat(QImage::Format_RGB888), upright);
+        const QString saved = dir.filePath(QStringLiteral("turned-%1-saved.tif").arg(transformation));
+        QVERIFY(Engine::instance()->save(saved, 0));
+        QImageReader savedReader(saved);
+        savedReader.setAutoTransform(true);
+        QCOMPARE(savedReader.read().convertToFormat(QImage::Format_RGB888), upright);
     }
 
     // The synchronous open still decodes on the worker and gives the same photo.
