@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMap>
 #include <QMutex>
 #include <QSaveFile>
 #include <QTransform>
@@ -433,7 +434,8 @@ bool notStructural(quint16 tag)
 // Appends the EXIF, interoperability and GPS IFDs of a bitmap's metadata and an IFD0 that
 // holds the given entries, the shot's IFD0 tags they lack and the links to the others.
 // With pixelSize, the EXIF IFD gives the bitmap's size (a JPEG's block must).
-// Returns IFD0's offset from base; 0 when there is nothing to add.
+// Returns IFD0's offset from base; 0 when there is nothing to add (no tag from the metadata
+// and no entry with a new value).
 quint32 appendExifIfds(QByteArray &bytes, int base, FIBITMAP *metadata, QVector<IfdEntry> ifd0, quint32 next,
                        bool pixelSize)
 {
@@ -452,7 +454,8 @@ quint32 appendExifIfds(QByteArray &bytes, int base, FIBITMAP *metadata, QVector<
         added.append(pointerEntry(0x8769, at));
     if (const quint32 at = appendIfd(bytes, base, modelEntries(metadata, FIMD_EXIF_GPS, anyTag), 0))
         added.append(pointerEntry(0x8825, at));
-    if (added.isEmpty())
+    const bool changed = std::any_of(ifd0.cbegin(), ifd0.cend(), [](const IfdEntry &e) { return !e.value.isNull(); });
+    if (added.isEmpty() && !changed)
         return 0;
     for (const IfdEntry &e : added) {
         const bool present = std::any_of(ifd0.cbegin(), ifd0.cend(), [&](const IfdEntry &o) { return o.tag == e.tag; });
@@ -567,10 +570,57 @@ bool readTiffExif(const QString &path, FIBITMAP *bitmap)
     return !exif.isEmpty();
 }
 
-// FreeImage's TIFF writer leaves the EXIF tags out. They are added after the file is
-// encoded: the EXIF IFDs at its end and a copy of IFD0 that links to them, which the header
-// then points to. The file comes back unchanged when it is not a little-endian TIFF.
-QByteArray withExifIfds(QByteArray file, FIBITMAP *metadata)
+// A bitmap's IPTC model as the IIM datasets a TIFF keeps (tag 33723), padded to whole
+// four-byte values. FreeImage joins
+// keywords and supplemental categories with ';': each goes back into a dataset of its own.
+QByteArray iptcDatasets(FIBITMAP *bitmap)
+{
+    QMap<quint16, QList<QByteArray>> values;  // by record and dataset, as IIM orders them
+    FITAG *tag = nullptr;
+    FIMETADATA *handle = FreeImage_GetMetadataCount(FIMD_IPTC, bitmap) > 0
+                             ? FreeImage_FindFirstMetadata(FIMD_IPTC, bitmap, &tag) : nullptr;
+    if (!handle)
+        return {};
+    do {
+        size_t size = 0;
+        const quint16 id = tag ? FreeImage_GetTagID(tag) : 0;
+        const uchar *p = tag ? tagBytes(tag, {FIDT_ASCII, FIDT_BYTE, FIDT_UNDEFINED, FIDT_SHORT, FIDT_SSHORT}, 1, size)
+                             : nullptr;
+        if (!p || id >> 8 < 1 || id >> 8 > 9)
+            continue;
+        QByteArray value(reinterpret_cast<const char *>(p), int(size));
+        const FREE_IMAGE_MDTYPE type = FreeImage_GetTagType(tag);
+        if (type == FIDT_SHORT || type == FIDT_SSHORT) {
+            value.resize(2);
+            qToBigEndian(qFromUnaligned<quint16>(p), value.data());
+        } else if (type == FIDT_ASCII) {
+            while (value.endsWith('\0'))
+                value.chop(1);
+        }
+        if (id == 0x0219 || id == 0x0214)
+            values[id] += value.split(';');
+        else
+            values[id] += value;
+    } while (FreeImage_FindNextMetadata(handle, &tag));
+    FreeImage_FindCloseMetadata(handle);
+    QByteArray out;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        for (const QByteArray &value : it.value()) {
+            if (value.size() > 0x7FFF)
+                continue;
+            out.append('\x1C').append(char(it.key() >> 8)).append(char(it.key() & 0xFF));
+            out.append(char(value.size() >> 8)).append(char(value.size() & 0xFF)).append(value);
+        }
+    if (out.size() % 4)
+        out.append(QByteArray(4 - out.size() % 4, '\0'));
+    return out;
+}
+
+// FreeImage's TIFF writer leaves the EXIF tags out and cuts the IPTC datasets to the first.
+// They are added after the file is encoded: the IPTC datasets and the EXIF IFDs at its end
+// and a copy of IFD0 that holds and links to them, which the header then points to. The
+// file comes back unchanged when it is not a little-endian TIFF.
+QByteArray withShotTags(QByteArray file, FIBITMAP *metadata)
 {
     TiffBytes t;
     if (!TiffBytes::open(reinterpret_cast<uchar *>(file.data()), size_t(file.size()), t) || !t.little)
@@ -580,8 +630,13 @@ QByteArray withExifIfds(QByteArray file, FIBITMAP *metadata)
         return file;
     QVector<IfdEntry> entries;
     const quint64 end = ifd0 + 2 + 12 * quint64(t.u16(ifd0));
+    const QByteArray iptc = iptcDatasets(metadata);
     for (quint64 e = ifd0 + 2; e < end; e += 12)
-        entries.append({t.u16(e), t.u16(e + 2), t.u32(e + 4), {}, file.mid(int(e + 8), 4)});
+        if (iptc.isEmpty() || t.u16(e) != 0x83BB)
+            entries.append({t.u16(e), t.u16(e + 2), t.u32(e + 4), {}, file.mid(int(e + 8), 4)});
+    // Stored as LONG values, as most writers do.
+    if (!iptc.isEmpty())
+        entries.append({0x83BB, quint16(FIDT_LONG), quint32(iptc.size() / 4), iptc, {}});
     const quint32 next = t.u32(end);
     const int before = file.size();
     const quint32 at = appendExifIfds(file, 0, metadata, entries, next, false);
@@ -606,12 +661,13 @@ QByteArray exifBlock(FIBITMAP *metadata)
     return block;
 }
 
-constexpr FREE_IMAGE_MDMODEL ExifModels[] = {FIMD_EXIF_MAIN, FIMD_EXIF_EXIF, FIMD_EXIF_GPS, FIMD_EXIF_MAKERNOTE,
-                                              FIMD_EXIF_INTEROP};
+// The models whose tags go into a TIFF through withShotTags.
+constexpr FREE_IMAGE_MDMODEL ShotModels[] = {FIMD_EXIF_MAIN, FIMD_EXIF_EXIF, FIMD_EXIF_GPS, FIMD_EXIF_MAKERNOTE,
+                                              FIMD_EXIF_INTEROP, FIMD_IPTC};
 
-bool hasExifTags(FIBITMAP *bitmap)
+bool hasShotTags(FIBITMAP *bitmap)
 {
-    for (FREE_IMAGE_MDMODEL model : ExifModels)
+    for (FREE_IMAGE_MDMODEL model : ShotModels)
         if (FreeImage_GetMetadataCount(model, bitmap) > 0)
             return true;
     return false;
@@ -736,34 +792,35 @@ bool saveFreeImage(FIBITMAP *bitmap, const QString &path, int flags)
     FIMEMORY *memory = FreeImage_OpenMemory();
     if (!memory)
         return false;
-    // FreeImage's TIFF writer writes none of the EXIF tags, and crashes on an EXIF tag its
-    // TIFF library does not know in IFD0 (some files carry them there), in the picture's or
-    // in its thumbnail's metadata (a thumbnail made by FreeImage gets a copy). The picture's
-    // EXIF models are held apart while it encodes and written after; the thumbnail's go.
-    FreeImageBitmap exif;
+    // FreeImage's TIFF writer writes none of the EXIF tags and only the first IPTC dataset,
+    // and crashes on an EXIF tag its TIFF library does not know in IFD0 (some files carry
+    // them there), in the picture's or in its thumbnail's metadata (a thumbnail made by
+    // FreeImage gets a copy). The picture's EXIF and IPTC models are held apart while it
+    // encodes and written after; the thumbnail's metadata goes.
+    FreeImageBitmap held;
     if (fif == FIF_TIFF) {
         if (FIBITMAP *thumbnail = FreeImage_GetThumbnail(bitmap))
-            for (FREE_IMAGE_MDMODEL model : ExifModels)
-                FreeImage_SetMetadata(model, thumbnail, nullptr, nullptr);
-        if (hasExifTags(bitmap)) {
-            exif = adoptFreeImage(FreeImage_Allocate(8, 8, 24));
-            if (!exif || !FreeImage_CloneMetadata(exif.get(), bitmap)) {
+            for (int model = FIMD_COMMENTS; model <= FIMD_EXIF_RAW; ++model)
+                FreeImage_SetMetadata(FREE_IMAGE_MDMODEL(model), thumbnail, nullptr, nullptr);
+        if (hasShotTags(bitmap)) {
+            held = adoptFreeImage(FreeImage_Allocate(8, 8, 24));
+            if (!held || !FreeImage_CloneMetadata(held.get(), bitmap)) {
                 FreeImage_CloseMemory(memory);
                 return false;
             }
-            for (FREE_IMAGE_MDMODEL model : ExifModels)
+            for (FREE_IMAGE_MDMODEL model : ShotModels)
                 FreeImage_SetMetadata(model, bitmap, nullptr, nullptr);
         }
     }
     bool ok = FreeImage_SaveToMemory(fif, bitmap, memory, flags);
-    if (exif)
-        FreeImage_CloneMetadata(bitmap, exif.get());
+    if (held)
+        FreeImage_CloneMetadata(bitmap, held.get());
     BYTE *data = nullptr;
     DWORD size = 0;
     ok = ok && FreeImage_AcquireMemory(memory, &data, &size) && data && size > 0;
     QByteArray tagged;
-    if (ok && exif && size < DWORD(std::numeric_limits<int>::max())) {
-        tagged = withExifIfds(QByteArray(reinterpret_cast<const char *>(data), int(size)), exif.get());
+    if (ok && held && size < DWORD(std::numeric_limits<int>::max())) {
+        tagged = withShotTags(QByteArray(reinterpret_cast<const char *>(data), int(size)), held.get());
         data = reinterpret_cast<BYTE *>(tagged.data());
         size = DWORD(tagged.size());
     }

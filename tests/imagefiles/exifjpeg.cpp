@@ -128,6 +128,23 @@ QByteArray jpeg(const QImage &image, const QByteArray &tiffBytes)
     return bytes.left(2) + app1 + bytes.mid(2);
 }
 
+QByteArray iptcDataset(quint8 record, quint8 dataset, const QByteArray &value)
+{
+    return QByteArray("\x1C", 1) + char(record) + char(dataset) + number(quint16(value.size()), true) + value;
+}
+
+QByteArray withIptc(const QByteArray &jpegBytes, const QByteArray &datasets)
+{
+    // A Photoshop segment with one IPTC resource: "8BIM", 0x0404, an empty name, the size.
+    QByteArray resource = QByteArray("Photoshop 3.0\0" "8BIM\x04\x04\0\0", 22) + number(quint32(datasets.size()), true)
+                          + datasets;
+    if (resource.size() % 2)
+        resource += '\0';
+    QByteArray app13("\xFF\xED", 2);
+    app13 += number(quint16(resource.size() + 2), true) + resource;
+    return jpegBytes.left(2) + app13 + jpegBytes.mid(2);
+}
+
 QByteArray bigEndianTiffFile(const QVector<Entry> &exif, const QVector<Entry> &gps)
 {
     QByteArray out("MM\0*", 4);

@@ -37,6 +37,10 @@ QByteArray tiff(QVector<Entry> ifd0, QVector<Entry> exif);
 QByteArray withThumbnail(QByteArray tiffBytes, const QByteArray &thumbnail);
 // JPEG bytes of image with an APP1 EXIF segment holding tiffBytes right after SOI.
 QByteArray jpeg(const QImage &image, const QByteArray &tiffBytes);
+// One IPTC dataset: tag 0x1C, record, dataset, big-endian length, value.
+QByteArray iptcDataset(quint8 record, quint8 dataset, const QByteArray &value);
+// JPEG bytes with an APP13 segment holding the IPTC datasets, right after SOI.
+QByteArray withIptc(const QByteArray &jpegBytes, const QByteArray &datasets);
 // A big-endian TIFF file of 2 x 2 grey pixels made by "Vekcam", with an EXIF and a GPS IFD
 // (entries given as for the other helpers, little endian).
 QByteArray bigEndianTiffFile(const QVector<Entry> &exif, const QVector<Entry> &gps);

@@ -304,6 +304,29 @@ private slots:
         QVERIFY(sameQuadrants(viewed(out), quadrants()));
     }
 
+    // A photo's IPTC captions and keywords go into a saved TIFF whole, and out of it when
+    // metadata is deleted.
+    void iptcTravelsThroughTiff()
+    {
+        const QString in = file(QStringLiteral("captioned.jpg"));
+        const QByteArray datasets = iptcDataset(2, 0, QByteArray("\0\x04", 2)) + iptcDataset(2, 25, "beach")
+                                    + iptcDataset(2, 25, "sea") + iptcDataset(2, 80, "Zoe")
+                                    + iptcDataset(2, 120, "Zo\xEB's day by the sea");
+        QVERIFY(write(in, withIptc(jpeg(quadrants(), cameraExif(1)), datasets)));
+        const ImageMetadata source = readSource(in);
+        const QMap<quint16, QByteArray> iptc = modelTags(source.bitmap.get(), FIMD_IPTC);
+        QCOMPARE(iptc.value(0x0219).mid(6), QByteArray("beach;sea"));
+        QCOMPARE(iptc.size(), 4);
+
+        ImageReader writer;
+        const QString out = file(QStringLiteral("captioned.tif"));
+        QVERIFY(writer.save(quadrants(), out, 0, source));
+        QCOMPARE(modelTags(readSource(out).bitmap.get(), FIMD_IPTC), iptc);
+        writer.deleteMetadata = true;
+        QVERIFY(writer.save(quadrants(), out, 0, source));
+        QVERIFY(modelTags(readSource(out).bitmap.get(), FIMD_IPTC).isEmpty());
+    }
+
     void resolutionIsWritten()
     {
         ImageMetadata source;

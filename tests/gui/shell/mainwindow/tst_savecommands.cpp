@@ -119,8 +119,9 @@ class TestSaveCommands : public QObject
 
     // The shipped coffee photo as a camera JPEG made by "Vekcam": the given IFD0 tags, an
     // exposure of 1/125 s and a 160-pixel thumbnail (its coded bytes go to shot) in the EXIF
-    // block. Empty when it cannot be written.
-    QString cameraJpeg(const QString &name, QVector<ExifJpeg::Entry> ifd0, QByteArray *shot = nullptr)
+    // block, and the given IPTC datasets. Empty when it cannot be written.
+    QString cameraJpeg(const QString &name, QVector<ExifJpeg::Entry> ifd0, QByteArray *shot = nullptr,
+                       const QByteArray &iptc = {})
     {
         using namespace ExifJpeg;
         const QImage shipped = QImage(TestSupport::fixture(QStringLiteral("skimage/coffee.png")))
@@ -132,7 +133,10 @@ class TestSaveCommands : public QObject
             return {};
         ifd0.append(ascii(Make, "Vekcam"));
         const QString photo = dir.filePath(name);
-        if (!write(photo, jpeg(shipped, withThumbnail(tiff(ifd0, {rational(ExposureTime, 1, 125)}), thumbnail))))
+        QByteArray bytes = jpeg(shipped, withThumbnail(tiff(ifd0, {rational(ExposureTime, 1, 125)}), thumbnail));
+        if (!iptc.isEmpty())
+            bytes = withIptc(bytes, iptc);
+        if (!write(photo, bytes))
             return {};
         if (shot)
             *shot = thumbnail;
@@ -474,10 +478,15 @@ private slots:
     }
 
     // Some writers put EXIF tags such as the white balance in IFD0. Such a photo, with the
-    // camera's thumbnail, saved as TIFF is written whole, with its camera's tags.
+    // camera's thumbnail and a caption, saved as TIFF is written whole, with its camera's
+    // tags and its caption.
     void exifTagInMainIfdSavesAsTiff()
     {
-        const QString photo = cameraJpeg(QStringLiteral("whitebalance.jpg"), {ExifJpeg::shortValue(0xA403, 1)});
+        using ExifJpeg::iptcDataset;
+        const QByteArray caption = iptcDataset(2, 25, "harbour") + iptcDataset(2, 25, "morning")
+                                   + iptcDataset(2, 120, "Boats at dawn");
+        const QString photo = cameraJpeg(QStringLiteral("whitebalance.jpg"), {ExifJpeg::shortValue(0xA403, 1)},
+                                         nullptr, caption);
         QVERIFY(!photo.isEmpty());
 
         MainWindow window;
@@ -491,6 +500,9 @@ private slots:
         QVERIFY(ImageReader::readFile(saveAnswer, saved));
         QCOMPARE(saved.metadata.value(QStringLiteral("Make")), QStringLiteral("Vekcam"));
         QCOMPARE(saved.metadata.value(QStringLiteral("ExposureTime")), QStringLiteral("1/125"));
+        const QMap<quint16, QByteArray> iptc = ExifJpeg::modelTags(saved.bitmap.get(), FIMD_IPTC);
+        QCOMPARE(iptc.value(0x0219).mid(6), QByteArray("harbour;morning"));
+        QCOMPARE(iptc.value(0x0278).mid(6), QByteArray("Boats at dawn"));
     }
 
     // "Save..." asks before replacing the document's file; only yes writes.
