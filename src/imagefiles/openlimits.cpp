@@ -236,12 +236,17 @@ BmpHeader bmpHeader(const QByteArray &h)
 
 QStringList pictureFormats() { return {"jpg", "jpeg", "png", "bmp", "gif", "tif", "tiff"}; }
 
-QImage readChecked(const QString &path, const QStringList &formats, QString *why)
+QImage readChecked(const QString &path, const QStringList &formats, QString *why,
+                   QImageIOHandler::Transformations *declared)
 {
     QImageReader reader(path);
     QString refusal = checkBeforeDecode(reader, formats);
     QImage image;
     if (refusal.isEmpty()) {
+        if (declared) {
+            reader.setAutoTransform(false);
+            *declared = reader.transformation();
+        }
         image = reader.read();
         refusal = image.isNull() ? reader.errorString() : checkDecoded(image);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Bounds on what the editor decodes from a file, checked before and after decoding.
 #include <QImage>
+#include <QImageIOHandler>
 #include <QString>
 #include <QStringList>
 
@@ -64,7 +65,9 @@ BmpHeader bmpHeader(const QByteArray &first34);
 QStringList pictureFormats();
 // A picture from outside (a photo's inserted picture, a sticker) read through the same checks
 // as an opened photo: checkBeforeDecode with formats, then checkDecoded. Null when refused or
-// unreadable; why, when given, says why.
-QImage readChecked(const QString &path, const QStringList &formats = pictureFormats(), QString *why = nullptr);
+// unreadable; why, when given, says why. With declared, the picture comes as stored and
+// declared receives the orientation its format declares (otherwise the reader's default).
+QImage readChecked(const QString &path, const QStringList &formats = pictureFormats(), QString *why = nullptr,
+                   QImageIOHandler::Transformations *declared = nullptr);
 
 } // namespace OpenLimits

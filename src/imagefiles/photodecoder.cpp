@@ -102,6 +102,15 @@ DecodedPhoto PhotoDecoder::takeResult()
 
 void PhotoDecoder::run() { m_result = decodeFile(m_path, m_control); }
 
+QImage PhotoDecoder::upright(const QImage &stored, const ImageMetadata &metadata,
+                             QImageIOHandler::Transformations declared)
+{
+    const QString orientation = metadata.metadata.value(QStringLiteral("Orientation"));
+    if (!orientation.isEmpty())
+        return Engine::orientImage(stored, orientation.toShort());
+    return OpenImageFile::applyOrientation(stored, declared);
+}
+
 DecodedPhoto PhotoDecoder::decodeFile(const QString &path, DecodeControl &control)
 {
     DecodedPhoto out;
@@ -168,11 +177,8 @@ DecodedPhoto PhotoDecoder::decodeFile(const QString &path, DecodeControl &contro
         TLOG_ERROR << "FreeImage: can't open file" << path;
     else
         ImageReader::settleColourProfile(out.metadata, origin.colorSpace(), raw);
-    const QString orientation = out.metadata.metadata.value(QStringLiteral("Orientation"));
-    if (!raw && !orientation.isEmpty())
-        origin = Engine::orientImage(origin, orientation.toShort());
-    else if (declared != QImageIOHandler::TransformationNone)
-        origin = OpenImageFile::applyOrientation(origin, declared);
+    if (!raw)
+        origin = upright(origin, out.metadata, declared);
     out.image = origin.convertToFormat(QImage::Format_RGB888);
     ContrastPreset contrast;
     contrast.computeMean(out.image);

@@ -6,6 +6,7 @@
 #include "imagefiles/imagereader.h"
 
 #include <QImage>
+#include <QImageIOHandler>
 #include <QString>
 #include <QThread>
 
@@ -41,6 +42,10 @@ public:
 
     // The decode itself, on the calling thread.
     static DecodedPhoto decodeFile(const QString &path, DecodeControl &control);
+    // A decoded picture (not a developed RAW one) turned upright: by the orientation in the
+    // file's metadata, else by the one its format declared to the reader (a TIFF's).
+    static QImage upright(const QImage &stored, const ImageMetadata &metadata,
+                          QImageIOHandler::Transformations declared);
 
 protected:
     void run() override;

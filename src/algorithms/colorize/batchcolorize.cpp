@@ -3,30 +3,32 @@
 #include "algorithms/colorize/restorelib.h"
 #include "core/logging.h"
 #include "engine/engine.h"
+#include "imagefiles/imagereader.h"
+#include "imagefiles/openlimits.h"
+#include "imagefiles/photodecoder.h"
 
+#include <QColorSpace>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageWriter>
 #include <QMutexLocker>
-#include <QSaveFile>
 
 namespace {
 constexpr const char *SummaryTag = "\033[38;5;10m";
 
-// Writes image as a JPEG of quality 90 through a temporary file renamed over path.
-bool saveJpeg(const QImage &image, const QString &path)
+// Reads a photo upright, within the open limits, as the editor opens it, with its metadata
+// (camera, date, captions, colour profile) for the result. Null when refused or unreadable.
+QImage readUpright(const QString &input, ImageMetadata &source)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QImageWriter writer(&file, "jpg");
-    writer.setQuality(90);
-    if (!writer.write(image)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    QImageIOHandler::Transformations declared = QImageIOHandler::TransformationNone;
+    const QImage stored = OpenLimits::readChecked(input, OpenLimits::pictureFormats(), nullptr, &declared);
+    if (stored.isNull())
+        return stored;
+    // Without metadata, a bare carrier still takes the decoder's colour profile.
+    if (!ImageReader::readFile(input, source))
+        source.bitmap = adoptFreeImage(FreeImage_Allocate(8, 8, 24));
+    ImageReader::settleColourProfile(source, stored.colorSpace(), false);
+    return PhotoDecoder::upright(stored, source, declared);
 }
 } // namespace
 
@@ -71,7 +73,8 @@ void BatchColorize::run()
             break;
         }
         const QString &input = files.at(i);
-        QImage image(input);
+        ImageMetadata source;
+        QImage image = readUpright(input, source);
         if (image.isNull()) {
             qDebug().noquote() << "\033[48;5;166m\033[38;5;15m" << "batch: can't read" << input;
             QMutexLocker lock(&m_mutex);
@@ -99,7 +102,8 @@ void BatchColorize::run()
             continue;
         }
         const QString path = outputPath(outputFolder, input, suffix, m_outcome.written);
-        if (saveJpeg(image.convertToFormat(QImage::Format_RGB888), path)) {
+        // A JPEG of quality 90 through a temporary file renamed over path, with the photo's metadata.
+        if (ImageReader().save(image.convertToFormat(QImage::Format_RGB888), path, 90, source)) {
             m_outcome.written << path;
         } else {
             TLOG_ERROR << "batch: can't write" << path;

@@ -1,7 +1,7 @@
 // test-labels: gl
 // A new user's round through the real main window: colourise a grey photo, touch it
 // up with the colouring brush, and run a batch of three photos.
-// test-sources: ../../../support/toolframeharness.cpp
+// test-sources: ../../../support/toolframeharness.cpp ../../../imagefiles/exifjpeg.cpp
 #include "algorithms/colorize/colorize.h"
 #include "algorithms/colorize/moduleexports.h"
 #include "algorithms/colorize/batchcolorize.h"
@@ -28,10 +28,13 @@
 #include "platform/apppaths.h"
 #include "core/startup.h"
 #include "toolframeharness.h"
+#include "../../../imagefiles/exifjpeg.h"
+#include "imagefiles/imagereader.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QImageReader>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -225,10 +228,65 @@ private slots:
             files << in.filePath(QLatin1String(name));
             QVERIFY(greyPhoto().save(files.last()));
         }
+        int progressMaximum = 0;
+        runBatch(window, files, out.path(), endsWhileOpening, progressMaximum);
+        QCOMPARE(progressMaximum, 300);
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name),
+                 (QStringList{"a_colorized.jpg", "b_colorized.jpg", "c_colorized.jpg"}));
+        QVERIFY(window->tutorialWidget && window->tutorialWidget->isVisible());
+        QCOMPARE(window->tutorialWidget->path(), out.path() + QLatin1Char('/'));
+    }
+
+    // A batch result keeps the photo's camera data and shows as the photo does: a camera JPEG
+    // stored turned comes out as the same photo stored upright does.
+    void batchKeepsTheShotsData()
+    {
+        Frame frame(QList<PanelRow>{});
+        QTemporaryDir in, out;
+        QImage upright(320, 240, QImage::Format_RGB888);
+        for (int y = 0; y < upright.height(); ++y)
+            for (int x = 0; x < upright.width(); ++x)
+                upright.setPixelColor(x, y, QColor(x < 160 ? 200 : 40, y < 120 ? 180 : 60, (x + y) / 3));
+        using namespace ExifJpeg;
+        const QString turned = in.filePath(QStringLiteral("camera.jpg"));
+        const QString plain = in.filePath(QStringLiteral("plain.jpg"));
+        // Orientation 6: the camera stores the picture turned left and says to turn it right.
+        QVERIFY(write(turned, jpeg(upright.transformed(QTransform().rotate(-90)),
+                                   tiff({shortValue(Orientation, 6), ascii(Make, "Vekcam")},
+                                        {rational(ExposureTime, 1, 125)}))));
+        QVERIFY(upright.save(plain, "JPEG", 95));
+        int progressMaximum = 0;
+        runBatch(frame.window(), {turned, plain}, out.path(), false, progressMaximum);
+
+        const auto viewed = [&](const char *name) {
+            QImageReader reader(out.filePath(QLatin1String(name)));
+            reader.setAutoTransform(true);
+            return reader.read().convertToFormat(QImage::Format_RGB888);
+        };
+        const QImage fromTurned = viewed("camera_colorized.jpg"), fromPlain = viewed("plain_colorized.jpg");
+        QCOMPARE(fromTurned.size(), upright.size());
+        QCOMPARE(fromPlain.size(), upright.size());
+        double difference = 0;
+        for (int y = 0; y < upright.height(); ++y)
+            for (int x = 0; x < upright.width() * 3; ++x)
+                difference += qAbs(fromTurned.constScanLine(y)[x] - fromPlain.constScanLine(y)[x]);
+        difference /= upright.width() * 3.0 * upright.height();
+        QVERIFY2(difference < 4, qPrintable(QString::number(difference)));
+        ImageMetadata kept;
+        QVERIFY(ImageReader::readFile(out.filePath(QStringLiteral("camera_colorized.jpg")), kept));
+        QCOMPARE(kept.metadata.value(QStringLiteral("Make")), QStringLiteral("Vekcam"));
+        QCOMPARE(kept.metadata.value(QStringLiteral("ExposureTime")), QStringLiteral("1/125"));
+    }
+
+private:
+    // Runs a batch over files into folder through the window's batch button, as a user
+    // does: files chosen, colourise chosen, the progress window shown until the end.
+    static void runBatch(MainWindow *window, const QStringList &files, const QString &folder, bool endsWhileOpening,
+                         int &progressMaximum)
+    {
         EnginePlugins &hooks = Engine::plugins();
         hooks.openFiles = [&](QWidget *, const QString &, const QString &, const QString &) { return files; };
-        hooks.chooseFolder = [&](QWidget *, const QString &, const QString &) { return out.path(); };
-        int progressMaximum = 0;
+        hooks.chooseFolder = [&](QWidget *, const QString &, const QString &) { return folder; };
         hooks.runDialog = [&](QDialog *dialog) {
             if (auto *start = qobject_cast<BatchOpenDialog *>(dialog)) {
                 start->form().chooseButton->click();
@@ -251,11 +309,6 @@ private slots:
         hooks.openFiles = nullptr;
         hooks.chooseFolder = nullptr;
         hooks.runDialog = nullptr;
-        QCOMPARE(progressMaximum, 300);
-        QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name),
-                 (QStringList{"a_colorized.jpg", "b_colorized.jpg", "c_colorized.jpg"}));
-        QVERIFY(window->tutorialWidget && window->tutorialWidget->isVisible());
-        QCOMPARE(window->tutorialWidget->path(), out.path() + QLatin1Char('/'));
     }
 };
 
