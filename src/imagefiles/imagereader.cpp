@@ -465,10 +465,12 @@ quint32 appendExifIfds(QByteArray &bytes, int base, FIBITMAP *metadata, QVector<
     return appendIfd(bytes, base, ifd0, next);
 }
 
-// Reads an IFD of a TIFF file with its values in little-endian order. Values of unknown
-// types, maker's notes and values past 64 KiB in all (what a JPEG's EXIF block can hold)
-// are left out. Empty when the IFD is not in the file.
-QVector<IfdEntry> readIfd(QFile &file, bool little, quint64 at)
+// Reads an IFD of a TIFF file, its values' bytes as the file holds them. Values of unknown
+// types, maker's notes and values past the budget in all (by default 64 KiB, what a JPEG's
+// EXIF block can hold) are left out; cut, when given, is set when the budget left one out.
+// With only, that tag alone is read. Empty when the IFD is not in the file.
+QVector<IfdEntry> readIfd(QFile &file, bool little, quint64 at, quint64 budget = 65536, bool *cut = nullptr,
+                          quint16 only = 0)
 {
     QVector<IfdEntry> entries;
     const auto u16 = [little](const char *p) { return little ? qFromLittleEndian<quint16>(p) : qFromBigEndian<quint16>(p); };
@@ -479,15 +481,19 @@ QVector<IfdEntry> readIfd(QFile &file, bool little, quint64 at)
     if (head.size() != 2)
         return entries;
     const QByteArray table = file.read(12 * qint64(u16(head.constData())));
-    quint64 budget = 65536;
     for (int e = 0; e + 12 <= table.size(); e += 12) {
         const char *p = table.constData() + e;
         const quint16 tag = u16(p), type = u16(p + 2);
         const quint32 count = u32(p + 4);
         const size_t width = typeWidth(type);
         const quint64 bytes = quint64(count) * width;
-        if (type < FIDT_BYTE || type > FIDT_DOUBLE || bytes == 0 || bytes > budget || tag == 0x927C)
+        if (type < FIDT_BYTE || type > FIDT_DOUBLE || bytes == 0 || tag == 0x927C || (only && tag != only))
             continue;
+        if (bytes > budget) {
+            if (cut)
+                *cut = true;
+            continue;
+        }
         budget -= bytes;
         QByteArray value(p + 8, 4);
         if (bytes > 4) {
@@ -498,12 +504,19 @@ QVector<IfdEntry> readIfd(QFile &file, bool little, quint64 at)
         if (quint64(value.size()) < bytes)
             continue;
         value.truncate(int(bytes));
-        // Rationals are two numbers of four bytes each.
-        const size_t unit = (type == FIDT_RATIONAL || type == FIDT_SRATIONAL) ? 4 : width;
-        if (!little && unit > 1)
-            for (int i = 0; i + int(unit) <= value.size(); i += int(unit))
-                std::reverse(value.begin() + i, value.begin() + i + int(unit));
         entries.append({tag, type, count, value, {}});
+    }
+    return entries;
+}
+
+// Entries read from a big-endian file with their numbers turned little-endian.
+QVector<IfdEntry> littleEndian(QVector<IfdEntry> entries)
+{
+    for (IfdEntry &e : entries) {
+        // Rationals are two numbers of four bytes each.
+        const int unit = (e.type == FIDT_RATIONAL || e.type == FIDT_SRATIONAL) ? 4 : int(typeWidth(e.type));
+        for (int i = 0; unit > 1 && i + unit <= e.value.size(); i += unit)
+            std::reverse(e.value.begin() + i, e.value.begin() + i + unit);
     }
     return entries;
 }
@@ -539,6 +552,22 @@ void replaceModel(FIBITMAP *bitmap, FREE_IMAGE_MDMODEL model, const QVector<IfdE
     }
 }
 
+enum class TiffKind { None, Classic, Other };
+
+// Reads a TIFF file's header: its byte order and where IFD0 lies.
+TiffKind tiffHeader(QFile &file, bool &little, quint32 &ifd0)
+{
+    const QByteArray header = file.read(8);
+    little = header.startsWith("II");
+    if (header.size() != 8 || (!little && !header.startsWith("MM")))
+        return TiffKind::None;
+    const char *h = header.constData();
+    if ((little ? qFromLittleEndian<quint16>(h + 2) : qFromBigEndian<quint16>(h + 2)) != 42)
+        return TiffKind::Other;
+    ifd0 = little ? qFromLittleEndian<quint32>(h + 4) : qFromBigEndian<quint32>(h + 4);
+    return TiffKind::Classic;
+}
+
 // FreeImage reads a TIFF's EXIF rationals through floating point (-2/3 comes back as -35/34,
 // 1/125 of a big-endian file as 124) and skips its GPS IFD; of a RAW file LibRaw hands on
 // four EXIF tags. The EXIF, interoperability and GPS IFDs are read from the file instead.
@@ -546,19 +575,17 @@ void replaceModel(FIBITMAP *bitmap, FREE_IMAGE_MDMODEL model, const QVector<IfdE
 bool readTiffExif(const QString &path, FIBITMAP *bitmap)
 {
     QFile file(path);
-    if (!bitmap || !file.open(QIODevice::ReadOnly))
+    bool little = true;
+    quint32 ifd0At = 0;
+    if (!bitmap || !file.open(QIODevice::ReadOnly) || tiffHeader(file, little, ifd0At) != TiffKind::Classic)
         return false;
-    const QByteArray header = file.read(8);
-    const bool little = header.startsWith("II");
-    if (header.size() != 8 || (!little && !header.startsWith("MM")))
-        return false;
-    const char *h = header.constData();
-    const quint16 magic = little ? qFromLittleEndian<quint16>(h + 2) : qFromBigEndian<quint16>(h + 2);
-    if (magic != 42)
-        return false;
-    const QVector<IfdEntry> ifd0 = readIfd(file, little, little ? qFromLittleEndian<quint32>(h + 4) : qFromBigEndian<quint32>(h + 4));
+    const auto read = [&](quint32 at) {
+        const QVector<IfdEntry> entries = at ? readIfd(file, little, at) : QVector<IfdEntry>();
+        return little ? entries : littleEndian(entries);
+    };
+    const QVector<IfdEntry> ifd0 = read(ifd0At);
     const auto take = [&](quint32 at, FREE_IMAGE_MDMODEL model) {
-        QVector<IfdEntry> entries = at ? readIfd(file, little, at) : QVector<IfdEntry>();
+        QVector<IfdEntry> entries = read(at);
         if (!entries.isEmpty())
             replaceModel(bitmap, model, entries);
         return entries;
@@ -611,9 +638,57 @@ QByteArray iptcDatasets(FIBITMAP *bitmap)
             out.append('\x1C').append(char(it.key() >> 8)).append(char(it.key() & 0xFF));
             out.append(char(value.size() >> 8)).append(char(value.size() & 0xFF)).append(value);
         }
+    // FreeImage's reader reads on until a byte that starts no dataset.
+    if (!out.isEmpty())
+        out.append('\0');
     if (out.size() % 4)
         out.append(QByteArray(4 - out.size() % 4, '\0'));
     return out;
+}
+
+// FreeImage reads a TIFF's IPTC datasets (tag 33723) as if the tag held four times its bytes:
+// a dataset running past the tag, a last dataset ending it, or no "1C 02" pair (where its
+// walk starts) has it read past its buffer, and in a big-endian file it turns that many
+// numbers round, writing past the buffer. So the tag is taken only from a little-endian file,
+// its datasets within the tag, the first such pair starting one, and a byte that starts
+// none after them. True when the file has no such tag or a sound one.
+bool tiffIptcIsSound(const QString &path)
+{
+    constexpr quint64 MaxIptcBytes = 16 << 20;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;  // FreeImage fails on it the same way
+    bool little = true;
+    quint32 ifd0At = 0;
+    switch (tiffHeader(file, little, ifd0At)) {
+    case TiffKind::None: return true;    // not a TIFF after all
+    case TiffKind::Other: return false;  // a BigTIFF's IFDs are not read here
+    case TiffKind::Classic: break;
+    }
+    bool cut = false;
+    const QVector<IfdEntry> ifd0 = readIfd(file, little, ifd0At, MaxIptcBytes, &cut, 0x83BB);
+    if (cut)
+        return false;
+    const auto iptc = std::find_if(ifd0.cbegin(), ifd0.cend(), [](const IfdEntry &e) { return e.tag == 0x83BB; });
+    if (iptc == ifd0.cend())
+        return true;
+    if (!little)
+        return false;
+    const QByteArray &b = iptc->value;
+    const int n = b.size();
+    int start = -1;
+    for (int i = 0; i + 1 < n && start < 0; ++i)
+        if (b[i] == '\x1C' && b[i + 1] == '\x02')
+            start = i;
+    bool startsOne = false;
+    int offset = 0;
+    while (offset < n && b[offset] == '\x1C') {
+        startsOne = startsOne || offset == start;
+        if (offset + 5 > n)
+            return false;
+        offset += 5 + ((uchar(b[offset + 3]) << 8) | uchar(b[offset + 4]));
+    }
+    return startsOne && offset < n;
 }
 
 // FreeImage's TIFF writer leaves the EXIF tags out and cuts the IPTC datasets to the first.
@@ -968,7 +1043,13 @@ bool ImageReader::readFile(const QString &path, ImageMetadata &out)
         }
         break;
     }
-    case FIF_PNG: case FIF_BMP: case FIF_GIF: case FIF_TIFF: case FIF_RAW:
+    case FIF_TIFF:
+        if (!tiffIptcIsSound(path)) {
+            TLOG_ERROR << "IPTC: block left unread in" << path;
+            return false;
+        }
+        break;
+    case FIF_PNG: case FIF_BMP: case FIF_GIF: case FIF_RAW:
         break;
     default:
         return false;

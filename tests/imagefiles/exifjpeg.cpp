@@ -23,7 +23,6 @@ QByteArray number(T v, bool big = false)
 }
 QByteArray le16(quint16 v) { return number(v); }
 QByteArray le32(quint32 v) { return number(v); }
-QByteArray be32(quint32 v) { return number(v, true); }
 
 // Little-endian value bytes in big-endian order: each number of the type turned round.
 QByteArray bigEndian(const Entry &e)
@@ -145,25 +144,40 @@ QByteArray withIptc(const QByteArray &jpegBytes, const QByteArray &datasets)
     return jpegBytes.left(2) + app13 + jpegBytes.mid(2);
 }
 
-QByteArray bigEndianTiffFile(const QVector<Entry> &exif, const QVector<Entry> &gps)
+QByteArray tiffFile(bool big, const QVector<Entry> &exif, const QVector<Entry> &gps, QVector<Entry> ifd0,
+                    const QImage &picture)
 {
-    QByteArray out("MM\0*", 4);
-    out += be32(0);
-    out += QByteArray("\x20\x60\xA0\xE0", 4);  // the 2 x 2 grey pixels
+    QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    const bool grey = rgb.isNull();
+    QByteArray pixels;
+    if (grey) {
+        rgb = QImage(2, 2, QImage::Format_RGB888);
+        pixels = QByteArray("\x20\x60\xA0\xE0", 4);
+    } else {
+        for (int y = 0; y < rgb.height(); ++y)
+            pixels += QByteArray(reinterpret_cast<const char *>(rgb.constScanLine(y)), rgb.width() * 3);
+    }
+    QByteArray out(big ? "MM\0*" : "II*\0", 4);
+    out += number(quint32(0), big);
+    out += pixels;
+    if (out.size() % 2)
+        out += '\0';
     const quint32 exifAt = quint32(out.size());
-    appendIfd(out, exif, true);
+    appendIfd(out, exif, big);
     if (out.size() % 2)
         out += '\0';
     const quint32 gpsAt = quint32(out.size());
-    appendIfd(out, gps, true);
+    appendIfd(out, gps, big);
     if (out.size() % 2)
         out += '\0';
-    qToBigEndian(quint32(out.size()), out.data() + 4);
-    appendIfd(out, {shortValue(0x0100, 2), shortValue(0x0101, 2), shortValue(0x0102, 8), shortValue(0x0103, 1),
-                    shortValue(0x0106, 1), ascii(Make, "Vekcam"), {0x0111, 4, 1, le32(8)}, shortValue(0x0115, 1),
-                    shortValue(0x0116, 2), {0x0117, 4, 1, le32(4)}, {0x8769, 4, 1, le32(exifAt)},
-                    {0x8825, 4, 1, le32(gpsAt)}},
-              true);
+    out.replace(4, 4, number(quint32(out.size()), big));
+    const quint16 samples = grey ? 1 : 3;
+    ifd0 += {{0x0100, 4, 1, le32(quint32(rgb.width()))}, {0x0101, 4, 1, le32(quint32(rgb.height()))},
+             {0x0102, 3, samples, grey ? le16(8) : le16(8) + le16(8) + le16(8)}, shortValue(0x0103, 1),
+             shortValue(0x0106, grey ? 1 : 2), ascii(Make, "Vekcam"), {0x0111, 4, 1, le32(8)},
+             shortValue(0x0115, samples), {0x0116, 4, 1, le32(quint32(rgb.height()))},
+             {0x0117, 4, 1, le32(quint32(pixels.size()))}, {0x8769, 4, 1, le32(exifAt)}, {0x8825, 4, 1, le32(gpsAt)}};
+    appendIfd(out, ifd0, big);
     return out;
 }
 

@@ -41,9 +41,11 @@ QByteArray jpeg(const QImage &image, const QByteArray &tiffBytes);
 QByteArray iptcDataset(quint8 record, quint8 dataset, const QByteArray &value);
 // JPEG bytes with an APP13 segment holding the IPTC datasets, right after SOI.
 QByteArray withIptc(const QByteArray &jpegBytes, const QByteArray &datasets);
-// A big-endian TIFF file of 2 x 2 grey pixels made by "Vekcam", with an EXIF and a GPS IFD
-// (entries given as for the other helpers, little endian).
-QByteArray bigEndianTiffFile(const QVector<Entry> &exif, const QVector<Entry> &gps);
+// A TIFF file, big-endian when big, made by "Vekcam" with an EXIF and a GPS IFD and further
+// IFD0 entries (entries given as for the other helpers, little endian), holding picture as
+// 8-bit RGB, or 2 x 2 grey pixels without one.
+QByteArray tiffFile(bool big, const QVector<Entry> &exif, const QVector<Entry> &gps, QVector<Entry> ifd0 = {},
+                    const QImage &picture = {});
 // A model's tags by number: type (2 bytes), count (4 bytes), then the value bytes.
 QMap<quint16, QByteArray> modelTags(FIBITMAP *bitmap, int model);  // model: a FREE_IMAGE_MDMODEL
 bool write(const QString &path, const QByteArray &bytes);

@@ -273,7 +273,7 @@ private slots:
         const QString in = file(QStringLiteral("shot.") + from);
         const Entry latitude{0x0002, 5, 3, rational(0, 48, 1).data + rational(0, 51, 1).data + rational(0, 30, 1).data};
         QVERIFY(write(in, from == "jpg" ? jpeg(quadrants(), cameraExif(1))
-                                        : bigEndianTiffFile({rational(ExposureTime, 1, 125), shortValue(ISOSpeedRatings, 200),
+                                        : tiffFile(true, {rational(ExposureTime, 1, 125), shortValue(ISOSpeedRatings, 200),
                                                              srational(0x9204, -2, 3)},
                                                             {ascii(0x0001, "N"), latitude})));
         const ImageMetadata source = readSource(in);
@@ -605,6 +605,45 @@ private slots:
         QVERIFY(!ImageReader::readFile(path, m));
         QVERIFY2(log.contains(logged), qPrintable(log.messages().join('\n')));
         QCOMPARE(log.count(QStringLiteral("Exif:")), 1);
+    }
+
+    // FreeImage reads a TIFF's IPTC datasets past their tag unless they are sound, and
+    // corrupts its heap on those of a big-endian file: such a file's metadata is not read
+    // (its photo still opens without it); a sound block is.
+    void tiffIptcIsCheckedFirst_data()
+    {
+        QTest::addColumn<bool>("big");
+        QTest::addColumn<QByteArray>("iptc");
+        QTest::addColumn<bool>("read");
+        const QByteArray keywords = iptcDataset(2, 0, QByteArray("\0\x04", 2)) + iptcDataset(2, 25, "beach")
+                                    + iptcDataset(2, 25, "sea") + iptcDataset(2, 120, "ok");  // 32 bytes
+        QByteArray past = keywords + QByteArray(4, '\0');
+        past[past.size() - 7] = 100;  // the caption's length
+        QTest::newRow("sound") << false << keywords + QByteArray(4, '\0') << true;
+        QTest::newRow("a dataset past the tag") << false << past << false;
+        QTest::newRow("datasets up to the tag's end") << false << keywords << false;
+        QTest::newRow("no application record") << false << iptcDataset(1, 90, "\x1B%G") + QByteArray(4, '\0') << false;
+        QTest::newRow("big-endian file") << true << keywords + QByteArray(4, '\0') << false;
+    }
+    void tiffIptcIsCheckedFirst()
+    {
+        QFETCH(bool, big);
+        QFETCH(QByteArray, iptc);
+        QFETCH(bool, read);
+        // Stored as four-byte numbers, as most writers do: the file holds the datasets' bytes.
+        QByteArray numbers = iptc;
+        for (int i = 0; big && i + 4 <= numbers.size(); i += 4)
+            std::reverse(numbers.begin() + i, numbers.begin() + i + 4);
+        const QString path = file(QStringLiteral("iptc.tif"));
+        QVERIFY(write(path, tiffFile(big, {rational(ExposureTime, 1, 125)}, {ascii(0x0001, "N")},
+                                     {{0x83BB, 4, quint32(iptc.size() / 4), numbers}})));
+        TestSupport::LogCapture log;
+        ImageMetadata m;
+        QCOMPARE(ImageReader::readFile(path, m), read);
+        if (read)
+            QCOMPARE(modelTags(m.bitmap.get(), FIMD_IPTC).value(0x0219).mid(6), QByteArray("beach;sea"));
+        else
+            QVERIFY2(log.contains(QStringLiteral("IPTC: block left unread")), qPrintable(log.messages().join('\n')));
     }
 
     void readsCanonRaw()

@@ -505,6 +505,45 @@ private slots:
         QCOMPARE(iptc.value(0x0278).mid(6), QByteArray("Boats at dawn"));
     }
 
+    // Captions FreeImage would read past their block, or in a big-endian TIFF write past it:
+    // the photo opens without its metadata and nothing from beyond the file reaches a save.
+    void unsafeCaptionBlockStaysOut_data()
+    {
+        QTest::addColumn<bool>("big");
+        QTest::addColumn<int>("captionLength");
+        QTest::newRow("caption past its block") << false << 100;
+        QTest::newRow("big-endian file") << true << 6;
+    }
+    void unsafeCaptionBlockStaysOut()
+    {
+        QFETCH(bool, big);
+        QFETCH(int, captionLength);
+        const QImage shipped = QImage(TestSupport::fixture(QStringLiteral("skimage/coffee.png")))
+                                   .convertToFormat(QImage::Format_RGB888);
+        QVERIFY(!shipped.isNull());
+        using namespace ExifJpeg;
+        const QByteArray keyword = iptcDataset(2, 25, "harbour");
+        QByteArray iptc = keyword + iptcDataset(2, 120, "Boats!") + QByteArray(1, '\0');  // 24 bytes
+        iptc[keyword.size() + 4] = char(captionLength);
+        for (int i = 0; big && i + 4 <= iptc.size(); i += 4)
+            std::reverse(iptc.begin() + i, iptc.begin() + i + 4);
+        const QString photo = dir.filePath(QStringLiteral("captioned.tif"));
+        QVERIFY(write(photo, tiffFile(big, {rational(ExposureTime, 1, 125)}, {ascii(0x0001, "N")},
+                                      {{0x83BB, 4, quint32(iptc.size() / 4), iptc}}, shipped)));
+
+        MainWindow window;
+        openPhoto(window, photo);
+        QCOMPARE(Engine::instance()->currentDocument()->preset.originImg, shipped);
+        saveAnswer = dir.filePath(QStringLiteral("captioned_edited.jpg"));
+        answer = confirmOptions();
+        window.form()->actionSave_as->trigger();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+        QCOMPARE(imageSize(saveAnswer), shipped.size());
+        ImageMetadata saved;
+        QVERIFY(ImageReader::readFile(saveAnswer, saved));
+        QVERIFY(ExifJpeg::modelTags(saved.bitmap.get(), FIMD_IPTC).isEmpty());
+    }
+
     // "Save..." asks before replacing the document's file; only yes writes.
     void quickSaveAsksFirst_data()
     {
