@@ -597,9 +597,10 @@ bool readTiffExif(const QString &path, FIBITMAP *bitmap)
     return !exif.isEmpty();
 }
 
-// A bitmap's IPTC model as the IIM datasets a TIFF keeps (tag 33723), padded to whole
-// four-byte values. FreeImage joins
-// keywords and supplemental categories with ';': each goes back into a dataset of its own.
+constexpr const char *IptcCharacterSetKey = "IptcCharacterSet";
+
+// A bitmap's IPTC model as IIM datasets, the character set kept beside it first. FreeImage
+// joins keywords and supplemental categories with ';': each goes back into a dataset of its own.
 QByteArray iptcDatasets(FIBITMAP *bitmap)
 {
     QMap<quint16, QList<QByteArray>> values;  // by record and dataset, as IIM orders them
@@ -608,6 +609,11 @@ QByteArray iptcDatasets(FIBITMAP *bitmap)
                              ? FreeImage_FindFirstMetadata(FIMD_IPTC, bitmap, &tag) : nullptr;
     if (!handle)
         return {};
+    size_t setSize = 0;
+    FITAG *set = nullptr;
+    if (FreeImage_GetMetadata(FIMD_CUSTOM, bitmap, IptcCharacterSetKey, &set) && set)
+        if (const uchar *p = tagBytes(set, {FIDT_UNDEFINED}, 1, setSize))
+            values[0x015A] += QByteArray(reinterpret_cast<const char *>(p), int(setSize));
     do {
         size_t size = 0;
         const quint16 id = tag ? FreeImage_GetTagID(tag) : 0;
@@ -638,12 +644,76 @@ QByteArray iptcDatasets(FIBITMAP *bitmap)
             out.append('\x1C').append(char(it.key() >> 8)).append(char(it.key() & 0xFF));
             out.append(char(value.size() >> 8)).append(char(value.size() & 0xFF)).append(value);
         }
-    // FreeImage's reader reads on until a byte that starts no dataset.
-    if (!out.isEmpty())
-        out.append('\0');
-    if (out.size() % 4)
-        out.append(QByteArray(4 - out.size() % 4, '\0'));
     return out;
+}
+
+// The value of the character-set dataset (1:90) among IIM datasets; empty without one.
+QByteArray iptcCharacterSet(const QByteArray &iim)
+{
+    for (int at = 0; at + 5 <= iim.size() && iim[at] == '\x1C';) {
+        const int length = (uchar(iim[at + 3]) << 8) | uchar(iim[at + 4]);
+        if (iim[at + 1] == 1 && iim[at + 2] == 90)
+            return iim.mid(at + 5, length);
+        at += 5 + length;
+    }
+    return {};
+}
+
+// The IIM datasets of a JPEG's Photoshop segments (their "8BIM" resource 0x0404).
+QByteArray photoshopIptc(const QByteArray &segments)
+{
+    static const QByteArray Signature("Photoshop 3.0\0", 14);
+    if (!segments.startsWith(Signature))
+        return {};
+    for (int at = Signature.size(); at + 12 <= segments.size();) {
+        if (!segments.mid(at, 4).startsWith("8BIM"))
+            return {};
+        const quint16 id = qFromBigEndian<quint16>(segments.constData() + at + 4);
+        // A Pascal name padded to an even size, then the data's size.
+        const int nameBytes = (1 + uchar(segments[at + 6]) + 1) & ~1;
+        const int sizeAt = at + 6 + nameBytes;
+        if (sizeAt + 4 > segments.size())
+            return {};
+        const quint32 size = qFromBigEndian<quint32>(segments.constData() + sizeAt);
+        if (size > quint32(segments.size() - sizeAt - 4))
+            return {};
+        if (id == 0x0404)
+            return segments.mid(sizeAt + 4, int(size));
+        at = sizeAt + 4 + int((size + 1) & ~1u);
+    }
+    return {};
+}
+
+// FreeImage's IPTC reader starts at the application record and drops the character set:
+// kept with the model, UTF-8 captions stay UTF-8 for the programs that read the saved file.
+void keepIptcCharacterSet(FIBITMAP *bitmap, const QByteArray &iim)
+{
+    const QByteArray set = iptcCharacterSet(iim);
+    // FreeImage's IPTC model takes no tag it has no name for.
+    if (!set.isEmpty() && FreeImage_GetMetadataCount(FIMD_IPTC, bitmap) > 0)
+        setTag(bitmap, FIMD_CUSTOM, IptcCharacterSetKey, 0x015A, FIDT_UNDEFINED, set);
+}
+
+// JPEG bytes with an APP13 segment holding the IIM datasets, before the first segment that
+// is no APPn one (the tables). Unchanged when they would not fit a segment.
+QByteArray withIptcSegment(const QByteArray &jpeg, const QByteArray &iim)
+{
+    QByteArray payload = QByteArray("Photoshop 3.0\0" "8BIM\x04\x04\0\0", 22);
+    char size[4];
+    qToBigEndian<quint32>(quint32(iim.size()), size);
+    payload.append(size, 4).append(iim);
+    if (payload.size() % 2)
+        payload.append('\0');
+    if (payload.size() > 65533 || !jpeg.startsWith("\xFF\xD8"))
+        return jpeg;
+    int at = 2;
+    while (at + 4 <= jpeg.size() && uchar(jpeg[at]) == 0xFF && uchar(jpeg[at + 1]) >= 0xE0 && uchar(jpeg[at + 1]) <= 0xEF)
+        at += 2 + qFromBigEndian<quint16>(jpeg.constData() + at + 2);
+    if (at > jpeg.size())
+        return jpeg;
+    char length[2];
+    qToBigEndian<quint16>(quint16(payload.size() + 2), length);
+    return jpeg.left(at) + QByteArray("\xFF\xED", 2) + QByteArray(length, 2) + payload + jpeg.mid(at);
 }
 
 // FreeImage reads a TIFF's IPTC datasets (tag 33723) as if the tag held four times its bytes:
@@ -651,8 +721,8 @@ QByteArray iptcDatasets(FIBITMAP *bitmap)
 // walk starts) has it read past its buffer, and in a big-endian file it turns that many
 // numbers round, writing past the buffer. So the tag is taken only from a little-endian file,
 // its datasets within the tag, the first such pair starting one, and a byte that starts
-// none after them. True when the file has no such tag or a sound one.
-bool tiffIptcIsSound(const QString &path)
+// none after them. True when the file has no such tag or a sound one; iim receives the tag's bytes.
+bool tiffIptcIsSound(const QString &path, QByteArray &iim)
 {
     constexpr quint64 MaxIptcBytes = 16 << 20;
     QFile file(path);
@@ -675,6 +745,7 @@ bool tiffIptcIsSound(const QString &path)
     if (!little)
         return false;
     const QByteArray &b = iptc->value;
+    iim = b;
     const int n = b.size();
     int start = -1;
     for (int i = 0; i + 1 < n && start < 0; ++i)
@@ -705,7 +776,10 @@ QByteArray withShotTags(QByteArray file, FIBITMAP *metadata)
         return file;
     QVector<IfdEntry> entries;
     const quint64 end = ifd0 + 2 + 12 * quint64(t.u16(ifd0));
-    const QByteArray iptc = iptcDatasets(metadata);
+    QByteArray iptc = iptcDatasets(metadata);
+    // FreeImage's reader reads on until a byte that starts no dataset.
+    if (!iptc.isEmpty())
+        iptc.append(QByteArray(4 - iptc.size() % 4, '\0'));
     for (quint64 e = ifd0 + 2; e < end; e += 12)
         if (iptc.isEmpty() || t.u16(e) != 0x83BB)
             entries.append({t.u16(e), t.u16(e + 2), t.u32(e + 4), {}, file.mid(int(e + 8), 4)});
@@ -769,9 +843,10 @@ MarkerKind jpegMarkerKind(uchar marker)
     }
 }
 
-// Walks a JPEG's segments up to the image data and checks every EXIF block in them.
-// A file whose walk cannot be finished is not passed on.
-ExifCheck jpegExifIsSound(QIODevice &file)
+// Walks a JPEG's segments up to the image data and checks every EXIF block in them; the
+// first Photoshop segment goes to photoshop when given. A file whose walk cannot be finished
+// is not passed on.
+ExifCheck jpegExifIsSound(QIODevice &file, QByteArray *photoshop = nullptr)
 {
     uchar head[4];
     if (file.read(reinterpret_cast<char *>(head), 2) != 2 || head[0] != 0xFF || head[1] != 0xD8)
@@ -803,6 +878,8 @@ ExifCheck jpegExifIsSound(QIODevice &file)
             if (payload.startsWith(QByteArray("Exif\0\0", 6))
                 && !exifBlockIsSound(reinterpret_cast<const uchar *>(payload.constData()) + 6, size_t(payload.size() - 6)))
                 return ExifCheck::Malformed;
+        } else if (marker == 0xED && photoshop && photoshop->isEmpty()) {
+            *photoshop = file.read(length);
         } else if (file.pos() + length > file.size() || !file.seek(file.pos() + length)) {
             return ExifCheck::Sound;
         }
@@ -872,20 +949,24 @@ bool saveFreeImage(FIBITMAP *bitmap, const QString &path, int flags)
     // them there), in the picture's or in its thumbnail's metadata (a thumbnail made by
     // FreeImage gets a copy). The picture's EXIF and IPTC models are held apart while it
     // encodes and written after; the thumbnail's metadata goes.
+    // FreeImage's JPEG writer writes the IPTC record version as 2, the keywords backwards and
+    // no character set: the IPTC model is held apart there too and goes into a segment of ours.
+    const bool tiff = fif == FIF_TIFF;
+    if (FIBITMAP *thumbnail = tiff ? FreeImage_GetThumbnail(bitmap) : nullptr)
+        for (int model = FIMD_COMMENTS; model <= FIMD_EXIF_RAW; ++model)
+            FreeImage_SetMetadata(FREE_IMAGE_MDMODEL(model), thumbnail, nullptr, nullptr);
     FreeImageBitmap held;
-    if (fif == FIF_TIFF) {
-        if (FIBITMAP *thumbnail = FreeImage_GetThumbnail(bitmap))
-            for (int model = FIMD_COMMENTS; model <= FIMD_EXIF_RAW; ++model)
-                FreeImage_SetMetadata(FREE_IMAGE_MDMODEL(model), thumbnail, nullptr, nullptr);
-        if (hasShotTags(bitmap)) {
-            held = adoptFreeImage(FreeImage_Allocate(8, 8, 24));
-            if (!held || !FreeImage_CloneMetadata(held.get(), bitmap)) {
-                FreeImage_CloseMemory(memory);
-                return false;
-            }
+    if ((tiff && hasShotTags(bitmap)) || (fif == FIF_JPEG && FreeImage_GetMetadataCount(FIMD_IPTC, bitmap) > 0)) {
+        held = adoptFreeImage(FreeImage_Allocate(8, 8, 24));
+        if (!held || !FreeImage_CloneMetadata(held.get(), bitmap)) {
+            FreeImage_CloseMemory(memory);
+            return false;
+        }
+        if (tiff)
             for (FREE_IMAGE_MDMODEL model : ShotModels)
                 FreeImage_SetMetadata(model, bitmap, nullptr, nullptr);
-        }
+        else
+            FreeImage_SetMetadata(FIMD_IPTC, bitmap, nullptr, nullptr);
     }
     bool ok = FreeImage_SaveToMemory(fif, bitmap, memory, flags);
     if (held)
@@ -895,7 +976,8 @@ bool saveFreeImage(FIBITMAP *bitmap, const QString &path, int flags)
     ok = ok && FreeImage_AcquireMemory(memory, &data, &size) && data && size > 0;
     QByteArray tagged;
     if (ok && held && size < DWORD(std::numeric_limits<int>::max())) {
-        tagged = withShotTags(QByteArray(reinterpret_cast<const char *>(data), int(size)), held.get());
+        const QByteArray encoded(reinterpret_cast<const char *>(data), int(size));
+        tagged = tiff ? withShotTags(encoded, held.get()) : withIptcSegment(encoded, iptcDatasets(held.get()));
         data = reinterpret_cast<BYTE *>(tagged.data());
         size = DWORD(tagged.size());
     }
@@ -1014,6 +1096,7 @@ bool ImageReader::readFile(const QString &path, ImageMetadata &out)
     // Only the formats the editor opens reach FreeImage's parsers, and JPEGs only with a sound
     // EXIF block. A JPEG is read once: the checked bytes are the ones FreeImage parses.
     QByteArray jpegBytes;
+    QByteArray photoshop, tiffIptc;  // where the IPTC datasets come from
     bool jpeg = false;
     const FREE_IMAGE_FORMAT format = freeImageFileFormat(path);
     switch (format) {
@@ -1031,7 +1114,7 @@ bool ImageReader::readFile(const QString &path, ImageMetadata &out)
         jpeg = true;
         QBuffer buffer(&jpegBytes);
         buffer.open(QIODevice::ReadOnly);
-        switch (jpegExifIsSound(buffer)) {
+        switch (jpegExifIsSound(buffer, &photoshop)) {
         case ExifCheck::Sound:
             break;
         case ExifCheck::Malformed:
@@ -1044,7 +1127,7 @@ bool ImageReader::readFile(const QString &path, ImageMetadata &out)
         break;
     }
     case FIF_TIFF:
-        if (!tiffIptcIsSound(path)) {
+        if (!tiffIptcIsSound(path, tiffIptc)) {
             TLOG_ERROR << "IPTC: block left unread in" << path;
             return false;
         }
@@ -1069,6 +1152,7 @@ bool ImageReader::readFile(const QString &path, ImageMetadata &out)
     if (!read.bitmap || !FreeImage_CloneMetadata(read.bitmap.get(), loaded.get()))
         return false;
     dropEmptyModels(read.bitmap.get());
+    keepIptcCharacterSet(read.bitmap.get(), jpeg ? photoshopIptc(photoshop) : tiffIptc);
     // Most camera RAW files are TIFF structures too, with more EXIF tags than LibRaw hands on.
     if (format == FIF_TIFF || format == FIF_RAW) {
         const bool exifRead = readTiffExif(path, read.bitmap.get());

@@ -304,27 +304,56 @@ private slots:
         QVERIFY(sameQuadrants(viewed(out), quadrants()));
     }
 
-    // A photo's IPTC captions and keywords go into a saved TIFF whole, and out of it when
-    // metadata is deleted.
-    void iptcTravelsThroughTiff()
+    // A photo's IPTC data goes into a saved JPEG or TIFF whole: its character set (FreeImage
+    // drops the envelope record, which turned UTF-8 captions into Latin-1 ones in every other
+    // program), the record version and the keywords in their order; none with metadata deleted.
+    void iptcTravels_data()
     {
-        const QString in = file(QStringLiteral("captioned.jpg"));
-        const QByteArray datasets = iptcDataset(2, 0, QByteArray("\0\x04", 2)) + iptcDataset(2, 25, "beach")
-                                    + iptcDataset(2, 25, "sea") + iptcDataset(2, 80, "Zoe")
-                                    + iptcDataset(2, 120, "Zo\xEB's day by the sea");
-        QVERIFY(write(in, withIptc(jpeg(quadrants(), cameraExif(1)), datasets)));
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("jpg to tif") << "jpg" << "tif" << false;
+        QTest::newRow("jpg to jpg") << "jpg" << "jpg" << false;
+        QTest::newRow("tif to jpg") << "tif" << "jpg" << false;
+        QTest::newRow("tif to tif") << "tif" << "tif" << false;
+        QTest::newRow("metadata deleted") << "jpg" << "tif" << true;
+    }
+    void iptcTravels()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, deleted);
+        const QByteArray utf8 = iptcDataset(1, 90, "\x1B%G");
+        const QByteArray version = iptcDataset(2, 0, QByteArray("\0\x04", 2));
+        const QByteArray beach = iptcDataset(2, 25, "beach"), sea = iptcDataset(2, 25, "sea");
+        const QByteArray caption = iptcDataset(2, 120, QString::fromUtf8("Zoë am Meer – 北").toUtf8());
+        const QByteArray datasets = utf8 + version + beach + sea + iptcDataset(2, 80, "Zoe") + caption;
+        const QString in = file(QStringLiteral("captioned.") + from);
+        QByteArray tagged = datasets + QByteArray(4 - datasets.size() % 4, '\0');
+        QVERIFY(write(in, from == "jpg" ? withIptc(jpeg(quadrants(), cameraExif(1)), datasets)
+                                        : tiffFile(false, {rational(ExposureTime, 1, 125)}, {ascii(0x0001, "N")},
+                                                   {{0x83BB, 4, quint32(tagged.size() / 4), tagged}})));
         const ImageMetadata source = readSource(in);
         const QMap<quint16, QByteArray> iptc = modelTags(source.bitmap.get(), FIMD_IPTC);
         QCOMPARE(iptc.value(0x0219).mid(6), QByteArray("beach;sea"));
-        QCOMPARE(iptc.size(), 4);
 
         ImageReader writer;
-        const QString out = file(QStringLiteral("captioned.tif"));
-        QVERIFY(writer.save(quadrants(), out, 0, source));
+        writer.deleteMetadata = deleted;
+        const QString out = file(QStringLiteral("captioned-saved.") + to);
+        QVERIFY(writer.save(quadrants(), out, to == "jpg" ? 90 : 0, source));
+        QFile saved(out);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray bytes = saved.readAll();
+        if (deleted) {
+            QVERIFY(modelTags(readSource(out).bitmap.get(), FIMD_IPTC).isEmpty());
+            QVERIFY(!bytes.contains(caption));
+            return;
+        }
         QCOMPARE(modelTags(readSource(out).bitmap.get(), FIMD_IPTC), iptc);
-        writer.deleteMetadata = true;
-        QVERIFY(writer.save(quadrants(), out, 0, source));
-        QVERIFY(modelTags(readSource(out).bitmap.get(), FIMD_IPTC).isEmpty());
+        for (const QByteArray &dataset : {utf8, version, beach, sea, caption})
+            QVERIFY2(bytes.contains(dataset), dataset.toHex().constData());
+        QVERIFY(bytes.indexOf(utf8) < bytes.indexOf(version));
+        QVERIFY(bytes.indexOf(beach) < bytes.indexOf(sea));
     }
 
     void resolutionIsWritten()

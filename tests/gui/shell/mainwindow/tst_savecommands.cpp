@@ -478,31 +478,37 @@ private slots:
     }
 
     // Some writers put EXIF tags such as the white balance in IFD0. Such a photo, with the
-    // camera's thumbnail and a caption, saved as TIFF is written whole, with its camera's
-    // tags and its caption.
+    // camera's thumbnail and a UTF-8 caption, saved as TIFF and as JPEG is written whole,
+    // with its camera's tags and its caption as other programs read it.
     void exifTagInMainIfdSavesAsTiff()
     {
         using ExifJpeg::iptcDataset;
-        const QByteArray caption = iptcDataset(2, 25, "harbour") + iptcDataset(2, 25, "morning")
-                                   + iptcDataset(2, 120, "Boats at dawn");
+        const QByteArray utf8 = iptcDataset(1, 90, "\x1B%G");
+        const QByteArray keywords = iptcDataset(2, 25, "harbour") + iptcDataset(2, 25, "morning");
+        const QByteArray caption = iptcDataset(2, 120, QString::fromUtf8("Boote im Morgengrauen, Köln").toUtf8());
         const QString photo = cameraJpeg(QStringLiteral("whitebalance.jpg"), {ExifJpeg::shortValue(0xA403, 1)},
-                                         nullptr, caption);
+                                         nullptr, utf8 + keywords + caption);
         QVERIFY(!photo.isEmpty());
 
         MainWindow window;
         openPhoto(window, photo);
-        saveAnswer = dir.filePath(QStringLiteral("whitebalance_edited.tif"));
-        window.form()->actionSave_as->trigger();
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
-        QCOMPARE(QImage(saveAnswer).convertToFormat(QImage::Format_RGB888),
-                 QImage(photo).convertToFormat(QImage::Format_RGB888));
-        ImageMetadata saved;
-        QVERIFY(ImageReader::readFile(saveAnswer, saved));
-        QCOMPARE(saved.metadata.value(QStringLiteral("Make")), QStringLiteral("Vekcam"));
-        QCOMPARE(saved.metadata.value(QStringLiteral("ExposureTime")), QStringLiteral("1/125"));
-        const QMap<quint16, QByteArray> iptc = ExifJpeg::modelTags(saved.bitmap.get(), FIMD_IPTC);
-        QCOMPARE(iptc.value(0x0219).mid(6), QByteArray("harbour;morning"));
-        QCOMPARE(iptc.value(0x0278).mid(6), QByteArray("Boats at dawn"));
+        answer = confirmOptions(100);
+        for (const char *name : {"whitebalance_edited.tif", "whitebalance_edited.jpg"}) {
+            saveAnswer = dir.filePath(QLatin1String(name));
+            window.form()->actionSave_as->trigger();
+            QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+            if (saveAnswer.endsWith(QLatin1String(".tif")))
+                QCOMPARE(QImage(saveAnswer).convertToFormat(QImage::Format_RGB888),
+                         QImage(photo).convertToFormat(QImage::Format_RGB888));
+            ImageMetadata saved;
+            QVERIFY(ImageReader::readFile(saveAnswer, saved));
+            QCOMPARE(saved.metadata.value(QStringLiteral("Make")), QStringLiteral("Vekcam"));
+            QCOMPARE(saved.metadata.value(QStringLiteral("ExposureTime")), QStringLiteral("1/125"));
+            // The datasets as the photo has them: the character set, the keywords in order.
+            const QByteArray written = bytes(saveAnswer);
+            QVERIFY2(written.contains(utf8 + iptcDataset(2, 25, "harbour") + iptcDataset(2, 25, "morning")), name);
+            QVERIFY2(written.contains(caption), name);
+        }
     }
 
     // Captions FreeImage would read past their block, or in a big-endian TIFF write past it:
