@@ -487,7 +487,9 @@ QVector<IfdEntry> readIfd(QFile &file, bool little, quint64 at, quint64 budget =
         const quint32 count = u32(p + 4);
         const size_t width = typeWidth(type);
         const quint64 bytes = quint64(count) * width;
-        if (type < FIDT_BYTE || type > FIDT_DOUBLE || bytes == 0 || tag == 0x927C || (only && tag != only))
+        // Links to other IFDs come as LONG or as IFD values.
+        if (type < FIDT_BYTE || (type > FIDT_DOUBLE && type != FIDT_IFD) || bytes == 0 || tag == 0x927C
+            || (only && tag != only))
             continue;
         if (bytes > budget) {
             if (cut)

@@ -265,21 +265,30 @@ private slots:
         QTest::newRow("jpg to tif") << "jpg" << "tif";
         QTest::newRow("tif to tif") << "tif" << "tif";
         QTest::newRow("tif to jpg") << "tif" << "jpg";
+        // Its links to the EXIF and GPS IFDs typed IFD instead of LONG.
+        QTest::newRow("tif with IFD links to jpg") << "tif13" << "jpg";
     }
     void exifTravelsThroughTiff()
     {
         QFETCH(QString, from);
         QFETCH(QString, to);
-        const QString in = file(QStringLiteral("shot.") + from);
+        const QString in = file(QStringLiteral("shot.") + from.left(3));
         const Entry latitude{0x0002, 5, 3, rational(0, 48, 1).data + rational(0, 51, 1).data + rational(0, 30, 1).data};
-        QVERIFY(write(in, from == "jpg" ? jpeg(quadrants(), cameraExif(1))
-                                        : tiffFile(true, {rational(ExposureTime, 1, 125), shortValue(ISOSpeedRatings, 200),
-                                                             srational(0x9204, -2, 3)},
-                                                            {ascii(0x0001, "N"), latitude})));
+        QByteArray bytes = from == "jpg" ? jpeg(quadrants(), cameraExif(1))
+                                         : tiffFile(true, {rational(ExposureTime, 1, 125), shortValue(ISOSpeedRatings, 200),
+                                                           srational(0x9204, -2, 3)},
+                                                    {ascii(0x0001, "N"), latitude});
+        if (from == "tif13") {
+            const int ifd0 = int(qFromBigEndian<quint32>(bytes.constData() + 4));
+            for (int e = ifd0 + 2; e < ifd0 + 2 + 12 * qFromBigEndian<quint16>(bytes.constData() + ifd0); e += 12)
+                if (const quint16 tag = qFromBigEndian<quint16>(bytes.constData() + e); tag == 0x8769 || tag == 0x8825)
+                    qToBigEndian<quint16>(13, bytes.data() + e + 2);
+        }
+        QVERIFY(write(in, bytes));
         const ImageMetadata source = readSource(in);
         QCOMPARE(source.metadata.value("ExposureTime"), QStringLiteral("1/125"));
         QCOMPARE(source.metadata.value("ISOSpeedRatings"), QStringLiteral("200"));
-        if (from == "tif") {
+        if (from != "jpg") {
             QCOMPARE(modelTags(source.bitmap.get(), FIMD_EXIF_EXIF).value(0x9204),
                      QByteArray("\x0A\0\x01\0\0\0", 6) + srational(0, -2, 3).data);
             QCOMPARE(modelTags(source.bitmap.get(), FIMD_EXIF_GPS).value(0x0002),
