@@ -18,6 +18,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -812,6 +813,39 @@ QByteArray exifBlock(FIBITMAP *metadata)
     return block;
 }
 
+// The CRC-32 a PNG chunk ends with.
+quint32 pngCrc(const QByteArray &bytes)
+{
+    static const std::array<quint32, 256> table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 n = 0; n < 256; ++n) {
+            quint32 c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    quint32 c = 0xFFFFFFFFu;
+    for (char b : bytes)
+        c = table[(c ^ uchar(b)) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+// PNG bytes with an eXIf chunk holding a bitmap's EXIF data right after the header chunk;
+// FreeImage's PNG writer writes none. Unchanged when there is none to write.
+QByteArray withExifChunk(const QByteArray &png, FIBITMAP *metadata)
+{
+    const QByteArray tiff = exifBlock(metadata).mid(6);
+    if (tiff.isEmpty() || png.size() < 33 || png.mid(12, 4) != "IHDR")
+        return png;
+    const QByteArray chunk = QByteArray("eXIf") + tiff;
+    char length[4], crc[4];
+    qToBigEndian<quint32>(quint32(tiff.size()), length);
+    qToBigEndian<quint32>(pngCrc(chunk), crc);
+    return png.left(33) + QByteArray(length, 4) + chunk + QByteArray(crc, 4) + png.mid(33);
+}
+
 // The models whose tags go into a TIFF through withShotTags.
 constexpr FREE_IMAGE_MDMODEL ShotModels[] = {FIMD_EXIF_MAIN, FIMD_EXIF_EXIF, FIMD_EXIF_GPS, FIMD_EXIF_MAKERNOTE,
                                               FIMD_EXIF_INTEROP, FIMD_IPTC};
@@ -977,9 +1011,12 @@ bool saveFreeImage(FIBITMAP *bitmap, const QString &path, int flags)
     DWORD size = 0;
     ok = ok && FreeImage_AcquireMemory(memory, &data, &size) && data && size > 0;
     QByteArray tagged;
-    if (ok && held && size < DWORD(std::numeric_limits<int>::max())) {
+    const bool png = fif == FIF_PNG && hasShotTags(bitmap);
+    if (ok && (held || png) && size < DWORD(std::numeric_limits<int>::max())) {
         const QByteArray encoded(reinterpret_cast<const char *>(data), int(size));
-        tagged = tiff ? withShotTags(encoded, held.get()) : withIptcSegment(encoded, iptcDatasets(held.get()));
+        tagged = png    ? withExifChunk(encoded, bitmap)
+                 : tiff ? withShotTags(encoded, held.get())
+                        : withIptcSegment(encoded, iptcDatasets(held.get()));
         data = reinterpret_cast<BYTE *>(tagged.data());
         size = DWORD(tagged.size());
     }

@@ -256,9 +256,9 @@ private slots:
         QVERIFY(dropped.artist.isEmpty() && dropped.comment.isEmpty());
     }
 
-    // The shot's EXIF and GPS data go into a saved TIFF, and from a TIFF (written big-endian,
-    // as some scanners and editors do) into a saved TIFF or JPEG, value for value.
-    void exifTravelsThroughTiff_data()
+    // The shot's EXIF and GPS data go into a saved TIFF or PNG, and from a TIFF (written
+    // big-endian, as some scanners and editors do) into a saved TIFF, JPEG or PNG, value for value.
+    void exifTravels_data()
     {
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
@@ -267,8 +267,10 @@ private slots:
         QTest::newRow("tif to jpg") << "tif" << "jpg";
         // Its links to the EXIF and GPS IFDs typed IFD instead of LONG.
         QTest::newRow("tif with IFD links to jpg") << "tif13" << "jpg";
+        QTest::newRow("jpg to png") << "jpg" << "png";
+        QTest::newRow("tif to png") << "tif" << "png";
     }
-    void exifTravelsThroughTiff()
+    void exifTravels()
     {
         QFETCH(QString, from);
         QFETCH(QString, to);
@@ -297,14 +299,25 @@ private slots:
 
         const QString out = file(QStringLiteral("saved-from-%1.%2").arg(from, to));
         QVERIFY(ImageReader().save(quadrants(), out, to == "jpg" ? 95 : 0, source));
-        const ImageMetadata reread = readSource(out);
+        QString readable = out;
+        if (to == "png") {
+            // FreeImage reads no PNG's EXIF chunk: its TIFF structure is read from a JPEG.
+            QFile png(out);
+            QVERIFY(png.open(QIODevice::ReadOnly));
+            const QByteArray bytes = png.readAll();
+            const int at = bytes.indexOf("eXIf");
+            QVERIFY(at >= 12);
+            readable = file(QStringLiteral("from-png-%1.jpg").arg(from));
+            QVERIFY(write(readable, jpeg(quadrants(), bytes.mid(at + 4, int(qFromBigEndian<quint32>(bytes.constData() + at - 4))))));
+        }
+        const ImageMetadata reread = readSource(readable);
         for (const char *key : {"Make", "Model", "DateTime", "ExposureTime", "FNumber", "FocalLength", "ISOSpeedRatings"})
             QCOMPARE(reread.metadata.value(key), source.metadata.value(key));
         QCOMPARE(reread.artist, source.artist);
         QCOMPARE(reread.comment, source.comment);
         QMap<quint16, QByteArray> exif = modelTags(reread.bitmap.get(), FIMD_EXIF_EXIF);
-        // A JPEG's block gives the size of the picture written.
-        if (to == "jpg") {
+        // A JPEG's block, and a PNG's, gives the size of the picture written.
+        if (to != "tif") {
             QCOMPARE(exif.take(0xA002), QByteArray("\x04\0\x01\0\0\0\x60\0\0\0", 10));
             QCOMPARE(exif.take(0xA003), QByteArray("\x04\0\x01\0\0\0\x30\0\0\0", 10));
         }

@@ -415,8 +415,8 @@ private slots:
                  qPrintable(QStringLiteral("%1 x %2").arg(FreeImage_GetWidth(thumbnail)).arg(FreeImage_GetHeight(thumbnail))));
     }
 
-    // A camera's EXIF data goes with the developed photo into a saved TIFF and JPEG, and from
-    // that TIFF, opened again, into a saved JPEG: every tag the camera wrote, value for value.
+    // A camera's EXIF data goes with the developed photo into a saved TIFF, PNG and JPEG, and
+    // from that TIFF, opened again, into a saved JPEG: every tag the camera wrote, value for value.
     void cameraDataSurvivesTiff()
     {
         const QString raw = TestSupport::fixture(QStringLiteral("IMG_5952.CR2"));
@@ -465,6 +465,13 @@ private slots:
         for (const char *key : {"Make", "Model", "DateTime", "ExposureTime", "FNumber", "ISOSpeedRatings"})
             QCOMPARE(saved.metadata.value(key), shot.metadata.value(key));
         checkJpeg(jpg);
+        // FreeImage reads no PNG's EXIF chunk: its TIFF structure is read from a JPEG of the PNG.
+        const QByteArray png8 = bytes(png);
+        const int chunk = png8.indexOf("eXIf");
+        QVERIFY(chunk >= 12);
+        const QString pngExif = dir.filePath(QStringLiteral("IMG_5952_png_exif.jpg"));
+        QVERIFY(ExifJpeg::write(pngExif, ExifJpeg::jpeg(pixels, png8.mid(chunk + 4, int(qFromBigEndian<quint32>(png8.constData() + chunk - 4))))));
+        checkJpeg(pngExif);
         if (QTest::currentTestFailed())
             return;
 
