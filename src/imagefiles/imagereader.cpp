@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QHash>
 #include <QMap>
 #include <QMutex>
@@ -955,6 +956,60 @@ FIBITMAP *loadJpegFromMemory(QByteArray &bytes, int flags)
     FreeImage_CloseMemory(memory);
     return bitmap;
 }
+
+// FreeImage parses EXIF data only in JPEGs. A PNG's eXIf chunk (before its image data) is
+// checked as a JPEG's block is and parsed inside a JPEG of one pixel, its tags taken into the
+// bitmap's models. Its orientation is left out: a PNG's pixels are shown as stored, as the
+// folder strip shows them.
+void readPngExif(const QString &path, FIBITMAP *bitmap)
+{
+    QFile file(path);
+    if (!bitmap || !file.open(QIODevice::ReadOnly) || file.read(8) != QByteArray("\x89PNG\r\n\x1A\n", 8))
+        return;
+    QByteArray exif;
+    for (int chunks = 0; chunks < 4096 && exif.isEmpty(); ++chunks) {
+        const QByteArray head = file.read(8);
+        if (head.size() != 8 || head.endsWith("IDAT") || head.endsWith("IEND"))
+            return;
+        const quint32 length = qFromBigEndian<quint32>(head.constData());
+        if (head.endsWith("eXIf")) {
+            // At most what a JPEG segment holds with its "Exif" prefix.
+            if (length > 65527)
+                return;
+            exif = file.read(qint64(length));
+            if (exif.size() != int(length))
+                return;
+        } else if (!file.seek(file.pos() + qint64(length) + 4)) {
+            return;
+        }
+    }
+    if (exif.isEmpty() || !exifBlockIsSound(reinterpret_cast<const uchar *>(exif.constData()), size_t(exif.size())))
+        return;
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    QImage pixel(1, 1, QImage::Format_RGB888);
+    pixel.fill(Qt::black);
+    if (!buffer.open(QIODevice::WriteOnly) || !pixel.save(&buffer, "JPEG"))
+        return;
+    buffer.close();
+    char length[2];
+    qToBigEndian<quint16>(quint16(exif.size() + 8), length);
+    jpeg = jpeg.left(2) + QByteArray("\xFF\xE1", 2) + QByteArray(length, 2) + QByteArray("Exif\0\0", 6) + exif + jpeg.mid(2);
+    const FreeImageBitmap parsed = adoptFreeImage(loadJpegFromMemory(jpeg, FIF_LOAD_NOPIXELS));
+    for (FREE_IMAGE_MDMODEL model : {FIMD_EXIF_MAIN, FIMD_EXIF_EXIF, FIMD_EXIF_GPS, FIMD_EXIF_INTEROP}) {
+        FITAG *tag = nullptr;
+        FIMETADATA *handle = parsed && FreeImage_GetMetadataCount(model, parsed.get()) > 0
+                                 ? FreeImage_FindFirstMetadata(model, parsed.get(), &tag) : nullptr;
+        if (!handle)
+            continue;
+        do {
+            const char *key = tag ? FreeImage_GetTagKey(tag) : nullptr;
+            if (key && !(model == FIMD_EXIF_MAIN && qstrcmp(key, "Orientation") == 0))
+                FreeImage_SetMetadata(model, bitmap, key, tag);
+        } while (FreeImage_FindNextMetadata(handle, &tag));
+        FreeImage_FindCloseMetadata(handle);
+    }
+}
 } // namespace
 
 namespace {
@@ -1192,6 +1247,8 @@ bool ImageReader::readFile(const QString &path, ImageMetadata &out)
         return false;
     dropEmptyModels(read.bitmap.get());
     keepIptcCharacterSet(read.bitmap.get(), jpeg ? photoshopIptc(photoshop) : tiffIptc);
+    if (format == FIF_PNG)
+        readPngExif(path, read.bitmap.get());
     // Most camera RAW files are TIFF structures too, with more EXIF tags than LibRaw hands on.
     if (format == FIF_TIFF || format == FIF_RAW) {
         const bool exifRead = readTiffExif(path, read.bitmap.get());

@@ -257,7 +257,8 @@ private slots:
     }
 
     // The shot's EXIF and GPS data go into a saved TIFF or PNG, and from a TIFF (written
-    // big-endian, as some scanners and editors do) into a saved TIFF, JPEG or PNG, value for value.
+    // big-endian, as some scanners and editors do) or a PNG into a saved TIFF, JPEG or PNG,
+    // value for value.
     void exifTravels_data()
     {
         QTest::addColumn<QString>("from");
@@ -269,6 +270,9 @@ private slots:
         QTest::newRow("tif with IFD links to jpg") << "tif13" << "jpg";
         QTest::newRow("jpg to png") << "jpg" << "png";
         QTest::newRow("tif to png") << "tif" << "png";
+        // The PNG written from the camera JPEG, its EXIF data in an eXIf chunk.
+        QTest::newRow("png to jpg") << "png" << "jpg";
+        QTest::newRow("png to tif") << "png" << "tif";
     }
     void exifTravels()
     {
@@ -276,7 +280,7 @@ private slots:
         QFETCH(QString, to);
         const QString in = file(QStringLiteral("shot.") + from.left(3));
         const Entry latitude{0x0002, 5, 3, rational(0, 48, 1).data + rational(0, 51, 1).data + rational(0, 30, 1).data};
-        QByteArray bytes = from == "jpg" ? jpeg(quadrants(), cameraExif(1))
+        QByteArray bytes = from != "tif" && from != "tif13" ? jpeg(quadrants(), cameraExif(1))
                                          : tiffFile(true, {rational(ExposureTime, 1, 125), shortValue(ISOSpeedRatings, 200),
                                                            srational(0x9204, -2, 3)},
                                                     {ascii(0x0001, "N"), latitude});
@@ -287,10 +291,15 @@ private slots:
                     qToBigEndian<quint16>(13, bytes.data() + e + 2);
         }
         QVERIFY(write(in, bytes));
+        if (from == "png") {
+            const QString camera = file(QStringLiteral("shot-camera.jpg"));
+            QVERIFY(write(camera, bytes));
+            QVERIFY(ImageReader().save(quadrants(), in, 0, readSource(camera)));
+        }
         const ImageMetadata source = readSource(in);
         QCOMPARE(source.metadata.value("ExposureTime"), QStringLiteral("1/125"));
         QCOMPARE(source.metadata.value("ISOSpeedRatings"), QStringLiteral("200"));
-        if (from != "jpg") {
+        if (from.startsWith("tif")) {
             QCOMPARE(modelTags(source.bitmap.get(), FIMD_EXIF_EXIF).value(0x9204),
                      QByteArray("\x0A\0\x01\0\0\0", 6) + srational(0, -2, 3).data);
             QCOMPARE(modelTags(source.bitmap.get(), FIMD_EXIF_GPS).value(0x0002),
@@ -321,9 +330,37 @@ private slots:
             QCOMPARE(exif.take(0xA002), QByteArray("\x04\0\x01\0\0\0\x60\0\0\0", 10));
             QCOMPARE(exif.take(0xA003), QByteArray("\x04\0\x01\0\0\0\x30\0\0\0", 10));
         }
-        QCOMPARE(exif, modelTags(source.bitmap.get(), FIMD_EXIF_EXIF));
+        // A PNG source gives its own picture's size, which no saved file takes over.
+        QMap<quint16, QByteArray> expected = modelTags(source.bitmap.get(), FIMD_EXIF_EXIF);
+        expected.remove(0xA002);
+        expected.remove(0xA003);
+        QCOMPARE(exif, expected);
         QCOMPARE(modelTags(reread.bitmap.get(), FIMD_EXIF_GPS), modelTags(source.bitmap.get(), FIMD_EXIF_GPS));
         QVERIFY(sameQuadrants(viewed(out), quadrants()));
+    }
+
+    // A PNG's eXIf chunk is checked as a JPEG's EXIF block is: a damaged one is left unread
+    // and the photo's other metadata still read.
+    void pngExifIsCheckedFirst()
+    {
+        const QString camera = file(QStringLiteral("checked.jpg"));
+        QVERIFY(write(camera, jpeg(quadrants(), cameraExif(1))));
+        const QString png = file(QStringLiteral("checked.png"));
+        ImageMetadata source = readSource(camera);
+        source.dpi = 300;
+        QVERIFY(ImageReader().save(quadrants(), png, 0, source));
+        QFile f(png);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        const int at = bytes.indexOf("eXIf");
+        QVERIFY(at >= 12);
+        qToLittleEndian<quint32>(0xFFFFFF00u, bytes.data() + at + 4 + 4);  // IFD0 far past the chunk
+        QVERIFY(f.seek(0) && f.write(bytes) == bytes.size());
+        f.close();
+        ImageMetadata m;
+        QVERIFY(ImageReader::readFile(png, m));
+        QVERIFY(m.metadata.value("Make").isEmpty());
+        QCOMPARE(m.dpi, 300);
     }
 
     // A photo's IPTC data goes into a saved JPEG or TIFF whole: its character set (FreeImage

@@ -416,7 +416,8 @@ private slots:
     }
 
     // A camera's EXIF data goes with the developed photo into a saved TIFF, PNG and JPEG, and
-    // from that TIFF, opened again, into a saved JPEG: every tag the camera wrote, value for value.
+    // from that TIFF and PNG, opened again, into saved JPEGs: every tag the camera wrote, value
+    // for value.
     void cameraDataSurvivesTiff()
     {
         const QString raw = TestSupport::fixture(QStringLiteral("IMG_5952.CR2"));
@@ -475,13 +476,15 @@ private slots:
         if (QTest::currentTestFailed())
             return;
 
-        Engine::instance()->closeDocument();
-        openPhoto(window, tif);
-        const QString again = dir.filePath(QStringLiteral("IMG_5952_again.jpg"));
-        saveAnswer = again;
-        window.form()->actionSave_as->trigger();
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
-        checkJpeg(again);
+        for (const QString &saved : {tif, png}) {
+            Engine::instance()->closeDocument();
+            openPhoto(window, saved);
+            const QString again = saved + QStringLiteral("_again.jpg");
+            saveAnswer = again;
+            window.form()->actionSave_as->trigger();
+            QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+            checkJpeg(again);
+        }
     }
 
     // Some writers put EXIF tags such as the white balance in IFD0. Such a photo, with the
