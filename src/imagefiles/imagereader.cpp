@@ -470,9 +470,9 @@ quint32 appendExifIfds(QByteArray &bytes, int base, FIBITMAP *metadata, QVector<
 // Reads an IFD of a TIFF file, its values' bytes as the file holds them. Values of unknown
 // types, maker's notes and values past the budget in all (by default 64 KiB, what a JPEG's
 // EXIF block can hold) are left out; cut, when given, is set when the budget left one out.
-// With only, that tag alone is read. Empty when the IFD is not in the file.
+// With only, those tags alone are read. Empty when the IFD is not in the file.
 QVector<IfdEntry> readIfd(QFile &file, bool little, quint64 at, quint64 budget = 65536, bool *cut = nullptr,
-                          quint16 only = 0)
+                          std::initializer_list<quint16> only = {})
 {
     QVector<IfdEntry> entries;
     const auto u16 = [little](const char *p) { return little ? qFromLittleEndian<quint16>(p) : qFromBigEndian<quint16>(p); };
@@ -491,7 +491,7 @@ QVector<IfdEntry> readIfd(QFile &file, bool little, quint64 at, quint64 budget =
         const quint64 bytes = quint64(count) * width;
         // Links to other IFDs come as LONG or as IFD values.
         if (type < FIDT_BYTE || (type > FIDT_DOUBLE && type != FIDT_IFD) || bytes == 0 || tag == 0x927C
-            || (only && tag != only))
+            || (only.size() > 0 && std::find(only.begin(), only.end(), tag) == only.end()))
             continue;
         if (bytes > budget) {
             if (cut)
@@ -583,13 +583,14 @@ bool readTiffExif(const QString &path, FIBITMAP *bitmap)
     quint32 ifd0At = 0;
     if (!bitmap || !file.open(QIODevice::ReadOnly) || tiffHeader(file, little, ifd0At) != TiffKind::Classic)
         return false;
-    const auto read = [&](quint32 at) {
-        const QVector<IfdEntry> entries = at ? readIfd(file, little, at) : QVector<IfdEntry>();
+    const auto read = [&](quint32 at, std::initializer_list<quint16> only) {
+        const QVector<IfdEntry> entries = at ? readIfd(file, little, at, 65536, nullptr, only) : QVector<IfdEntry>();
         return little ? entries : littleEndian(entries);
     };
-    const QVector<IfdEntry> ifd0 = read(ifd0At);
+    // Only its links: IFD0's own values (a long XMP packet, strip tables) need not be read.
+    const QVector<IfdEntry> ifd0 = read(ifd0At, {0x8769, 0x8825});
     const auto take = [&](quint32 at, FREE_IMAGE_MDMODEL model) {
-        QVector<IfdEntry> entries = read(at);
+        QVector<IfdEntry> entries = read(at, {});
         if (!entries.isEmpty())
             replaceModel(bitmap, model, entries);
         return entries;
@@ -740,7 +741,7 @@ bool tiffIptcIsSound(const QString &path, QByteArray &iim)
     case TiffKind::Classic: break;
     }
     bool cut = false;
-    const QVector<IfdEntry> ifd0 = readIfd(file, little, ifd0At, MaxIptcBytes, &cut, 0x83BB);
+    const QVector<IfdEntry> ifd0 = readIfd(file, little, ifd0At, MaxIptcBytes, &cut, {0x83BB});
     if (cut)
         return false;
     const auto iptc = std::find_if(ifd0.cbegin(), ifd0.cend(), [](const IfdEntry &e) { return e.tag == 0x83BB; });
