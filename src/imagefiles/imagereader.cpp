@@ -23,6 +23,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <mutex>
 
@@ -664,29 +665,56 @@ QByteArray iptcCharacterSet(const QByteArray &iim)
     return {};
 }
 
-// The IIM datasets of a JPEG's Photoshop segments (their "8BIM" resource 0x0404).
+// Walks the Photoshop image resources in bytes from the given offset: each a signature, a
+// number, a Pascal name padded to an even size, the data's size and the data, padded to an
+// even size. visit sees each resource's number and data and may end the walk by returning
+// false. False when a resource does not lie within the bytes.
+bool walkPhotoshopResources(const QByteArray &bytes, int at, const std::function<bool(quint16, const QByteArray &)> &visit)
+{
+    while (at + 12 <= bytes.size()) {
+        const quint16 id = qFromBigEndian<quint16>(bytes.constData() + at + 4);
+        const int sizeAt = at + 6 + ((1 + uchar(bytes[at + 6]) + 1) & ~1);
+        if (sizeAt + 4 > bytes.size())
+            return false;
+        const quint32 size = qFromBigEndian<quint32>(bytes.constData() + sizeAt);
+        if (size > quint32(bytes.size() - sizeAt - 4))
+            return false;
+        if (!visit(id, bytes.mid(sizeAt + 4, int(size))))
+            return true;
+        at = sizeAt + 4 + int((size + 1) & ~1u);
+    }
+    return true;
+}
+
+// The IIM datasets of a JPEG's Photoshop segments (their resource 0x0404).
 QByteArray photoshopIptc(const QByteArray &segments)
 {
     static const QByteArray Signature("Photoshop 3.0\0", 14);
-    if (!segments.startsWith(Signature))
-        return {};
-    for (int at = Signature.size(); at + 12 <= segments.size();) {
-        if (!segments.mid(at, 4).startsWith("8BIM"))
-            return {};
-        const quint16 id = qFromBigEndian<quint16>(segments.constData() + at + 4);
-        // A Pascal name padded to an even size, then the data's size.
-        const int nameBytes = (1 + uchar(segments[at + 6]) + 1) & ~1;
-        const int sizeAt = at + 6 + nameBytes;
-        if (sizeAt + 4 > segments.size())
-            return {};
-        const quint32 size = qFromBigEndian<quint32>(segments.constData() + sizeAt);
-        if (size > quint32(segments.size() - sizeAt - 4))
-            return {};
-        if (id == 0x0404)
-            return segments.mid(sizeAt + 4, int(size));
-        at = sizeAt + 4 + int((size + 1) & ~1u);
-    }
-    return {};
+    QByteArray iim;
+    if (segments.startsWith(Signature))
+        walkPhotoshopResources(segments, Signature.size(), [&](quint16 id, const QByteArray &data) {
+            if (id == 0x0404)
+                iim = data;
+            return id != 0x0404;
+        });
+    return iim;
+}
+
+// FreeImage parses a TIFF's Photoshop resources (tag 34377) and its reading of a thumbnail
+// (resources 0x0409 and 0x040C) ends the program for a width or height beyond the int range.
+// Sound: every resource within the tag and every thumbnail of a size a thumbnail has.
+bool photoshopResourcesAreSound(const QByteArray &resources)
+{
+    bool sound = true;
+    const bool walked = walkPhotoshopResources(resources, 0, [&](quint16 id, const QByteArray &data) {
+        if (id == 0x0409 || id == 0x040C) {
+            const quint32 width = data.size() >= 28 ? qFromBigEndian<quint32>(data.constData() + 4) : 0;
+            const quint32 height = data.size() >= 28 ? qFromBigEndian<quint32>(data.constData() + 8) : 0;
+            sound = width >= 1 && width <= 0xFFFF && height >= 1 && height <= 0xFFFF;
+        }
+        return sound;
+    });
+    return walked && sound;
 }
 
 // FreeImage's IPTC reader starts at the application record and drops the character set:
@@ -726,8 +754,9 @@ QByteArray withIptcSegment(const QByteArray &jpeg, const QByteArray &iim)
 // walk starts) has it read past its buffer, and in a big-endian file it turns that many
 // numbers round, writing past the buffer. So the tag is taken only from a little-endian file,
 // its datasets within the tag, the first such pair starting one, and a byte that starts
-// none after them. True when the file has no such tag or a sound one; iim receives the tag's bytes.
-bool tiffIptcIsSound(const QString &path, QByteArray &iim)
+// none after them. Its Photoshop resources must be sound too. True when the file has no
+// such tags or sound ones; iim receives the IPTC tag's bytes.
+bool tiffMetadataIsSound(const QString &path, QByteArray &iim)
 {
     constexpr quint64 MaxIptcBytes = 16 << 20;
     QFile file(path);
@@ -741,8 +770,11 @@ bool tiffIptcIsSound(const QString &path, QByteArray &iim)
     case TiffKind::Classic: break;
     }
     bool cut = false;
-    const QVector<IfdEntry> ifd0 = readIfd(file, little, ifd0At, MaxIptcBytes, &cut, {0x83BB});
+    const QVector<IfdEntry> ifd0 = readIfd(file, little, ifd0At, MaxIptcBytes, &cut, {0x83BB, 0x8649});
     if (cut)
+        return false;
+    const auto photoshop = std::find_if(ifd0.cbegin(), ifd0.cend(), [](const IfdEntry &e) { return e.tag == 0x8649; });
+    if (photoshop != ifd0.cend() && !photoshopResourcesAreSound(photoshop->value))
         return false;
     const auto iptc = std::find_if(ifd0.cbegin(), ifd0.cend(), [](const IfdEntry &e) { return e.tag == 0x83BB; });
     if (iptc == ifd0.cend())
@@ -1222,8 +1254,8 @@ bool ImageReader::readFile(const QString &path, ImageMetadata &out)
         break;
     }
     case FIF_TIFF:
-        if (!tiffIptcIsSound(path, tiffIptc)) {
-            TLOG_ERROR << "IPTC: block left unread in" << path;
+        if (!tiffMetadataIsSound(path, tiffIptc)) {
+            TLOG_ERROR << "TIFF: metadata block left unread in" << path;
             return false;
         }
         break;

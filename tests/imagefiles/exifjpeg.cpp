@@ -132,6 +132,18 @@ QByteArray iptcDataset(quint8 record, quint8 dataset, const QByteArray &value)
     return QByteArray("\x1C", 1) + char(record) + char(dataset) + number(quint16(value.size()), true) + value;
 }
 
+QByteArray photoshopThumbnail(quint32 width)
+{
+    QByteArray thumbnail = number(quint32(0), true) + number(width, true) + number(quint32(120), true)
+                           + number(quint32(48), true)    // bytes a row
+                           + number(quint32(576), true)   // bytes in all
+                           + number(quint32(64), true)    // bytes stored
+                           + number(quint16(24), true)    // bits a pixel
+                           + number(quint16(1), true)     // planes
+                           + QByteArray(64, '\0');
+    return QByteArray("8BIM\x04\x0C\0\0", 8) + number(quint32(thumbnail.size()), true) + thumbnail;
+}
+
 QByteArray withIptc(const QByteArray &jpegBytes, const QByteArray &datasets)
 {
     // A Photoshop segment with one IPTC resource: "8BIM", 0x0404, an empty name, the size.

@@ -731,7 +731,35 @@ private slots:
         if (read)
             QCOMPARE(modelTags(m.bitmap.get(), FIMD_IPTC).value(0x0219).mid(6), QByteArray("beach;sea"));
         else
-            QVERIFY2(log.contains(QStringLiteral("IPTC: block left unread")), qPrintable(log.messages().join('\n')));
+            QVERIFY2(log.contains(QStringLiteral("metadata block left unread")), qPrintable(log.messages().join('\n')));
+    }
+
+    // FreeImage reads a TIFF's Photoshop resources and ends the program on a thumbnail whose
+    // width or height passes the int range: such a file's metadata is not read.
+    void photoshopThumbnailIsCheckedFirst_data()
+    {
+        QTest::addColumn<quint32>("width");
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("sound") << quint32(160) << 0 << true;
+        QTest::newRow("width past the int range") << quint32(0x80000010) << 0 << false;
+        QTest::newRow("resource past the tag") << quint32(160) << 8 << false;
+    }
+    void photoshopThumbnailIsCheckedFirst()
+    {
+        QFETCH(quint32, width);
+        QFETCH(int, cut);
+        QFETCH(bool, read);
+        QByteArray resources = photoshopThumbnail(width);
+        resources.chop(cut);
+        const QString path = file(QStringLiteral("photoshop.tif"));
+        QVERIFY(write(path, tiffFile(false, {rational(ExposureTime, 1, 125)}, {ascii(0x0001, "N")},
+                                     {{0x8649, 1, quint32(resources.size()), resources}})));
+        TestSupport::LogCapture log;
+        ImageMetadata m;
+        QCOMPARE(ImageReader::readFile(path, m), read);
+        QCOMPARE(m.metadata.value("ExposureTime"), read ? QStringLiteral("1/125") : QString());
+        QCOMPARE(log.contains(QStringLiteral("metadata block left unread")), !read);
     }
 
     void readsCanonRaw()

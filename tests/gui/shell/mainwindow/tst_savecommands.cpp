@@ -560,6 +560,29 @@ private slots:
         QVERIFY(ExifJpeg::modelTags(saved.bitmap.get(), FIMD_IPTC).isEmpty());
     }
 
+    // A TIFF whose Photoshop thumbnail declares a width past the int range (FreeImage's reading
+    // of it ended the editor) opens with its pixels and without its metadata, and saves.
+    void damagedPhotoshopThumbnailOpens()
+    {
+        const QImage shipped = QImage(TestSupport::fixture(QStringLiteral("skimage/coffee.png")))
+                                   .convertToFormat(QImage::Format_RGB888);
+        QVERIFY(!shipped.isNull());
+        using namespace ExifJpeg;
+        const QByteArray resources = photoshopThumbnail(0x80000010u);
+        const QString photo = dir.filePath(QStringLiteral("thumbnailed.tif"));
+        QVERIFY(write(photo, tiffFile(false, {rational(ExposureTime, 1, 125)}, {ascii(0x0001, "N")},
+                                      {{0x8649, 1, quint32(resources.size()), resources}}, shipped)));
+
+        MainWindow window;
+        openPhoto(window, photo);
+        QCOMPARE(Engine::instance()->currentDocument()->preset.originImg, shipped);
+        saveAnswer = dir.filePath(QStringLiteral("thumbnailed_edited.jpg"));
+        answer = confirmOptions();
+        window.form()->actionSave_as->trigger();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+        QCOMPARE(imageSize(saveAnswer), shipped.size());
+    }
+
     // "Save..." asks before replacing the document's file; only yes writes.
     void quickSaveAsksFirst_data()
     {
