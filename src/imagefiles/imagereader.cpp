@@ -700,18 +700,32 @@ QByteArray photoshopIptc(const QByteArray &segments)
     return iim;
 }
 
+// A Photoshop thumbnail resource as Photoshop writes it: a header of 28 bytes (format, width,
+// height, bytes a row, bytes in all, bytes stored, bits a pixel, planes) whose numbers agree,
+// then the JPEG data (format 1) or the raw rows (format 0).
+bool photoshopThumbnailIsSound(const QByteArray &data)
+{
+    if (data.size() < 28)
+        return false;
+    const auto u32 = [&](int at) { return quint64(qFromBigEndian<quint32>(data.constData() + at)); };
+    const quint64 format = u32(0), width = u32(4), height = u32(8), row = u32(12), total = u32(16), stored = u32(20);
+    const quint64 held = quint64(data.size() - 28);
+    return width >= 1 && width <= 0xFFFF && height >= 1 && height <= 0xFFFF
+           && qFromBigEndian<quint16>(data.constData() + 24) == 24 && qFromBigEndian<quint16>(data.constData() + 26) == 1
+           && row == (width * 24 + 31) / 32 * 4 && total == row * height
+           && ((format == 1 && stored <= held) || (format == 0 && total <= held));
+}
+
 // FreeImage parses a TIFF's Photoshop resources (tag 34377) and its reading of a thumbnail
-// (resources 0x0409 and 0x040C) ends the program for a width or height beyond the int range.
-// Sound: every resource within the tag and every thumbnail of a size a thumbnail has.
+// (resources 0x0409 and 0x040C) trusts the thumbnail's header: a width past the int range
+// ended the program, a header whose numbers disagree had it read past its buffer.
+// Sound: every resource within the tag and every thumbnail as Photoshop writes it.
 bool photoshopResourcesAreSound(const QByteArray &resources)
 {
     bool sound = true;
     const bool walked = walkPhotoshopResources(resources, 0, [&](quint16 id, const QByteArray &data) {
-        if (id == 0x0409 || id == 0x040C) {
-            const quint32 width = data.size() >= 28 ? qFromBigEndian<quint32>(data.constData() + 4) : 0;
-            const quint32 height = data.size() >= 28 ? qFromBigEndian<quint32>(data.constData() + 8) : 0;
-            sound = width >= 1 && width <= 0xFFFF && height >= 1 && height <= 0xFFFF;
-        }
+        if (id == 0x0409 || id == 0x040C)
+            sound = photoshopThumbnailIsSound(data);
         return sound;
     });
     return walked && sound;

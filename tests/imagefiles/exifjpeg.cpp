@@ -132,15 +132,14 @@ QByteArray iptcDataset(quint8 record, quint8 dataset, const QByteArray &value)
     return QByteArray("\x1C", 1) + char(record) + char(dataset) + number(quint16(value.size()), true) + value;
 }
 
-QByteArray photoshopThumbnail(quint32 width)
+QByteArray photoshopThumbnail(quint32 width, quint16 bits)
 {
-    QByteArray thumbnail = number(quint32(0), true) + number(width, true) + number(quint32(120), true)
-                           + number(quint32(48), true)    // bytes a row
-                           + number(quint32(576), true)   // bytes in all
-                           + number(quint32(64), true)    // bytes stored
-                           + number(quint16(24), true)    // bits a pixel
-                           + number(quint16(1), true)     // planes
-                           + QByteArray(64, '\0');
+    const quint32 row = quint32((quint64(width) * 24 + 31) / 32 * 4), total = row * 12;
+    QByteArray thumbnail = number(quint32(0), true) + number(width, true) + number(quint32(12), true)
+                           + number(row, true) + number(total, true) + number(total, true)
+                           + number(bits, true)         // bits a pixel (24 when sound)
+                           + number(quint16(1), true)   // planes
+                           + QByteArray(int(std::min<quint32>(total, 4096)), '\0');
     return QByteArray("8BIM\x04\x0C\0\0", 8) + number(quint32(thumbnail.size()), true) + thumbnail;
 }
 

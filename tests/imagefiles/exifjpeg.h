@@ -39,9 +39,10 @@ QByteArray withThumbnail(QByteArray tiffBytes, const QByteArray &thumbnail);
 QByteArray jpeg(const QImage &image, const QByteArray &tiffBytes);
 // One IPTC dataset: tag 0x1C, record, dataset, big-endian length, value.
 QByteArray iptcDataset(quint8 record, quint8 dataset, const QByteArray &value);
-// Photoshop image resources holding one raw thumbnail (resource 0x040C) of that width,
-// 120 pixels high, as a TIFF's tag 34377 keeps them.
-QByteArray photoshopThumbnail(quint32 width);
+// Photoshop image resources holding one raw thumbnail (resource 0x040C) of that width, 12
+// pixels high, as a TIFF's tag 34377 keeps them (its rows cut to 4 KiB); its header gives
+// bits a pixel, its rows are laid out for 24.
+QByteArray photoshopThumbnail(quint32 width, quint16 bits = 24);
 // JPEG bytes with an APP13 segment holding the IPTC datasets, right after SOI.
 QByteArray withIptc(const QByteArray &jpegBytes, const QByteArray &datasets);
 // A TIFF file, big-endian when big, made by "Vekcam" with an EXIF and a GPS IFD and further

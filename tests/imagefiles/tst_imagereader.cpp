@@ -735,22 +735,26 @@ private slots:
     }
 
     // FreeImage reads a TIFF's Photoshop resources and ends the program on a thumbnail whose
-    // width or height passes the int range: such a file's metadata is not read.
+    // width passes the int range, or reads past its buffer for a header whose numbers disagree:
+    // such a file's metadata is not read.
     void photoshopThumbnailIsCheckedFirst_data()
     {
         QTest::addColumn<quint32>("width");
+        QTest::addColumn<int>("bits");
         QTest::addColumn<int>("cut");
         QTest::addColumn<bool>("read");
-        QTest::newRow("sound") << quint32(160) << 0 << true;
-        QTest::newRow("width past the int range") << quint32(0x80000010) << 0 << false;
-        QTest::newRow("resource past the tag") << quint32(160) << 8 << false;
+        QTest::newRow("sound") << quint32(16) << 24 << 0 << true;
+        QTest::newRow("width past the int range") << quint32(0x80000010) << 24 << 0 << false;
+        QTest::newRow("bits a pixel that disagree") << quint32(16) << 255 << 0 << false;
+        QTest::newRow("resource past the tag") << quint32(16) << 24 << 8 << false;
     }
     void photoshopThumbnailIsCheckedFirst()
     {
         QFETCH(quint32, width);
+        QFETCH(int, bits);
         QFETCH(int, cut);
         QFETCH(bool, read);
-        QByteArray resources = photoshopThumbnail(width);
+        QByteArray resources = photoshopThumbnail(width, quint16(bits));
         resources.chop(cut);
         const QString path = file(QStringLiteral("photoshop.tif"));
         QVERIFY(write(path, tiffFile(false, {rational(ExposureTime, 1, 125)}, {ascii(0x0001, "N")},
