@@ -57,11 +57,16 @@ Result set(const QString &path)
     QStringList arguments;
     if (!command(path, &program, &arguments))
         return Result::Unsupported;
-    const int code = g_runner ? g_runner(program, arguments) : runProcess(program, arguments);
+    const auto run = [&] { return g_runner ? g_runner(program, arguments) : runProcess(program, arguments); };
+    const int code = run();
     if (code != 0) {
         TLOG_ERROR << "gsettings failed with" << code;
         return Result::Failed;
     }
+    // A desktop in its dark style shows this key's picture; older schemas lack it.
+    arguments[2] = QStringLiteral("picture-uri-dark");
+    if (const int dark = run())
+        TLOG_INFO << "gsettings left picture-uri-dark unset:" << dark;
     return Result::Done;
 }
 

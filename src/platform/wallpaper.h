@@ -5,7 +5,8 @@
 #include <functional>
 
 // The desktop wallpaper. GNOME-family desktops take it through gsettings (key
-// org.gnome.desktop.background picture-uri); other desktops are not supported.
+// org.gnome.desktop.background picture-uri, then picture-uri-dark for the dark
+// style); other desktops are not supported.
 namespace Wallpaper {
 
 enum class Result { Done, Unsupported, Failed };

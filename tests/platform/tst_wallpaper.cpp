@@ -55,10 +55,14 @@ private slots:
         QStringList arguments;
         const QString picture = QStringLiteral("/data/My Photos/wallpaper.jpg");
         QCOMPARE(Wallpaper::command(picture, &program, &arguments), supported);
-        int runs = 0;
-        Wallpaper::setRunner([&runs](const QString &, const QStringList &) { ++runs; return 0; });
+        QStringList keys;
+        Wallpaper::setRunner([&keys](const QString &, const QStringList &arguments) {
+            keys << arguments.value(2);
+            return 0;
+        });
         QCOMPARE(Wallpaper::set(picture), supported ? Wallpaper::Result::Done : Wallpaper::Result::Unsupported);
-        QCOMPARE(runs, supported ? 1 : 0);
+        // The dark style has a picture of its own.
+        QCOMPARE(keys, supported ? QStringList({"picture-uri", "picture-uri-dark"}) : QStringList());
         if (!supported)
             return;
         QCOMPARE(program, bin.filePath(QStringLiteral("gsettings")));
@@ -66,13 +70,18 @@ private slots:
                                          "file:///data/My%20Photos/wallpaper.jpg"}));
     }
 
-    // The real runner: a failing program is a failure, a succeeding one is done.
+    // The real runner: a failing program is a failure, a succeeding one is done; a
+    // schema without the dark style's key still sets the wallpaper.
     void runsTheProgram()
     {
         qputenv("XDG_CURRENT_DESKTOP", "GNOME");
         qputenv("PATH", bin.path().toUtf8());
         QCOMPARE(Wallpaper::set(QStringLiteral("/tmp/w.jpg")), Wallpaper::Result::Done);
         QFile program(bin.filePath(QStringLiteral("gsettings")));
+        QVERIFY(program.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        program.write("#!/bin/sh\n[ \"$3\" = picture-uri ]\n");
+        program.close();
+        QCOMPARE(Wallpaper::set(QStringLiteral("/tmp/w.jpg")), Wallpaper::Result::Done);
         QVERIFY(program.open(QIODevice::WriteOnly | QIODevice::Truncate));
         program.write("#!/bin/sh\nexit 1\n");
         program.close();

@@ -713,8 +713,12 @@ private slots:
         QVERIFY(QFileInfo(path).isFile());
         QCOMPARE(QImage(path).size(), frame.document()->images[0].size());
         QCOMPARE(warnings, warning.isEmpty() ? QStringList() : QStringList{warning});
-        const QStringList expected{"gsettings set org.gnome.desktop.background picture-uri "
-                                   + QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)};
+        // The dark style's picture too, once the first key is set.
+        QStringList expected;
+        for (const char *key : {"picture-uri ", "picture-uri-dark "})
+            if (expected.isEmpty() || exitCode == 0)
+                expected << "gsettings set org.gnome.desktop.background " + QLatin1String(key)
+                                + QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
         QCOMPARE(runs, desktop == QLatin1String("KDE") ? QStringList() : expected);
     }
 };
