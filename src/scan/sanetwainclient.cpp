@@ -502,8 +502,15 @@ bool SaneTwainClient::setPixelType(int type)
             QByteArray value(d->size, '\0');
             const QByteArray chosen(d->constraint.string_list[i]);
             std::memcpy(value.data(), chosen.constData(), size_t(std::min<int>(chosen.size(), d->size - 1)));
-            return sane_control_option(m_handle, option, SANE_ACTION_SET_VALUE, value.data(), nullptr)
-                == SANE_STATUS_GOOD;
+            if (sane_control_option(m_handle, option, SANE_ACTION_SET_VALUE, value.data(), nullptr) != SANE_STATUS_GOOD)
+                return false;
+            // Without a line-art mode, line art is grey at depth 1; grey and colour are not.
+            double depth = 0;
+            if (type == Twain::PixelBW && mode == SANE_VALUE_SCAN_MODE_GRAY)
+                writeNumber(SANE_NAME_BIT_DEPTH, 1);
+            else if (type != Twain::PixelBW && readNumber(SANE_NAME_BIT_DEPTH, depth) && depth == 1)
+                writeNumber(SANE_NAME_BIT_DEPTH, 8);
+            return true;
         }
     }
     return false;
@@ -551,8 +558,18 @@ void SaneTwainClient::startTransfer()
     m_progress.linesExpected = 0;
     const quint64 generation = ++m_generation;
     SANE_Handle handle = m_handle;
-    m_worker = QThread::create([this, handle, generation] {
-        const Transfer result = runTransfer(handle, m_stop, m_progress);
+    // The page carries the resolution it is read at.
+    double xDpi = 0, yDpi = 0;
+    QVector<double> listed;
+    getXResolution(xDpi, listed);
+    if (!getYResolution(yDpi, listed))
+        yDpi = xDpi;
+    m_worker = QThread::create([this, handle, generation, xDpi, yDpi] {
+        Transfer result = runTransfer(handle, m_stop, m_progress);
+        if (!result.image.isNull() && xDpi >= 1 && xDpi <= 100000 && yDpi >= 1 && yDpi <= 100000) {
+            result.image.setDotsPerMeterX(int(std::lround(xDpi / 0.0254)));
+            result.image.setDotsPerMeterY(int(std::lround(yDpi / 0.0254)));
+        }
         QMetaObject::invokeMethod(this, [this, generation, result] { finishTransfer(generation, result); },
                                   Qt::QueuedConnection);
     });

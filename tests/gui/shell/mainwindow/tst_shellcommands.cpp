@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -158,41 +159,64 @@ private slots:
         QCOMPARE(QFileInfo(frame.document()->path).canonicalFilePath(), QFileInfo(photo).canonicalFilePath());
     }
 
-    // The real library over SANE's test scanner.
+    // The real library over SANE's test scanner. The colour modes are the dialog's
+    // choices in order (colour, grey, black and white); each is scanned in turn.
     void scanWithTestScanner_data()
     {
         QTest::addColumn<bool>("accept");
-        QTest::newRow("accepted") << true;
-        QTest::newRow("cancelled") << false;
+        QTest::addColumn<QList<int>>("modes");
+        QTest::newRow("colour") << true << QList<int>{0};
+        QTest::newRow("black and white, then grey") << true << QList<int>{2, 1};
+        QTest::newRow("cancelled") << false << QList<int>{0};
     }
 
     void scanWithTestScanner()
     {
         QFETCH(bool, accept);
+        QFETCH(QList<int>, modes);
         QVERIFY(QFileInfo::exists(MainWindow::scanLibraryPath()));
         Frame frame;
         MainWindow *window = frame.window();
         QVERIFY(frame.openPhoto());
-        const QString before = frame.document()->path;
-        window->modeVignettingActivate();
-        QCOMPARE(Engine::instance()->mode(), 5);
-        frame.journal().clear();
-        FerrowTestHost::answerModalDialog([accept](QDialog *dialog) {
-            auto *resolution = dialog->findChild<QComboBox *>(QStringLiteral("cbResolution"));
-            resolution->setCurrentIndex(resolution->findText(QStringLiteral("75 dpi")));
-            dialog->findChild<QPushButton *>(accept ? QStringLiteral("btOk") : QStringLiteral("ButtonCancel"))->click();
-        });
-        QMetaObject::invokeMethod(window->form()->modePanel, "scanButtonClicked");
-        if (!accept) {
-            QCOMPARE(frame.document()->path, before);
+        for (const int mode : modes) {
+            const QString before = frame.document()->path;
+            window->modeVignettingActivate();
             QCOMPARE(Engine::instance()->mode(), 5);
-            QVERIFY(!frame.journal().contains(QStringLiteral("vignettingWidget:leave(true)")));
-            return;
+            frame.journal().clear();
+            FerrowTestHost::answerModalDialog([accept, mode](QDialog *dialog) {
+                auto *resolution = dialog->findChild<QComboBox *>(QStringLiteral("cbResolution"));
+                resolution->setCurrentIndex(resolution->findText(QStringLiteral("75 dpi")));
+                dialog->findChild<QWidget *>(QStringLiteral("rgColorMode"))
+                    ->findChildren<QRadioButton *>()
+                    .at(mode)
+                    ->setChecked(true);
+                dialog->findChild<QPushButton *>(accept ? QStringLiteral("btOk") : QStringLiteral("ButtonCancel"))->click();
+            });
+            QMetaObject::invokeMethod(window->form()->modePanel, "scanButtonClicked");
+            if (!accept) {
+                QCOMPARE(frame.document()->path, before);
+                QCOMPARE(Engine::instance()->mode(), 5);
+                QVERIFY(!frame.journal().contains(QStringLiteral("vignettingWidget:leave(true)")));
+                return;
+            }
+            QVERIFY(frame.document()->path.endsWith(QLatin1String(".bmp")));
+            QVERIFY(frame.document()->path.startsWith(FerrowTestHost::scanFolder(m_tmp.path())));
+            QVERIFY(frame.journal().contains(QStringLiteral("vignettingWidget:leave(true)")));
+            QVERIFY(!frame.shownImage().isNull());
+            // The photo keeps the resolution it was scanned at (Resize and save shows it).
+            QCOMPARE(frame.document()->source.dpi, 75);
+            // The test picture's colour bars: black and white leaves two levels, grey none.
+            const QImage scan = frame.document()->images[0].convertToFormat(QImage::Format_RGB32);
+            int inBetween = 0, coloured = 0;
+            for (int y = 0; y < scan.height(); ++y)
+                for (int x = 0; x < scan.width(); ++x) {
+                    const QRgb p = scan.pixel(x, y);
+                    coloured += qRed(p) != qGreen(p) || qGreen(p) != qBlue(p);
+                    inBetween += qGreen(p) != 0 && qGreen(p) != 255;
+                }
+            QCOMPARE(coloured > 0, mode == 0);
+            QCOMPARE(inBetween > 0, mode != 2);
         }
-        QVERIFY(frame.document()->path.endsWith(QLatin1String(".bmp")));
-        QVERIFY(frame.document()->path.startsWith(FerrowTestHost::scanFolder(m_tmp.path())));
-        QVERIFY(frame.journal().contains(QStringLiteral("vignettingWidget:leave(true)")));
-        QVERIFY(!frame.shownImage().isNull());
     }
 
     void print()
