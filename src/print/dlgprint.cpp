@@ -649,22 +649,24 @@ void FormPrint::timerStartTimer()
     Logs::writeLog(QStringLiteral("TimerStartTimer - Start"));
     Logs::writeLog(QStringLiteral("TimerStartTimer - image ") + QFileInfo(m_pathStr).fileName());
     m_timerStart.stop();
-    loadPreviewImage();
-    m_originalDpi = 300;
-    updateOriginalSizes();
+    // The choices are set anew only for a new photo, not on every activation of the window.
+    if (loadPreviewImage()) {
+        m_originalDpi = 300;
+        updateOriginalSizes();
+    }
     drawPreview();
     updatePreviewTimerTimer();
     Logs::writeLog(QStringLiteral("TimerStartTimer - End"));
 }
 
-void FormPrint::loadPreviewImage()
+bool FormPrint::loadPreviewImage()
 {
     // Decoded once per file state: activations of the window reuse it.
     const QFileInfo info(m_pathStr);
     const QString stamp = m_pathStr + QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|')
                           + QString::number(info.lastModified().toMSecsSinceEpoch());
     if (stamp == m_loadedStamp)
-        return;
+        return false;
     m_loadedStamp = stamp;
     m_prewImg = QImage();
     QString error;
@@ -694,6 +696,7 @@ void FormPrint::loadPreviewImage()
         else
             VekImageUtils::resizeBitmap32(&m_prewImg, 600, 800, true);
     }
+    return true;
 }
 
 void FormPrint::updateOriginalSizes()
@@ -1031,6 +1034,8 @@ void FormPrint::runOutput(PageLayout::Mode mode, int fileType, const QString &fi
     if (!format)
         return;
     const bool printing = mode == PageLayout::Mode::Print;
+    // The PDF printer's file is written as a saved PDF is: checked, and put in place only when complete.
+    const bool pdfPrinter = printing && m_printer.outputFormat() == QPrinter::PdfFormat;
     const int handOvers = m_handOvers;
     hide();
     m_progressForm->setImage(style()->standardIcon(printing ? QStyle::SP_FileDialogDetailedView
@@ -1057,10 +1062,12 @@ void FormPrint::runOutput(PageLayout::Mode mode, int fileType, const QString &fi
         QPageLayout layout = m_printer.pageLayout();
         m_printer.setPageMargins(layout.minimumMargins(), layout.units());
         m_printer.setDocName(windowTitle());
-    } else {
-        writer = std::make_unique<PageWriter>(fileType, fileName, dpi, quality);
     }
-    Output output(m_progressForm, printing ? &m_printer : nullptr, writer.get());
+    if (pdfPrinter)
+        writer = std::make_unique<PageWriter>(PageWriter::Pdf, m_printer.outputFileName(), dpi);
+    else if (!printing)
+        writer = std::make_unique<PageWriter>(fileType, fileName, dpi, quality);
+    Output output(m_progressForm, writer ? nullptr : &m_printer, writer.get());
     PageLayout::Source source;
     source.originalWidth = m_originalWidth;
     source.originalHeight = m_originalHeight;
@@ -1073,7 +1080,9 @@ void FormPrint::runOutput(PageLayout::Mode mode, int fileType, const QString &fi
     QString error = result.error;
     if (error.isEmpty())
         error = output.error();
-    if (writer) {
+    if (writer && !result.error.isEmpty()) {
+        writer->discard(); // a failed build leaves the target as it was
+    } else if (writer) {
         if (!writer->finish() && error.isEmpty())
             error = writer->error();
         else if (writer->failed() && error.isEmpty())

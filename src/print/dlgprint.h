@@ -91,7 +91,7 @@ private:
     class Margins;
     class Output;
     void buildUi();
-    void loadPreviewImage();
+    bool loadPreviewImage(); // true when the photo was loaded anew
     void updateOriginalSizes();
     void drawPreview();
     void runOutput(PageLayout::Mode mode, int fileType, const QString &fileName, int quality);

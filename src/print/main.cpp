@@ -9,6 +9,7 @@
 #include "vekpageformatmanager.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 int main(int argc, char *argv[])
 {
@@ -27,7 +28,10 @@ int main(int argc, char *argv[])
         Logs::writeLog(QStringLiteral("DlgPrint - initE"));
 
         const QStringList args = QApplication::arguments();
-        const QString path = args.value(1);
+        QString path = args.value(1);
+        // Absolute, so that a running instance handed it finds the file whatever its own folder.
+        if (!path.trimmed().isEmpty())
+            path = QFileInfo(path).absoluteFilePath();
         const QString marker = args.value(2);
         const QString product = args.value(3);
         if (!path.trimmed().isEmpty()) {

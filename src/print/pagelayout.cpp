@@ -392,8 +392,12 @@ Result drawPages(Mode mode, PageFormat *format, const Settings &settings, const 
                 image = source.preview;
             } else {
                 QString error;
-                if (!VekImageUtils::loadPictureToBitmap32(&image, source.path, -1, -1, &error))
+                if (!VekImageUtils::loadPictureToBitmap32(&image, source.path, -1, -1, &error)) {
                     Logs::writeError(QStringLiteral("Except Assign orig image: ") + error);
+                } else if (image.size() != QSize(source.originalWidth, source.originalHeight)) {
+                    Logs::writeError(QStringLiteral("Except Assign orig image: not the photo the layout was made for"));
+                    image = QImage();
+                }
             }
             if (!image.isNull() && qint64(g.photo.width()) * g.photo.height() <= MaxSheetPixels) {
                 const PageRect crop = settings.position == Fill ? centerImage(image.width(), image.height(), g.photo)
@@ -405,6 +409,11 @@ Result drawPages(Mode mode, PageFormat *format, const Settings &settings, const 
                                 .convertToFormat(QImage::Format_ARGB32);
                 if (cellImage.isNull())
                     Logs::writeError(QStringLiteral("Except Assign prew image: out of memory"));
+            }
+            // Print and save output no sheets without the photo.
+            if (cellImage.isNull() && mode != Mode::Preview) {
+                result.error = QStringLiteral("The photo cannot be read");
+                return result;
             }
         }
 

@@ -6,6 +6,7 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 
 // Runs the built program: a second start hands its image to the running one and ends.
@@ -98,6 +99,51 @@ private slots:
         // The killed instance could not clean up after itself.
         QLocalServer::removeServer(server);
         QFile::remove(QDir(QDir::tempPath()).filePath(server + QStringLiteral(".lock")));
+    }
+
+    // A second start from another folder names its photo relative to that folder: the running
+    // instance, started elsewhere, loads that photo.
+    void relativePathHandedOver()
+    {
+        QTemporaryDir elsewhere, here;
+        QVERIFY(QFile::copy(TestSupport::fixture(QStringLiteral("skimage/chelsea.png")),
+                            here.filePath(QStringLiteral("relative.png"))));
+        const int logStart = logText().size();
+        auto logSinceStart = [&] { return logText().mid(logStart); };
+        QProcess a;
+        a.setProcessChannelMode(QProcess::ForwardedChannels);
+        a.setWorkingDirectory(elsewhere.path());
+        a.start(m_program, {m_editorFolder + QStringLiteral("/first.jpg")});
+        QVERIFY(a.waitForStarted(10000));
+        const QString server = SingleInstance(QStringLiteral("Pellum")).serverName();
+        QTRY_VERIFY_WITH_TIMEOUT(logSinceStart().contains(QStringLiteral("TimerStartTimer - End")), 30000);
+
+        QProcess b;
+        b.setProcessChannelMode(QProcess::ForwardedChannels);
+        b.setWorkingDirectory(here.path());
+        b.start(m_program, {QStringLiteral("relative.png")});
+        const bool finished = b.waitForFinished(30000);
+        if (!finished)
+            stop(b);
+        QVERIFY(finished);
+        QCOMPARE(b.exitCode(), 0);
+
+        // The image is loaded, or its failure logged, right after its name.
+        auto afterName = [&] {
+            const QString log = logSinceStart();
+            const int at = log.indexOf(QStringLiteral("image relative.png"));
+            return at < 0 ? QString() : log.mid(at);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(afterName().contains(QStringLiteral("TimerStartTimer - End"))
+                                     || afterName().contains(QStringLiteral("TimerStartTimer - load")),
+                                 30000);
+        const QString loaded = afterName();
+        const bool running = a.state() == QProcess::Running;
+        stop(a);
+        QLocalServer::removeServer(server);
+        QFile::remove(QDir(QDir::tempPath()).filePath(server + QStringLiteral(".lock")));
+        QVERIFY(running);
+        QVERIFY2(!loaded.contains(QStringLiteral("TimerStartTimer - load")), qPrintable(loaded));
     }
 };
 

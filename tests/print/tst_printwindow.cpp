@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 // The pages of a TIFF file: compression and horizontal resolution of each.
@@ -478,18 +480,147 @@ private slots:
         QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
+    // The PDF printer replaces an earlier file only with a complete one: on a full disk (a
+    // file-size limit here) the earlier file stays as it was and the failure is told.
+    void printToPdfPrinter_data()
+    {
+        QTest::addColumn<qint64>("sizeLimit"); // 0: none
+        QTest::newRow("room") << qint64(0);
+        QTest::newRow("full disk") << qint64(64 * 1024);
+    }
     void printToPdfPrinter()
     {
+        QFETCH(qint64, sizeLimit);
         QTemporaryDir out;
-        m_fileAnswer = out.filePath(QStringLiteral("printed.pdf"));
-        auto w = makeWindow();
-        auto *printers = w->findChild<QComboBox *>(QStringLiteral("PrintersBox"));
+        m_fileAnswer = out.filePath(QStringLiteral("pages.pdf"));
+        const QByteArray earlier("%PDF-1.4 earlier pages");
+        {
+            QFile f(m_fileAnswer);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(earlier);
+        }
+        FormPrint w(m_dir.path() + QStringLiteral("/appdata/"));
+        w.setCommandLine(TestSupport::fixture(QStringLiteral("skimage/hubble_deep_field.jpg")), QString());
+        w.timerStartTimer();
+        auto *printers = w.findChild<QComboBox *>(QStringLiteral("PrintersBox"));
         printers->setCurrentIndex(printers->findText(FormPrint::pdfPrinterName()));
-        layoutThreePerSheet(*w, 7);
-        w->printButtonClick();
-        QCOMPARE(m_messages, QStringList());
+        layoutThreePerSheet(w, 18); // six copies to a sheet
+        void (*const oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old {};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+        if (sizeLimit) {
+            rlimit limited = old;
+            limited.rlim_cur = rlim_t(sizeLimit);
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        }
+        w.printButtonClick();
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
         QCOMPARE(m_finalSaves.size(), 0); // printing offers no final dialog
-        QCOMPARE(pdfMediaBoxes(m_fileAnswer), (QStringList() << QStringLiteral("0 0 595 842") << QStringLiteral("0 0 595 842") << QStringLiteral("0 0 595 842")));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("pages.pdf")});
+        if (sizeLimit) {
+            QCOMPARE(m_messages, QStringList{VekLocalization::text(VekLocalization::Msg::MsgPagesNotPrinted)});
+            QFile f(m_fileAnswer);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), earlier);
+        } else {
+            QCOMPARE(m_messages, QStringList());
+            QCOMPARE(pdfMediaBoxes(m_fileAnswer), QStringList() << "0 0 595 842" << "0 0 595 842" << "0 0 595 842");
+            QVERIFY(pdfIsComplete(m_fileAnswer));
+        }
+    }
+
+    // A photo gone or changed since the window laid it out is not output as blank sheets: the
+    // failure is told and no file is written.
+    void photoChangedBeforeOutput_data()
+    {
+        QTest::addColumn<QString>("replacement"); // empty: the photo is removed
+        QTest::addColumn<int>("tag");             // save menu item; -1 the PDF printer
+        QTest::addColumn<QString>("name");
+        QTest::newRow("removed, PNG") << QString() << 2 << "pages.png";
+        QTest::newRow("removed, PDF printer") << QString() << -1 << "pages.pdf";
+        QTest::newRow("other size, TIFF") << QStringLiteral("skimage/coffee.png") << 1 << "pages.tif";
+    }
+    void photoChangedBeforeOutput()
+    {
+        QFETCH(QString, replacement);
+        QFETCH(int, tag);
+        QFETCH(QString, name);
+        QTemporaryDir in, out;
+        const QString photo = in.filePath(QStringLiteral("photo.png"));
+        QVERIFY(QFile::copy(TestSupport::fixture(QStringLiteral("skimage/chelsea.png")), photo));
+        m_fileAnswer = out.filePath(name);
+        FormPrint w(m_dir.path() + QStringLiteral("/appdata/"));
+        w.setCommandLine(photo, QString());
+        w.timerStartTimer();
+        QCOMPARE(w.originalWidth(), 451);
+        QVERIFY(QFile::remove(photo));
+        if (!replacement.isEmpty())
+            QVERIFY(QFile::copy(TestSupport::fixture(replacement), photo));
+        if (tag < 0) {
+            auto *printers = w.findChild<QComboBox *>(QStringLiteral("PrintersBox"));
+            printers->setCurrentIndex(printers->findText(FormPrint::pdfPrinterName()));
+            w.printButtonClick();
+        } else {
+            w.saveAsItem(tag);
+        }
+        QCOMPARE(m_finalSaves, QStringList());
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY(m_messages.first().startsWith(VekLocalization::text(tag < 0 ? VekLocalization::Msg::MsgPagesNotPrinted
+                                                                            : VekLocalization::Msg::MsgFileNotSaved)));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // Switching to another window and back keeps what the user chose: a save uses it.
+    void choicesSurviveActivation()
+    {
+        QTemporaryDir out;
+        m_fileAnswer = out.filePath(QStringLiteral("pages.tif"));
+        const QString photo = TestSupport::fixture(QStringLiteral("skimage/chelsea.png"));
+        FormPrint w(m_dir.path() + QStringLiteral("/appdata/"));
+        w.setCommandLine(photo, QString());
+        w.show();
+        w.timerStartTimer();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTRY_VERIFY(!w.isTimerStartActive());
+        auto *dpi = w.findChild<QComboBox *>(QStringLiteral("DpiBox"));
+        auto *orientation = w.findChild<QComboBox *>(QStringLiteral("OrientationBox"));
+        auto *position = w.findChild<QComboBox *>(QStringLiteral("PositionBox"));
+        auto *top = w.findChild<KdDecimalSpinEdit *>(QStringLiteral("FieldTop"));
+        auto *left = w.findChild<KdDecimalSpinEdit *>(QStringLiteral("FieldLeft"));
+        const int portrait = 1 - orientation->currentIndex();
+        dpi->setCurrentIndex(2);
+        orientation->setCurrentIndex(portrait);
+        position->setCurrentIndex(0);
+        top->setValue(20);
+        left->setValue(10);
+        w.updatePreviewTimerTimer();
+
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(w.isTimerStartActive());
+        QTRY_VERIFY(!w.isTimerStartActive());
+        QCOMPARE(dpi->currentIndex(), 2);
+        QCOMPARE(orientation->currentIndex(), portrait);
+        QCOMPARE(position->currentIndex(), 0);
+        QCOMPARE(top->value(), 20.0);
+        QCOMPARE(left->value(), 10.0);
+
+        w.saveAsItem(1);
+        QCOMPARE(m_messages, QStringList());
+        const QVector<TiffPage> pages = readTiffPages(m_fileAnswer);
+        QCOMPARE(pages.size(), 1);
+        QCOMPARE(qRound(pages.first().xResolution), 600);
+        QCOMPARE(pages.first().width, portrait ? 4961 : 7016);
+        // The photo at its own size, 10 mm from the left and 20 mm from the top at 600 dpi.
+        const QImage sheet = QImage(m_fileAnswer).convertToFormat(QImage::Format_RGB32);
+        const QImage expected = QImage(photo).convertToFormat(QImage::Format_RGB32);
+        const QRect at(QPoint(236, 472), expected.size());
+        QCOMPARE(sheet.copy(at), expected);
     }
 
     void printWithoutSelectionDoesNothing()
