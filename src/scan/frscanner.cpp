@@ -444,12 +444,17 @@ bool TfrmScanner::Acquire()
         ScanProcessing = false;
     }
     if (ScanProcessing) {
+        m_scanError.clear();
         showProgress();
         m_timeLimit.start();
         m_wait.exec();
         m_timeLimit.stop();
         m_progressTimer.stop();
         m_progress.reset();
+        // A scanner has no window of its own here to tell of a jam or an open cover.
+        if (!m_scanError.isEmpty())
+            VekUtils::ShowMessageBox(VekLocalization::MSG_SCAN_FAILED.arg(m_scanError),
+                                     VekLocalization::CAPTION_MODULE_CAPTION);
     }
     return !DstFileName.isEmpty() && QFileInfo(DstFileName).isFile();
 }
@@ -547,6 +552,8 @@ void TfrmScanner::TwainTwainAcquire(int, const QImage &image, bool *cancel)
 void TfrmScanner::TwainAcquireError(int, int errorCode, int)
 {
     TLOG_ERROR << "Scan error" << errorCode;
+    if (ScanProcessing && FTwain)
+        m_scanError = FTwain->errorText(errorCode);
     DstFileName.clear();
     endAcquisition();
 }

@@ -81,6 +81,8 @@ public:
 
     QString DstFileName;
     bool ScanProcessing = false;
+    // The scanner's words for the error that ended the last scan; empty when none did.
+    QString m_scanError;
     double FScanWidth = 0;
     double FScanHeight = 0;
 

@@ -622,6 +622,11 @@ void SaneTwainClient::disableSource()
     m_enabled = false;
 }
 
+QString SaneTwainClient::errorText(int errorCode) const
+{
+    return QString::fromLocal8Bit(sane_strstatus(SANE_Status(errorCode)));
+}
+
 bool SaneTwainClient::transferProgress(int &linesRead, int &linesExpected) const
 {
     if (!m_enabled)

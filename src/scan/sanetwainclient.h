@@ -46,6 +46,7 @@ public:
     bool enableSource(bool showUI) override;
     void disableSource() override;
     bool transferProgress(int &linesRead, int &linesExpected) const override;
+    QString errorText(int errorCode) const override;
 
     struct Transfer
     {

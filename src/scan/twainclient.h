@@ -67,6 +67,9 @@ public:
         return false;
     }
 
+    // The source's own words for an error code of acquireError.
+    virtual QString errorText(int errorCode) const { return QString::number(errorCode); }
+
 signals:
     // One image has arrived; a handler that sets *cancel stops further transfers.
     void twainAcquire(int index, const QImage &image, bool *cancel);

@@ -18,6 +18,7 @@ const QString BuiltInSearchingScanners = QStringLiteral("Поиск сканер
 const QString BuiltInScanning = QStringLiteral("Сканирование…");
 const QString BuiltInScanningLines = QStringLiteral("Сканирование: %1 из %2 строк");
 const QString BuiltInScanRunning = QStringLiteral("Сканирование уже идёт.");
+const QString BuiltInScanFailed = QStringLiteral("Сканер сообщил об ошибке: %1");
 } // namespace
 
 QString CAPTION_MODULE_CAPTION = BuiltInModuleCaption;
@@ -30,6 +31,7 @@ QString MSG_SEARCHING_SCANNERS = BuiltInSearchingScanners;
 QString MSG_SCANNING = BuiltInScanning;
 QString MSG_SCANNING_LINES = BuiltInScanningLines;
 QString MSG_SCAN_RUNNING = BuiltInScanRunning;
+QString MSG_SCAN_FAILED = BuiltInScanFailed;
 
 void LoadModuleStrings(int index)
 {
@@ -47,6 +49,7 @@ void LoadModuleStrings(int index)
         {"MSG_SCANNING", &MSG_SCANNING},
         {"MSG_SCANNING_LINES", &MSG_SCANNING_LINES},
         {"MSG_SCAN_RUNNING", &MSG_SCAN_RUNNING},
+        {"MSG_SCAN_FAILED", &MSG_SCAN_FAILED},
     };
     for (const Entry &e : entries)
         *e.text = IniLang::readLangString(section, QString::fromLatin1(e.key), *e.text);
@@ -74,6 +77,7 @@ void ResetModuleStrings()
     MSG_SCANNING = BuiltInScanning;
     MSG_SCANNING_LINES = BuiltInScanningLines;
     MSG_SCAN_RUNNING = BuiltInScanRunning;
+    MSG_SCAN_FAILED = BuiltInScanFailed;
 }
 
 } // namespace VekLocalization

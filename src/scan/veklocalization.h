@@ -19,6 +19,8 @@ extern QString MSG_SCANNING;
 extern QString MSG_SCANNING_LINES;
 // Shown when a scan is asked for while one is running.
 extern QString MSG_SCAN_RUNNING;
+// Shown when the scanner ends a scan with an error; %1 is the scanner's own words.
+extern QString MSG_SCAN_FAILED;
 
 // Section of the language file that holds the strings and the form texts.
 constexpr const char *Section = "VERSIONSCAN1";

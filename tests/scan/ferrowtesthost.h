@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLibrary>
+#include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -14,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include <unistd.h>
 
@@ -127,6 +129,20 @@ inline void answerModalDialog(std::function<void(QDialog *)> answer, int attempt
                 answerModalDialog(answer, attempts - 1);
         },
         Qt::QueuedConnection);
+}
+
+// Answers the next message box once it is the modal window (a progress window may come
+// first), giving its text; a box that never comes leaves the text empty.
+inline void answerMessageBox(std::shared_ptr<QString> text, int attempts = 1000)
+{
+    QTimer::singleShot(10, QCoreApplication::instance(), [text, attempts] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            *text = box->text();
+            box->accept();
+        } else if (attempts > 0) {
+            answerMessageBox(text, attempts - 1);
+        }
+    });
 }
 
 // SANE starts once in a process and keeps the configuration it read then: a row that

@@ -57,22 +57,28 @@ private slots:
         QTest::addColumn<int>("result");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("message");
         // A6 at 100 dpi: 105 x 148 mm make 413 x 582 pixels.
         QTest::newRow("A6 at 100 dpi") << true << false << QStringLiteral("100 dpi") << QStringLiteral("A6: 105 x 148 mm")
                                        << QStringLiteral("Default") << -1 << QStringLiteral("ScanTemp1.bmp")
-                                       << QSize(413, 582);
+                                       << QSize(413, 582) << QString();
         QTest::newRow("remembered choices, next free name")
             << true << false << QString() << QString() << QStringLiteral("Default") << -1
-            << QStringLiteral("ScanTemp2.bmp") << QSize(413, 582);
+            << QStringLiteral("ScanTemp2.bmp") << QSize(413, 582) << QString();
         QTest::newRow("whole bed") << true << false << QStringLiteral("75 dpi") << QStringLiteral("Default: 200 х 200 mm")
-                                   << QStringLiteral("Default") << -1 << QStringLiteral("ScanTemp3.bmp") << QSize(590, 590);
+                                   << QStringLiteral("Default") << -1 << QStringLiteral("ScanTemp3.bmp") << QSize(590, 590) << QString();
         // The device's own settings: 80 x 100 mm at 50 dpi.
         QTest::newRow("scanner's own settings") << true << true << QString() << QString() << QStringLiteral("Default") << -1
-                                                << QStringLiteral("ScanTemp4.bmp") << QSize(157, 196);
+                                                << QStringLiteral("ScanTemp4.bmp") << QSize(157, 196) << QString();
         QTest::newRow("cancelled") << false << false << QString() << QString() << QStringLiteral("Default") << 0
-                                   << QString() << QSize();
+                                   << QString() << QSize() << QString();
+        // The scanner's error is told, in its own words.
         QTest::newRow("read error") << true << false << QString() << QString() << QStringLiteral("SANE_STATUS_IO_ERROR")
-                                    << 0 << QString() << QSize();
+                                    << 0 << QString() << QSize()
+                                    << QStringLiteral("The scanner reported an error: Error during device I/O");
+        QTest::newRow("feeder jammed") << true << false << QString() << QString() << QStringLiteral("SANE_STATUS_JAMMED")
+                                       << 0 << QString() << QSize()
+                                       << QStringLiteral("The scanner reported an error: Document feeder jammed");
     }
 
     void scan()
@@ -85,6 +91,7 @@ private slots:
         QFETCH(int, result);
         QFETCH(QString, file);
         QFETCH(QSize, size);
+        QFETCH(QString, message);
         // Other settings, or the device's own as SANE starts (it keeps what an earlier dialog set).
         if ((ownInterface || readStatus != QLatin1String("Default")) && !FerrowTestHost::inOwnProcess()) {
             FerrowTestHost::runInOwnProcess();
@@ -109,9 +116,13 @@ private slots:
             choose("cbPaperSize", paper);
             dialog->findChild<QPushButton *>(accept ? QStringLiteral("btOk") : QStringLiteral("ButtonCancel"))->click();
         });
+        auto told = std::make_shared<QString>();
+        if (!message.isEmpty())
+            FerrowTestHost::answerMessageBox(told);
         char16_t buffer[260];
         std::fill_n(buffer, 260, u'x');
         QCOMPARE(m_startScan(260, buffer), result);
+        QCOMPARE(*told, message);
         QCOMPARE(sources, (QStringList{QStringLiteral("Noname frontend-tester (test:0)"),
                                        QStringLiteral("Noname frontend-tester (test:1)")}));
         if (result == 0) {

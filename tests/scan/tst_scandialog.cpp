@@ -457,7 +457,7 @@ private slots:
         QTest::addColumn<int>("enables");
         QTest::addColumn<int>("messages");
         QTest::newRow("dialog cancelled") << FakeScanSource::Outcome::Image << false << true << 0 << 0;
-        QTest::newRow("transfer error") << FakeScanSource::Outcome::Error << true << true << 1 << 0;
+        QTest::newRow("transfer error") << FakeScanSource::Outcome::Error << true << true << 1 << 1; // the error is told
         QTest::newRow("scanner cancelled") << FakeScanSource::Outcome::Cancel << true << true << 1 << 0;
         QTest::newRow("scanner refuses to start") << FakeScanSource::Outcome::Refuse << true << true << 1 << 0;
         QTest::newRow("no event: time limit") << FakeScanSource::Outcome::Nothing << true << true << 1 << 0;
