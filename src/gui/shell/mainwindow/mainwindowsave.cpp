@@ -111,7 +111,8 @@ void MainWindow::saveImageAction(const QString &format, bool resize)
     if (resize) {
         if (!resizeDialog)
             resizeDialog = new ResizeDialog(this);
-        const QImage &image = doc->images[0];
+        // The photo as edited: a crop or a turn changes its size and shape.
+        const QImage &image = doc->preset.mainImg.isNull() ? doc->images[0] : doc->preset.mainImg;
         resizeDialog->setImageSize(image.width(), image.height(), doc->source.dpi);
         if (runModalDialog(resizeDialog) != QDialog::Accepted)
             return;

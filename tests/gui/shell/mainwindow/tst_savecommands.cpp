@@ -330,6 +330,37 @@ private slots:
         QCOMPARE(imageSize(full), QSize(640, 428));
     }
 
+    // Resize and save starts from the edited photo: after a turn its default size is the
+    // turned photo's, and the file holds the same pixels as a plain save.
+    void resizeStartsFromTheTurnedPhoto()
+    {
+        const QString photo = dir.filePath(QStringLiteral("chelsea.png"));
+        QFile::remove(photo);
+        QVERIFY(QFile::copy(TestSupport::fixture(QStringLiteral("skimage/chelsea.png")), photo));
+        MainWindow window;
+        openPhoto(window, photo);
+        window.form()->action90ToTheRight->trigger();
+        QSize offered;
+        answer = [&offered](QDialog *dialog) {
+            auto *resize = qobject_cast<ResizeDialog *>(dialog);
+            if (!resize)
+                return int(QDialog::Rejected);
+            offered = QSize(int(resize->wSpinBox->value()), int(resize->hSpinBox->value()));
+            resize->completeButton->click();
+            return resize->result();
+        };
+        const QString resized = dir.filePath(QStringLiteral("turned_resized.png"));
+        saveAnswer = resized;
+        emit Engine::instance()->modeResizeAndSaveActivate();
+        const QString plain = dir.filePath(QStringLiteral("turned.png"));
+        saveAnswer = plain;
+        window.form()->actionPNG->trigger();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+        QCOMPARE(offered, QSize(300, 451));
+        QCOMPARE(imageSize(plain), QSize(300, 451));
+        QCOMPARE(QImage(resized).convertToFormat(QImage::Format_RGB32), QImage(plain).convertToFormat(QImage::Format_RGB32));
+    }
+
     void failedWriteWarns()
     {
         MainWindow window;
