@@ -59,6 +59,14 @@ void ToolPanel::cancel()
     emit completeButtonClicked();
 }
 
+void ToolPanel::restoreSavedPreset()
+{
+    if (Document *doc = Engine::instance()->currentDocument())
+        doc->preset = m_savedPreset;
+    setPreset(m_savedPreset);
+    emit Engine::instance()->setPreset(m_savedPreset);
+}
+
 void ToolPanel::returnPressed() { apply(); }
 void ToolPanel::changeBrushSize(int) {}
 

@@ -63,6 +63,9 @@ signals:
     void valueChanged();
 
 protected:
+    // The document and every panel back to the stored copy, also what Undo or Redo
+    // moved while the tool was open.
+    void restoreSavedPreset();
     // Whether the reset would leave doc as it is; without an answer the link stays pressable.
     virtual bool atDefaults(const Document &doc) const;
 

@@ -699,8 +699,7 @@ void ClipartWidget::cancel()
         return;
     if (Clipart *tool = engine->clipart())
         tool->resetSelection();
-    doc->preset.clipartPresets = m_savedPreset.clipartPresets;
-    doc->preset.clipartsOverLabels = m_savedPreset.clipartsOverLabels;
+    restoreSavedPreset();
     ToolHistory::rewind(doc, m_historyStart);
     UsageTracker::instance()->sendEvent(usageName(), isUnchanged(doc->preset) ? QStringLiteral("No_Changed")
                                                                                : QStringLiteral("Cancel"));

@@ -325,8 +325,7 @@ void CurveWidget::cancel()
     if (!doc)
         return;
     resetPresetComboBox();
-    doc->preset.curvePreset = savedPreset().curvePreset;
-    setPreset(savedPreset());
+    restoreSavedPreset();
     emit valueChanged();
     emit completeButtonClicked();
 }

@@ -71,6 +71,12 @@ void VignettingWidget::reset()
     emit valueChanged();
 }
 
+void VignettingWidget::cancel()
+{
+    restoreSavedPreset();
+    AdjustmentPanel::cancel();
+}
+
 void VignettingWidget::locateAmount() { locate(amount); }
 
 bool VignettingWidget::applySearchKey(const QString &suffix, const QVariant &value, Preset &preset)

@@ -19,6 +19,8 @@ public:
     bool applySearchKey(const QString &suffix, const QVariant &value, Preset &preset) override;
     // Back to the document's state as opened; nothing without a document.
     void reset() override;
+    // The whole state of the opening comes back, not only the tool's part.
+    void cancel() override;
 
     void locateAmount();
 

@@ -249,8 +249,7 @@ void LabelWidget::cancel()
     Document *doc = Engine::instance()->currentDocument();
     if (!doc)
         return;
-    doc->preset.labelPresets = m_savedPreset.labelPresets;
-    doc->preset.clipartsOverLabels = m_savedPreset.clipartsOverLabels;
+    restoreSavedPreset();
     setPreset(m_savedPreset.labelSettings);
     // The history goes back to where it stood when the tool opened.
     ToolHistory::rewind(doc, m_historyStart);

@@ -68,6 +68,12 @@ void GrainWidget::reset()
     emit valueChanged();
 }
 
+void GrainWidget::cancel()
+{
+    restoreSavedPreset();
+    AdjustmentPanel::cancel();
+}
+
 void GrainWidget::locateStrength() { locate(strength); }
 
 bool GrainWidget::applySearchKey(const QString &suffix, const QVariant &value, Preset &preset)

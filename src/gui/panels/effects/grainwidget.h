@@ -18,6 +18,8 @@ public:
     QString usageName() const override { return QStringLiteral("Grain"); }
     bool applySearchKey(const QString &suffix, const QVariant &value, Preset &preset) override;
     void reset() override;
+    // The whole state of the opening comes back, not only the tool's part.
+    void cancel() override;
 
     void locateStrength();
 

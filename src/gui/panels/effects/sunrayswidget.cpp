@@ -305,8 +305,7 @@ void SunraysWidget::cancel()
     Document *doc = engine->currentDocument();
     if (!doc)
         return;
-    setPreset(m_savedPreset);
-    doc->preset.sunraysPreset = m_savedPreset.sunraysPreset;
+    restoreSavedPreset();
     emit valueChanged();
     // Nothing of the tool stays in the history.
     engine->discardQueueHistory();

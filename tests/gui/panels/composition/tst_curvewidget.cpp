@@ -219,6 +219,7 @@ private slots:
         QCOMPARE(Engine::instance()->curveWidget(), panel);
         QVERIFY(frame.openPhoto(QSize(320, 240)));
         Document *doc = frame.document();
+        const int openedExposure = doc->preset.exposure.value;
         frame.window()->form()->actionCurves->trigger();
         QCOMPARE(Engine::instance()->mode(), 4);
         QVERIFY(panel->isVisible());
@@ -236,7 +237,7 @@ private slots:
         QCOMPARE(doc->preset.curvePreset.rgb.size(), 4);
         QVERIFY(doc->preset.autoImprove.curveOld.isEqual(doc->preset.curvePreset));
 
-        // The channel box edits another curve; Cancel restores only the curves.
+        // The channel box edits another curve; Cancel restores the state of the opening.
         panel->channelComboBox->setCurrentIndex(3);
         QCOMPARE(panel->curveView->channel(), 3);
         doc->preset.exposure.value = 25;
@@ -244,7 +245,7 @@ private slots:
         QTest::mouseClick(panel->cancelButton, Qt::LeftButton);
         QCOMPARE(Engine::instance()->mode(), 6);
         QVERIFY(doc->preset.curvePreset.isEqual(CurvePreset()));
-        QCOMPARE(doc->preset.exposure.value, 25);
+        QCOMPARE(doc->preset.exposure.value, openedExposure);
 
         // Opening another photo puts both boxes back.
         panel->presetsComboBox->setCurrentIndex(1);

@@ -2,7 +2,8 @@
 // would, through the real main window under X: open it from its tab, menu or
 // the function search's route on a photo, move one control, Apply (one undo
 // step, back on the chooser page); open it again, move the control, Cancel (the
-// state and the history as at the opening). Screenshots go to the build folder.
+// state and the history as at the opening). Then, on a shipped photo, Undo or
+// Redo past the opening of a tool before its Cancel. Screenshots go to the build folder.
 // test-labels: gl
 // test-sources: ../../../support/toolframeharness.cpp
 #include "engine/document.h"
@@ -12,6 +13,7 @@
 #include "gui/shell/modepanel.h"
 #include "gui/shell/preferenceswidget.h"
 #include "gui/shell/viewcontrolpanel.h"
+#include "testsupport.h"
 #include "toolframeharness.h"
 
 #include <QAbstractSlider>
@@ -20,6 +22,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedLayout>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -54,6 +57,15 @@ bool moveControl(QWidget *panel, int step)
     slider->setSliderDown(false);
     Engine::instance()->addToHistory(); // the release's queued entry
     return true;
+}
+
+// The document as saved at full size, with the edits rendered.
+QImage rendered(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("rendered.png"));
+    QFile::remove(path);
+    Engine::instance()->saveResizeUnit = -1;
+    return Engine::instance()->save(path, 100) ? QImage(path) : QImage();
 }
 
 // A stroke across the photo in the view, as a brush or a gradient is drawn.
@@ -221,6 +233,82 @@ private slots:
         ui->actionRedo->trigger();
         QCOMPARE(doc->historyPos, reopenPos);
         QVERIFY(!ui->actionRedo->isEnabled());
+    }
+
+    void cancelAfterUndoRedo_data()
+    {
+        QTest::addColumn<QString>("activation");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("redo");
+        const struct {
+            const char *activation; // the engine's entry, as the function search opens the tool
+            int mode;
+        } tools[] = {{"modeVignettingActivate", 5}, {"modeGrainActivate", 3}, {"modeCurveActivate", 4},
+                     {"modeSunraysActivate", 25}, {"modeLabelActivate", 11}, {"modeClipartActivate", 24}};
+        for (const auto &tool : tools)
+            for (bool redo : {false, true})
+                QTest::newRow(QByteArray(tool.activation) + (redo ? " redo" : " undo"))
+                    << QString::fromLatin1(tool.activation) << tool.mode << redo;
+    }
+    // Undo or Redo past the step where the tool opened, then the tool's Cancel: the
+    // photo and the history are those of the opening.
+    void cancelAfterUndoRedo()
+    {
+        QFETCH(QString, activation);
+        QFETCH(int, mode);
+        QFETCH(bool, redo);
+        MainWindow *window = m_frame->window();
+        MainWindowForm *ui = window->form();
+        Engine *engine = Engine::instance();
+        QVERIFY(window->closeCurrMode(false));
+        window->setGpuPreference(false);
+        QTemporaryDir dir;
+        const QString photo = dir.filePath(QStringLiteral("chelsea.png"));
+        QVERIFY(QFile::copy(TestSupport::fixture(QStringLiteral("skimage/chelsea.png")), photo));
+        YesNoDialog::setRunner([](YesNoDialog *dialog) { dialog->on_noButton_clicked(); });
+        window->openImageAction(photo, false);
+        YesNoDialog::setRunner(nullptr);
+        Document *doc = m_frame->document();
+        QVERIFY(doc && doc->path == photo);
+        auto *undoButton = ui->viewControlPanel->findChild<QAbstractButton *>(QStringLiteral("undoButton"));
+        auto *redoButton = ui->viewControlPanel->findChild<QAbstractButton *>(QStringLiteral("redoButton"));
+        QVERIFY(undoButton && redoButton);
+        const auto click = [engine](QAbstractButton *button) {
+            QVERIFY(button->isEnabled());
+            QTest::mouseClick(button, Qt::LeftButton);
+            engine->waitRenderer();
+        };
+
+        // A step on the improvements page; Redo's row undoes it before the tool opens.
+        ui->modePanel->clickImprovementsButton();
+        QVERIFY(moveControl(window->toolPanel(PanelRow::ColorCorrection), 1));
+        QVERIFY(doc->historyPos > 0);
+        if (redo)
+            click(undoButton);
+        const int entryPos = doc->historyPos;
+        const Preset entry = doc->preset;
+        const QImage atEntry = rendered(dir);
+        QVERIFY(!atEntry.isNull());
+
+        QVERIFY(QMetaObject::invokeMethod(engine, activation.toLatin1().constData(), Qt::DirectConnection));
+        QCOMPARE(engine->mode(), mode);
+        if (redo)
+            click(redoButton);
+        else
+            while (doc->historyPos >= entryPos && !QTest::currentTestFailed())
+                click(undoButton);
+        QVERIFY(doc->historyPos != entryPos);
+        QCOMPARE(engine->mode(), mode);
+
+        auto *cancel = window->controlLayout->currentWidget()->findChild<QPushButton *>(QStringLiteral("cancelButton"));
+        QVERIFY(cancel && cancel->isVisible());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QVERIFY(engine->mode() != mode);
+        QCOMPARE(ToolFrameHarness::difference(rendered(dir), atEntry), 0.0);
+        QCOMPARE(doc->historyPos, entryPos);
+        QVERIFY(doc->preset.isEqual(entry, false, false, false));
+        QVERIFY(doc->history[entryPos].isEqual(entry, false, false, false));
+        QCOMPARE(ui->actionUndo->isEnabled(), entryPos > 0);
     }
 };
 
