@@ -103,6 +103,16 @@ class TestToolGroupsEndToEnd : public QObject
         m_frame->window()->grab().save(m_shots + name + QStringLiteral(".png"));
     }
 
+    // The window with no tool open, on the chosen view.
+    MainWindow *leaveTool(bool gpuOn)
+    {
+        MainWindow *window = m_frame->window();
+        if (!window->closeCurrMode(false))
+            return nullptr;
+        window->setGpuPreference(gpuOn);
+        return window;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -165,12 +175,11 @@ private slots:
         QFETCH(PanelRow, chooser);
         QFETCH(bool, gpuOn);
         QFETCH(bool, drawn);
-        MainWindow *window = m_frame->window();
+        MainWindow *window = leaveTool(gpuOn);
+        QVERIFY(window);
         MainWindowForm *ui = window->form();
         Engine *engine = Engine::instance();
         Document *doc = nullptr;
-        QVERIFY(window->closeCurrMode(false));
-        window->setGpuPreference(gpuOn);
         // Each tool on a freshly opened photo.
         QVERIFY(m_frame->openPhoto(QSize(800, 600)));
         doc = m_frame->document();
@@ -257,11 +266,10 @@ private slots:
         QFETCH(QString, activation);
         QFETCH(int, mode);
         QFETCH(bool, redo);
-        MainWindow *window = m_frame->window();
+        MainWindow *window = leaveTool(false);
+        QVERIFY(window);
         MainWindowForm *ui = window->form();
         Engine *engine = Engine::instance();
-        QVERIFY(window->closeCurrMode(false));
-        window->setGpuPreference(false);
         QTemporaryDir dir;
         const QString photo = dir.filePath(QStringLiteral("chelsea.png"));
         QVERIFY(QFile::copy(TestSupport::fixture(QStringLiteral("skimage/chelsea.png")), photo));
