@@ -1115,16 +1115,17 @@ void Engine::computeSync()
     }
 }
 
-void Engine::precompute(bool read)
+void Engine::precompute(bool read, bool restored)
 {
     Document *doc = currentDocument();
     if (!doc)
         return;
     if (read)
         emit readPreset(doc->preset);
+    Preset &p = doc->preset;
     // Retouch edits are painted into the working images: keep them.
-    if (!hasRetouchChanges()) {
-        Preset &p = doc->preset;
+    const bool rebuild = !hasRetouchChanges();
+    if (rebuild) {
         p.originImg = p.originImg.convertToFormat(QImage::Format_RGB888);
         p.mainImg = p.originImg;
         p.mainFileImg = p.originImg;
@@ -1132,7 +1133,11 @@ void Engine::precompute(bool read)
             p.contrast.mean = g_openedMean.mean;
         else
             p.contrast.computeMean(p.originImg);
-        // The frame is cut again from the rebuilt images (the crop tool edits the whole photo).
+    }
+    // A state just restored has nothing painted into its images, which come from the
+    // opened or the saved photo: its frame is cut from them as after a rebuild.
+    if (rebuild || restored) {
+        // The frame is cut again from the photo (the crop tool edits the whole photo).
         if (m_mode != 1 && p.cropPreset.isValid())
             m_crop->crop(true);
         // The CPU view shows the corrected image; the tool's own image comes from its source.

@@ -361,7 +361,8 @@ signals:
     void openDecoded();
 
 public slots:
-    void precompute(bool read = true);
+    // restored: the document's saved state was just read (its images are cut even with retouch edits).
+    void precompute(bool read = true, bool restored = false);
     void compute();
     void computeOnly();
     void fillMeta();

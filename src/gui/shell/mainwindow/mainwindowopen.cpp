@@ -326,7 +326,7 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
     stages.skip();
     if (restore && doc) {
         engine->restoreDocument(doc);
-        engine->precompute(true);
+        engine->precompute(true, true);
         stages.record("Engine::restore");
         if (!doc->missingLut.isEmpty()) {
             showWarningBox(this, tr("Warning"),

@@ -813,6 +813,58 @@ private slots:
         engine()->closeDocument();
     }
 
+    // A crop followed by a retouch edit, left and continued: the before pane of the split
+    // view shows the cropped frame as before leaving, not the whole photo.
+    void beforePaneKeepsCrop_data()
+    {
+        QTest::addColumn<Tool>("retouch");
+        QTest::newRow("crop, spot removal") << Tool::Spot;
+        QTest::newRow("crop, healing brush") << Tool::Healing;
+        QTest::newRow("crop, adjustment brush") << Tool::Brush;
+    }
+    void beforePaneKeepsCrop()
+    {
+        QFETCH(Tool, retouch);
+        const QString path = photo(QStringLiteral("chelsea.png"),
+                                   QStringLiteral("framed%1").arg(QTest::currentDataTag()).remove(QRegExp("[^a-z]")));
+        QCOMPARE(open(path, false), 0);
+        for (Tool tool : {Tool::Crop, retouch}) {
+            edit(tool);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        ViewControlPanel *bar = window()->form()->viewControlPanel;
+        auto *split = bar->findChild<QAbstractButton *>(QStringLiteral("splitViewButton"));
+        auto *pane = qobject_cast<DrawWidget *>(window()->cpuRendererOrigin);
+        QVERIFY(split && pane);
+        // The before pane as shown, fitted, the split view turned on for it.
+        const auto shownPane = [&] {
+            QTest::mouseClick(split, Qt::LeftButton);
+            window()->form()->actionFit_in_view->trigger();
+            frame->shownImage();
+            const QImage shown = pane->grab().toImage().convertToFormat(QImage::Format_RGB888);
+            QTest::mouseClick(split, Qt::LeftButton);
+            return shown;
+        };
+        const Preset edited = doc()->preset;
+        const QImage framed = edited.mainFileImg.copy();
+        QVERIFY(framed.size() != doc()->images[0].size());
+        const QImage paneBefore = shownPane();
+
+        leavePhoto(Leave::OpenAnother);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(open(path, true), 1);
+        QCOMPARE(doc()->preset.mainFileImg.size(), framed.size());
+        QCOMPARE(largestDifference(doc()->preset.mainFileImg, framed), 0);
+        const QImage paneAfter = shownPane();
+        QCOMPARE(paneAfter.size(), paneBefore.size());
+        QCOMPARE(largestDifference(paneAfter, paneBefore), 0);
+        QVERIFY(doc()->preset.isEqual(edited, false, true, true));
+        QVERIFY(!engine()->splitView);
+        engine()->closeDocument();
+    }
+
     // A command given from the keyboard while "original" is held (Undo, Redo, Copy) acts on
     // the edit: the comparison ends first, and the edit state, the history, the view and the
     // full-size render agree at each step, while the button is still down and after letting
