@@ -261,16 +261,84 @@ bool exifBlockIsSound(const uchar *p, size_t size)
     return true;
 }
 
+// Where the resolution values of an EXIF block's IFD0 lie (0 when absent), its unit and
+// where that lies. Only single rationals inside the block are taken.
+struct ExifResolution
+{
+    quint64 x = 0, y = 0;
+    quint16 unit = 2;  // inch, when the block gives none
+    quint64 unitAt = 0;
+};
+
+bool exifResolution(const TiffBytes &t, ExifResolution &r)
+{
+    const quint64 ifd0 = t.u32(4);
+    if (ifd0 + 2 > t.size)
+        return false;
+    const quint64 end = ifd0 + 2 + 12 * quint64(t.u16(ifd0));
+    if (end > t.size)
+        return false;
+    for (quint64 e = ifd0 + 2; e < end; e += 12) {
+        const quint16 tag = t.u16(e), type = t.u16(e + 2);
+        if ((tag == 0x011A || tag == 0x011B) && type == FIDT_RATIONAL && t.u32(e + 4) == 1
+            && quint64(t.u32(e + 8)) + 8 <= t.size) {
+            (tag == 0x011A ? r.x : r.y) = t.u32(e + 8);
+        } else if (tag == 0x0128 && type == FIDT_SHORT && t.u32(e + 4) == 1) {
+            r.unit = t.u16(e + 8);
+            r.unitAt = e + 8;
+        }
+    }
+    return r.x != 0;
+}
+
+bool openExifBlock(QByteArray &block, TiffBytes &t)
+{
+    constexpr int Prefix = 6;  // "Exif\0\0"
+    return block.startsWith(QByteArray("Exif\0\0", Prefix))
+        && TiffBytes::open(reinterpret_cast<uchar *>(block.data()) + Prefix, size_t(block.size() - Prefix), t);
+}
+
+// The dots per inch an EXIF block's IFD0 gives, 0 when it gives none between 1 and 10000.
+double exifDpi(QByteArray block)
+{
+    TiffBytes t;
+    ExifResolution r;
+    if (!openExifBlock(block, t) || !exifResolution(t, r) || (r.unit != 2 && r.unit != 3) || t.u32(r.x + 4) == 0)
+        return 0;
+    const double dpi = double(t.u32(r.x)) / t.u32(r.x + 4) * (r.unit == 3 ? 2.54 : 1);
+    return dpi >= 1 && dpi <= 10000 ? dpi : 0;
+}
+
+// The block with its IFD0 resolution set to dpi, in the unit the block gives, so that it
+// agrees with the density the file is written with.
+QByteArray withExifDpi(QByteArray block, int dpi)
+{
+    TiffBytes t;
+    ExifResolution r;
+    if (dpi <= 0 || !openExifBlock(block, t) || !exifResolution(t, r))
+        return block;
+    // Without an absolute unit the resolution is only an aspect ratio: inches then.
+    if (r.unit != 2 && r.unit != 3 && r.unitAt)
+        t.little ? qToLittleEndian<quint16>(2, t.p + r.unitAt) : qToBigEndian<quint16>(2, t.p + r.unitAt);
+    const bool cm = r.unit == 3;
+    const quint32 n = quint32(dpi) * (cm ? 50 : 1), d = cm ? 127 : 1;
+    for (const quint64 at : {r.x, r.y}) {
+        if (!at)
+            continue;
+        t.little ? qToLittleEndian<quint32>(n, t.p + at) : qToBigEndian<quint32>(n, t.p + at);
+        t.little ? qToLittleEndian<quint32>(d, t.p + at + 4) : qToBigEndian<quint32>(d, t.p + at + 4);
+    }
+    return block;
+}
+
 // A camera's EXIF block carries a small picture of the photo as shot in the IFD after IFD0.
 // Written beside an edited photo it would show the unedited one, cut-away parts included, to
 // every program that reads it: that IFD, its values and the picture's bytes are blanked and
 // IFD0 no longer points to it. The writer adds the fresh thumbnail on its own.
 QByteArray withoutThumbnail(QByteArray block)
 {
-    constexpr int Prefix = 6;  // "Exif\0\0"
     TiffBytes t;
-    if (!block.startsWith(QByteArray("Exif\0\0", Prefix))
-        || !TiffBytes::open(reinterpret_cast<uchar *>(block.data()) + Prefix, size_t(block.size() - Prefix), t))
+    if (!openExifBlock(block, t))
         return block;
     const auto blank = [&](quint64 from, quint64 bytes) {
         if (from < t.size)
@@ -928,9 +996,10 @@ MarkerKind jpegMarkerKind(uchar marker)
 }
 
 // Walks a JPEG's segments up to the image data and checks every EXIF block in them; the
-// first Photoshop segment goes to photoshop when given. A file whose walk cannot be finished
-// is not passed on.
-ExifCheck jpegExifIsSound(QIODevice &file, QByteArray *photoshop = nullptr)
+// first Photoshop segment goes to photoshop when given, and jfifDensity is set when a JFIF
+// segment gives the density in an absolute unit (the decoder takes the last one's). A file
+// whose walk cannot be finished is not passed on.
+ExifCheck jpegExifIsSound(QIODevice &file, QByteArray *photoshop = nullptr, bool *jfifDensity = nullptr)
 {
     uchar head[4];
     if (file.read(reinterpret_cast<char *>(head), 2) != 2 || head[0] != 0xFF || head[1] != 0xD8)
@@ -962,6 +1031,10 @@ ExifCheck jpegExifIsSound(QIODevice &file, QByteArray *photoshop = nullptr)
             if (payload.startsWith(QByteArray("Exif\0\0", 6))
                 && !exifBlockIsSound(reinterpret_cast<const uchar *>(payload.constData()) + 6, size_t(payload.size() - 6)))
                 return ExifCheck::Malformed;
+        } else if (marker == 0xE0 && jfifDensity && length >= 14) {
+            const QByteArray payload = file.read(length);
+            if (payload.size() >= 14 && payload.startsWith(QByteArray("JFIF\0", 5)))
+                *jfifDensity = (payload[7] == 1 || payload[7] == 2) && (payload[8] || payload[9]);
         } else if (marker == 0xED && photoshop && photoshop->isEmpty()) {
             *photoshop = file.read(length);
         } else if (file.pos() + length > file.size() || !file.seek(file.pos() + length)) {
@@ -1239,6 +1312,7 @@ bool ImageReader::readFile(const QString &path, ImageMetadata &out)
     QByteArray jpegBytes;
     QByteArray photoshop, tiffIptc;  // where the IPTC datasets come from
     bool jpeg = false;
+    bool jfifDensity = false;
     const FREE_IMAGE_FORMAT format = freeImageFileFormat(path);
     switch (format) {
     case FIF_JPEG: {
@@ -1255,7 +1329,7 @@ bool ImageReader::readFile(const QString &path, ImageMetadata &out)
         jpeg = true;
         QBuffer buffer(&jpegBytes);
         buffer.open(QIODevice::ReadOnly);
-        switch (jpegExifIsSound(buffer, &photoshop)) {
+        switch (jpegExifIsSound(buffer, &photoshop, &jfifDensity)) {
         case ExifCheck::Sound:
             break;
         case ExifCheck::Malformed:
@@ -1307,6 +1381,17 @@ bool ImageReader::readFile(const QString &path, ImageMetadata &out)
     // describes them when the result is written (settleColourProfile drops it for RAW files).
     copyRgbProfile(loaded.get(), read.bitmap.get());
     loaded.reset();
+    // Without a JFIF density FreeImage gives its default: cameras write the resolution in EXIF.
+    FITAG *raw = nullptr;
+    if (jpeg && !jfifDensity && FreeImage_GetMetadata(FIMD_EXIF_RAW, read.bitmap.get(), "ExifRaw", &raw) && raw
+        && FreeImage_GetTagValue(raw)) {
+        const double dpi = exifDpi(QByteArray(static_cast<const char *>(FreeImage_GetTagValue(raw)),
+                                              int(FreeImage_GetTagLength(raw))));
+        if (dpi > 0) {
+            FreeImage_SetDotsPerMeterX(read.bitmap.get(), unsigned(qRound(dpi * DotsPerMeterPerInch)));
+            FreeImage_SetDotsPerMeterY(read.bitmap.get(), unsigned(qRound(dpi * DotsPerMeterPerInch)));
+        }
+    }
     read.dpi = qRound(FreeImage_GetDotsPerMeterX(read.bitmap.get()) / DotsPerMeterPerInch);
     readTags(read.bitmap.get(), read);
     out = read;
@@ -1422,12 +1507,15 @@ FreeImageBitmap ImageReader::outputBitmap(const QImage &image, FREE_IMAGE_FORMAT
     if (keep) {
         if (carrier) {
             FreeImage_CloneMetadata(out.get(), carrier);
+            // The resolution written: the source's, or the one the clone took over.
+            const int dpi = source.dpi > 0 ? source.dpi
+                                           : qRound(FreeImage_GetDotsPerMeterX(out.get()) / DotsPerMeterPerInch);
             FITAG *raw = nullptr;
             if (FreeImage_GetMetadata(FIMD_EXIF_RAW, out.get(), "ExifRaw", &raw) && raw && FreeImage_GetTagValue(raw)) {
                 const QByteArray block(static_cast<const char *>(FreeImage_GetTagValue(raw)),
                                        int(FreeImage_GetTagLength(raw)));
                 setTag(out.get(), FIMD_EXIF_RAW, "ExifRaw", FreeImage_GetTagID(raw), FreeImage_GetTagType(raw),
-                       withoutThumbnail(block));
+                       withExifDpi(withoutThumbnail(block), dpi));
             } else if (fif == FIF_JPEG) {
                 // FreeImage's JPEG writer writes only a kept block: TIFF and most RAW sources have none.
                 const QByteArray block = exifBlock(out.get());

@@ -82,6 +82,30 @@ bool readWithThread(ImageReader &reader, const QString &path)
     return spy.count() == 1;
 }
 
+// JPEG bytes (as Qt writes them) without their JFIF segment (unit -1), or with it giving
+// that density unit and 96 dots a unit.
+QByteArray withJfif(QByteArray bytes, int unit)
+{
+    const int at = bytes.indexOf(QByteArray("\xFF\xE0\0\x10JFIF\0", 9));
+    if (at < 0 || unit < 0)
+        return at < 0 ? QByteArray() : bytes.remove(at, 18);
+    bytes[at + 11] = char(unit);
+    qToBigEndian<quint16>(96, bytes.data() + at + 12);
+    qToBigEndian<quint16>(96, bytes.data() + at + 14);
+    return bytes;
+}
+
+// The dots per inch the EXIF IFD0 resolution tags of a bitmap give; 0 without them.
+double exifDpi(FIBITMAP *bitmap)
+{
+    const QMap<quint16, QByteArray> main = modelTags(bitmap, FIMD_EXIF_MAIN);
+    const QByteArray x = main.value(0x011A), y = main.value(0x011B), unit = main.value(0x0128);
+    if (x.size() != 14 || y != x)
+        return 0;
+    const double scale = unit.size() == 8 && qFromLittleEndian<quint16>(unit.constData() + 6) == 3 ? 2.54 : 1;
+    return scale * qFromLittleEndian<quint32>(x.constData() + 6) / qFromLittleEndian<quint32>(x.constData() + 10);
+}
+
 ImageMetadata readSource(const QString &path)
 {
     ImageMetadata m;
@@ -422,6 +446,47 @@ private slots:
         const QString path = file(QStringLiteral("dpi.tif"));
         QVERIFY(ImageReader().save(quadrants(), path, 0, source));
         QCOMPARE(readSource(path).dpi, 240);
+    }
+
+    // A JPEG without a JFIF density (as cameras write them) takes its resolution from its
+    // EXIF IFD0, in inches or centimetres; a JFIF density comes first. Saved at another
+    // resolution (as Resize and save does), the JPEG gives that one in JFIF and EXIF alike.
+    void exifResolution_data()
+    {
+        QTest::addColumn<int>("jfifUnit");  // -1: no JFIF segment
+        QTest::addColumn<quint32>("numerator");
+        QTest::addColumn<quint32>("denominator");
+        QTest::addColumn<int>("exifUnit");
+        QTest::addColumn<int>("dpi");
+        QTest::newRow("exif only") << -1 << 3000000u << 10000u << 2 << 300;
+        QTest::newRow("jfif without a unit") << 0 << 300u << 1u << 2 << 300;
+        QTest::newRow("jfif and exif disagree") << 1 << 300u << 1u << 2 << 96;
+        QTest::newRow("exif in cm") << -1 << 11811u << 100u << 3 << 300;
+    }
+    void exifResolution()
+    {
+        QFETCH(int, jfifUnit);
+        QFETCH(quint32, numerator);
+        QFETCH(quint32, denominator);
+        QFETCH(int, exifUnit);
+        QFETCH(int, dpi);
+        const QString in = file(QStringLiteral("res-%1.jpg").arg(QTest::currentDataTag()));
+        const QByteArray exif = tiff({rational(0x011A, numerator, denominator),
+                                      rational(0x011B, numerator, denominator),
+                                      shortValue(0x0128, quint16(exifUnit)), ascii(Make, "Vekcam")},
+                                     {});
+        QVERIFY(write(in, withJfif(jpeg(quadrants(), exif), jfifUnit)));
+        ImageMetadata source = readSource(in);
+        QCOMPARE(source.dpi, dpi);
+
+        source.dpi = 200;
+        const QString out = file(QStringLiteral("res-%1-saved.jpg").arg(QTest::currentDataTag()));
+        QVERIFY(ImageReader().save(quadrants(), out, 90, source));
+        const ImageMetadata saved = readSource(out);
+        QCOMPARE(saved.dpi, 200);
+        QCOMPARE(qRound(exifDpi(saved.bitmap.get())), 200);
+        QCOMPARE(saved.metadata.value("Make"), QStringLiteral("Vekcam"));
+        QVERIFY(sameQuadrants(viewed(out), quadrants()));
     }
 
     // A turned photograph saved with its metadata shows upright in a viewer and keeps its values.

@@ -3,11 +3,17 @@
 // hostile or a slow file decodes, Cancel returns to the photo that was open, closing the
 // window or asking for another photo stops the decode, and every
 // decoding bomb is refused within a capped address space and a few seconds. An oriented
-// photo is turned into memory kept from the last one of its size.
+// photo is turned into memory kept from the last one of its size. A camera JPEG's EXIF
+// resolution is the document's and the saved files'.
 #include "../../../imagefiles/exifjpeg.h"
 #include "engine/engine.h"
+#include "gui/dialogs/resizedialog.h"
+#include "gui/dialogs/savedialog.h"
 #include "gui/shell/mainwindow/mainwindow.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/widgets/buttons.h"
 #include "hostilefiles.h"
+#include "imagefiles/imagereader.h"
 #include "imagefiles/openimagefile.h"
 #include "slowdown.h"
 #include "testsupport.h"
@@ -19,7 +25,9 @@
 #include <QImageWriter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -565,6 +573,91 @@ private slots:
         QImageReader savedReader(saved);
         savedReader.setAutoTransform(true);
         QCOMPARE(savedReader.read().convertToFormat(QImage::Format_RGB888), upright);
+    }
+
+    // The shipped camera JPEG gives its 300 dpi only in its EXIF block: it opens at 300 dpi,
+    // and saved through the window as TIFF, PNG or JPEG the file holds its pixels at 300 dpi.
+    // The EXIF resolution a saved JPEG carries agrees with its JFIF density, also when Resize
+    // and save writes it at 200 dpi.
+    void exifResolutionTravels_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("tif") << "tif";
+        QTest::newRow("png") << "png";
+        QTest::newRow("jpg") << "jpg";
+    }
+    void exifResolutionTravels()
+    {
+        QFETCH(QString, suffix);
+        QString saved = dir.filePath(QStringLiteral("hubble.") + suffix);
+        MainWindow::setSaveDialogRunner([&](QWidget *, const QString &, const QString &, const QString &, QString *) {
+            return saved;
+        });
+        MainWindow::setDialogRunner([](QDialog *dialog) {
+            if (auto *resize = qobject_cast<ResizeDialog *>(dialog)) {
+                resize->dpiSpinBox->setValue(200);
+                resize->completeButton->click();
+            } else if (auto *options = qobject_cast<SaveDialog *>(dialog)) {
+                options->completeButton->click();
+            }
+            return dialog->result();
+        });
+        const auto restore = qScopeGuard([] {
+            MainWindow::setSaveDialogRunner(nullptr);
+            MainWindow::setDialogRunner(nullptr);
+            Engine::instance()->saveResizeUnit = -1;
+        });
+        // The dots per inch of a file and, where it carries them, of its EXIF resolution tags.
+        const auto resolution = [](const QString &path, int &exifDpi) {
+            ImageMetadata reread;
+            if (!ImageReader::readFile(path, reread))
+                return -1;
+            const QMap<quint16, QByteArray> exif = ExifJpeg::modelTags(reread.bitmap.get(), FIMD_EXIF_MAIN);
+            const QByteArray x = exif.value(0x011A);
+            const bool inches = exif.value(0x0128) == QByteArray("\x03\0\x01\0\0\0\x02\0", 8);
+            exifDpi = x.size() == 14 && exif.value(0x011B) == x && inches
+                          ? qRound(double(qFromLittleEndian<quint32>(x.constData() + 6))
+                                   / qFromLittleEndian<quint32>(x.constData() + 10))
+                          : -1;
+            // Read apart from the editor's reader as well.
+            return qRound(QImage(path).dotsPerMeterX() / 39.37007874016) == reread.dpi ? reread.dpi : -1;
+        };
+        MainWindow window;
+        window.resize(900, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.openImageAction(TestSupport::fixture(QStringLiteral("skimage/hubble_deep_field.jpg")));
+        Document *doc = Engine::instance()->currentDocument();
+        QVERIFY(doc);
+        QCOMPARE(doc->source.dpi, 300);
+
+        QAction *command = suffix == "tif" ? window.form()->actionTIFF
+                           : suffix == "png" ? window.form()->actionPNG : window.form()->actionJPEG;
+        command->trigger();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+        int exifDpi = 0;
+        QCOMPARE(resolution(saved, exifDpi), 300);
+        if (suffix == "jpg")
+            QCOMPARE(exifDpi, 300);
+        const QImage shown = doc->images[0].convertToFormat(QImage::Format_RGB888);
+        const QImage pixels = QImage(saved).convertToFormat(QImage::Format_RGB888);
+        QCOMPARE(pixels.size(), shown.size());
+        if (suffix != "jpg") {
+            QCOMPARE(pixels, shown);
+            return;
+        }
+        qint64 difference = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width() * 3; ++x)
+                difference += qAbs(int(pixels.constScanLine(y)[x]) - int(shown.constScanLine(y)[x]));
+        QVERIFY2(difference < qint64(shown.width()) * shown.height() * 3 * 3, qPrintable(QString::number(difference)));
+
+        saved = dir.filePath(QStringLiteral("hubble-200dpi.jpg"));
+        window.modeResizeAndSaveActivate();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+        QCOMPARE(resolution(saved, exifDpi), 200);
+        QCOMPARE(exifDpi, 200);
+        QCOMPARE(QImage(saved).size(), shown.size());
     }
 
     // The synchronous open still decodes on the worker and gives the same photo.
