@@ -308,8 +308,8 @@ public:
     ImageReader imageReader;
     int saveResizeUnit = -1;
     int saveDpi = -1;
-    float saveWidth = -1;
-    float saveHeight = -1;
+    double saveWidth = -1;
+    double saveHeight = -1;
     int saveInterpolation = -1;
     int saveSharpen = -1;
     std::atomic<int> batchIndex{0};
@@ -531,6 +531,8 @@ public:
 
     // Renders the current document at full size and writes it; false when nothing was written.
     bool save(const QString &path, int quality);
+    // The picture save writes: the full-size render, resized when a resize is set; null on failure.
+    QImage savePicture();
     // The G'MIC resize-and-sharpen command of a resized save for a render of size rendered;
     // empty when the target size is below one pixel.
     QString saveResizeCommand(const QSize &rendered, QSize *target = nullptr) const;

@@ -39,27 +39,25 @@ QString Engine::saveResizeCommand(const QSize &rendered, QSize *target) const
     return QStringLiteral("-resize %1,%2,100%,100%,%3 -sharpen %4").arg(w).arg(h).arg(saveInterpolation).arg(saveSharpen);
 }
 
-bool Engine::save(const QString &path, int quality)
+QImage Engine::savePicture()
 {
-    Document *doc = currentDocument();
-    if (!doc || !m_cpuRenderer)
-        return false;
+    if (!currentDocument() || !m_cpuRenderer)
+        return QImage();
     computeSync();
     ResultRelease release{m_cpuRenderer};
     const QImage *rendered = m_cpuRenderer->resultImage();
     if (!rendered || rendered->isNull()) {
         TLOG_ERROR << "save: no full-size render";
-        return false;
+        return QImage();
     }
-    ImageMetadata source = doc->source;
     if (saveResizeUnit < 0)
-        return imageReader.save(*rendered, path, quality, source);
+        return *rendered; // shares the render's pixels, which outlive its release
 
     QSize target;
     const QString command = saveResizeCommand(rendered->size(), &target);
     if (command.isEmpty()) {
         TLOG_ERROR << "save: target size below one pixel or above the limit" << target;
-        return false;
+        return QImage();
     }
     const QImage rgb = rendered->convertToFormat(QImage::Format_RGB888);
     QImage output;
@@ -83,7 +81,7 @@ bool Engine::save(const QString &path, int quality)
         if (list._width < 1 || int(list._data[0]._width) != target.width()
             || int(list._data[0]._height) != target.height() || list._data[0]._spectrum < 3) {
             TLOG_ERROR << "GMIC error" << "unexpected result";
-            return false;
+            return QImage();
         }
         const gmic_image<float> &result = list._data[0];
         output = QImage(target, QImage::Format_RGB888);
@@ -100,17 +98,28 @@ bool Engine::save(const QString &path, int quality)
         }
     } catch (const gmic_exception &e) {
         TLOG_ERROR << "GMIC error" << QString::fromLocal8Bit(e.what() ? e.what() : "");
-        return false;
+        return QImage();
     } catch (const std::exception &e) {
         TLOG_ERROR << "GMIC error" << QString::fromLocal8Bit(e.what());
-        return false;
+        return QImage();
     } catch (...) {
         TLOG_ERROR << "GMIC error";
-        return false;
+        return QImage();
     }
-    imageReader.dpi = saveDpi;
-    doc->source.dpi = saveDpi;
-    source.dpi = saveDpi;
+    return output;
+}
+
+bool Engine::save(const QString &path, int quality)
+{
+    Document *doc = currentDocument();
+    if (!doc || !m_cpuRenderer)
+        return false;
+    const QImage output = savePicture();
+    if (output.isNull())
+        return false;
+    ImageMetadata source = doc->source;
+    if (saveResizeUnit >= 0)
+        source.dpi = saveDpi;
     return imageReader.save(output, path, quality, source);
 }
 

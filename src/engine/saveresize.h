@@ -38,13 +38,13 @@ inline double fromPixels(double pixels, int unit, int dpi, int side)
     }
 }
 
-// Truncated pixels of a value, 0 when not finite, negative or beyond MaxSide.
+// Rounded pixels of a value, 0 when not finite, negative or beyond MaxSide.
 inline int pixelSide(double value, int unit, int dpi, int side)
 {
     const double v = toPixels(value, unit, dpi, side);
     if (!std::isfinite(v) || v < 0.0 || v >= MaxSide + 1.0)
         return 0;
-    return int(v);
+    return int(std::lround(v));
 }
 
 inline bool withinLimits(qint64 width, qint64 height)

@@ -55,7 +55,8 @@ private slots:
         QTest::newRow("inches") << 3 << 4.f << 0 << QStringLiteral("-resize 1200,1200,100%,100%,5 -sharpen 0");
         QTest::newRow("millimetres") << 1 << 254.f << 50 << QStringLiteral("-resize 3000,3000,100%,100%,5 -sharpen 50");
         QTest::newRow("pixels") << 0 << 640.f << 50 << QStringLiteral("-resize 640,640,100%,100%,5 -sharpen 50");
-        QTest::newRow("below a pixel") << 0 << 0.5f << 50 << QString();
+        QTest::newRow("2.54 cm") << 2 << 2.54f << 0 << QStringLiteral("-resize 300,300,100%,100%,5 -sharpen 0");
+        QTest::newRow("below a pixel") << 0 << 0.4f << 50 << QString();
         QTest::newRow("negative") << 4 << -10.f << 50 << QString();
     }
     void resizeCommand()
@@ -71,6 +72,8 @@ private slots:
 
     void resizedSaveCarriesTheResolution()
     {
+        const int own = engine->currentDocument()->source.dpi;
+        QVERIFY(own != 300);
         resizeTo(2, 10.f, 5.f);
         engine->saveSharpen = 0;
         const QString path = dir.filePath(QStringLiteral("out.jpg"));
@@ -80,14 +83,14 @@ private slots:
         QVERIFY(ImageReader::readFile(path, meta));
         QCOMPARE(meta.dpi, 300);
         const QImage written(path);
-        QCOMPARE(written.size(), QSize(1181, 590));
+        QCOMPARE(written.size(), QSize(1181, 591));
 
-        // A later save without a resize keeps that resolution.
+        // A later save without a resize has the photo's own resolution.
         engine->saveResizeUnit = -1;
         const QString plain = dir.filePath(QStringLiteral("plain.jpg"));
         QVERIFY(engine->save(plain, 90));
         QVERIFY(ImageReader::readFile(plain, meta));
-        QCOMPARE(meta.dpi, 300);
+        QCOMPARE(meta.dpi, own);
         const QImage unscaled(plain);
         QCOMPARE(unscaled.size(), QSize(2000, 1000));
         // The planes come back in their places: the resized colour is the unscaled one.

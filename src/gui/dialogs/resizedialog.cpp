@@ -235,7 +235,7 @@ int ResizeDialog::pixels(double value, int unit, bool widthSide) const
     const double v = SaveResize::toPixels(value, unit, dpiSpinBox->value(), widthSide ? originalWidth : originalHeight);
     if (!std::isfinite(v) || v < 0.0)
         return 0;
-    return int(std::min(v, double(SaveResize::MaxSide)));
+    return int(std::lround(std::clamp(v, 1.0, double(SaveResize::MaxSide))));
 }
 
 double ResizeDialog::valueOf(int pixels, int unit, bool widthSide) const
@@ -259,8 +259,12 @@ void ResizeDialog::updateDecimals()
         return;
     const QSignalBlocker bw(wSpinBox);
     const QSignalBlocker bh(hSpinBox);
-    wSpinBox->setDecimals(decimals[unit]);
-    hSpinBox->setDecimals(decimals[unit]);
+    // The smallest value the shown decimals can hold.
+    const double smallest = std::pow(10.0, -decimals[unit]);
+    for (QDoubleSpinBox *box : {wSpinBox, hSpinBox}) {
+        box->setDecimals(decimals[unit]);
+        box->setMinimum(smallest);
+    }
 }
 
 void ResizeDialog::setImageSize(int w, int h, int imageDpi)
@@ -282,8 +286,8 @@ void ResizeDialog::on_completeButton_clicked()
     fitFieldsToLimits();
     interpolation = interpolations[std::clamp(interpolationComboBox->currentIndex(), 0, 3)];
     sharpness = sharpnesses[std::clamp(sharpnessComboBox->currentIndex(), 0, 3)];
-    width = float(wSpinBox->value());
-    height = float(hSpinBox->value());
+    width = wSpinBox->value();
+    height = hSpinBox->value();
     unitIndex = unitsComboBox->currentIndex();
     dpi = dpiSpinBox->value();
     accept();
@@ -343,7 +347,7 @@ void ResizeDialog::sideEdited(bool widthSide, double value)
         // The other side follows in pixels too, so a later unit change shows it.
         otherPixels = pixels(other->value(), unit, !widthSide);
     }
-    editedPixels = pixels(float(edited->value()), unit, widthSide);
+    editedPixels = pixels(edited->value(), unit, widthSide);
     presetComboBox->setCurrentIndex(presetComboBox->count() - 1);
 }
 

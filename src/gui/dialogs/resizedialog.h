@@ -41,8 +41,8 @@ public:
     // Outputs, copied by the caller in this order.
     int unitIndex = -1;
     int dpi = -1;
-    float width = -1;
-    float height = -1;
+    double width = -1;
+    double height = -1;
     int interpolation = -1; // G'MIC resize interpolation: 1, 3, 5, 6
     int sharpness = -1;     // G'MIC sharpen amount: 0, 50, 100, 200
 
@@ -83,7 +83,7 @@ private:
     void updateDecimals();
     // A typed width (widthSide) or height; with the lock on the other side follows.
     void sideEdited(bool widthSide, double value);
-    // Truncated pixels of a value in unit, for the width or the height side.
+    // Rounded pixels (at least one) of a value in unit, for the width or the height side.
     int pixels(double value, int unit, bool widthSide) const;
     double valueOf(int pixels, int unit, bool widthSide) const;
     void setFields(double w, double h);

@@ -7,7 +7,6 @@
 #include "gui/widgets/buttons.h"
 #include "gui/widgets/slider.h"
 #include "gui/widgets/spinbox.h"
-#include "render/cpu/cpuviewport.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -178,12 +177,8 @@ void SaveDialog::prepareImage()
     QCoreApplication::processEvents();
 
     Engine *engine = Engine::instance();
-    engine->computeSync();
-    if (CpuViewPort *view = engine->cpuRenderer()) {
-        if (const QImage *result = view->resultImage())
-            calculator.image = result->copy();
-        view->deleteResultImage();
-    }
+    // The picture the save writes, resized in a resized save.
+    calculator.image = engine->savePicture();
     authorEdit->setText(engine->imageReader.artist);
     commentTextEdit->setPlainText(engine->imageReader.comment);
     startEstimate();

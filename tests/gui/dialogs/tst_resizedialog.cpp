@@ -206,6 +206,59 @@ private slots:
         QCOMPARE(dialog.label->text(), dialog.unitsComboBox->currentText());
     }
 
+    // A value typed in a unit gives the pixels it stands for, not one fewer; a small
+    // photo at a high dpi shows, and takes, values below one unit.
+    void typedValuesGiveTheirPixels_data()
+    {
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<double>("w");
+        QTest::addColumn<double>("h");
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<QSize>("pixels");
+        QTest::newRow("2.54 cm") << 2 << 2.54 << 2.54 << 300 << QSize(300, 300);
+        QTest::newRow("12.7 cm") << 2 << 12.7 << 12.7 << 300 << QSize(1500, 1500);
+        QTest::newRow("25.4 mm") << 1 << 25.4 << 25.4 << 300 << QSize(300, 300);
+        QTest::newRow("3.3 in") << 3 << 3.3 << 1.1 << 300 << QSize(990, 330);
+        QTest::newRow("33.3 %") << 4 << 33.3 << 33.3 << 300 << QSize(333, 200);
+        QTest::newRow("0.3 in at 1000 dpi") << 3 << 0.3 << 0.2 << 1000 << QSize(300, 200);
+        QTest::newRow("0.01 in at 100 dpi") << 3 << 0.01 << 0.01 << 100 << QSize(1, 1);
+    }
+    void typedValuesGiveTheirPixels()
+    {
+        QFETCH(int, unit);
+        QFETCH(double, w);
+        QFETCH(double, h);
+        QFETCH(int, dpi);
+        QFETCH(QSize, pixels);
+        ResizeDialog dialog;
+        dialog.setImageSize(1000, 600, dpi);
+        dialog.lockButton->setChecked(false);
+        dialog.unitsComboBox->setCurrentIndex(unit);
+        dialog.wSpinBox->setValue(w);
+        dialog.hSpinBox->setValue(h);
+        QCOMPARE(dialog.wSpinBox->value(), w);
+        QCOMPARE(dialog.hSpinBox->value(), h);
+        QCOMPARE(QSize(dialog.pixelWidth, dialog.pixelHeight), pixels);
+    }
+
+    // The smallest field value is the smallest the shown decimals hold: 600 x 400 at
+    // 1000 dpi reads 0.60 x 0.40 in, and back in pixels 600 x 400.
+    void fieldsShowValuesBelowOne()
+    {
+        ResizeDialog dialog;
+        dialog.setImageSize(600, 400, 1000);
+        dialog.unitsComboBox->setCurrentIndex(3);
+        QCOMPARE(dialog.wSpinBox->text(), QStringLiteral("0.60"));
+        QCOMPARE(dialog.hSpinBox->text(), QStringLiteral("0.40"));
+        QCOMPARE(dialog.wSpinBox->minimum(), 0.01);
+        dialog.unitsComboBox->setCurrentIndex(1);
+        QCOMPARE(dialog.wSpinBox->minimum(), 0.1);
+        dialog.unitsComboBox->setCurrentIndex(0);
+        QCOMPARE(dialog.wSpinBox->minimum(), 1.0);
+        QCOMPARE(dialog.wSpinBox->value(), 600.0);
+        QCOMPARE(dialog.hSpinBox->value(), 400.0);
+    }
+
     void acceptAndCancel()
     {
         ResizeDialog dialog;
@@ -213,7 +266,7 @@ private slots:
         dialog.cancelButton->click();
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QCOMPARE(dialog.unitIndex, -1);
-        QCOMPARE(dialog.width, -1.f);
+        QCOMPARE(dialog.width, -1.0);
 
         dialog.unitsComboBox->setCurrentIndex(2);
         dialog.interpolationComboBox->setCurrentIndex(3);
@@ -222,8 +275,8 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.unitIndex, 2);
         QCOMPARE(dialog.dpi, 240);
-        QCOMPARE(dialog.width, float(dialog.wSpinBox->value()));
-        QCOMPARE(dialog.height, float(dialog.hSpinBox->value()));
+        QCOMPARE(dialog.width, dialog.wSpinBox->value());
+        QCOMPARE(dialog.height, dialog.hSpinBox->value());
         QCOMPARE(dialog.interpolation, 6);
         QCOMPARE(dialog.sharpness, 100);
     }

@@ -6,6 +6,7 @@
 #include "gui/dialogs/modalrun.h"
 
 #include "engine/engine.h"
+#include "engine/saveresize.h"
 #include "render/gl/glwidget.h"
 #include "core/logging.h"
 #include "gui/dialogs/resizedialog.h"
@@ -116,10 +117,11 @@ void MainWindow::saveImageAction(const QString &format, bool resize)
         resizeDialog->setImageSize(image.width(), image.height(), doc->source.dpi);
         if (runModalDialog(resizeDialog) != QDialog::Accepted)
             return;
-        engine->saveResizeUnit = resizeDialog->unitIndex;
+        // The dialog's own pixel size: its fields show rounded values.
+        engine->saveResizeUnit = SaveResize::Pixels;
         engine->saveDpi = resizeDialog->dpi;
-        engine->saveWidth = resizeDialog->width;
-        engine->saveHeight = resizeDialog->height;
+        engine->saveWidth = resizeDialog->pixelWidth;
+        engine->saveHeight = resizeDialog->pixelHeight;
         engine->saveInterpolation = resizeDialog->interpolation;
         engine->saveSharpen = resizeDialog->sharpness;
     } else {

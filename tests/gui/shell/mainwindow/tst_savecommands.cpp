@@ -103,6 +103,14 @@ class TestSaveCommands : public QObject
 
     static QSize imageSize(const QString &path) { return QImageReader(path).size(); }
 
+    // A fresh copy of a shipped photo in the test folder; empty when it cannot be made.
+    QString copyOfFixture(const QString &fixture)
+    {
+        const QString photo = dir.filePath(QFileInfo(fixture).fileName());
+        QFile::remove(photo);
+        return QFile::copy(TestSupport::fixture(fixture), photo) ? photo : QString();
+    }
+
     // Confirms the JPEG options dialog, at the given quality when one is given.
     static std::function<int(QDialog *)> confirmOptions(int quality = 0)
     {
@@ -334,9 +342,8 @@ private slots:
     // turned photo's, and the file holds the same pixels as a plain save.
     void resizeStartsFromTheTurnedPhoto()
     {
-        const QString photo = dir.filePath(QStringLiteral("chelsea.png"));
-        QFile::remove(photo);
-        QVERIFY(QFile::copy(TestSupport::fixture(QStringLiteral("skimage/chelsea.png")), photo));
+        const QString photo = copyOfFixture(QStringLiteral("skimage/chelsea.png"));
+        QVERIFY(!photo.isEmpty());
         MainWindow window;
         openPhoto(window, photo);
         window.form()->action90ToTheRight->trigger();
@@ -359,6 +366,123 @@ private slots:
         QCOMPARE(offered, QSize(300, 451));
         QCOMPARE(imageSize(plain), QSize(300, 451));
         QCOMPARE(QImage(resized).convertToFormat(QImage::Format_RGB32), QImage(plain).convertToFormat(QImage::Format_RGB32));
+    }
+
+    // Sizes typed in a unit (a negative value leaves the field; a negative height follows
+    // the width by the lock) at a dpi (0: the photo's) are written exactly, at that dpi. A
+    // plain save afterwards is the photo again, at its own dpi.
+    void resizedSizeAndDpi_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<double>("w");
+        QTest::addColumn<double>("h");
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("savedDpi");
+        const QString hubble = QStringLiteral("skimage/hubble_deep_field.jpg");
+        const QString coffee = QStringLiteral("skimage/coffee.png");
+        const QString retina = QStringLiteral("skimage/retina.jpg");
+        QTest::newRow("2.54 cm") << hubble << 2 << 2.54 << 2.54 << 300 << QSize(300, 300) << 300;
+        QTest::newRow("12.7 cm") << hubble << 2 << 12.7 << 12.7 << 300 << QSize(1500, 1500) << 300;
+        QTest::newRow("3.3 in") << hubble << 3 << 3.3 << 1.1 << 300 << QSize(990, 330) << 300;
+        QTest::newRow("33.3 %, locked") << hubble << 4 << 33.3 << -1.0 << 300 << QSize(333, 290) << 300;
+        QTest::newRow("inches as shown") << hubble << 3 << -1.0 << -1.0 << 0 << QSize(1000, 872) << 300;
+        QTest::newRow("0.3 in at 1000 dpi, locked") << coffee << 3 << 0.3 << -1.0 << 1000 << QSize(300, 200) << 1000;
+        QTest::newRow("pixels at 72 dpi") << retina << 0 << 500.0 << -1.0 << 72 << QSize(500, 500) << 72;
+    }
+    void resizedSizeAndDpi()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(int, unit);
+        QFETCH(double, w);
+        QFETCH(double, h);
+        QFETCH(int, dpi);
+        QFETCH(QSize, size);
+        QFETCH(int, savedDpi);
+        const QString photo = copyOfFixture(fixture);
+        QVERIFY(!photo.isEmpty());
+        const auto dpiOf = [](const QImage &image) { return qRound(image.dotsPerMeterX() * 0.0254); };
+        MainWindow window;
+        openPhoto(window, photo);
+        const QString before = dir.filePath(QStringLiteral("before.png"));
+        saveAnswer = before;
+        window.form()->actionSave_as->trigger();
+        const QImage plain(before);
+        QVERIFY(!plain.isNull());
+
+        answer = [&](QDialog *dialog) {
+            auto *resize = qobject_cast<ResizeDialog *>(dialog);
+            if (!resize)
+                return int(QDialog::Rejected);
+            resize->lockButton->setChecked(h < 0);
+            if (dpi > 0)
+                resize->dpiSpinBox->setValue(dpi);
+            resize->unitsComboBox->setCurrentIndex(unit);
+            if (w >= 0)
+                resize->wSpinBox->setValue(w);
+            if (h >= 0)
+                resize->hSpinBox->setValue(h);
+            resize->completeButton->click();
+            return resize->result();
+        };
+        const QString resized = dir.filePath(QStringLiteral("resized.png"));
+        saveAnswer = resized;
+        window.form()->actionResize_and_save->trigger();
+        const QString after = dir.filePath(QStringLiteral("after.png"));
+        saveAnswer = after;
+        window.form()->actionSave_as->trigger();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+
+        const QImage written = QImage(resized).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(written.size(), size);
+        QCOMPARE(dpiOf(written), savedDpi);
+        // The photo scaled: close to a plain scaling of the full-size save.
+        const QImage scaled = plain.convertToFormat(QImage::Format_RGB32)
+                                  .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        qint64 difference = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb a = written.pixel(x, y), b = scaled.pixel(x, y);
+                difference += qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
+            }
+        const double mean = double(difference) / (3.0 * size.width() * size.height());
+        QVERIFY2(mean < 6.0, qPrintable(QString::number(mean)));
+
+        const QImage again(after);
+        QCOMPARE(again.convertToFormat(QImage::Format_RGB32), plain.convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(dpiOf(again), dpiOf(plain));
+    }
+
+    // The JPEG options of a resized save estimate the resized file, not the full-size one.
+    void resizedJpegEstimate()
+    {
+        const QString photo = copyOfFixture(QStringLiteral("skimage/astronaut.png"));
+        QVERIFY(!photo.isEmpty());
+        MainWindow window;
+        openPhoto(window, photo);
+        QString estimate;
+        answer = [&](QDialog *dialog) {
+            if (auto *resize = qobject_cast<ResizeDialog *>(dialog)) {
+                resize->unitsComboBox->setCurrentIndex(4);
+                resize->wSpinBox->setValue(10);
+                resize->completeButton->click();
+                return resize->result();
+            }
+            auto *options = qobject_cast<SaveDialog *>(dialog);
+            if (!options)
+                return int(QDialog::Rejected);
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(options->calculatorIdle, 20000); }();
+            estimate = options->sizeLabel->text();
+            options->completeButton->click();
+            return options->result();
+        };
+        const QString small = dir.filePath(QStringLiteral("astronaut_small.jpg"));
+        saveAnswer = small;
+        window.form()->actionResize_and_save->trigger();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+        QCOMPARE(imageSize(small), QSize(51, 51));
+        QCOMPARE(estimate, ImageSizeCalculator::formatSize(QFileInfo(small).size()));
     }
 
     void failedWriteWarns()
