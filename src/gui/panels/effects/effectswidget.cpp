@@ -277,6 +277,15 @@ void EffectsWidget::setCategory(const QString &text)
         ui->categoryBox->setCurrentIndex(index);
 }
 
+bool EffectsWidget::applySearchKey(const QString &suffix, const QVariant &value, Preset &)
+{
+    const QString key = value.toString();
+    if (!suffix.isEmpty() || key.isEmpty())
+        return false;
+    setCategory(translateName(key));
+    return true;
+}
+
 QStringList EffectsWidget::categoryNames() const
 {
     QStringList names;

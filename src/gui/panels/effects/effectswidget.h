@@ -79,6 +79,8 @@ public:
     ComboBox *categoryBox() const;
     void setCategoryPopup(PopupWidgetArrow *popup) { categoryPopup = popup; }
     void setCategory(const QString &text);
+    // A search entry that names a category (by its key) shows that category.
+    bool applySearchKey(const QString &suffix, const QVariant &value, Preset &preset) override;
     bool isEmpty() const;
     void placeStrengthSlider();
     void updateSliderPosition() { placeStrengthSlider(); }

@@ -10,6 +10,7 @@
 #include "algorithms/clipart.h"
 #include "algorithms/label.h"
 #include "engine/loaders/effectsloader.h"
+#include "gui/widgets/combobox.h"
 #include "gui/shell/aboutdialog.h"
 #include "gui/panels/composition/clipartwidget.h"
 #include "gui/shell/urlopener.h"
@@ -1816,6 +1817,44 @@ private slots:
         QTRY_COMPARE(window->height(), 860);
         QCoreApplication::processEvents();
         QCOMPARE(panel->strengthSlider()->y(), placedAt());
+        panel->form().cancelButton->click();
+    }
+
+    // A search entry naming an effects category shows that category's effects, whichever
+    // category the catalogue showed before.
+    void searchShowsTheNamedEffects_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("category");
+        QTest::newRow("vintage") << "vintage" << "Vintage effects" << "Vintage";
+        QTest::newRow("black and white") << "black and white eff" << "Black and white effects" << "Black and white";
+    }
+    void searchShowsTheNamedEffects()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, entry);
+        QFETCH(QString, category);
+        closeTableWindow();
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        QVERIFY(frame.openPhoto(QSize(640, 480)));
+        window->form()->modePanel->clickEffectsButton();
+        EffectsWidget *panel = window->effectsWidget;
+        Engine::instance()->effectsLoader->wait();
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->entries().isEmpty(), 60000);
+        QVERIFY(panel->entries().contains(category));
+        // Another category chosen by hand, then the tool left.
+        QComboBox *box = panel->categoryBox();
+        const int other = box->findText(EffectsWidget::translateName(category)) == 0 ? box->count() - 1 : 0;
+        box->setCurrentIndex(other);
+        QVERIFY(box->currentText() != EffectsWidget::translateName(category));
+        QVERIFY(window->closeCurrMode(false));
+
+        ToolFrameHarness::chooseBySearch(window, typed, entry);
+        QCOMPARE(Engine::instance()->mode(), 8);
+        QCOMPARE(box->currentText(), EffectsWidget::translateName(category));
+        QTRY_COMPARE(panel->form().listWidget->count(), panel->entries().value(category).size());
         panel->form().cancelButton->click();
     }
 
