@@ -298,6 +298,19 @@ bool openExifBlock(QByteArray &block, TiffBytes &t)
         && TiffBytes::open(reinterpret_cast<uchar *>(block.data()) + Prefix, size_t(block.size() - Prefix), t);
 }
 
+// The raw EXIF block FreeImage keeps of a JPEG ("Exif\0\0" and a TIFF structure) in block,
+// and its tag in tag when given; false without one.
+bool rawExifBlock(FIBITMAP *bitmap, QByteArray &block, FITAG **tag = nullptr)
+{
+    FITAG *raw = nullptr;
+    if (!bitmap || !FreeImage_GetMetadata(FIMD_EXIF_RAW, bitmap, "ExifRaw", &raw) || !raw || !FreeImage_GetTagValue(raw))
+        return false;
+    block = QByteArray(static_cast<const char *>(FreeImage_GetTagValue(raw)), int(FreeImage_GetTagLength(raw)));
+    if (tag)
+        *tag = raw;
+    return true;
+}
+
 // The dots per inch an EXIF block's IFD0 gives, 0 when it gives none between 1 and 10000.
 double exifDpi(QByteArray block)
 {
@@ -809,8 +822,24 @@ void keepIptcCharacterSet(FIBITMAP *bitmap, const QByteArray &iim)
         setTag(bitmap, FIMD_CUSTOM, IptcCharacterSetKey, 0x015A, FIDT_UNDEFINED, set);
 }
 
-// JPEG bytes with an APP13 segment holding the IIM datasets, before the first segment that
-// is no APPn one (the tables). Unchanged when they would not fit a segment.
+// JPEG bytes with an APPn segment (marker) holding payload, placed after the APPn segments
+// the file has, before the tables. Unchanged when the payload would not fit a segment.
+QByteArray withAppSegment(const QByteArray &jpeg, uchar marker, const QByteArray &payload)
+{
+    if (payload.size() > 65533 || !jpeg.startsWith("\xFF\xD8"))
+        return jpeg;
+    int at = 2;
+    while (at + 4 <= jpeg.size() && uchar(jpeg[at]) == 0xFF && uchar(jpeg[at + 1]) >= 0xE0 && uchar(jpeg[at + 1]) <= 0xEF)
+        at += 2 + qFromBigEndian<quint16>(jpeg.constData() + at + 2);
+    if (at > jpeg.size())
+        return jpeg;
+    char head[4] = {'\xFF', char(marker)};
+    qToBigEndian<quint16>(quint16(payload.size() + 2), head + 2);
+    return jpeg.left(at) + QByteArray(head, 4) + payload + jpeg.mid(at);
+}
+
+// JPEG bytes with an APP13 segment holding the IIM datasets. Unchanged when they would not
+// fit a segment.
 QByteArray withIptcSegment(const QByteArray &jpeg, const QByteArray &iim)
 {
     QByteArray payload = QByteArray("Photoshop 3.0\0" "8BIM\x04\x04\0\0", 22);
@@ -819,16 +848,7 @@ QByteArray withIptcSegment(const QByteArray &jpeg, const QByteArray &iim)
     payload.append(size, 4).append(iim);
     if (payload.size() % 2)
         payload.append('\0');
-    if (payload.size() > 65533 || !jpeg.startsWith("\xFF\xD8"))
-        return jpeg;
-    int at = 2;
-    while (at + 4 <= jpeg.size() && uchar(jpeg[at]) == 0xFF && uchar(jpeg[at + 1]) >= 0xE0 && uchar(jpeg[at + 1]) <= 0xEF)
-        at += 2 + qFromBigEndian<quint16>(jpeg.constData() + at + 2);
-    if (at > jpeg.size())
-        return jpeg;
-    char length[2];
-    qToBigEndian<quint16>(quint16(payload.size() + 2), length);
-    return jpeg.left(at) + QByteArray("\xFF\xED", 2) + QByteArray(length, 2) + payload + jpeg.mid(at);
+    return withAppSegment(jpeg, 0xED, payload);
 }
 
 // FreeImage reads a TIFF's IPTC datasets (tag 33723) as if the tag held four times its bytes:
@@ -1112,9 +1132,7 @@ void readPngExif(const QString &path, FIBITMAP *bitmap)
     if (!buffer.open(QIODevice::WriteOnly) || !pixel.save(&buffer, "JPEG"))
         return;
     buffer.close();
-    char length[2];
-    qToBigEndian<quint16>(quint16(exif.size() + 8), length);
-    jpeg = jpeg.left(2) + QByteArray("\xFF\xE1", 2) + QByteArray(length, 2) + QByteArray("Exif\0\0", 6) + exif + jpeg.mid(2);
+    jpeg = withAppSegment(jpeg, 0xE1, QByteArray("Exif\0\0", 6) + exif);
     const FreeImageBitmap parsed = adoptFreeImage(loadJpegFromMemory(jpeg, FIF_LOAD_NOPIXELS));
     for (FREE_IMAGE_MDMODEL model : {FIMD_EXIF_MAIN, FIMD_EXIF_EXIF, FIMD_EXIF_GPS, FIMD_EXIF_INTEROP}) {
         FITAG *tag = nullptr;
@@ -1382,11 +1400,9 @@ bool ImageReader::readFile(const QString &path, ImageMetadata &out)
     copyRgbProfile(loaded.get(), read.bitmap.get());
     loaded.reset();
     // Without a JFIF density FreeImage gives its default: cameras write the resolution in EXIF.
-    FITAG *raw = nullptr;
-    if (jpeg && !jfifDensity && FreeImage_GetMetadata(FIMD_EXIF_RAW, read.bitmap.get(), "ExifRaw", &raw) && raw
-        && FreeImage_GetTagValue(raw)) {
-        const double dpi = exifDpi(QByteArray(static_cast<const char *>(FreeImage_GetTagValue(raw)),
-                                              int(FreeImage_GetTagLength(raw))));
+    QByteArray exif;
+    if (jpeg && !jfifDensity && rawExifBlock(read.bitmap.get(), exif)) {
+        const double dpi = exifDpi(exif);
         if (dpi > 0) {
             FreeImage_SetDotsPerMeterX(read.bitmap.get(), unsigned(qRound(dpi * DotsPerMeterPerInch)));
             FreeImage_SetDotsPerMeterY(read.bitmap.get(), unsigned(qRound(dpi * DotsPerMeterPerInch)));
@@ -1511,9 +1527,8 @@ FreeImageBitmap ImageReader::outputBitmap(const QImage &image, FREE_IMAGE_FORMAT
             const int dpi = source.dpi > 0 ? source.dpi
                                            : qRound(FreeImage_GetDotsPerMeterX(out.get()) / DotsPerMeterPerInch);
             FITAG *raw = nullptr;
-            if (FreeImage_GetMetadata(FIMD_EXIF_RAW, out.get(), "ExifRaw", &raw) && raw && FreeImage_GetTagValue(raw)) {
-                const QByteArray block(static_cast<const char *>(FreeImage_GetTagValue(raw)),
-                                       int(FreeImage_GetTagLength(raw)));
+            QByteArray block;
+            if (rawExifBlock(out.get(), block, &raw)) {
                 setTag(out.get(), FIMD_EXIF_RAW, "ExifRaw", FreeImage_GetTagID(raw), FreeImage_GetTagType(raw),
                        withExifDpi(withoutThumbnail(block), dpi));
             } else if (fif == FIF_JPEG) {
