@@ -243,6 +243,12 @@ void Engine::restoreFromHistory(Preset preset)
     historyEnabled = false;
     const Preset &current = doc->preset;
     if (preset.mode != m_mode) {
+        // The open tool closes. Its closing folds or rewinds the history around its
+        // opening; a step that passed the opening keeps the history and position it moved to.
+        const QVector<Preset> history = doc->history;
+        const int position = doc->historyPos;
+        const bool passedOpening = doc->localHistoryStart != position;
+        const int toolMode = m_mode;
         if (m_mode == 20 || m_mode == 21)
             emit modeCompositionActivate();
         else if (m_mode == 1) {
@@ -259,6 +265,11 @@ void Engine::restoreFromHistory(Preset preset)
             m_facePlasticWidget->restoreFromHistory();
         else if ((m_mode >= 12 && m_mode <= 18) || m_mode == 27 || m_mode == 29)
             emit modeRetouchActivate();
+        if (passedOpening && m_mode != toolMode) {
+            doc->history = history;
+            doc->historyPos = position;
+            doc->localHistoryStart = -1;
+        }
     }
     for (QVector<RegionPreset> *list : {&preset.spotRemovalPreset, &preset.spotAdjustmentPreset, &preset.healingBrushPreset})
         for (RegionPreset &region : *list)

@@ -8,6 +8,14 @@
 #include "engine/engine.h"
 #include "facefixtures.h"
 #include "gui/dialogs/yesnodialog.h"
+#include "gui/panels/historycommit.h"
+#include "gui/panels/retouch/faceplasticwidget.h"
+#include "gui/panels/retouch/glamourwidget.h"
+#include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/widgets/buttons.h"
+#include "gui/widgets/slider.h"
+#include "gui/widgets/views.h"
+#include "presets/records/glamourpreset.h"
 #include "slowdown.h"
 #include "testsupport.h"
 #include "toolframeharness.h"
@@ -45,6 +53,45 @@ class TestFacesEndToEnd : public QObject
                     area |= QRect(col, row, 1, 1);
         }
         return area;
+    }
+
+
+    // The astronaut photograph written to path and opened with the face models; its face found.
+    static void openAstronaut(Frame &frame, const QString &path, Document **doc)
+    {
+        QVERIFY(FaceFixtures::astronaut().save(path, "PNG"));
+        *doc = frame.openWithFaceModels(path);
+        QVERIFY(*doc);
+        QTRY_COMPARE_WITH_TIMEOUT((*doc)->preset.glamourPresets.size(), 1, 30000 * TestSupport::slowdown());
+    }
+
+    // The document saved at full size as PNG, with the edits rendered.
+    static QImage rendered(const QTemporaryDir &dir)
+    {
+        const QString path = dir.filePath(QStringLiteral("rendered.png"));
+        QFile::remove(path);
+        Engine::instance()->saveResizeUnit = -1;
+        return Engine::instance()->save(path, 100) ? QImage(path).convertToFormat(QImage::Format_RGB888) : QImage();
+    }
+
+    // Largest channel difference between the CPU view at 100 % and the saved picture
+    // under it, or -1 when the view shows none of it.
+    static int viewAgainstSaved(const Frame &frame, const Document *doc, const QImage &saved)
+    {
+        const QImage shown = frame.shownImage().convertToFormat(QImage::Format_RGB888);
+        const QTransform back = doc->transform.inverted();
+        int worst = -1;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QPointF p = back.map(QPointF(x + 0.5, y + 0.5) + doc->viewRect.topLeft());
+                const QPoint at(int(std::floor(p.x())), int(std::floor(p.y())));
+                if (!saved.rect().contains(at))
+                    continue;
+                const QRgb a = shown.pixel(x, y), b = saved.pixel(at);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        return worst;
     }
 
 private slots:
@@ -104,14 +151,13 @@ private slots:
             QSKIP("the 68-landmark model is not installed");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("astronaut.png"));
-        QVERIFY(FaceFixtures::astronaut().save(path, "PNG"));
-
         Frame frame(QList<PanelRow>{});
         MainWindow *window = frame.window();
         Engine *engine = Engine::instance();
-        Document *doc = frame.openWithFaceModels(path);
-        QVERIFY(doc);
-        QTRY_COMPARE_WITH_TIMEOUT(doc->preset.glamourPresets.size(), 1, 30000 * TestSupport::slowdown());
+        Document *doc = nullptr;
+        openAstronaut(frame, path, &doc);
+        if (QTest::currentTestFailed())
+            return;
         const QRectF found(doc->preset.glamourPresets.first().face.faceMask.pos,
                            QSizeF(doc->preset.glamourPresets.first().face.faceMask.image.size()));
 
@@ -124,6 +170,90 @@ private slots:
         const QRectF again(face.faceMask.pos, QSizeF(face.faceMask.image.size()));
         QVERIFY2(again.intersected(found).width() * again.intersected(found).height() > 0.8 * found.width() * found.height(),
                  "the face found on the flattened photo is not where it was");
+    }
+
+    // Portrait preset and face reshaping applied: the PNG saved at full size is what the
+    // CPU view shows at 100 %, the photo continued after closing renders the same, and
+    // Cancel of either face tool gives back exactly that render.
+    void faceEditsRenderAlike()
+    {
+        if (!FaceFixtures::modelAvailable())
+            QSKIP("the 68-landmark model is not installed");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("astronaut.png"));
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        Engine *engine = Engine::instance();
+        Document *doc = nullptr;
+        openAstronaut(frame, path, &doc);
+        if (QTest::currentTestFailed())
+            return;
+        const QImage plain = rendered(dir);
+
+        auto *glamour = window->glamourWidget;
+        ToolFrameHarness::chooseBySearch(window, QStringLiteral("Portrait retouch"), QStringLiteral("Portrait retouch"));
+        QCOMPARE(engine->mode(), 17);
+        QTRY_COMPARE_WITH_TIMEOUT(glamour->entries().size(), 6, 120000);
+        glamour->showPresetsTab();
+        auto *list = glamour->form().listWidget;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(1)).center());
+        HistoryCommit::commit();
+        glamour->form().completeButton->click();
+        QCOMPARE(engine->mode(), 7);
+
+        auto *plastic = window->facePlasticWidget;
+        ToolFrameHarness::chooseBySearch(window, QStringLiteral("Reshape face"), QStringLiteral("Reshape face"));
+        QCOMPARE(engine->mode(), 22);
+        plastic->form().row(&GlamourPreset::plasticEye)->slider->setValue(70);
+        HistoryCommit::commit();
+        plastic->form().completeButton->click();
+        QCOMPARE(engine->mode(), 7);
+
+        const QImage applied = rendered(dir);
+        QVERIFY2(ToolFrameHarness::difference(applied, plain) > 0.01, qPrintable(QString::number(ToolFrameHarness::difference(applied, plain))));
+        window->form()->action100->trigger();
+        QCOMPARE(doc->scale, 1.0f);
+        const int worst = viewAgainstSaved(frame, doc, applied);
+        QVERIFY2(worst >= 0 && worst <= 2, qPrintable(QStringLiteral("the view differs by %1").arg(worst)));
+
+        // Each face tool changed, then cancelled.
+        ToolFrameHarness::chooseBySearch(window, QStringLiteral("Portrait retouch"), QStringLiteral("Portrait retouch"));
+        QCOMPARE(engine->mode(), 17);
+        glamour->showManualTab();
+        glamour->form().row(&GlamourPreset::skinSmooth)->slider->setValue(5);
+        HistoryCommit::commit();
+        glamour->form().cancelButton->click();
+        QCOMPARE(ToolFrameHarness::difference(rendered(dir), applied), 0.0);
+        ToolFrameHarness::chooseBySearch(window, QStringLiteral("Reshape face"), QStringLiteral("Reshape face"));
+        QCOMPARE(engine->mode(), 22);
+        plastic->form().row(&GlamourPreset::plasticEye)->slider->setValue(-40);
+        HistoryCommit::commit();
+        plastic->form().cancelButton->click();
+        QCOMPARE(ToolFrameHarness::difference(rendered(dir), applied), 0.0);
+
+        // Undo, then Redo, from an open face tool: the steps of the history, in the view and saved.
+        for (const char *tool : {"Portrait retouch", "Reshape face"}) {
+            const int pos = doc->historyPos, entries = doc->history.size();
+            ToolFrameHarness::chooseBySearch(window, QLatin1String(tool), QLatin1String(tool));
+            window->form()->actionUndo->trigger();
+            QCOMPARE(engine->mode(), 7);
+            QCOMPARE(doc->historyPos, pos - 1);
+            QCOMPARE(doc->history.size(), entries);
+            QVERIFY(doc->preset.isEqual(doc->history[pos - 1], false, false, false));
+            QVERIFY(window->form()->actionRedo->isEnabled());
+            window->form()->actionRedo->trigger();
+            QCOMPARE(doc->historyPos, pos);
+            QCOMPARE(ToolFrameHarness::difference(rendered(dir), applied), 0.0);
+        }
+
+        // Saved, closed and continued.
+        QVERIFY(engine->saveEdits(doc));
+        engine->closeDocument();
+        openAnswering(window, path, true);
+        doc = frame.document();
+        QVERIFY(doc);
+        QTRY_VERIFY_WITH_TIMEOUT(!engine->faceRecognize->pendingFor(doc->serial), 30000 * TestSupport::slowdown());
+        QCOMPARE(ToolFrameHarness::difference(rendered(dir), applied), 0.0);
     }
 };
 

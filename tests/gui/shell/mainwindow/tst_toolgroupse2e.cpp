@@ -103,6 +103,40 @@ class TestToolGroupsEndToEnd : public QObject
         m_frame->window()->grab().save(m_shots + name + QStringLiteral(".png"));
     }
 
+    // The shipped photo opened afresh on the CPU view, with one step made on the
+    // improvements page (beforeStep, if given, takes the full-size render before it);
+    // null when it did not open.
+    Document *openWithStep(const QTemporaryDir &dir, QImage *beforeStep = nullptr)
+    {
+        MainWindow *window = leaveTool(false);
+        if (!window)
+            return nullptr;
+        const QString photo = dir.filePath(QStringLiteral("chelsea.png"));
+        if (!QFile::copy(TestSupport::fixture(QStringLiteral("skimage/chelsea.png")), photo))
+            return nullptr;
+        YesNoDialog::setRunner([](YesNoDialog *dialog) { dialog->on_noButton_clicked(); });
+        window->openImageAction(photo, false);
+        YesNoDialog::setRunner(nullptr);
+        Document *doc = m_frame->document();
+        if (!doc || doc->path != photo)
+            return nullptr;
+        if (beforeStep)
+            *beforeStep = rendered(dir);
+        window->form()->modePanel->clickImprovementsButton();
+        if (!moveControl(window->toolPanel(PanelRow::ColorCorrection), 1) || doc->historyPos <= 0)
+            return nullptr;
+        return doc;
+    }
+
+    // A click on the view bar's Undo or Redo button.
+    static void click(const char *name)
+    {
+        auto *button = MainWindow::instance()->form()->viewControlPanel->findChild<QAbstractButton *>(QLatin1String(name));
+        QVERIFY(button && button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        Engine::instance()->waitRenderer();
+    }
+
     // The window with no tool open, on the chosen view.
     MainWindow *leaveTool(bool gpuOn)
     {
@@ -259,6 +293,7 @@ private slots:
                 QTest::newRow(QByteArray(tool.activation) + (redo ? " redo" : " undo"))
                     << QString::fromLatin1(tool.activation) << tool.mode << redo;
     }
+
     // Undo or Redo past the step where the tool opened, then the tool's Cancel: the
     // photo and the history are those of the opening.
     void cancelAfterUndoRedo()
@@ -266,33 +301,14 @@ private slots:
         QFETCH(QString, activation);
         QFETCH(int, mode);
         QFETCH(bool, redo);
-        MainWindow *window = leaveTool(false);
-        QVERIFY(window);
+        QTemporaryDir dir;
+        Document *doc = openWithStep(dir);
+        QVERIFY(doc);
+        MainWindow *window = m_frame->window();
         MainWindowForm *ui = window->form();
         Engine *engine = Engine::instance();
-        QTemporaryDir dir;
-        const QString photo = dir.filePath(QStringLiteral("chelsea.png"));
-        QVERIFY(QFile::copy(TestSupport::fixture(QStringLiteral("skimage/chelsea.png")), photo));
-        YesNoDialog::setRunner([](YesNoDialog *dialog) { dialog->on_noButton_clicked(); });
-        window->openImageAction(photo, false);
-        YesNoDialog::setRunner(nullptr);
-        Document *doc = m_frame->document();
-        QVERIFY(doc && doc->path == photo);
-        auto *undoButton = ui->viewControlPanel->findChild<QAbstractButton *>(QStringLiteral("undoButton"));
-        auto *redoButton = ui->viewControlPanel->findChild<QAbstractButton *>(QStringLiteral("redoButton"));
-        QVERIFY(undoButton && redoButton);
-        const auto click = [engine](QAbstractButton *button) {
-            QVERIFY(button->isEnabled());
-            QTest::mouseClick(button, Qt::LeftButton);
-            engine->waitRenderer();
-        };
-
-        // A step on the improvements page; Redo's row undoes it before the tool opens.
-        ui->modePanel->clickImprovementsButton();
-        QVERIFY(moveControl(window->toolPanel(PanelRow::ColorCorrection), 1));
-        QVERIFY(doc->historyPos > 0);
         if (redo)
-            click(undoButton);
+            click("undoButton");
         const int entryPos = doc->historyPos;
         const Preset entry = doc->preset;
         const QImage atEntry = rendered(dir);
@@ -301,10 +317,10 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(engine, activation.toLatin1().constData(), Qt::DirectConnection));
         QCOMPARE(engine->mode(), mode);
         if (redo)
-            click(redoButton);
+            click("redoButton");
         else
             while (doc->historyPos >= entryPos && !QTest::currentTestFailed())
-                click(undoButton);
+                click("undoButton");
         QVERIFY(doc->historyPos != entryPos);
         QCOMPARE(engine->mode(), mode);
 
@@ -317,6 +333,67 @@ private slots:
         QVERIFY(doc->preset.isEqual(entry, false, false, false));
         QVERIFY(doc->history[entryPos].isEqual(entry, false, false, false));
         QCOMPARE(ui->actionUndo->isEnabled(), entryPos > 0);
+    }
+
+    void undoRedoClosesTool_data()
+    {
+        QTest::addColumn<QString>("activation");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("chooserMode");
+        QTest::addColumn<bool>("redo");
+        const struct {
+            const char *activation;
+            int mode;
+            int chooserMode;
+            bool undo; // denoise's opening flattens the edits: its first Undo takes that back
+        } tools[] = {{"modeCropActivate", 1, 6, true},           {"modeGeometryActivate", 2, 6, true},
+                     {"modeDenoise", 21, 6, false},              {"modeSpotRemovalActivate", 12, 7, true},
+                     {"modeHealingBrushActivate", 13, 7, true},  {"modeAdjustmentBrushActivate", 14, 7, true},
+                     {"modeGraduatedFilterActivate", 15, 7, true}, {"modeRadialFilterActivate", 16, 7, true},
+                     {"modeRedEyesActivate", 18, 7, true},       {"modePatchActivate", 27, 7, true}};
+        for (const auto &tool : tools)
+            for (bool redo : {false, true})
+                if (redo || tool.undo)
+                    QTest::newRow(QByteArray(tool.activation) + (redo ? " redo" : " undo"))
+                        << QString::fromLatin1(tool.activation) << tool.mode << tool.chooserMode << redo;
+    }
+    // The tools that close when Undo or Redo leaves their opening: the photo and the
+    // history are those of the step moved to, and the other button moves back.
+    void undoRedoClosesTool()
+    {
+        QFETCH(QString, activation);
+        QFETCH(int, mode);
+        QFETCH(int, chooserMode);
+        QFETCH(bool, redo);
+        QTemporaryDir dir;
+        QImage atStart;
+        Document *doc = openWithStep(dir, &atStart);
+        QVERIFY(doc);
+        MainWindowForm *ui = m_frame->window()->form();
+        Engine *engine = Engine::instance();
+        const QImage atStep = rendered(dir);
+        QVERIFY(!atStep.isNull() && ToolFrameHarness::difference(atStep, atStart) > 1);
+        if (redo)
+            click("undoButton");
+        const int entryPos = doc->historyPos;
+        const int entries = doc->history.size();
+
+        QVERIFY(QMetaObject::invokeMethod(engine, activation.toLatin1().constData(), Qt::DirectConnection));
+        QCOMPARE(engine->mode(), mode);
+        click(redo ? "redoButton" : "undoButton");
+        QCOMPARE(engine->mode(), chooserMode);
+        const int target = redo ? entryPos + 1 : entryPos - 1;
+        QCOMPARE(doc->historyPos, target);
+        QCOMPARE(doc->history.size(), entries);
+        QVERIFY(doc->preset.isEqual(doc->history[target], false, false, false));
+        QCOMPARE(ToolFrameHarness::difference(rendered(dir), redo ? atStep : atStart), 0.0);
+        QCOMPARE(ui->actionUndo->isEnabled(), target > 0);
+        QCOMPARE(ui->actionRedo->isEnabled(), target < entries - 1);
+
+        click(redo ? "undoButton" : "redoButton");
+        QCOMPARE(doc->historyPos, entryPos);
+        QCOMPARE(doc->history.size(), entries);
+        QCOMPARE(ToolFrameHarness::difference(rendered(dir), redo ? atStart : atStep), 0.0);
     }
 };
 
