@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QMap>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTransform>
 #include <QtEndian>
@@ -205,6 +206,33 @@ void setTag(FIBITMAP *bitmap, FREE_IMAGE_MDMODEL model, const char *key, WORD id
     FreeImage_SetTagValue(tag, bytes.constData());
     FreeImage_SetMetadata(model, bitmap, key, tag);
     FreeImage_DeleteTag(tag);
+}
+
+// Sets the turn an XMP packet gives (tiff:Orientation, an attribute or an element) to code:
+// readers that find no EXIF tag take it from there.
+void setXmpOrientation(FIBITMAP *bitmap, int code)
+{
+    FITAG *tag = nullptr;
+    if (!FreeImage_GetMetadata(FIMD_XMP, bitmap, "XMLPacket", &tag) || !tag || !FreeImage_GetTagValue(tag)
+        || FreeImage_GetTagLength(tag) > DWORD(std::numeric_limits<int>::max()))
+        return;
+    const QByteArray packet = QByteArray::fromRawData(static_cast<const char *>(FreeImage_GetTagValue(tag)),
+                                                      int(FreeImage_GetTagLength(tag)));
+    static const QRegularExpression turn(QStringLiteral("(tiff:Orientation\\s*=\\s*[\"'])\\d+|(<tiff:Orientation>\\s*)\\d+"));
+    // Latin-1 both ways keeps every byte of the packet as it was.
+    const QString text = QString::fromLatin1(packet.constData(), packet.size());
+    QString turned;
+    int from = 0;
+    for (QRegularExpressionMatchIterator it = turn.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        turned += text.midRef(from, m.capturedStart() - from);
+        turned += m.captured(1) + m.captured(2) + QString::number(code);
+        from = m.capturedEnd();
+    }
+    if (from == 0)
+        return;
+    turned += text.midRef(from);
+    setTag(bitmap, FIMD_XMP, "XMLPacket", FreeImage_GetTagID(tag), FreeImage_GetTagType(tag), turned.toLatin1());
 }
 
 // Reads the numbers of a TIFF structure (an EXIF block after its "Exif\0\0") in its byte order.
@@ -842,6 +870,8 @@ QByteArray withAppSegment(const QByteArray &jpeg, uchar marker, const QByteArray
 // fit a segment.
 QByteArray withIptcSegment(const QByteArray &jpeg, const QByteArray &iim)
 {
+    if (iim.isEmpty())
+        return jpeg;
     QByteArray payload = QByteArray("Photoshop 3.0\0" "8BIM\x04\x04\0\0", 22);
     char size[4];
     qToBigEndian<quint32>(quint32(iim.size()), size);
@@ -849,6 +879,18 @@ QByteArray withIptcSegment(const QByteArray &jpeg, const QByteArray &iim)
     if (payload.size() % 2)
         payload.append('\0');
     return withAppSegment(jpeg, 0xED, payload);
+}
+
+// JPEG bytes with an APP1 segment holding the XMP packet of bitmap, after the EXIF block.
+// Unchanged without a packet or when it would not fit a segment.
+QByteArray withXmpSegment(const QByteArray &jpeg, FIBITMAP *bitmap)
+{
+    FITAG *tag = nullptr;
+    if (!FreeImage_GetMetadata(FIMD_XMP, bitmap, "XMLPacket", &tag) || !tag || !FreeImage_GetTagValue(tag)
+        || FreeImage_GetTagLength(tag) > 65533)
+        return jpeg;
+    const QByteArray packet(static_cast<const char *>(FreeImage_GetTagValue(tag)), int(FreeImage_GetTagLength(tag)));
+    return withAppSegment(jpeg, 0xE1, QByteArray("http://ns.adobe.com/xap/1.0/", 29) + packet);
 }
 
 // FreeImage reads a TIFF's IPTC datasets (tag 33723) as if the tag held four times its bytes:
@@ -1179,13 +1221,17 @@ bool saveFreeImage(FIBITMAP *bitmap, const QString &path, int flags)
     // FreeImage gets a copy). The picture's EXIF and IPTC models are held apart while it
     // encodes and written after; the thumbnail's metadata goes.
     // FreeImage's JPEG writer writes the IPTC record version as 2, the keywords backwards and
-    // no character set: the IPTC model is held apart there too and goes into a segment of ours.
+    // no character set, and puts the XMP packet before the EXIF block, where readers that take
+    // the first APP1 segment for the EXIF one miss the photo's turn: both models are held apart
+    // there too and go into segments of ours, after the EXIF block.
     const bool tiff = fif == FIF_TIFF;
     if (FIBITMAP *thumbnail = tiff ? FreeImage_GetThumbnail(bitmap) : nullptr)
         for (int model = FIMD_COMMENTS; model <= FIMD_EXIF_RAW; ++model)
             FreeImage_SetMetadata(FREE_IMAGE_MDMODEL(model), thumbnail, nullptr, nullptr);
     FreeImageBitmap held;
-    if ((tiff && hasShotTags(bitmap)) || (fif == FIF_JPEG && FreeImage_GetMetadataCount(FIMD_IPTC, bitmap) > 0)) {
+    const bool jpegHeld = fif == FIF_JPEG
+                          && (FreeImage_GetMetadataCount(FIMD_IPTC, bitmap) > 0 || FreeImage_GetMetadataCount(FIMD_XMP, bitmap) > 0);
+    if ((tiff && hasShotTags(bitmap)) || jpegHeld) {
         held = adoptFreeImage(FreeImage_Allocate(8, 8, 24));
         if (!held || !FreeImage_CloneMetadata(held.get(), bitmap)) {
             FreeImage_CloseMemory(memory);
@@ -1195,7 +1241,8 @@ bool saveFreeImage(FIBITMAP *bitmap, const QString &path, int flags)
             for (FREE_IMAGE_MDMODEL model : ShotModels)
                 FreeImage_SetMetadata(model, bitmap, nullptr, nullptr);
         else
-            FreeImage_SetMetadata(FIMD_IPTC, bitmap, nullptr, nullptr);
+            for (FREE_IMAGE_MDMODEL model : {FIMD_IPTC, FIMD_XMP})
+                FreeImage_SetMetadata(model, bitmap, nullptr, nullptr);
     }
     bool ok = FreeImage_SaveToMemory(fif, bitmap, memory, flags);
     if (held)
@@ -1209,7 +1256,7 @@ bool saveFreeImage(FIBITMAP *bitmap, const QString &path, int flags)
         const QByteArray encoded(reinterpret_cast<const char *>(data), int(size));
         tagged = png    ? withExifChunk(encoded, bitmap)
                  : tiff ? withShotTags(encoded, held.get())
-                        : withIptcSegment(encoded, iptcDatasets(held.get()));
+                        : withIptcSegment(withXmpSegment(encoded, held.get()), iptcDatasets(held.get()));
         data = reinterpret_cast<BYTE *>(tagged.data());
         size = DWORD(tagged.size());
     }
@@ -1494,11 +1541,10 @@ FreeImageBitmap ImageReader::outputBitmap(const QImage &image, FREE_IMAGE_FORMAT
     const bool keep = !deleteMetadata;
     FIBITMAP *carrier = keep ? source.bitmap.get() : nullptr;
     const bool turnBack = keep && source.metadata.contains(QStringLiteral("Orientation")) && carriesOrientation(fif, carrier);
+    const int code = turnBack ? source.metadata.value(QStringLiteral("Orientation")).toShort() : 1;
     QImage picture = image;
-    if (turnBack) {
-        const int code = source.metadata.value(QStringLiteral("Orientation")).toShort();
+    if (turnBack)
         picture = picture.transformed(storedOrientation(code), Qt::FastTransformation);
-    }
     // Transposing transforms hand back 32-bit pixels; the copy below reads three bytes a pixel.
     if (picture.format() != QImage::Format_RGB888)
         picture = picture.convertToFormat(QImage::Format_RGB888);
@@ -1540,6 +1586,7 @@ FreeImageBitmap ImageReader::outputBitmap(const QImage &image, FREE_IMAGE_FORMAT
             // The pixels stay in display orientation, so no tag may turn them again.
             if (!turnBack)
                 FreeImage_SetMetadata(FIMD_EXIF_MAIN, out.get(), "Orientation", nullptr);
+            setXmpOrientation(out.get(), code);
         }
         setTag(out.get(), FIMD_EXIF_MAIN, "Artist", 0x013B, FIDT_ASCII, source.artist.toUtf8().append('\0'));
         // Written as it is read: little-endian UTF-16 ending in a 0 code unit.

@@ -38,6 +38,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QtEndian>
 #include <QStackedLayout>
 #include <QWindow>
 #include <QtTest>
@@ -238,7 +240,9 @@ private slots:
     }
 
     // A batch result keeps the photo's camera data and shows as the photo does: a camera JPEG
-    // stored turned comes out as the same photo stored upright does.
+    // stored turned, and a TIFF and a phone's JPEG stored turned whose XMP packets name the turn
+    // too, come out as the same photo stored upright does, in readers of the EXIF tag and in
+    // those of the packet.
     void batchKeepsTheShotsData()
     {
         Frame frame(QList<PanelRow>{});
@@ -255,8 +259,23 @@ private slots:
                                    tiff({shortValue(Orientation, 6), ascii(Make, "Vekcam")},
                                         {rational(ExposureTime, 1, 125)}))));
         QVERIFY(upright.save(plain, "JPEG", 95));
+        const QString scan = in.filePath(QStringLiteral("scan.tif"));
+        const QString phone = in.filePath(QStringLiteral("phone.jpg"));
+        const QByteArray packet = "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?><x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-"
+                                  "syntax-ns#'><rdf:Description rdf:about='' xmlns:tiff='http://ns.adobe.com/tiff/1.0/' "
+                                  "tiff:Orientation='6'/></rdf:RDF></x:xmpmeta><?xpacket end='w'?>";
+        QVERIFY(write(scan, tiffFile(false, {rational(ExposureTime, 1, 125)}, {},
+                                     {shortValue(Orientation, 6), Entry{0x02BC, 1, quint32(packet.size()), packet}},
+                                     upright.transformed(QTransform().rotate(-90)))));
+        // A phone's JPEG: its EXIF block, then an XMP packet that names the turn too.
+        QByteArray phoneBytes = jpeg(upright.transformed(QTransform().rotate(-90)),
+                                     tiff({shortValue(Orientation, 6), ascii(Make, "Vekcam")}, {}));
+        const QByteArray xmp = QByteArray("http://ns.adobe.com/xap/1.0/", 29) + packet;
+        const int afterExif = 4 + qFromBigEndian<quint16>(phoneBytes.constData() + 4);
+        phoneBytes.insert(afterExif, QByteArray("\xFF\xE1", 2) + char((xmp.size() + 2) >> 8) + char((xmp.size() + 2) & 0xFF) + xmp);
+        QVERIFY(write(phone, phoneBytes));
         int progressMaximum = 0;
-        runBatch(frame.window(), {turned, plain}, out.path(), false, progressMaximum);
+        runBatch(frame.window(), {turned, plain, scan, phone}, out.path(), false, progressMaximum);
 
         const auto viewed = [&](const char *name) {
             QImageReader reader(out.filePath(QLatin1String(name)));
@@ -272,6 +291,30 @@ private slots:
                 difference += qAbs(fromTurned.constScanLine(y)[x] - fromPlain.constScanLine(y)[x]);
         difference /= upright.width() * 3.0 * upright.height();
         QVERIFY2(difference < 4, qPrintable(QString::number(difference)));
+        // As readers that take the turn from the EXIF tag, else from the XMP packet, show them.
+        for (const char *name : {"camera_colorized.jpg", "scan_colorized.jpg", "phone_colorized.jpg"}) {
+            QVERIFY2(ToolFrameHarness::difference(viewed(name), fromPlain) < 4, name);
+            const QString path = out.filePath(QLatin1String(name));
+            ImageMetadata saved;
+            QVERIFY(ImageReader::readFile(path, saved));
+            QString code = saved.metadata.value(QStringLiteral("Orientation"));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            const QRegularExpressionMatch inPacket =
+                QRegularExpression(QStringLiteral("tiff:Orientation\\s*=\\s*['\"](\\d+)|<tiff:Orientation>\\s*(\\d+)"))
+                    .match(QString::fromLatin1(bytes.constData(), bytes.size()));
+            if (code.isEmpty() && inPacket.hasMatch())
+                code = inPacket.captured(1) + inPacket.captured(2);
+            QVERIFY2(code.isEmpty() || code == QLatin1String("1") || code == QLatin1String("6"), qPrintable(code));
+            QImageReader stored(path);
+            stored.setAutoTransform(false);
+            QImage shown = stored.read().convertToFormat(QImage::Format_RGB888);
+            if (code == QLatin1String("6"))
+                shown = shown.transformed(QTransform().rotate(90));
+            QVERIFY2(shown.size() == upright.size(), name);
+            QVERIFY2(ToolFrameHarness::difference(shown, fromPlain) < 4, name);
+        }
         ImageMetadata kept;
         QVERIFY(ImageReader::readFile(out.filePath(QStringLiteral("camera_colorized.jpg")), kept));
         QCOMPARE(kept.metadata.value(QStringLiteral("Make")), QStringLiteral("Vekcam"));
