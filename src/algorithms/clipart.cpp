@@ -196,7 +196,7 @@ void Clipart::drawLayer(QPainter &painter, const ClipartPreset &clipart, const Q
     if (!prescaled)
         place.scale(sx, sy);
     place.translate(-C.x(), -C.y());
-    const QPointF P = C - QPointF(pic.rect().center());
+    const QPointF P = C - QPointF(pic.width(), pic.height()) / 2.0;
 
     QImage shadow;
     QPointF shadowAt;

@@ -450,7 +450,7 @@ bool layoutSticker(const QImage &picture, const LabelPreset &label, const QPoint
         t.scale(w / image.width(), h / image.height());
     }
     t.translate(-anchor.x(), -anchor.y());
-    const QPointF corner = anchor - QPointF(image.rect().center());
+    const QPointF corner = anchor - QPointF(image.width(), image.height()) / 2.0;
     decor.transform = QTransform::fromTranslate(corner.x(), corner.y()) * t;
     decor.image = image;
     decor.bounds = decor.transform.mapRect(QRectF(image.rect())).toAlignedRect().adjusted(-2, -2, 2, 2);

@@ -243,10 +243,10 @@ QImage readChecked(const QString &path, const QStringList &formats, QString *why
     QString refusal = checkBeforeDecode(reader, formats);
     QImage image;
     if (refusal.isEmpty()) {
-        if (declared) {
-            reader.setAutoTransform(false);
+        // Without declared, upright as its orientation says (a camera JPEG as a viewer shows it).
+        reader.setAutoTransform(!declared);
+        if (declared)
             *declared = reader.transformation();
-        }
         image = reader.read();
         refusal = image.isNull() ? reader.errorString() : checkDecoded(image);
     }

@@ -66,7 +66,7 @@ QStringList pictureFormats();
 // A picture from outside (a photo's inserted picture, a sticker) read through the same checks
 // as an opened photo: checkBeforeDecode with formats, then checkDecoded. Null when refused or
 // unreadable; why, when given, says why. With declared, the picture comes as stored and
-// declared receives the orientation its format declares (otherwise the reader's default).
+// declared receives the orientation its format declares; without, it comes turned upright.
 QImage readChecked(const QString &path, const QStringList &formats = pictureFormats(), QString *why = nullptr,
                    QImageIOHandler::Transformations *declared = nullptr);
 

@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "gui/panels/composition/cropwidget.h"
 #include "platform/screenscale.h"
+#include "presets/records/decorstack.h"
 #include "render/gl/glwidget.h"
 #include "tools/cropguides.h"
 
@@ -604,6 +605,19 @@ void Crop::handOverToGpu(Document *doc)
         origin->setImage(doc->preset.mainFileImg);
 }
 
+namespace {
+// A point of the photo turned by delta degrees about its centre, from the old turned
+// picture's size to the new one's.
+QTransform carried(float delta, const QSizeF &oldSize, const QSizeF &newSize)
+{
+    QTransform carry;
+    carry.translate(newSize.width() / 2, newSize.height() / 2);
+    carry.rotate(double(delta));
+    carry.translate(-oldSize.width() / 2, -oldSize.height() / 2);
+    return carry;
+}
+} // namespace
+
 void Crop::rotateImage(float angle, bool fast, bool fit)
 {
     Document *doc = Engine::instance()->currentDocument();
@@ -639,8 +653,11 @@ void Crop::rotateImage(float angle, bool fast, bool fit)
         p.mainFileImg = rotated;
         doc->images[1] = rotated;
     }
-    if (fast && fit)
+    if (fast && fit) {
+        // Labels, stickers and pictures turn with the photo: each stays on its spot of it.
+        DecorStack::moveAll(p, carried(delta, oldSize, QSizeF(p.mainImg.size())));
         fitToRotatedImage(doc, delta, oldSize);
+    }
 }
 
 void Crop::fitToRotatedImage(Document *doc, float delta, const QSizeF &oldSize)
@@ -648,11 +665,7 @@ void Crop::fitToRotatedImage(Document *doc, float delta, const QSizeF &oldSize)
     const QImage &main = doc->preset.mainImg;
     const QRectF start = doc->preset.cropPreset.rect;
     double w = start.width(), h = start.height();
-    QTransform carry;
-    carry.translate(main.width() / 2.0, main.height() / 2.0);
-    carry.rotate(double(delta));
-    carry.translate(-oldSize.width() / 2, -oldSize.height() / 2);
-    QPointF centre = carry.map(start.center());
+    QPointF centre = carried(delta, oldSize, QSizeF(main.size())).map(start.center());
     const float k = float(h) / float(w);
     auto frame = [&] { return QRectF(centre.x() - w / 2, centre.y() - h / 2, w, h); };
     const QPointF target(main.rect().center());
@@ -724,6 +737,10 @@ void Crop::reset()
     savedRect = defaults.cropPreset.rect;
     if (cropWidget)
         cropWidget->setPreset(defaults);
+    // Labels, stickers and pictures turn back with the photo.
+    if (engine->mode() == 1 && doc->preset.cropPreset.angle != 0.0f)
+        DecorStack::moveAll(doc->preset, carried(-doc->preset.cropPreset.angle, QSizeF(doc->preset.mainImg.size()),
+                                                 QSizeF(doc->preset.originImg.size())));
     doc->preset.cropPreset = defaults.cropPreset;
     doc->preset.mainImg = doc->preset.originImg;
     doc->preset.mainFileImg = doc->preset.originImg;
@@ -793,15 +810,8 @@ void Crop::crop(bool recrop)
     // Inside the tool the buffers serve the next turn; the tool's completion frees them.
     if (engine->mode() != 1)
         releaseBuffers();
-    if (engine->mode() == 1) {
-        const QPointF shift(-x, -y);
-        for (LabelPreset &label : p.labelPresets) {
-            label.pos += shift;
-            label.stickerPos += shift;
-        }
-        for (ClipartPreset &clipart : p.clipartPresets)
-            clipart.pos += shift;
-    }
+    if (engine->mode() == 1)
+        DecorStack::moveAll(p, QTransform::fromTranslate(-x, -y));
 }
 
 void Crop::cropOne(QImage &from, QImage &to, CropPreset preset)

@@ -2,6 +2,8 @@
 
 #include "presets/preset.h"
 
+#include <QTransform>
+
 #include <algorithm>
 
 namespace DecorStack {
@@ -78,6 +80,16 @@ int nextPosition(const Preset &state)
     for (const LabelPreset &label : state.labelPresets)
         top = std::max(top, label.stack);
     return std::min(top + 1, MaxPosition);
+}
+
+void moveAll(Preset &state, const QTransform &move)
+{
+    for (LabelPreset &label : state.labelPresets) {
+        label.pos = move.map(label.pos);
+        label.stickerPos = move.map(label.stickerPos);
+    }
+    for (ClipartPreset &clipart : state.clipartPresets)
+        clipart.pos = move.map(clipart.pos);
 }
 
 } // namespace DecorStack

@@ -1,7 +1,9 @@
 #pragma once
-// The stacking of a document's picture layers and labels: each keeps its own position.
+// The stacking of a document's picture layers and labels (each keeps its own position),
+// and their places on the photo.
 #include <QVector>
 
+class QTransform;
 struct Preset;
 
 namespace DecorStack {
@@ -31,5 +33,9 @@ QVector<int> ranks(const Preset &state, bool clipart);
 
 // The position a layer placed now takes: above every other.
 int nextPosition(const Preset &state);
+
+// Every picture layer, label and sticker carried to where move takes its position on the
+// photo (a crop's shift, a turn); sizes and angles stay.
+void moveAll(Preset &state, const QTransform &move);
 
 } // namespace DecorStack

@@ -12,6 +12,7 @@
 #include "gui/shell/mainwindow/mainwindowform.h"
 #include "gui/shell/preferenceswidget.h"
 #include "gui/shell/viewcontrolpanel.h"
+#include "presets/records/decorstack.h"
 #include "tools/crop.h"
 
 #include <QAction>
@@ -21,16 +22,6 @@
 namespace {
 // Equal when the difference times 1e12 does not exceed the smaller magnitude.
 bool fuzzySame(double a, double b) { return std::abs(a - b) * 1e12 <= std::min(std::abs(a), std::abs(b)); }
-
-void moveDecorations(Preset &p, const QPointF &shift)
-{
-    for (LabelPreset &label : p.labelPresets) {
-        label.pos += shift;
-        label.stickerPos += shift;
-    }
-    for (ClipartPreset &clipart : p.clipartPresets)
-        clipart.pos += shift;
-}
 } // namespace
 
 void MainWindow::switchGpuView(bool on)
@@ -105,7 +96,7 @@ void MainWindow::openCropTool()
     Preset &p = doc->preset;
     // Labels, stickers and cliparts go back onto the whole photo.
     if (p.cropPreset.isValid())
-        moveDecorations(p, p.cropPreset.rect.topLeft());
+        DecorStack::moveAll(p, QTransform::fromTranslate(p.cropPreset.rect.x(), p.cropPreset.rect.y()));
     p.mainImg = p.originImg;
     p.mainFileImg = p.originImg;
     markToolEntry();

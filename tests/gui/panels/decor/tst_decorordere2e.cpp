@@ -4,25 +4,33 @@
 // selected, in the view (CPU and GPU), in the saved picture, after Undo and Redo and
 // after the photo is opened again; a double click there opens the tool of the top layer.
 // Each layer keeps its own place: a sticker placed after the picture and moved aside
-// leaves the picture over the first sticker.
-// test-sources: ../../../support/toolframeharness.cpp
+// leaves the picture over the first sticker. Layers turn with the photo in the crop tool,
+// and a picture of the user's, as an own sticker or a picture layer, shows as the file
+// shows: upright and centred on its place.
+// test-sources: ../../../support/toolframeharness.cpp ../../../imagefiles/exifjpeg.cpp
+#include "../../../imagefiles/exifjpeg.h"
 #include "algorithms/clipart.h"
 #include "core/startup.h"
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "gui/dialogs/yesnodialog.h"
 #include "gui/panels/composition/clipartwidget.h"
+#include "gui/panels/composition/cropwidget.h"
 #include "gui/panels/decor/labelwidget.h"
 #include "gui/shell/mainwindow/mainwindowform.h"
 #include "gui/shell/modepanel.h"
 #include "gui/widgets/buttons.h"
+#include "gui/widgets/clickablelabel.h"
 #include "gui/widgets/views.h"
+#include "gui/widgets/spinbox.h"
 #include "render/cpu/cpurenderer.h"
 #include "render/gl/glwidget.h"
+#include "testsupport.h"
 #include "toolframeharness.h"
 
 #include <QAction>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -45,6 +53,14 @@ double differenceIn(const QImage &a, const QImage &b, const QRect &rect)
 void clickItem(QListWidget *list, int row)
 {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(row)).center());
+}
+
+// The shipped chelsea photo (451 x 300) opened on the CPU view of the frame's window.
+bool openOnCpuView(Frame &frame)
+{
+    if (Engine::useGpu())
+        frame.window()->setGpuPreference(false);
+    return frame.openPhoto(QImage(TestSupport::fixture(QStringLiteral("skimage/chelsea.png"))));
 }
 }
 
@@ -218,6 +234,230 @@ private slots:
         QCOMPARE(doc->preset.labelPresets.size(), 2);
         QVERIFY2(differenceIn(shown(), stacked, middle) < 3 && differenceIn(shown(), stacked, aside) < 3,
                  "reopened with three layers");
+    }
+
+    // A text label, a sticker or a picture placed near the top right of a landscape photo,
+    // then the photo turned a quarter to the right or straightened by 10 degrees in the crop
+    // tool: the layer turns with the photo and stays on its spot of it (inside the tool, on
+    // the picture the tool turned; after Apply, at that place of the cut), and the saved
+    // picture shows it there: deleted there, it leaves the photo alone.
+    void turnedInTheCropTool_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<double>("angle"); // 90: the tool's "Rotate +90°" button, else its spin box
+        QTest::addColumn<bool>("reset");   // then the tool's "Reset all"
+        const char *kinds[] = {"text", "sticker", "picture"};
+        for (int kind = 0; kind < 3; ++kind) {
+            QTest::addRow("%s, quarter turn", kinds[kind]) << kind << 90.0 << false;
+            QTest::addRow("%s, straightened", kinds[kind]) << kind << 10.0 << false;
+        }
+        QTest::newRow("text, straightened, Reset all") << 0 << 10.0 << true;
+    }
+    void turnedInTheCropTool()
+    {
+        QFETCH(int, kind);
+        QFETCH(double, angle);
+        QFETCH(bool, reset);
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        QVERIFY(openOnCpuView(frame));
+        Engine *engine = Engine::instance();
+        Document *doc = frame.document();
+        const QSizeF photo(doc->preset.mainImg.size());
+        auto *labels = qobject_cast<LabelWidget *>(window->toolPanel(PanelRow::Label));
+        auto *cliparts = qobject_cast<ClipartWidget *>(window->toolPanel(PanelRow::Clipart));
+        auto *crop = qobject_cast<CropWidget *>(window->toolPanel(PanelRow::Crop));
+        QVERIFY(labels && cliparts && crop);
+        const auto place = [&] {
+            if (kind == 2)
+                return doc->preset.clipartPresets.value(0).pos;
+            const LabelPreset label = doc->preset.labelPresets.value(0);
+            return kind == 1 ? label.stickerPos : label.pos;
+        };
+        const auto complete = [&] {
+            QTest::mouseClick(kind == 2 ? cliparts->form().completeButton : labels->form().completeButton,
+                              Qt::LeftButton);
+            QVERIFY(engine->mode() != 11 && engine->mode() != 24);
+        };
+
+        if (kind == 2) {
+            ToolFrameHarness::chooseBySearch(window, QStringLiteral("Insert pic"), QStringLiteral("Insert"));
+            QCOMPARE(engine->mode(), 24);
+            QTRY_VERIFY_WITH_TIMEOUT(cliparts->paths().size() >= 41, 60000);
+            clickItem(cliparts->form().previewWidget, 1);
+            QCOMPARE(doc->preset.clipartPresets.size(), 1);
+        } else {
+            window->form()->modePanel->clickDecorButton();
+            QCOMPARE(engine->mode(), 11);
+            if (kind == 1) {
+                QTest::mouseClick(labels->form().addStickerButton, Qt::LeftButton);
+                QTRY_VERIFY(labels->form().previewStickerWidget->count() > 1);
+                clickItem(labels->form().previewStickerWidget, 0);
+            } else {
+                QTest::mouseClick(labels->form().addButton, Qt::LeftButton);
+            }
+            QCOMPARE(doc->preset.labelPresets.size(), 1);
+        }
+        QWidget *view = window->cpuRenderer;
+        frame.shownImage();
+        const QPointF target(330, 90);
+        drag(view, ToolFrameHarness::widgetPoint(doc, place(), view), ToolFrameHarness::widgetPoint(doc, target, view));
+        QVERIFY2((place() - target).manhattanLength() < 6,
+                 qPrintable(QStringLiteral("%1,%2").arg(place().x()).arg(place().y())));
+        const QPointF placed = place();
+        complete();
+
+        window->form()->actionCrop_and_rotate->trigger();
+        QCOMPARE(engine->mode(), 1);
+        if (angle == 90.0)
+            QTest::mouseClick(crop->form().rotateRightButton, Qt::LeftButton);
+        else
+            crop->form().rotateSpinBox->setValue(angle);
+        QCOMPARE(double(doc->preset.cropPreset.angle), angle);
+        // The tool's picture is the photo turned about its centre.
+        if (reset) {
+            QTest::mouseClick(crop->form().resetButton, Qt::LeftButton);
+            QCOMPARE(doc->preset.cropPreset.angle, 0.0f);
+            angle = 0;
+        }
+        const QSizeF turnedSize(doc->preset.mainImg.size());
+        const QPointF onTurned = QTransform()
+                                     .translate(turnedSize.width() / 2, turnedSize.height() / 2)
+                                     .rotate(angle)
+                                     .translate(-photo.width() / 2, -photo.height() / 2)
+                                     .map(placed);
+        QVERIFY2((place() - onTurned).manhattanLength() < 3,
+                 qPrintable(QStringLiteral("%1,%2 instead of %3,%4").arg(place().x()).arg(place().y())
+                                .arg(onTurned.x()).arg(onTurned.y())));
+        const QPointF onCut = onTurned - doc->preset.cropPreset.rect.topLeft();
+        QTest::mouseClick(crop->form().completeButton, Qt::LeftButton);
+        QVERIFY(engine->mode() != 1);
+        QVERIFY2((place() - onCut).manhattanLength() < 4,
+                 qPrintable(QStringLiteral("%1,%2 instead of %3,%4").arg(place().x()).arg(place().y())
+                                .arg(onCut.x()).arg(onCut.y())));
+        QVERIFY(QRectF(doc->preset.mainImg.rect()).contains(place()));
+        const QString saved = dir.filePath(QStringLiteral("turned.png"));
+        QVERIFY(engine->save(saved, 95));
+
+        // Opened by a double click on it and deleted: the photo alone.
+        window->modeColorCorrectionActivate();
+        frame.shownImage();
+        QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, ToolFrameHarness::widgetPoint(doc, place(), view));
+        QCoreApplication::processEvents();
+        QCOMPARE(engine->mode(), kind == 2 ? 24 : 11);
+        QTest::mouseClick(kind == 2 ? cliparts->form().deleteButton : labels->form().deleteButton, Qt::LeftButton);
+        QVERIFY(doc->preset.labelPresets.isEmpty() && doc->preset.clipartPresets.isEmpty());
+        complete();
+        const QString alone = dir.filePath(QStringLiteral("alone.png"));
+        QVERIFY(engine->save(alone, 95));
+        const QRect around(onCut.toPoint() - QPoint(12, 12), QSize(24, 24));
+        QVERIFY2(differenceIn(QImage(saved), QImage(alone), around) > 10,
+                 qPrintable(QString::number(differenceIn(QImage(saved), QImage(alone), around))));
+    }
+
+    // A picture of the user's chosen through the panel's own button ("Add your sticker",
+    // "Choose from file"): a camera JPEG taken upright (its EXIF orientation turns it) and a
+    // small PNG enlarged. The saved picture shows it as the file shows, upright, filling
+    // its place, centred on the layer's position.
+    void picturesFromFiles_data()
+    {
+        QTest::addColumn<bool>("sticker");
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<int>("orientation"); // 0: the file as shipped
+        for (const bool sticker : {true, false}) {
+            const char *kind = sticker ? "own sticker" : "picture";
+            QTest::addRow("%s, JPEG turned by EXIF", kind) << sticker << QStringLiteral("skimage/rocket.jpg") << 6;
+            QTest::addRow("%s, 10 x 10 PNG", kind) << sticker << QStringLiteral("skimage/block.png") << 0;
+        }
+    }
+    void picturesFromFiles()
+    {
+        QFETCH(bool, sticker);
+        QFETCH(QString, fixture);
+        QFETCH(int, orientation);
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        QVERIFY(openOnCpuView(frame));
+        Engine *engine = Engine::instance();
+        Document *doc = frame.document();
+
+        // The chosen file, and the picture as a viewer shows it.
+        QImage upright(TestSupport::fixture(fixture));
+        QVERIFY(!upright.isNull());
+        QString chosen = TestSupport::fixture(fixture);
+        if (orientation) {
+            chosen = dir.filePath(QStringLiteral("camera.jpg"));
+            const QByteArray bytes = ExifJpeg::jpeg(upright, ExifJpeg::tiff({ExifJpeg::shortValue(ExifJpeg::Orientation,
+                                                                                                   quint16(orientation))},
+                                                                             {}));
+            QVERIFY(ExifJpeg::write(chosen, bytes));
+            QImage stored;
+            QVERIFY(stored.loadFromData(bytes, "JPG"));
+            upright = stored.transformed(QTransform().rotate(90)); // orientation 6: a quarter turn clockwise
+        }
+        const QString before = dir.filePath(QStringLiteral("before.png"));
+        QVERIFY(engine->save(before, 95));
+
+        QPointF centre;
+        QSizeF size;
+        if (sticker) {
+            auto *labels = qobject_cast<LabelWidget *>(window->toolPanel(PanelRow::Label));
+            QVERIFY(labels);
+            window->form()->modePanel->clickDecorButton();
+            QCOMPARE(engine->mode(), 11);
+            QTest::mouseClick(labels->form().addStickerButton, Qt::LeftButton);
+            QVERIFY(labels->form().addSticker->isVisible());
+            LabelWidget::setImageChooser([&](QWidget *) { return chosen; });
+            QTest::mouseClick(labels->form().addSticker, Qt::LeftButton);
+            LabelWidget::setImageChooser(nullptr);
+            QCOMPARE(doc->preset.labelPresets.size(), 1);
+            const LabelPreset &layer = doc->preset.labelPresets[0];
+            QVERIFY(layer.sticker.contains(QStringLiteral("myStickers")));
+            centre = layer.stickerPos;
+            size = QSizeF(layer.stickerSize.x(), layer.stickerSize.y());
+            QTest::mouseClick(labels->form().completeButton, Qt::LeftButton);
+        } else {
+            auto *cliparts = qobject_cast<ClipartWidget *>(window->toolPanel(PanelRow::Clipart));
+            QVERIFY(cliparts);
+            ToolFrameHarness::chooseBySearch(window, QStringLiteral("Insert pic"), QStringLiteral("Insert"));
+            QCOMPARE(engine->mode(), 24);
+            QVERIFY(cliparts->form().loadButton->isVisible());
+            MainWindow::setOpenDialogRunner([&](QWidget *, const QString &, const QString &, const QString &) {
+                return chosen;
+            });
+            QTest::mouseClick(cliparts->form().loadButton, Qt::LeftButton);
+            MainWindow::setOpenDialogRunner(nullptr);
+            QCOMPARE(doc->preset.clipartPresets.size(), 1);
+            const ClipartPreset &layer = doc->preset.clipartPresets[0];
+            QCOMPARE(layer.image, chosen);
+            QCOMPARE(layer.shadowOpacity, 0);
+            centre = layer.pos;
+            size = layer.size;
+            QTest::mouseClick(cliparts->form().completeButton, Qt::LeftButton);
+        }
+        QVERIFY(engine->mode() != 11 && engine->mode() != 24);
+        // The place keeps the picture's proportions.
+        QVERIFY2(std::abs(size.width() / size.height() - double(upright.width()) / upright.height()) < 0.03,
+                 qPrintable(QStringLiteral("%1 x %2 for %3 x %4").arg(size.width()).arg(size.height())
+                                .arg(upright.width()).arg(upright.height())));
+
+        const QString saved = dir.filePath(QStringLiteral("saved.png"));
+        QVERIFY(engine->save(saved, 95));
+        QImage expected = QImage(before).convertToFormat(QImage::Format_RGB888);
+        {
+            const QRectF place(centre - QPointF(size.width(), size.height()) / 2, size);
+            QImage picture = upright;
+            if (picture.width() > size.width() || picture.height() > size.height())
+                picture = picture.scaled(qRound(size.width()), qRound(size.height()), Qt::IgnoreAspectRatio,
+                                         Qt::SmoothTransformation);
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(place, picture);
+        }
+        const QRect area = QRectF(centre - QPointF(size.width(), size.height()) / 2, size).toAlignedRect().adjusted(-3, -3, 3, 3);
+        const double off = differenceIn(QImage(saved), expected, area);
+        QVERIFY2(off < 8, qPrintable(QStringLiteral("mean difference %1 in %2,%3 %4 x %5").arg(off).arg(area.x())
+                                          .arg(area.y()).arg(area.width()).arg(area.height())));
     }
 };
 
