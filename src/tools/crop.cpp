@@ -646,8 +646,11 @@ void Crop::rotateImage(float angle, bool fast, bool fit)
             maxX = std::max(maxX, std::trunc(q.x()));
             maxY = std::max(maxY, std::trunc(q.y()));
         }
-        QImage rotated = rotatedBuffers().take(std::max(1, int(std::abs(maxX - minX))),
-                                               std::max(1, int(std::abs(maxY - minY))));
+        // A quarter turn keeps every row and column: the photo's sides swap.
+        const bool quarter = std::abs(std::fmod(double(angle), 180.0)) == 90.0;
+        QImage rotated = quarter ? rotatedBuffers().take(o.height(), o.width())
+                                 : rotatedBuffers().take(std::max(1, int(std::abs(maxX - minX))),
+                                                         std::max(1, int(std::abs(maxY - minY))));
         renderRotated(angle, o, rotated, fast, doc->scale);
         p.mainImg = rotated;
         p.mainFileImg = rotated;

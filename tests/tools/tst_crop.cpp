@@ -202,12 +202,15 @@ private slots:
         QVERIFY2(qAbs(doc->preset.cropPreset.angle) < 0.01f, qPrintable(QString::number(doc->preset.cropPreset.angle)));
     }
 
-    void quarterTurnOfASquareGivesTheCornerBox()
+    // Every row and column stays, whichever way the quarter turn goes.
+    void quarterTurnKeepsTheWholePhoto()
     {
-        setPhoto(QSize(100, 100), 1.0f);
-        doc->preset.cropPreset.angle = 90;
-        crop->rotate();
-        QCOMPARE(doc->preset.mainImg.size(), QSize(99, 99));
+        for (float angle : {90.0f, -90.0f, 270.0f, -270.0f}) {
+            setPhoto(QSize(100, 60), 1.0f);
+            doc->preset.cropPreset.angle = angle;
+            crop->rotate();
+            QCOMPARE(doc->preset.mainImg.size(), QSize(60, 100));
+        }
     }
 
     void smallAnglesLeaveThePhotoAndHalfTurnMirrors()

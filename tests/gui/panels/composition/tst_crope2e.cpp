@@ -17,6 +17,7 @@
 #include "platform/screenscale.h"
 #include "render/cpu/cpurenderer.h"
 #include "services/usagetracker.h"
+#include "testsupport.h"
 #include "toolframeharness.h"
 #include "tools/crop.h"
 
@@ -26,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedLayout>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
@@ -143,6 +145,52 @@ private slots:
         QCOMPARE(doc->historyPos, entryPos + 1);
         qApp->removeEventFilter(window);
         UsageTracker::setEventObserver(nullptr);
+    }
+    void quarterTurnsKeepEveryPixel_data()
+    {
+        QTest::addColumn<QString>("buttons"); // r: "Rotate +90°", l: "Rotate -90°"
+        QTest::addColumn<int>("angle");
+        QTest::newRow("right") << "r" << 90;
+        QTest::newRow("left") << "l" << -90;
+        QTest::newRow("right twice") << "rr" << 180;
+        QTest::newRow("left three times") << "lll" << 90;
+    }
+    // Quarter turns in the crop tool, applied and saved: the shipped photo turned, every
+    // row and column of it, pixel for pixel.
+    void quarterTurnsKeepEveryPixel()
+    {
+        QFETCH(QString, buttons);
+        QFETCH(int, angle);
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        Engine *engine = Engine::instance();
+        if (Engine::useGpu())
+            window->setGpuPreference(false);
+        const QImage photo = QImage(TestSupport::fixture(QStringLiteral("skimage/chelsea.png")))
+                                 .convertToFormat(QImage::Format_RGB888);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("chelsea.png"));
+        QVERIFY(photo.save(path));
+        window->openImageAction(path, false);
+        Document *doc = frame.document();
+        QVERIFY(doc && doc->path == path);
+        auto *panel = qobject_cast<CropWidget *>(window->toolPanel(PanelRow::Crop));
+        QVERIFY(panel);
+
+        window->form()->actionCrop_and_rotate->trigger();
+        QCOMPARE(engine->mode(), 1);
+        for (QChar b : buttons)
+            QTest::mouseClick(b == 'r' ? panel->form().rotateRightButton : panel->form().rotateLeftButton, Qt::LeftButton);
+        QTest::mouseClick(panel->form().completeButton, Qt::LeftButton);
+        QVERIFY(engine->mode() != 1);
+        const QImage turned = photo.transformed(QTransform().rotate(angle));
+        QCOMPARE(doc->preset.mainImg.size(), turned.size());
+        const QString saved = dir.filePath(QStringLiteral("saved.png"));
+        engine->saveResizeUnit = -1;
+        QVERIFY(engine->save(saved, 100));
+        const QImage written = QImage(saved).convertToFormat(QImage::Format_RGB888);
+        QCOMPARE(written.size(), turned.size());
+        QCOMPARE(ToolFrameHarness::difference(written, turned), 0.0);
     }
 };
 
