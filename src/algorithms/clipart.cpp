@@ -109,10 +109,11 @@ void Clipart::updateCliparts(QSize imageSize, QVector<ClipartPreset> &cliparts)
                 continue;
             const int s = int((imageSize.width() + imageSize.height()) * 0.1);
             const float r = float(picture.width()) / float(picture.height());
+            // A thin picture keeps at least a pixel across.
             if (picture.width() <= picture.height())
-                clipart.size = QSizeF(s * r, s);
+                clipart.size = QSizeF(std::max(1.0, double(s * r)), s);
             else
-                clipart.size = QSizeF(s, s / r);
+                clipart.size = QSizeF(s, std::max(1.0, double(s / r)));
         }
     }
 }

@@ -459,6 +459,65 @@ private slots:
         QVERIFY2(off < 8, qPrintable(QStringLiteral("mean difference %1 in %2,%3 %4 x %5").arg(off).arg(area.x())
                                           .arg(area.y()).arg(area.width()).arg(area.height())));
     }
+    // A thin line of the user's (1000 x 2 pixels) as an own sticker or a picture: it gets a
+    // place at least a pixel high and shows on the saved photo.
+    void thinPicturesShow_data()
+    {
+        QTest::addColumn<bool>("sticker");
+        QTest::newRow("own sticker") << true;
+        QTest::newRow("picture") << false;
+    }
+    void thinPicturesShow()
+    {
+        QFETCH(bool, sticker);
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        QVERIFY(openOnCpuView(frame));
+        Engine *engine = Engine::instance();
+        Document *doc = frame.document();
+        QImage line(1000, 2, QImage::Format_RGB888);
+        line.fill(Qt::magenta);
+        const QString chosen = dir.filePath(QStringLiteral("line.png"));
+        QVERIFY(line.save(chosen));
+        const QString before = dir.filePath(QStringLiteral("before.png"));
+        QVERIFY(engine->save(before, 95));
+
+        QPointF centre;
+        QSizeF size;
+        if (sticker) {
+            auto *labels = qobject_cast<LabelWidget *>(window->toolPanel(PanelRow::Label));
+            QVERIFY(labels);
+            window->form()->modePanel->clickDecorButton();
+            QTest::mouseClick(labels->form().addStickerButton, Qt::LeftButton);
+            LabelWidget::setImageChooser([&](QWidget *) { return chosen; });
+            QTest::mouseClick(labels->form().addSticker, Qt::LeftButton);
+            LabelWidget::setImageChooser(nullptr);
+            QCOMPARE(doc->preset.labelPresets.size(), 1);
+            centre = doc->preset.labelPresets[0].stickerPos;
+            size = QSizeF(doc->preset.labelPresets[0].stickerSize.x(), doc->preset.labelPresets[0].stickerSize.y());
+            QTest::mouseClick(labels->form().completeButton, Qt::LeftButton);
+        } else {
+            auto *cliparts = qobject_cast<ClipartWidget *>(window->toolPanel(PanelRow::Clipart));
+            QVERIFY(cliparts);
+            ToolFrameHarness::chooseBySearch(window, QStringLiteral("Insert pic"), QStringLiteral("Insert"));
+            MainWindow::setOpenDialogRunner([&](QWidget *, const QString &, const QString &, const QString &) {
+                return chosen;
+            });
+            QTest::mouseClick(cliparts->form().loadButton, Qt::LeftButton);
+            MainWindow::setOpenDialogRunner(nullptr);
+            QCOMPARE(doc->preset.clipartPresets.size(), 1);
+            centre = doc->preset.clipartPresets[0].pos;
+            size = doc->preset.clipartPresets[0].size;
+            QTest::mouseClick(cliparts->form().completeButton, Qt::LeftButton);
+        }
+        QVERIFY2(size.width() >= 1 && size.height() >= 1,
+                 qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+        const QString saved = dir.filePath(QStringLiteral("saved.png"));
+        QVERIFY(engine->save(saved, 95));
+        const QRect area = QRectF(centre - QPointF(size.width(), 4) / 2, QSizeF(size.width(), 4)).toAlignedRect();
+        QVERIFY2(differenceIn(QImage(saved), QImage(before), area) > 10,
+                 qPrintable(QString::number(differenceIn(QImage(saved), QImage(before), area))));
+    }
 };
 
 QTEST_MAIN(TestDecorOrderEndToEnd)
