@@ -84,10 +84,22 @@ Preset blendEffect(const Preset &effect, const Preset &baseEffect, float t)
     return result;
 }
 
-void scaleSharpening(Preset &preset, const QSize &size)
+namespace {
+void multiplySharpening(Preset &preset, float f)
 {
-    const float f = float(size.width() + size.height()) / 5000.0f;
     preset.unsharpMask.radius *= f;
     for (RegionPreset &region : preset.graduatedPreset)
         region.unsharpMask.radius *= f;
+}
+} // namespace
+
+void scaleSharpening(Preset &preset, const QSize &size)
+{
+    multiplySharpening(preset, float(size.width() + size.height()) / 5000.0f);
+}
+
+void unscaleSharpening(Preset &preset, const QSize &size)
+{
+    if (size.width() + size.height() > 0)
+        multiplySharpening(preset, 5000.0f / float(size.width() + size.height()));
 }

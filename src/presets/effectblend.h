@@ -11,3 +11,6 @@ Preset blendEffect(const Preset &effect, const Preset &baseEffect, float t);
 // Takes an effect's sharpening radii (unsharp mask and graduated regions) from
 // the 5000-pixel reference to a photo of size.
 void scaleSharpening(Preset &preset, const QSize &size);
+// The reverse: a photo's own sharpening radii taken to the 5000-pixel reference,
+// as an effect file stores them.
+void unscaleSharpening(Preset &preset, const QSize &size);

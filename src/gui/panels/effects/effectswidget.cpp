@@ -2,6 +2,7 @@
 
 #include "engine/document.h"
 #include "engine/engine.h"
+#include "engine/loaders/effectsloader.h"
 #include "core/logging.h"
 #include "platform/apppaths.h"
 #include "platform/screenscale.h"
@@ -792,7 +793,8 @@ void EffectsWidget::deleteCurrentEffect()
         return;
     QString key;
     EffectEntry *entry = entryOf(item, &key);
-    if (!entry || entry->title.isNull())
+    // An entry still blank after the run is a file that could not be read: it may go too.
+    if (!entry || (entry->title.isNull() && (!Engine::instance()->effectsLoader || Engine::instance()->effectsLoader->isRunning())))
         return;
     // Only the user's own files go; a library file keeps its entry.
     const QString path = entry->path;
@@ -823,4 +825,7 @@ void EffectsWidget::deleteCurrentEffect()
     ui->listWidget->update();
     if (ui->listWidget->count() == 0)
         refreshCategories();
+    // The file number is free for the next saved effect, which must not inherit the star.
+    if (m_favorites.contains(path))
+        removeFavorite(path);
 }

@@ -19,6 +19,7 @@
 #include "gui/panels/panelheaders.h"
 #include "gui/shell/mainwindow/sunraysgroup.h"
 #include "gui/panels/toolhistory.h"
+#include "presets/effectblend.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -224,7 +225,10 @@ void MainWindow::saveEffectAction()
     }
     QJsonObject json;
     json.insert(QStringLiteral("name"), dialog.text());
-    doc->preset.toJson(json, doc->images[0].size());
+    // Radii are stored for the reference size, as applying an effect scales them back.
+    Preset stored = doc->preset;
+    unscaleSharpening(stored, doc->images[0].size());
+    stored.toJson(json, doc->images[0].size());
 
     const QString folderPath = engine->dataPath() + QStringLiteral("effects/");
     QDir().mkpath(folderPath);

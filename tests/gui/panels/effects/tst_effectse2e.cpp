@@ -8,6 +8,10 @@
 #include "engine/engine.h"
 #include "gui/widgets/combobox.h"
 #include "gui/panels/effects/effectswidget.h"
+#include "gui/panels/historycommit.h"
+#include "gui/panels/improvements/basiccorrectionwidget.h"
+#include "gui/panels/improvements/colorcorrectionwidget.h"
+#include "gui/panels/improvements/sharpnesswidget.h"
 #include "gui/widgets/buttons.h"
 #include "gui/dialogs/enterstrdialog.h"
 #include "gui/shell/mainwindow/mainwindowform.h"
@@ -15,6 +19,7 @@
 #include "gui/panels/panelheaders.h"
 #include "gui/widgets/slider.h"
 #include "gui/widgets/views.h"
+#include "testsupport.h"
 #include "toolframeharness.h"
 
 #include <QAction>
@@ -51,6 +56,36 @@ void click(EffectsWidget *panel, QListWidgetItem *item)
     panel->form().listWidget->setCurrentItem(item);
     const QRect rect = panel->form().listWidget->visualItemRect(item);
     QTest::mouseClick(panel->form().listWidget->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+}
+
+// The user's effects folder, emptied.
+QString emptyOwnEffects()
+{
+    Engine::instance()->effectsLoader->wait();
+    const QString folder = Engine::instance()->dataPath() + QStringLiteral("effects/");
+    QDir(folder).removeRecursively();
+    return folder;
+}
+
+// "+" with name typed and saved.
+void saveEffectAs(MainWindow *window, const QString &name)
+{
+    EnterStrDialog::setRunner([name](EnterStrDialog *d) {
+        const_cast<QLineEdit *>(d->form().lineEdit)->setText(name);
+        d->form().saveButton->click();
+        return d->result();
+    });
+    window->saveEffectAction();
+    EnterStrDialog::setRunner(nullptr);
+}
+
+// Delete on the list's first entry, answered Yes.
+void deleteFirst(QListWidget *list)
+{
+    EffectsWidget::setDeleteQuestion([](QWidget *) { return true; });
+    list->setCurrentRow(0);
+    QTest::keyClick(list, Qt::Key_Delete);
+    EffectsWidget::setDeleteQuestion(nullptr);
 }
 
 } // namespace
@@ -186,6 +221,133 @@ private slots:
         QVERIFY(!QFile::exists(folder + QStringLiteral("9.json")));
         Engine::instance()->effectsLoader->wait();
         QDir(folder).removeRecursively();
+    }
+
+    // An own effect saved from hand-made edits gives the photo those edits back, pixel for pixel.
+    void savedEffectIsTheEdits()
+    {
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        if (Engine::useGpu())
+            window->setGpuPreference(false);
+        EffectsWidget *panel = window->effectsWidget;
+        emptyOwnEffects();
+        const QImage coffee(TestSupport::fixture(QStringLiteral("skimage/coffee.png")));
+        QVERIFY(!coffee.isNull());
+        QVERIFY(frame.openPhoto(coffee));
+        Document *doc = frame.document();
+        const QImage opened = frame.shownImage();
+        auto *correction = Engine::instance()->colorCorrectionWidget();
+        correction->basicCorrectionWidget()->rows[BasicCorrectionWidget::Saturation].slider->setValue(40);
+        HistoryCommit::commit();
+        SharpnessWidget *sharpness = correction->sharpnessWidget();
+        sharpness->sharpAmountSlider->setValue(200);
+        sharpness->sharpRadiusSlider->setValue(30);
+        HistoryCommit::commit();
+        QCOMPARE(doc->preset.unsharpMask.radius, 3.0f);
+        const QImage byHand = frame.shownImage();
+        QVERIFY(ToolFrameHarness::difference(byHand, opened) > 1);
+
+        window->form()->modePanel->clickEffectsButton();
+        QTRY_VERIFY_WITH_TIMEOUT(ToolFrameHarness::effectPreviewsArrived(panel), 60000);
+        saveEffectAs(window, QStringLiteral("Crisp"));
+        panel->form().cancelButton->click();
+
+        // The same photo unedited, the effect clicked.
+        QVERIFY(frame.openPhoto(coffee));
+        doc = frame.document();
+        QVERIFY(ToolFrameHarness::difference(frame.shownImage(), opened) < 0.01);
+        window->form()->modePanel->clickEffectsButton();
+        QTRY_VERIFY_WITH_TIMEOUT(ToolFrameHarness::effectPreviewsArrived(panel), 60000);
+        panel->setCategory(QStringLiteral("My effects"));
+        QListWidget *list = panel->form().listWidget;
+        QCOMPARE(list->count(), 1);
+        click(panel, list->item(0));
+        QCOMPARE(doc->preset.unsharpMask.radius, 3.0f);
+        const QImage applied = frame.shownImage();
+        QVERIFY2(applied == byHand, qPrintable(QString::number(ToolFrameHarness::difference(applied, byHand))));
+        panel->form().completeButton->click();
+        emptyOwnEffects();
+    }
+
+    // An own effect's star lasts across a restart of the window; deleting the effect takes
+    // its star away, so the next effect saved under the freed file number is no favourite.
+    void ownFavourite()
+    {
+        const QString folder = emptyOwnEffects();
+        const auto open = [](Frame &frame) {
+            if (!frame.openPhoto(QSize(320, 240)))
+                return false;
+            frame.window()->form()->modePanel->clickEffectsButton();
+            return QTest::qWaitFor([&frame] { return ToolFrameHarness::effectPreviewsArrived(frame.window()->effectsWidget); }, 60000);
+        };
+        const QString own = QDir(folder).absoluteFilePath(QStringLiteral("1.json"));
+        {
+            Frame frame(QList<PanelRow>{});
+            QVERIFY(open(frame));
+            saveEffectAs(frame.window(), QStringLiteral("Starred"));
+            QTRY_VERIFY_WITH_TIMEOUT(ToolFrameHarness::effectPreviewsArrived(frame.window()->effectsWidget), 60000);
+            EffectsWidget *panel = frame.window()->effectsWidget;
+            panel->setCategory(QStringLiteral("My effects"));
+            QCOMPARE(panel->form().listWidget->count(), 1);
+            panel->itemWidget(panel->form().listWidget->item(0))->favorButton->click();
+            QCOMPARE(panel->favorites(), QStringList{own});
+            panel->form().cancelButton->click();
+        }
+        Frame frame(QList<PanelRow>{});
+        QVERIFY(open(frame));
+        EffectsWidget *panel = frame.window()->effectsWidget;
+        QListWidget *list = panel->form().listWidget;
+        QVERIFY(panel->form().categoryBox->findText(QStringLiteral("Favorite")) >= 0);
+        panel->setCategory(QStringLiteral("Favorite"));
+        QCOMPARE(list->count(), 1);
+        QVERIFY(panel->itemWidget(list->item(0))->favorButton->isChecked());
+
+        panel->setCategory(QStringLiteral("My effects"));
+        deleteFirst(list);
+        QVERIFY(!QFile::exists(own));
+        QVERIFY(panel->favorites().isEmpty());
+        QVERIFY(panel->form().categoryBox->findText(QStringLiteral("Favorite")) < 0);
+
+        saveEffectAs(frame.window(), QStringLiteral("Unstarred"));
+        QVERIFY(QFile::exists(own));
+        QTRY_VERIFY_WITH_TIMEOUT(ToolFrameHarness::effectPreviewsArrived(panel), 60000);
+        QVERIFY(panel->favorites().isEmpty());
+        QVERIFY(panel->form().categoryBox->findText(QStringLiteral("Favorite")) < 0);
+        panel->setCategory(QStringLiteral("My effects"));
+        QCOMPARE(list->count(), 1);
+        QVERIFY(!panel->itemWidget(list->item(0))->favorButton->isChecked());
+        panel->form().cancelButton->click();
+        emptyOwnEffects();
+    }
+
+    // An own effect file damaged on disk between two starts shows as a blank entry that
+    // Delete takes away with its file.
+    void damagedOwnEffect()
+    {
+        const QString folder = emptyOwnEffects();
+        QVERIFY(QDir().mkpath(folder));
+        const QString damaged = QDir(folder).absoluteFilePath(QStringLiteral("1.json"));
+        QFile file(damaged);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\"name\": \"Cut sho");
+        file.close();
+        Frame frame(QList<PanelRow>{});
+        QVERIFY(frame.openPhoto(QSize(320, 240)));
+        EffectsWidget *panel = frame.window()->effectsWidget;
+        frame.window()->form()->modePanel->clickEffectsButton();
+        Engine::instance()->effectsLoader->wait();
+        QCoreApplication::processEvents();
+        panel->setCategory(QStringLiteral("My effects"));
+        QListWidget *list = panel->form().listWidget;
+        QCOMPARE(list->count(), 1);
+        deleteFirst(list);
+        QVERIFY(!QFile::exists(damaged));
+        QVERIFY(!panel->entries().contains("My effects"));
+        QVERIFY(panel->form().categoryBox->findText(QStringLiteral("My effects")) < 0);
+        QVERIFY(ToolFrameHarness::effectPreviewsArrived(panel));
+        panel->form().cancelButton->click();
+        emptyOwnEffects();
     }
 };
 
