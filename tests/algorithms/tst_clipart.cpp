@@ -171,7 +171,8 @@ private slots:
         QTest::newRow("wide") << QStringLiteral("wide.png") << QSize(3000, 2000) << QSizeF(500, 250);
         QTest::newRow("tall") << QStringLiteral("tall.png") << QSize(3000, 2000) << QSizeF(250, 500);
         QTest::newRow("square") << QStringLiteral("square.png") << QSize(3000, 2000) << QSizeF(500, 500);
-        QTest::newRow("tiny image: longer side 1") << QStringLiteral("wide.png") << QSize(7, 7) << QSizeF(1, 0.5);
+        // The longer side is 1; the shorter keeps a pixel too.
+        QTest::newRow("tiny image: longer side 1") << QStringLiteral("wide.png") << QSize(7, 7) << QSizeF(1, 1);
     }
     void defaultSize()
     {
