@@ -6,6 +6,7 @@
 #include "../../../scan/ferrowtesthost.h"
 #include "engine/document.h"
 #include "engine/engine.h"
+#include "gui/dialogs/yesnodialog.h"
 #include "gui/shell/mainwindow/mainwindowform.h"
 #include "gui/shell/modepanel.h"
 #include "gui/shell/search/searchboxes.h"
@@ -27,6 +28,21 @@
 #include <QtTest>
 
 using ToolFrameHarness::Frame;
+
+namespace {
+// Mean red minus mean blue: above zero a warm picture.
+double warmth(const QImage &picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB888);
+    double sum = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar *row = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            sum += int(row[3 * x]) - int(row[3 * x + 2]);
+    }
+    return sum / qMax(1, image.width() * image.height());
+}
+} // namespace
 
 class TestSearchEndToEnd : public QObject
 {
@@ -137,6 +153,78 @@ private slots:
         QVERIFY(!printed.isNull());
         QCOMPARE(printed.size(), Engine::instance()->currentDocument()->preset.originImg.size());
         QVERIFY(printed.save(m_shots.filePath(QStringLiteral("7-printed-render.png"))));
+    }
+
+    // The shipped entries on the shipped photo with the real tools: "Warmer" warms and
+    // "Cooler" cools the picture; after the user set a value, every entry found by a word
+    // of that control keeps it (an entry naming the control without a number must not
+    // put it back to zero).
+    void shippedEntriesKeepTheirWord_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("warmer"); // +1 warmer, -1 cooler, 0 kept as after first
+        QTest::newRow("warmer") << QString() << "Warmer" << 1;
+        QTest::newRow("cooler") << QString() << "Cooler" << -1;
+        QTest::newRow("sharpening kept") << "Sharpen" << "sharp" << 0;
+        QTest::newRow("distortion kept") << "Remove barrel distortion" << "distortion" << 0;
+        QTest::newRow("aspect kept") << "Stretch photo" << "aspect" << 0;
+    }
+    void shippedEntriesKeepTheirWord()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, typed);
+        QFETCH(int, warmer);
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        window->setGpuPreference(false);
+        const QString photo = m_tmp.filePath(QStringLiteral("chelsea.png"));
+        QFile::remove(photo);
+        QVERIFY(QFile::copy(TestSupport::fixture(QStringLiteral("skimage/chelsea.png")), photo));
+        YesNoDialog::setRunner([](YesNoDialog *dialog) { dialog->on_noButton_clicked(); });
+        window->openImageAction(photo, false);
+        YesNoDialog::setRunner(nullptr);
+        QVERIFY(frame.document() && frame.document()->path == photo);
+        SearchWidget *search = window->searchWidget;
+        const auto pick = [&](const QString &phrase) {
+            search->activated(phrase);
+            QCoreApplication::processEvents();
+        };
+        // The user's own setting, applied.
+        if (!first.isEmpty()) {
+            pick(first);
+            QVERIFY(window->closeCurrMode(true));
+        }
+        const Preset before = frame.document()->preset;
+        const QImage shownBefore = frame.shownImage();
+        QVERIFY(!shownBefore.isNull());
+
+        QStringList found;
+        for (const QListWidgetItem *item : search->entryItems())
+            if (item->text().contains(typed, Qt::CaseInsensitive))
+                found << item->text();
+        QVERIFY(!found.isEmpty());
+        for (const QString &phrase : found) {
+            pick(phrase);
+            const Preset &now = frame.document()->preset;
+            const QImage shown = frame.shownImage();
+            QVERIFY(!shown.isNull());
+            if (warmer != 0) {
+                QVERIFY2(warmer * (warmth(shown) - warmth(shownBefore)) > 1.0,
+                         qPrintable(QStringLiteral("%1: warmth %2 -> %3")
+                                        .arg(phrase)
+                                        .arg(warmth(shownBefore))
+                                        .arg(warmth(shown))));
+                continue;
+            }
+            QVERIFY2(now.unsharpMask.amount == before.unsharpMask.amount
+                         && now.geometryPreset.distortion == before.geometryPreset.distortion
+                         && now.geometryPreset.aspect == before.geometryPreset.aspect,
+                     qPrintable(phrase));
+            QVERIFY(window->closeCurrMode(true));
+            const double moved = ToolFrameHarness::difference(frame.shownImage(), shownBefore);
+            QVERIFY2(moved < 0.5, qPrintable(QStringLiteral("%1: the picture moved by %2").arg(phrase).arg(moved)));
+        }
     }
 };
 
