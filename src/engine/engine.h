@@ -548,7 +548,8 @@ public slots:
     void resetHistory();
     void undo();
     void redo();
-    void restoreFromHistory(Preset preset);
+    // False when the open tool refused to close (its question answered No): nothing changed.
+    bool restoreFromHistory(Preset preset);
     bool checkFileEdited(QString path);
     void clearCache();
     void copyImageToClipboard();

@@ -206,7 +206,8 @@ void Engine::undo()
     Preset target = doc->history[doc->historyPos];
     if (m_mode == 11 && target.mode != 11)
         target.labelSettings.size = doc->preset.labelSettings.size;
-    restoreFromHistory(target);
+    if (!restoreFromHistory(target))
+        ++doc->historyPos;
     emit checkHistoryButtons();
 }
 
@@ -223,15 +224,16 @@ void Engine::redo()
         return;
     }
     ++doc->historyPos;
-    restoreFromHistory(doc->history[doc->historyPos]);
+    if (!restoreFromHistory(doc->history[doc->historyPos]))
+        --doc->historyPos;
     emit checkHistoryButtons();
 }
 
-void Engine::restoreFromHistory(Preset preset)
+bool Engine::restoreFromHistory(Preset preset)
 {
     Document *doc = currentDocument();
     if (!doc)
-        return;
+        return false;
     waitRenderer();
     if (m_mode == 11 && m_label) {
         m_label->resetSelection();
@@ -249,9 +251,11 @@ void Engine::restoreFromHistory(Preset preset)
         const int position = doc->historyPos;
         const bool passedOpening = doc->localHistoryStart != position;
         const int toolMode = m_mode;
-        if (m_mode == 20 || m_mode == 21)
+        bool asked = false;
+        if (m_mode == 20 || m_mode == 21) {
             emit modeCompositionActivate();
-        else if (m_mode == 1) {
+            asked = true;
+        } else if (m_mode == 1) {
             if (m_cropWidget)
                 m_cropWidget->discardChanges();
             doc->history.resize(qMax(0, doc->historyPos + 1));
@@ -263,8 +267,15 @@ void Engine::restoreFromHistory(Preset preset)
             m_glamourWidget->restoreFromHistory();
         else if (m_mode == 22 && m_facePlasticWidget)
             m_facePlasticWidget->restoreFromHistory();
-        else if ((m_mode >= 12 && m_mode <= 18) || m_mode == 27 || m_mode == 29)
+        else if ((m_mode >= 12 && m_mode <= 18) || m_mode == 27 || m_mode == 29) {
             emit modeRetouchActivate();
+            asked = true;
+        }
+        if (asked && m_mode == toolMode) {
+            // The tool's question was answered No: it stays open and nothing moves.
+            historyEnabled = true;
+            return false;
+        }
         if (passedOpening && m_mode != toolMode) {
             doc->history = history;
             doc->historyPos = position;
@@ -315,6 +326,7 @@ void Engine::restoreFromHistory(Preset preset)
     historyEnabled = true;
     if (preset.autoImprove.hidesAutoControls && m_basicCorrectionWidget)
         m_basicCorrectionWidget->hideAutoControls(false);
+    return true;
 }
 
 void Engine::syncHistoryImages()

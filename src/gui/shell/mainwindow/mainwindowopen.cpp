@@ -169,6 +169,9 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
     // The photo left, and its open tool, get their edit back before anything acts on them.
     letGoOfOriginal();
     if (!closeCurrMode(true)) {
+        // The strip's arrows stepped before the tool refused: it shows the open photo again.
+        if (const Document *doc = Engine::instance()->currentDocument())
+            ui->previewWidget->setCurrentFile(doc->path);
         setFileNavigationEnabled(true);
         return;
     }

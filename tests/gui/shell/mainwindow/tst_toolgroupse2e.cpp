@@ -3,7 +3,8 @@
 // the function search's route on a photo, move one control, Apply (one undo
 // step, back on the chooser page); open it again, move the control, Cancel (the
 // state and the history as at the opening). Then, on a shipped photo, Undo or
-// Redo past the opening of a tool before its Cancel. Screenshots go to the build folder.
+// Redo past the opening of a tool before its Cancel, and commands refused by background
+// removal's question. Screenshots go to the build folder.
 // test-labels: gl
 // test-sources: ../../../support/toolframeharness.cpp
 #include "engine/document.h"
@@ -12,6 +13,7 @@
 #include "gui/shell/mainwindow/mainwindowform.h"
 #include "gui/shell/modepanel.h"
 #include "gui/shell/preferenceswidget.h"
+#include "gui/shell/preview.h"
 #include "gui/shell/viewcontrolpanel.h"
 #include "testsupport.h"
 #include "toolframeharness.h"
@@ -19,6 +21,7 @@
 #include <QAbstractSlider>
 #include <QAction>
 #include <QDir>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedLayout>
@@ -394,6 +397,119 @@ private slots:
         QCOMPARE(doc->historyPos, entryPos);
         QCOMPARE(doc->history.size(), entries);
         QCOMPARE(ToolFrameHarness::difference(rendered(dir), redo ? atStart : atStep), 0.0);
+    }
+
+    void refusedToolClose_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("yes");
+        for (const char *command : {"undo", "rotate", "open", "arrow", "tab"})
+            for (bool yes : {false, true})
+                QTest::newRow(QByteArray(command) + (yes ? " yes" : " no")) << QString::fromLatin1(command) << yes;
+    }
+    // Background removal with a stroke drawn asks before its work is discarded. A command
+    // that leaves the tool first does nothing at all on No (photo, history and tool as
+    // they were), and acts fully on Yes.
+    void refusedToolClose()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, yes);
+        QTemporaryDir dir;
+        const QString other = dir.filePath(QStringLiteral("other.png"));
+        QVERIFY(QFile::copy(TestSupport::fixture(QStringLiteral("skimage/chelsea.png")), other));
+        Document *doc = openWithStep(dir);
+        QVERIFY(doc);
+        MainWindow *window = m_frame->window();
+        Engine *engine = Engine::instance();
+        const int entryPos = doc->historyPos;
+        const Preset entry = doc->preset;
+        const QImage atEntry = rendered(dir);
+
+        // The folder strip lists the photo and the other one, the photo current.
+        Preview *strip = window->form()->previewWidget;
+        QTRY_COMPARE(strip->list()->count(), 2);
+        QTRY_VERIFY(strip->list()->currentRow() >= 0);
+        const int row = strip->list()->currentRow();
+        QCOMPARE(strip->fileNames().value(row), QStringLiteral("chelsea.png"));
+
+        QVERIFY(QMetaObject::invokeMethod(engine, "modeFgExtract", Qt::DirectConnection));
+        QCOMPARE(engine->mode(), 20);
+        QWidget *panel = window->controlLayout->currentWidget();
+        QVERIFY(stroke(window, doc, 1));
+        // The stroke's later steps undone inside the tool: the next Undo leaves it.
+        while (doc->historyPos > entryPos + 1 && !QTest::currentTestFailed())
+            click("undoButton");
+        QCOMPARE(doc->historyPos, entryPos + 1);
+        QCOMPARE(engine->mode(), 20);
+        const int entries = doc->history.size();
+        const Preset drawn = doc->preset;
+        const QImage atDrawn = m_frame->shownImage();
+
+        int questions = 0;
+        YesNoDialog::setRunner([&](YesNoDialog *dialog) {
+            ++questions;
+            if (yes)
+                dialog->on_yesButton_clicked();
+            else
+                dialog->on_noButton_clicked();
+        });
+        if (command == QLatin1String("undo"))
+            click("undoButton");
+        else if (command == QLatin1String("rotate"))
+            window->form()->action90ToTheRight->trigger();
+        else if (command == QLatin1String("open"))
+            window->openImageAction(other, false);
+        else if (command == QLatin1String("arrow"))
+            emit(row == 0 ? window->form()->viewControlPanel->fileRightButtonPressed()
+                          : window->form()->viewControlPanel->fileLeftButtonPressed());
+        else
+            window->form()->modePanel->clickImprovementsButton();
+        YesNoDialog::setRunner(nullptr);
+        engine->waitRenderer();
+        QCOMPARE(questions, 1);
+        if (!yes) {
+            QCOMPARE(engine->mode(), 20);
+            QCOMPARE(window->controlLayout->currentWidget(), panel);
+            QCOMPARE(doc, m_frame->document());
+            QCOMPARE(doc->historyPos, entryPos + 1);
+            QCOMPARE(doc->history.size(), entries);
+            QVERIFY(doc->preset.isEqual(drawn, false, false, false));
+            QCOMPARE(doc->preset.fgExtractPreset.lines, drawn.fgExtractPreset.lines);
+            QCOMPARE(ToolFrameHarness::difference(m_frame->shownImage(), atDrawn), 0.0);
+            QCOMPARE(window->form()->actionRedo->isEnabled(), false);
+            QCOMPARE(strip->list()->currentRow(), row);
+            QCOMPARE(row == 0 ? strip->hasNext() : strip->hasPrevious(), true);
+            // The tool still cancels back to its opening.
+            QPushButton *cancel = panel->findChild<QPushButton *>(QStringLiteral("cancelButton"));
+            QVERIFY(cancel && cancel->isVisible());
+            YesNoDialog::setRunner([](YesNoDialog *dialog) { dialog->on_yesButton_clicked(); });
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            YesNoDialog::setRunner(nullptr);
+            QVERIFY(engine->mode() != 20);
+            QCOMPARE(doc->historyPos, entryPos);
+            QVERIFY(doc->preset.isEqual(entry, false, false, false));
+            QCOMPARE(ToolFrameHarness::difference(rendered(dir), atEntry), 0.0);
+            return;
+        }
+        QVERIFY(engine->mode() != 20);
+        if (command == QLatin1String("open") || command == QLatin1String("arrow")) {
+            QCOMPARE(m_frame->document()->path, other);
+            return;
+        }
+        if (command == QLatin1String("undo")) {
+            QCOMPARE(doc->historyPos, entryPos);
+            QVERIFY(doc->preset.isEqual(entry, false, false, false));
+            QCOMPARE(ToolFrameHarness::difference(rendered(dir), atEntry), 0.0);
+        } else if (command == QLatin1String("rotate")) {
+            QCOMPARE(doc->historyPos, entryPos + 1);
+            const QImage turned = rendered(dir);
+            QCOMPARE(turned.size(), atEntry.size().transposed());
+            QCOMPARE(ToolFrameHarness::difference(turned, atEntry.transformed(QTransform().rotate(90))), 0.0);
+        } else {
+            QCOMPARE(engine->mode(), 0);
+            QCOMPARE(doc->historyPos, entryPos);
+            QVERIFY(doc->preset.isEqual(entry, false, false, false));
+        }
     }
 };
 
