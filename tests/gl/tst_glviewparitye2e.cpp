@@ -283,17 +283,7 @@ class TestGlViewParityEndToEnd : public QObject
     }
 
     // The saved render of the document's state now (the synchronous full render).
-    QImage savedRender()
-    {
-        Engine *engine = Engine::instance();
-        engine->computeSync();
-        CpuViewPort *renderer = engine->cpuRenderer();
-        QImage *result = renderer ? renderer->resultImage() : nullptr;
-        const QImage saved = result ? result->convertToFormat(QImage::Format_RGB888) : QImage();
-        if (renderer)
-            renderer->deleteResultImage();
-        return saved;
-    }
+    QImage savedRender() { return ToolFrameHarness::savedRender(); }
 
     // The box of the pixels either view changed against its unedited render.
     QRect changedBox(const QImage &gpu, const QImage &cpu) const

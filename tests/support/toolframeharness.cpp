@@ -9,6 +9,7 @@
 #include "gui/shell/preferenceswidget.h"
 #include "gui/shell/search/searchwidget.h"
 #include "render/cpu/cpurenderer.h"
+#include "render/cpu/cpuviewport.h"
 #include "render/gl/glwidget.h"
 #include "render/gl/gpublacklist.h"
 
@@ -201,6 +202,18 @@ QImage gpuView(MainWindow *window)
     QTest::qWait(300); // events delivered, asleep between them
     const Document *doc = Engine::instance()->currentDocument();
     return window->glWidget->grabFramebuffer().copy(doc->viewRect.toRect()).convertToFormat(QImage::Format_RGB888);
+}
+
+QImage savedRender()
+{
+    Engine *engine = Engine::instance();
+    engine->computeSync();
+    CpuViewPort *renderer = engine->cpuRenderer();
+    QImage *result = renderer ? renderer->resultImage() : nullptr;
+    const QImage saved = result ? result->convertToFormat(QImage::Format_RGB888) : QImage();
+    if (renderer)
+        renderer->deleteResultImage();
+    return saved;
 }
 
 double difference(const QImage &a, const QImage &b)

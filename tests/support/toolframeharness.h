@@ -95,6 +95,8 @@ bool effectPreviewsArrived(class EffectsWidget *panel);
 void forceGpuView();
 // The photo as the GPU view shows it, after 300 ms of events.
 QImage gpuView(MainWindow *window);
+// The saved render of the current document's state now (the synchronous full render).
+QImage savedRender();
 
 // Owns a main window whose rows in doubles are recording panels; rows in
 // failing fail their creation. The window is shown at 1000 x 700.

@@ -325,6 +325,11 @@ void GLWidget::colorCorrectionPass()
     p.setUniformValueArray("ssKernel", RenderParams::smoothingKernel(), RenderParams::KernelSize, 1);
     p.setUniformValue("lutOpacity", useLut ? float(preset.lutPreset.opacity) / 100.0f : 0.0f);
     p.setUniformValue("lutSize", float(useLut ? preset.lutPreset.size() : 1));
+    const LutPreset::Table *lutTable = useLut ? preset.lutPreset.table() : nullptr;
+    const std::array<float, 3> lutMin = lutTable ? lutTable->domainMin : std::array<float, 3>{{0, 0, 0}};
+    const std::array<float, 3> lutMax = lutTable ? lutTable->domainMax : std::array<float, 3>{{1, 1, 1}};
+    p.setUniformValue("lutDomainMin", QVector3D(lutMin[0], lutMin[1], lutMin[2]));
+    p.setUniformValue("lutDomainMax", QVector3D(lutMax[0], lutMax[1], lutMax[2]));
 
     GlPass::sampleFramebuffer(f, 2, currentFbo);
     curvesTexture.bind(4);

@@ -14,6 +14,9 @@ uniform sampler3D lutTexure;
 
 uniform float lutOpacity;
 uniform float lutSize;
+// The input range the table covers (the file's DOMAIN_MIN and DOMAIN_MAX).
+uniform vec3 lutDomainMin;
+uniform vec3 lutDomainMax;
 uniform float clarityValue;
 uniform float vibranceValue;
 uniform vec3 lightCb;
@@ -40,7 +43,8 @@ vec3 lookUp(vec3 c)
 {
     // Trilinear between the eight grid points around the colour, then mixed by the
     // opacity, on whole levels as the saved render.
-    vec3 x = clamp(c, 0.0, 1.0) * (lutSize - 1.0);
+    vec3 d = (clamp(c, lutDomainMin, lutDomainMax) - lutDomainMin) / (lutDomainMax - lutDomainMin);
+    vec3 x = clamp(d, 0.0, 1.0) * (lutSize - 1.0);
     vec3 lo = min(floor(x), vec3(lutSize - 1.0));
     vec3 hi = min(lo + 1.0, vec3(lutSize - 1.0));
     vec3 f = x - lo;

@@ -18,7 +18,10 @@
 #include "gui/widgets/slider.h"
 #include "gui/widgets/views.h"
 #include "services/usagetracker.h"
+#include "testsupport.h"
 #include "toolframeharness.h"
+#include "gui/dialogs/yesnodialog.h"
+#include "render/gl/glwidget.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -26,11 +29,16 @@
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QTemporaryDir>
+#include <QVector3D>
+
+#include <cmath>
+#include <functional>
 #include <QScopeGuard>
 #include <QtTest>
 
 using ToolFrameHarness::difference;
 using ToolFrameHarness::Frame;
+using ToolFrameHarness::savedRender;
 
 namespace {
 
@@ -38,6 +46,57 @@ void clickItem(QListWidget *list, int row)
 {
     list->scrollToItem(list->item(row));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(row)).center());
+}
+
+
+
+// A table as a function of the grid point (r, g, b), component k, on n points an axis.
+using Grid = std::function<double(int r, int g, int b, int k)>;
+
+// The photo looked up in the grid by trilinear interpolation over the input range lo..hi
+// of each axis, then mixed with it at percent, to whole levels.
+QImage lookedUp(const QImage &photo, const Grid &grid, int n, int percent, const QVector3D &lo = QVector3D(0, 0, 0),
+                const QVector3D &hi = QVector3D(1, 1, 1))
+{
+    QImage out = photo.convertToFormat(QImage::Format_RGB888);
+    for (int y = 0; y < out.height(); ++y) {
+        uchar *px = out.scanLine(y);
+        for (int x = 0; x < out.width(); ++x, px += 3) {
+            int l[3], h[3];
+            double f[3];
+            for (int c = 0; c < 3; ++c) {
+                const double at = std::clamp((px[c] / 255.0 - lo[c]) / (hi[c] - lo[c]), 0.0, 1.0) * (n - 1);
+                l[c] = std::min(int(at), n - 1);
+                h[c] = std::min(l[c] + 1, n - 1);
+                f[c] = at - l[c];
+            }
+            uchar mixed[3];
+            for (int k = 0; k < 3; ++k) {
+                double sum = 0;
+                for (int corner = 0; corner < 8; ++corner) {
+                    const bool R = corner & 1, G = corner & 2, B = corner & 4;
+                    sum += (R ? f[0] : 1 - f[0]) * (G ? f[1] : 1 - f[1]) * (B ? f[2] : 1 - f[2])
+                           * grid(R ? h[0] : l[0], G ? h[1] : l[1], B ? h[2] : l[2], k);
+                }
+                mixed[k] = uchar(std::clamp(std::lround(px[k] * (100 - percent) / 100.0 + sum * 255.0 * percent / 100.0), 0L, 255L));
+            }
+            std::copy_n(mixed, 3, px);
+        }
+    }
+    return out;
+}
+
+// The largest channel difference of two images; 999 when their sizes differ.
+int worst(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 999;
+    const QImage x = a.convertToFormat(QImage::Format_RGB888), y = b.convertToFormat(QImage::Format_RGB888);
+    int w = 0;
+    for (int r = 0; r < x.height(); ++r)
+        for (int i = 0; i < x.width() * 3; ++i)
+            w = std::max(w, std::abs(int(x.constScanLine(r)[i]) - int(y.constScanLine(r)[i])));
+    return w;
 }
 
 } // namespace
@@ -197,6 +256,96 @@ private slots:
         QCOMPARE(engine->mode(), 6);
         QCOMPARE(events.last(), QStringLiteral("Lut/Apply/From_File"));
         QCOMPARE(doc->preset.lutPreset.name, kept);
+    }
+
+    // The shipped coffee photo in the GPU view at 100 %: a shipped look and a user's own
+    // .cube (a non-ASCII name, an input range of its own) at strengths 0, 40 and 100. The
+    // saved render is the table looked up by trilinear interpolation and mixed by the
+    // strength, 0 the photo itself; the view shows what is saved.
+    void looksMatchTheirTables()
+    {
+        ToolFrameHarness::forceGpuView();
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        if (!window->glWidget)
+            QSKIP("no GPU view on this display");
+        const auto cpuAgain = qScopeGuard([window] { window->setGpuPreference(false); });
+        Engine *engine = Engine::instance();
+        LutWidget *panel = window->lutWidget;
+        YesNoDialog::setRunner([](YesNoDialog *dialog) { dialog->on_noButton_clicked(); });
+        window->openImageAction(TestSupport::fixture(QStringLiteral("skimage/coffee.png")), false);
+        YesNoDialog::setRunner(nullptr);
+        Document *doc = frame.document();
+        QVERIFY(doc);
+        QCOMPARE(window->viewLayout->currentWidget(), static_cast<QWidget *>(window->glWidget));
+        QCOMPARE(doc->scale, 1.0f);
+        const QImage photo = QImage(TestSupport::fixture(QStringLiteral("skimage/coffee.png"))).convertToFormat(QImage::Format_RGB888);
+        const auto check = [&](const QString &look, const Grid &grid, int n, const QVector3D &lo, const QVector3D &hi) {
+            for (int percent : {100, 40, 0}) {
+                panel->strengthSlider()->slider()->setValue(percent);
+                QCOMPARE(doc->preset.lutPreset.opacity, percent);
+                const QImage saved = savedRender();
+                const QImage expected = lookedUp(photo, grid, n, percent, lo, hi);
+                const int off = worst(saved, expected);
+                QVERIFY2(percent == 0 ? off == 0 : off <= 1, qPrintable(QStringLiteral("%1 at %2: saved %3 off").arg(look).arg(percent).arg(off)));
+                if (percent == 100)
+                    QVERIFY(difference(saved, photo) > 4);
+                engine->compute();
+                const int view = worst(ToolFrameHarness::gpuView(window), saved);
+                QVERIFY2(view <= 1, qPrintable(QStringLiteral("%1 at %2: view %3 off").arg(look).arg(percent).arg(view)));
+            }
+        };
+
+        window->form()->action3D_LUT->trigger();
+        QCOMPARE(engine->mode(), 23);
+        QListWidget *list = panel->form().previewWidget;
+        QTRY_COMPARE(list->count(), LutLoader::catalogue(engine->lutLoader->folders(), "").size());
+        int row = -1;
+        for (int i = 0; i < list->count(); ++i)
+            if (panel->itemPaths().value(list->item(i)).endsWith(QStringLiteral("/Teal and orange.cube.bin")))
+                row = i;
+        QVERIFY(row >= 0);
+        clickItem(list, row);
+        const QString shipped = panel->itemPaths().value(list->item(row));
+        QCOMPARE(doc->preset.lutPreset.name, shipped);
+        QFile bin(shipped);
+        QVERIFY(bin.open(QIODevice::ReadOnly));
+        QDataStream in(&bin);
+        in.setFloatingPointPrecision(QDataStream::SinglePrecision);
+        qint32 n = 0;
+        in >> n;
+        QVERIFY(n >= 2 && n <= 65);
+        std::vector<float> table(size_t(n) * n * n * 3);
+        for (float &v : table)
+            in >> v;
+        QCOMPARE(in.status(), QDataStream::Ok);
+        check(QStringLiteral("Teal and orange"), [&table, n](int r, int g, int b, int k) {
+            return table[((size_t(b) * n + size_t(g)) * n + size_t(r)) * 3 + size_t(k)];
+        }, n, QVector3D(0, 0, 0), QVector3D(1, 1, 1));
+
+        // A bent table over red 0.1..0.8 and green 0..0.6, opened with "Open LUT...".
+        const Grid bent = [](int r, int g, int b, int k) {
+            return k == 0 ? std::sqrt(r / 4.0) : k == 1 ? 0.25 + b / 8.0 : (g / 4.0) * (g / 4.0);
+        };
+        QByteArray text("TITLE \"bent\"\nDOMAIN_MIN 0.1 0 0\nDOMAIN_MAX 0.8 0.6 1\nLUT_3D_SIZE 5\n");
+        for (int b = 0; b < 5; ++b)
+            for (int g = 0; g < 5; ++g)
+                for (int r = 0; r < 5; ++r)
+                    for (int k = 0; k < 3; ++k)
+                        text += QByteArray::number(bent(r, g, b, k), 'f', 6) + (k < 2 ? " " : "\n");
+        QTemporaryDir dir;
+        const QString own = dir.filePath(QStringLiteral("caf\u00e9 \u6696\u304b\u3044.cube"));
+        QFile file(own);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        MainWindow::setOpenDialogRunner([&own](QWidget *, const QString &, const QString &, const QString &) { return own; });
+        const auto undialog = qScopeGuard([] { MainWindow::setOpenDialogRunner(nullptr); });
+        QTest::mouseClick(panel->form().openButton, Qt::LeftButton);
+        QCOMPARE(QFileInfo(doc->preset.lutPreset.name).fileName(), QFileInfo(own).fileName());
+        check(QStringLiteral("own"), bent, 5, QVector3D(0.1f, 0, 0), QVector3D(0.8f, 0.6f, 1));
+        panel->form().completeButton->click();
+        QCOMPARE(engine->mode(), 6);
     }
 };
 
