@@ -208,16 +208,28 @@ void setTag(FIBITMAP *bitmap, FREE_IMAGE_MDMODEL model, const char *key, WORD id
     FreeImage_DeleteTag(tag);
 }
 
+// The bytes of bitmap's metadata tag key of model in block, and the tag in tag when given;
+// false without one.
+bool metadataBlock(FIBITMAP *bitmap, FREE_IMAGE_MDMODEL model, const char *key, QByteArray &block, FITAG **tag = nullptr)
+{
+    FITAG *found = nullptr;
+    if (!bitmap || !FreeImage_GetMetadata(model, bitmap, key, &found) || !found || !FreeImage_GetTagValue(found)
+        || FreeImage_GetTagLength(found) > DWORD(std::numeric_limits<int>::max()))
+        return false;
+    block = QByteArray(static_cast<const char *>(FreeImage_GetTagValue(found)), int(FreeImage_GetTagLength(found)));
+    if (tag)
+        *tag = found;
+    return true;
+}
+
 // Sets the turn an XMP packet gives (tiff:Orientation, an attribute or an element) to code:
 // readers that find no EXIF tag take it from there.
 void setXmpOrientation(FIBITMAP *bitmap, int code)
 {
     FITAG *tag = nullptr;
-    if (!FreeImage_GetMetadata(FIMD_XMP, bitmap, "XMLPacket", &tag) || !tag || !FreeImage_GetTagValue(tag)
-        || FreeImage_GetTagLength(tag) > DWORD(std::numeric_limits<int>::max()))
+    QByteArray packet;
+    if (!metadataBlock(bitmap, FIMD_XMP, "XMLPacket", packet, &tag))
         return;
-    const QByteArray packet = QByteArray::fromRawData(static_cast<const char *>(FreeImage_GetTagValue(tag)),
-                                                      int(FreeImage_GetTagLength(tag)));
     static const QRegularExpression turn(QStringLiteral("(tiff:Orientation\\s*=\\s*[\"'])\\d+|(<tiff:Orientation>\\s*)\\d+"));
     // Latin-1 both ways keeps every byte of the packet as it was.
     const QString text = QString::fromLatin1(packet.constData(), packet.size());
@@ -330,13 +342,7 @@ bool openExifBlock(QByteArray &block, TiffBytes &t)
 // and its tag in tag when given; false without one.
 bool rawExifBlock(FIBITMAP *bitmap, QByteArray &block, FITAG **tag = nullptr)
 {
-    FITAG *raw = nullptr;
-    if (!bitmap || !FreeImage_GetMetadata(FIMD_EXIF_RAW, bitmap, "ExifRaw", &raw) || !raw || !FreeImage_GetTagValue(raw))
-        return false;
-    block = QByteArray(static_cast<const char *>(FreeImage_GetTagValue(raw)), int(FreeImage_GetTagLength(raw)));
-    if (tag)
-        *tag = raw;
-    return true;
+    return metadataBlock(bitmap, FIMD_EXIF_RAW, "ExifRaw", block, tag);
 }
 
 // The dots per inch an EXIF block's IFD0 gives, 0 when it gives none between 1 and 10000.
@@ -885,11 +891,9 @@ QByteArray withIptcSegment(const QByteArray &jpeg, const QByteArray &iim)
 // Unchanged without a packet or when it would not fit a segment.
 QByteArray withXmpSegment(const QByteArray &jpeg, FIBITMAP *bitmap)
 {
-    FITAG *tag = nullptr;
-    if (!FreeImage_GetMetadata(FIMD_XMP, bitmap, "XMLPacket", &tag) || !tag || !FreeImage_GetTagValue(tag)
-        || FreeImage_GetTagLength(tag) > 65533)
+    QByteArray packet;
+    if (!metadataBlock(bitmap, FIMD_XMP, "XMLPacket", packet))
         return jpeg;
-    const QByteArray packet(static_cast<const char *>(FreeImage_GetTagValue(tag)), int(FreeImage_GetTagLength(tag)));
     return withAppSegment(jpeg, 0xE1, QByteArray("http://ns.adobe.com/xap/1.0/", 29) + packet);
 }
 

@@ -62,6 +62,62 @@ bool openOnCpuView(Frame &frame)
         frame.window()->setGpuPreference(false);
     return frame.openPhoto(QImage(TestSupport::fixture(QStringLiteral("skimage/chelsea.png"))));
 }
+
+// The picture at chosen added through its panel's own button, "Add your sticker" in the text
+// tool or "Choose from file" in Insert picture; the tool stays open.
+void addFromFile(MainWindow *window, bool sticker, const QString &chosen)
+{
+    Engine *engine = Engine::instance();
+    Document *doc = engine->currentDocument();
+    QVERIFY(doc);
+    if (sticker) {
+        auto *labels = qobject_cast<LabelWidget *>(window->toolPanel(PanelRow::Label));
+        QVERIFY(labels);
+        window->form()->modePanel->clickDecorButton();
+        QCOMPARE(engine->mode(), 11);
+        QTest::mouseClick(labels->form().addStickerButton, Qt::LeftButton);
+        QVERIFY(labels->form().addSticker->isVisible());
+        LabelWidget::setImageChooser([&](QWidget *) { return chosen; });
+        QTest::mouseClick(labels->form().addSticker, Qt::LeftButton);
+        LabelWidget::setImageChooser(nullptr);
+        QCOMPARE(doc->preset.labelPresets.size(), 1);
+    } else {
+        auto *cliparts = qobject_cast<ClipartWidget *>(window->toolPanel(PanelRow::Clipart));
+        QVERIFY(cliparts);
+        ToolFrameHarness::chooseBySearch(window, QStringLiteral("Insert pic"), QStringLiteral("Insert"));
+        QCOMPARE(engine->mode(), 24);
+        QVERIFY(cliparts->form().loadButton->isVisible());
+        MainWindow::setOpenDialogRunner([&](QWidget *, const QString &, const QString &, const QString &) {
+            return chosen;
+        });
+        QTest::mouseClick(cliparts->form().loadButton, Qt::LeftButton);
+        MainWindow::setOpenDialogRunner(nullptr);
+        QCOMPARE(doc->preset.clipartPresets.size(), 1);
+    }
+}
+
+// The first layer's place: the sticker's or the picture's centre and size.
+QRectF firstPlace(const Document *doc, bool sticker)
+{
+    if (sticker) {
+        const LabelPreset &layer = doc->preset.labelPresets.value(0);
+        const QSizeF size(layer.stickerSize.x(), layer.stickerSize.y());
+        return QRectF(layer.stickerPos - QPointF(size.width(), size.height()) / 2, size);
+    }
+    const ClipartPreset &layer = doc->preset.clipartPresets.value(0);
+    return QRectF(layer.pos - QPointF(layer.size.width(), layer.size.height()) / 2, layer.size);
+}
+
+// Apply in the text tool or in Insert picture.
+void completeDecor(MainWindow *window, bool sticker)
+{
+    auto *labels = qobject_cast<LabelWidget *>(window->toolPanel(PanelRow::Label));
+    auto *cliparts = qobject_cast<ClipartWidget *>(window->toolPanel(PanelRow::Clipart));
+    QVERIFY(labels && cliparts);
+    QTest::mouseClick(sticker ? labels->form().completeButton : cliparts->form().completeButton, Qt::LeftButton);
+    const int mode = Engine::instance()->mode();
+    QVERIFY(mode != 11 && mode != 24);
+}
 }
 
 class TestDecorOrderEndToEnd : public QObject
@@ -274,11 +330,7 @@ private slots:
             const LabelPreset label = doc->preset.labelPresets.value(0);
             return kind == 1 ? label.stickerPos : label.pos;
         };
-        const auto complete = [&] {
-            QTest::mouseClick(kind == 2 ? cliparts->form().completeButton : labels->form().completeButton,
-                              Qt::LeftButton);
-            QVERIFY(engine->mode() != 11 && engine->mode() != 24);
-        };
+        const auto complete = [&] { completeDecor(window, kind != 2); };
 
         if (kind == 2) {
             ToolFrameHarness::chooseBySearch(window, QStringLiteral("Insert pic"), QStringLiteral("Insert"));
@@ -398,44 +450,19 @@ private slots:
         const QString before = dir.filePath(QStringLiteral("before.png"));
         QVERIFY(engine->save(before, 95));
 
-        QPointF centre;
-        QSizeF size;
+        addFromFile(window, sticker, chosen);
+        if (QTest::currentTestFailed())
+            return;
         if (sticker) {
-            auto *labels = qobject_cast<LabelWidget *>(window->toolPanel(PanelRow::Label));
-            QVERIFY(labels);
-            window->form()->modePanel->clickDecorButton();
-            QCOMPARE(engine->mode(), 11);
-            QTest::mouseClick(labels->form().addStickerButton, Qt::LeftButton);
-            QVERIFY(labels->form().addSticker->isVisible());
-            LabelWidget::setImageChooser([&](QWidget *) { return chosen; });
-            QTest::mouseClick(labels->form().addSticker, Qt::LeftButton);
-            LabelWidget::setImageChooser(nullptr);
-            QCOMPARE(doc->preset.labelPresets.size(), 1);
-            const LabelPreset &layer = doc->preset.labelPresets[0];
-            QVERIFY(layer.sticker.contains(QStringLiteral("myStickers")));
-            centre = layer.stickerPos;
-            size = QSizeF(layer.stickerSize.x(), layer.stickerSize.y());
-            QTest::mouseClick(labels->form().completeButton, Qt::LeftButton);
+            QVERIFY(doc->preset.labelPresets[0].sticker.contains(QStringLiteral("myStickers")));
         } else {
-            auto *cliparts = qobject_cast<ClipartWidget *>(window->toolPanel(PanelRow::Clipart));
-            QVERIFY(cliparts);
-            ToolFrameHarness::chooseBySearch(window, QStringLiteral("Insert pic"), QStringLiteral("Insert"));
-            QCOMPARE(engine->mode(), 24);
-            QVERIFY(cliparts->form().loadButton->isVisible());
-            MainWindow::setOpenDialogRunner([&](QWidget *, const QString &, const QString &, const QString &) {
-                return chosen;
-            });
-            QTest::mouseClick(cliparts->form().loadButton, Qt::LeftButton);
-            MainWindow::setOpenDialogRunner(nullptr);
-            QCOMPARE(doc->preset.clipartPresets.size(), 1);
-            const ClipartPreset &layer = doc->preset.clipartPresets[0];
-            QCOMPARE(layer.image, chosen);
-            QCOMPARE(layer.shadowOpacity, 0);
-            centre = layer.pos;
-            size = layer.size;
-            QTest::mouseClick(cliparts->form().completeButton, Qt::LeftButton);
+            QCOMPARE(doc->preset.clipartPresets[0].image, chosen);
+            QCOMPARE(doc->preset.clipartPresets[0].shadowOpacity, 0);
         }
-        QVERIFY(engine->mode() != 11 && engine->mode() != 24);
+        const QRectF place = firstPlace(doc, sticker);
+        const QPointF centre = place.center();
+        const QSizeF size = place.size();
+        completeDecor(window, sticker);
         // The place keeps the picture's proportions.
         QVERIFY2(std::abs(size.width() / size.height() - double(upright.width()) / upright.height()) < 0.03,
                  qPrintable(QStringLiteral("%1 x %2 for %3 x %4").arg(size.width()).arg(size.height())
@@ -482,34 +509,13 @@ private slots:
         const QString before = dir.filePath(QStringLiteral("before.png"));
         QVERIFY(engine->save(before, 95));
 
-        QPointF centre;
-        QSizeF size;
-        if (sticker) {
-            auto *labels = qobject_cast<LabelWidget *>(window->toolPanel(PanelRow::Label));
-            QVERIFY(labels);
-            window->form()->modePanel->clickDecorButton();
-            QTest::mouseClick(labels->form().addStickerButton, Qt::LeftButton);
-            LabelWidget::setImageChooser([&](QWidget *) { return chosen; });
-            QTest::mouseClick(labels->form().addSticker, Qt::LeftButton);
-            LabelWidget::setImageChooser(nullptr);
-            QCOMPARE(doc->preset.labelPresets.size(), 1);
-            centre = doc->preset.labelPresets[0].stickerPos;
-            size = QSizeF(doc->preset.labelPresets[0].stickerSize.x(), doc->preset.labelPresets[0].stickerSize.y());
-            QTest::mouseClick(labels->form().completeButton, Qt::LeftButton);
-        } else {
-            auto *cliparts = qobject_cast<ClipartWidget *>(window->toolPanel(PanelRow::Clipart));
-            QVERIFY(cliparts);
-            ToolFrameHarness::chooseBySearch(window, QStringLiteral("Insert pic"), QStringLiteral("Insert"));
-            MainWindow::setOpenDialogRunner([&](QWidget *, const QString &, const QString &, const QString &) {
-                return chosen;
-            });
-            QTest::mouseClick(cliparts->form().loadButton, Qt::LeftButton);
-            MainWindow::setOpenDialogRunner(nullptr);
-            QCOMPARE(doc->preset.clipartPresets.size(), 1);
-            centre = doc->preset.clipartPresets[0].pos;
-            size = doc->preset.clipartPresets[0].size;
-            QTest::mouseClick(cliparts->form().completeButton, Qt::LeftButton);
-        }
+        addFromFile(window, sticker, chosen);
+        if (QTest::currentTestFailed())
+            return;
+        const QRectF place = firstPlace(doc, sticker);
+        const QPointF centre = place.center();
+        const QSizeF size = place.size();
+        completeDecor(window, sticker);
         QVERIFY2(size.width() >= 1 && size.height() >= 1,
                  qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
         const QString saved = dir.filePath(QStringLiteral("saved.png"));
