@@ -166,9 +166,19 @@ void Preview::setButtonsEnabled(bool enabled)
     previewButtonNext->setEnabled(enabled);
 }
 
-bool Preview::hasNext() const { return firstIndex + carousel->currentRow() != files.size() - 1; }
+bool Preview::hasNext() const
+{
+    if (shownGap >= 0)
+        return shownGap < files.size();
+    return firstIndex + carousel->currentRow() != files.size() - 1;
+}
 
-bool Preview::hasPrevious() const { return firstIndex + carousel->currentRow() != 0; }
+bool Preview::hasPrevious() const
+{
+    if (shownGap >= 0)
+        return shownGap > 0;
+    return firstIndex + carousel->currentRow() != 0;
+}
 
 bool Preview::isLoaded(int row) const
 {
@@ -179,6 +189,13 @@ bool Preview::isLoaded(int row) const
 QString Preview::filePath(int index) const
 {
     return index >= 0 && index < files.size() ? QDir(currentPath).filePath(files[index]) : QString();
+}
+
+bool Preview::isShown(int index) const
+{
+    const int slash = shownFile.lastIndexOf(QLatin1Char('/'));
+    return index >= 0 && index < files.size() && slash >= 0 && shownFile.left(slash + 1) == currentPath
+           && shownFile.mid(slash + 1) == files[index];
 }
 
 // ---- showing a folder ----
@@ -196,6 +213,7 @@ void Preview::setPath(const QString &folderArgument)
     ++folderGeneration;
     pendingCurrentFile.clear();
     shownFile.clear();
+    shownGap = -1;
     files.clear();
     totalFiles = firstIndex = windowEnd = 0;
     if (carousel->count() > 0) {
@@ -371,6 +389,10 @@ void Preview::openRow(int row)
 
 void Preview::setNextCurrentItem()
 {
+    if (shownGap >= 0) {
+        openRow(shownGap - firstIndex);
+        return;
+    }
     if (carousel->count() == 0 || !carousel->currentItem())
         return;
     const int row = carousel->currentRow();
@@ -383,6 +405,10 @@ void Preview::setNextCurrentItem()
 
 void Preview::setBackCurrentItem()
 {
+    if (shownGap >= 0) {
+        openRow(shownGap - 1 - firstIndex);
+        return;
+    }
     if (carousel->count() == 0 || !carousel->currentItem())
         return;
     const int row = carousel->currentRow();
@@ -400,6 +426,7 @@ void Preview::setCurrentFile(const QString &path)
         return;
     const QString name = path.mid(slash + 1);
     shownFile = path;
+    shownGap = -1;
     if (files.isEmpty() && path.left(slash + 1) == currentPath) {
         // The listing has not arrived yet: the file is selected when it does.
         pendingCurrentFile = path;
@@ -557,9 +584,14 @@ void Preview::removeFromDisk()
         return;
     }
 
+    const bool wasShown = isShown(i);
     moving = true;
     delete carousel->takeItem(r);
     files.removeAt(i);
+    if (wasShown)
+        shownGap = i;
+    else if (shownGap > i)
+        --shownGap;
     totalFiles = files.size();
     // Thumbnails made before the removal name the old indices.
     ++generation;
@@ -584,5 +616,8 @@ void Preview::removeFromDisk()
     if (shift != 0 && !loadersWorking())
         startLoader(shift);
     carousel->clearSelection();
+    // The open file is gone from the list: no tile stands for it.
+    if (shownGap >= 0)
+        carousel->setCurrentItem(nullptr);
     emit listChanged();
 }

@@ -91,6 +91,7 @@ private:
     // so the caller starts a loader itself.
     bool loadersWorking() const;
     QString filePath(int index) const;
+    bool isShown(int index) const;
     void stopThreads();
 
     QHBoxLayout *horizontalLayout_2 = nullptr;
@@ -126,6 +127,9 @@ private:
     // The file last made current by setCurrentFile: the open one, which the strip
     // selects again after a right-click on another.
     QString shownFile;
+    // The folder index the open file held when it was moved to the trash from the strip
+    // (the next file has moved into it); the arrows step from there. -1 otherwise.
+    int shownGap = -1;
     // The file for which the folder was last listed again because the listing lacked it.
     QString relistedFor;
     // Guards against the selection changes that moving the window causes.

@@ -2,7 +2,8 @@
 // one photo of a folder, show the strip with the view bar's file button, watch
 // the thumbnails arrive, open another photo with a click, walk to the last one
 // with the next button and the Right key, and move a photo to the trash from the
-// strip's context menu; a photo saved into the folder later is listed when it is opened.
+// strip's context menu (the open one too); a photo saved into the folder later is listed
+// when it is opened.
 // Screenshots go to <build>/bin/screenshots.
 // test-sources: ../../support/toolframeharness.cpp
 #include "engine/document.h"
@@ -246,6 +247,83 @@ private slots:
         const QImage unmarked = list->item(9)->icon().pixmap(80, 60).toImage();
         QVERIFY(QColor(unmarked.pixel(70, 50)).rgb() != QColor(mark.pixel(5, 5)).rgb());
         shoot(window, "5-edited-mark");
+    }
+
+    // The open photo moved to the trash from the strip stays open, and the arrows step
+    // from the place it had to its neighbours.
+    void openPhotoRemoved_data()
+    {
+        QTest::addColumn<bool>("next");
+        QTest::addColumn<QString>("opens");
+        QTest::addColumn<int>("row");
+        QTest::newRow("next") << true << "astronaut.png" << 1;
+        QTest::newRow("back") << false << "chelsea.png" << 0;
+    }
+
+    void openPhotoRemoved()
+    {
+        QFETCH(bool, next);
+        QFETCH(QString, opens);
+        QFETCH(int, row);
+        QTemporaryDir dir;
+        const QDir photos(dir.path());
+        const QDateTime base(QDate(2023, 7, 1), QTime(10, 0), Qt::UTC);
+        const QStringList sources{"chelsea.png", "coffee.png", "astronaut.png", "rocket.jpg"};
+        for (int i = 0; i < sources.size(); ++i) {
+            const QString to = photos.filePath(sources[i]);
+            QVERIFY(QFile::copy(TestSupport::fixture(QStringLiteral("skimage/") + sources[i]), to));
+            QFile file(to);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(base.addSecs(60 * i), QFileDevice::FileModificationTime));
+        }
+
+        Frame frame;
+        MainWindowForm *form = cpuForm(frame);
+        Preview *strip = form->previewWidget;
+        QListWidget *list = strip->list();
+        auto *nextButton = form->viewControlPanel->findChild<QPushButton *>(QStringLiteral("rightFileButton"));
+        auto *backButton = form->viewControlPanel->findChild<QPushButton *>(QStringLiteral("leftFileButton"));
+        QVERIFY(nextButton && backButton);
+        const auto openPath = [] {
+            const Document *doc = Engine::instance()->currentDocument();
+            return doc ? QFileInfo(doc->path).fileName() : QString();
+        };
+        MainWindow::setOpenDialogRunner([&](QWidget *, const QString &, const QString &, const QString &) {
+            return photos.filePath(QStringLiteral("coffee.png"));
+        });
+        form->actionOpen->trigger();
+        MainWindow::setOpenDialogRunner(nullptr);
+        QCOMPARE(openPath(), QStringLiteral("coffee.png"));
+        QTRY_COMPARE_WITH_TIMEOUT(strip->fileNames(), sources, 20000);
+        for (int r = 0; r < 4; ++r)
+            QTRY_VERIFY_WITH_TIMEOUT(strip->isLoaded(r), 30000);
+        QTRY_COMPARE(list->currentRow(), 1);
+        const QImage shown = Engine::instance()->currentDocument()->images[0].copy();
+
+        YesNoDialog::setRunner([](YesNoDialog *dialog) { dialog->on_yesButton_clicked(); });
+        const QPoint at = list->visualItemRect(list->item(1)).center();
+        QTest::mousePress(list->viewport(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, at);
+        chooseInNextMenu(QStringLiteral("Remove from disk"));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &event);
+        YesNoDialog::setRunner(nullptr);
+        QVERIFY(!QFile::exists(photos.filePath(QStringLiteral("coffee.png"))));
+        QCOMPARE(strip->fileNames(), (QStringList{"chelsea.png", "astronaut.png", "rocket.jpg"}));
+        // The photo stays open; no tile claims to be it, and both arrows lead somewhere.
+        QCOMPARE(openPath(), QStringLiteral("coffee.png"));
+        QCOMPARE(Engine::instance()->currentDocument()->images[0], shown);
+        QCOMPARE(list->currentRow(), -1);
+        QVERIFY(nextButton->isEnabled());
+        QVERIFY(backButton->isEnabled());
+
+        QTest::mouseClick(next ? nextButton : backButton, Qt::LeftButton);
+        QTRY_COMPARE(openPath(), opens);
+        QCOMPARE(list->currentRow(), row);
+        QCOMPARE(Engine::instance()->currentDocument()->images[0].size(),
+                 QImage(TestSupport::fixture(QStringLiteral("skimage/") + opens)).size());
+        QCOMPARE(nextButton->isEnabled(), row < 2);
+        QCOMPARE(backButton->isEnabled(), row > 0);
     }
 
     // A photo saved into the folder after the strip listed it takes its place there when it
