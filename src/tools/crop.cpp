@@ -774,18 +774,31 @@ void Crop::crop(bool recrop)
         const float sv = doc->scale;
         const float tol = sv <= 1.0f ? 2.0f / sv : 2.0f * sv;
         const float W = float(p.mainImg.width()), H = float(p.mainImg.height());
-        if (std::abs(float(x)) < tol) {
-            w += x;
-            x = 0;
+        const QPair<int, int> ratio = currentRatio();
+        if (!(ratio.first == -1 && ratio.second == 0)) {
+            // A chosen proportion stays: the frame moves onto a near border, keeping its size.
+            if (std::abs(float(x)) < tol)
+                x = 0;
+            else if (std::abs(float(x + w) - (W - 1)) < tol)
+                x = std::max(0.0, double(W) - w);
+            if (std::abs(float(y)) < tol)
+                y = 0;
+            else if (std::abs(float(y + h) - (H - 1)) < tol)
+                y = std::max(0.0, double(H) - h);
+        } else {
+            if (std::abs(float(x)) < tol) {
+                w += x;
+                x = 0;
+            }
+            if (std::abs(float(y)) < tol) {
+                h += y;
+                y = 0;
+            }
+            if (std::abs(float(x + w) - (W - 1)) < tol)
+                w = double(W) - x;
+            if (std::abs(float(y + h) - (H - 1)) < tol)
+                h = double(H) - y;
         }
-        if (std::abs(float(y)) < tol) {
-            h += y;
-            y = 0;
-        }
-        if (std::abs(float(x + w) - (W - 1)) < tol)
-            w = double(W) - x;
-        if (std::abs(float(y + h) - (H - 1)) < tol)
-            h = double(H) - y;
         p.cropPreset.rect = QRectF(x, y, w, h);
     }
     // At least one pixel: a sub-pixel frame would leave no working image.

@@ -289,6 +289,8 @@ void ViewControlPanel::on_zoomSlider_valueChanged(int value)
 void ViewControlPanel::on_zoomSpinBox_valueChanged(double value)
 {
     Engine::instance()->setScale(float(value / 100.0));
+    // A zoom the Engine refused (the crop and geometry tools) is not left on show.
+    zoomChanged();
 }
 
 void ViewControlPanel::resizeEvent(QResizeEvent *event)

@@ -69,12 +69,14 @@ void EnterProportionDialog::on_wSpinBox_valueChanged(int) { emit valueChanged(ui
 void EnterProportionDialog::on_hSpinBox_valueChanged(int) { emit valueChanged(ui.wSpinBox->value(), ui.hSpinBox->value()); }
 void EnterProportionDialog::on_completeButton_clicked() { accept(); }
 
-void EnterProportionDialog::on_cancelButton_clicked()
+void EnterProportionDialog::on_cancelButton_clicked() { reject(); }
+
+void EnterProportionDialog::reject()
 {
     ui.wSpinBox->setValue(savedW);
     ui.hSpinBox->setValue(savedH);
     emit valueChanged(savedW, savedH);
-    reject();
+    QDialog::reject();
 }
 
 void EnterProportionDialog::showEvent(QShowEvent *event)

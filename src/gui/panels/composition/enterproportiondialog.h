@@ -1,6 +1,6 @@
 #pragma once
 // The modal dialog of the crop panel's custom proportion: width and height.
-// Every change is sent at once; Cancel sends the values from the opening again.
+// Every change is sent at once; Cancel (also Escape) sends the values from the opening again.
 #include <QDialog>
 
 class AlterColorButton;
@@ -27,6 +27,10 @@ public:
 
     int savedW = 1;
     int savedH = 1;
+
+public slots:
+    // Escape and the window's close button cancel as the Cancel button does.
+    void reject() override;
 
 signals:
     void valueChanged(int w, int h);

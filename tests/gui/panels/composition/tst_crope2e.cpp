@@ -1,7 +1,8 @@
 // Crop and rotate used as a new user would, through the real main window under
 // X: open a 3000 x 2000 photo, the Composition tab, Crop and rotate, Keep aspect
 // ratio, drag the bottom-right corner, rotate 10 degrees, Apply; Undo; then
-// Tools > Crop and rotate again, turn, and Cancel.
+// Tools > Crop and rotate again, turn, and Cancel. Proportions chosen from the list or
+// typed, applied and saved; a zoom typed into the view bar while a frame tool is open.
 // test-labels: gl
 // test-sources: ../../../support/toolframeharness.cpp
 #include "core/startup.h"
@@ -9,8 +10,10 @@
 #include "engine/engine.h"
 #include "gui/panels/composition/compositionwidget.h"
 #include "gui/panels/composition/cropwidget.h"
+#include "gui/panels/composition/enterproportiondialog.h"
 #include "gui/shell/mainwindow/mainwindowform.h"
 #include "gui/shell/modepanel.h"
+#include "gui/shell/viewcontrolpanel.h"
 #include "gui/widgets/buttons.h"
 #include "gui/widgets/spinbox.h"
 #include "gui/widgets/views.h"
@@ -23,9 +26,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDoubleSpinBox>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStackedLayout>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -39,6 +44,32 @@ void send(QWidget *view, QEvent::Type type, const QPointF &at, Qt::MouseButtons 
 {
     QMouseEvent event(type, at, view->mapToGlobal(at.toPoint()), Qt::LeftButton, buttons, Qt::NoModifier);
     QApplication::sendEvent(view, &event);
+}
+
+// Opens the shipped photo name (written anew as a PNG into dir) through the window on the
+// CPU view; the picture as opened, null when it did not become the current document.
+QImage openShipped(Frame &frame, const QTemporaryDir &dir, const QString &name)
+{
+    if (Engine::useGpu())
+        frame.window()->setGpuPreference(false);
+    const QImage picture =
+        QImage(TestSupport::fixture(QStringLiteral("skimage/") + name)).convertToFormat(QImage::Format_RGB888);
+    const QString path = dir.filePath(name);
+    if (!picture.save(path))
+        return QImage();
+    frame.window()->openImageAction(path, false);
+    const Document *doc = frame.document();
+    return doc && doc->path == path ? picture : QImage();
+}
+
+// The current document saved at full size and read back.
+QImage savedFile(const QTemporaryDir &dir)
+{
+    const QString saved = dir.filePath(QStringLiteral("saved.png"));
+    Engine::instance()->saveResizeUnit = -1;
+    if (!Engine::instance()->save(saved, 100))
+        return QImage();
+    return QImage(saved).convertToFormat(QImage::Format_RGB888);
 }
 } // namespace
 
@@ -164,16 +195,10 @@ private slots:
         Frame frame(QList<PanelRow>{});
         MainWindow *window = frame.window();
         Engine *engine = Engine::instance();
-        if (Engine::useGpu())
-            window->setGpuPreference(false);
-        const QImage photo = QImage(TestSupport::fixture(QStringLiteral("skimage/chelsea.png")))
-                                 .convertToFormat(QImage::Format_RGB888);
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("chelsea.png"));
-        QVERIFY(photo.save(path));
-        window->openImageAction(path, false);
+        const QImage photo = openShipped(frame, dir, QStringLiteral("chelsea.png"));
+        QVERIFY(!photo.isNull());
         Document *doc = frame.document();
-        QVERIFY(doc && doc->path == path);
         auto *panel = qobject_cast<CropWidget *>(window->toolPanel(PanelRow::Crop));
         QVERIFY(panel);
 
@@ -185,12 +210,116 @@ private slots:
         QVERIFY(engine->mode() != 1);
         const QImage turned = photo.transformed(QTransform().rotate(angle));
         QCOMPARE(doc->preset.mainImg.size(), turned.size());
-        const QString saved = dir.filePath(QStringLiteral("saved.png"));
-        engine->saveResizeUnit = -1;
-        QVERIFY(engine->save(saved, 100));
-        const QImage written = QImage(saved).convertToFormat(QImage::Format_RGB888);
+        const QImage written = savedFile(dir);
         QCOMPARE(written.size(), turned.size());
         QCOMPARE(ToolFrameHarness::difference(written, turned), 0.0);
+    }
+
+    void proportionKeptInTheSavedFile_data()
+    {
+        QTest::addColumn<QString>("photo");
+        // A list entry by name, or "w x h" typed as custom proportions, then Apply or the key named.
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QRect>("cut");     // the part of the photo the saved file holds
+        // The frame lies half a pixel from both sides: Apply must not grow it back to the whole width.
+        QTest::newRow("3:2 from the list") << "chelsea.png" << "Classic photo 3:2" << QRect(0, 0, 450, 300);
+        QTest::newRow("3:2 typed") << "chelsea.png" << "3 x 2" << QRect(0, 0, 450, 300);
+        QTest::newRow("4:3") << "chelsea.png" << "Compact camera 4:3" << QRect(25, 0, 400, 300);
+        // Escape cancels the typing as the dialog's Cancel does: the proportion of the opening, 1:1.
+        QTest::newRow("typed, then Escape") << "chelsea.png" << "5 x 7, Escape" << QRect(76, 0, 300, 300);
+        QTest::newRow("square on a square photo") << "camera.png" << "Square" << QRect(0, 0, 512, 512);
+    }
+    // A proportion chosen in the crop tool, applied and saved: the file holds a cut of
+    // exactly that proportion, pixel for pixel the photo's.
+    void proportionKeptInTheSavedFile()
+    {
+        QFETCH(QString, photo);
+        QFETCH(QString, entry);
+        QFETCH(QRect, cut);
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        Engine *engine = Engine::instance();
+        QTemporaryDir dir;
+        const QImage picture = openShipped(frame, dir, photo);
+        QVERIFY(!picture.isNull());
+        auto *panel = qobject_cast<CropWidget *>(window->toolPanel(PanelRow::Crop));
+        QVERIFY(panel);
+        window->form()->actionCrop_and_rotate->trigger();
+        QCOMPARE(engine->mode(), 1);
+        frame.shownImage();
+
+        const QString key = entry.section(QStringLiteral(", "), 1);
+        const QStringList typed = entry.section(QStringLiteral(", "), 0, 0).split(QStringLiteral(" x "));
+        const QString name = typed.size() == 2 ? panel->entries().last().name : entry;
+        QListWidgetItem *item = nullptr;
+        for (const auto &e : panel->entries())
+            if (e.name == name && e.item)
+                item = e.item;
+        QVERIFY(item);
+        QListWidget *list = panel->form().cropListWidget;
+        list->scrollToItem(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(item).center());
+        if (typed.size() == 2) {
+            EnterProportionDialog *dialog = panel->dialog();
+            QVERIFY(dialog->isVisible());
+            for (int i = 0; i < 2; ++i) {
+                auto *box = dialog->findChild<QSpinBox *>(i == 0 ? "wSpinBox" : "hSpinBox");
+                box->selectAll();
+                QTest::keyClicks(box, typed.at(i));
+            }
+            if (key.isEmpty())
+                QTest::mouseClick(dialog->findChild<QPushButton *>("completeButton"), Qt::LeftButton);
+            else
+                QTest::keyClick(dialog, Qt::Key(QKeySequence::fromString(key)[0]));
+            QVERIFY(!dialog->isVisible());
+        }
+        frame.shownImage();
+        QTest::mouseClick(panel->form().completeButton, Qt::LeftButton);
+        QVERIFY(engine->mode() != 1);
+
+        const QImage written = savedFile(dir);
+        QCOMPARE(written.size(), cut.size());
+        QCOMPARE(ToolFrameHarness::difference(written, picture.copy(cut)), 0.0);
+    }
+
+    void zoomTypedInTheFrameTools_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("row");
+        QTest::newRow("crop") << "actionCrop_and_rotate" << int(PanelRow::Crop);
+        QTest::newRow("geometry") << "actionDistortion_correction" << int(PanelRow::Geometry);
+    }
+    // The crop and geometry tools keep their own zoom: a zoom typed into the view bar
+    // leaves the view as it was, and the read-out shows the zoom the view has.
+    void zoomTypedInTheFrameTools()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, row);
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        QTemporaryDir dir;
+        QVERIFY(!openShipped(frame, dir, QStringLiteral("coffee.png")).isNull());
+        Document *doc = frame.document();
+        window->findChild<QAction *>(action)->trigger();
+        const int mode = Engine::instance()->mode();
+        QVERIFY(mode == 1 || mode == 2);
+        const QImage shown = frame.shownImage();
+        const float scale = doc->scale;
+
+        auto *zoom = window->form()->viewControlPanel->findChild<QDoubleSpinBox *>("zoomSpinBox");
+        QVERIFY(zoom && zoom->isVisible() && zoom->isEnabled());
+        zoom->setFocus();
+        zoom->selectAll();
+        QTest::keyClicks(zoom, QStringLiteral("250"));
+        QTest::keyClick(zoom, Qt::Key_Return);
+        QCOMPARE(Engine::instance()->mode(), mode);
+        QCOMPARE(doc->scale, scale);
+        QCOMPARE(ToolFrameHarness::difference(frame.shownImage(), shown), 0.0);
+        QCOMPARE(zoom->value(), std::round(double(scale) * 100.0));
+
+        QTest::mouseClick(window->toolPanel(PanelRow(row))->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
+        QVERIFY(Engine::instance()->mode() != mode);
+        QCOMPARE(zoom->value(), std::round(double(doc->scale) * 100.0));
     }
 };
 
