@@ -76,6 +76,8 @@ public:
     void waitAndFillPreset();
     // A detection result waits for the document with this serial.
     bool pendingFor(quint64 documentSerial) const;
+    // The pending result is not handed over (a running detection still ends).
+    void dropPending() { filled = true; }
     void loadAutoPortrait();
     bool waitForLoader();
     Recognizer *recognizer() const { return m_recognizer; }

@@ -83,6 +83,15 @@ CpuRenderer::~CpuRenderer()
     delete m_resultImage;
 }
 
+void CpuRenderer::setImage(QImage *image, QPoint offset)
+{
+    // A view render not yet shown was made from the picture before this one: another
+    // render follows it, so the view does not end on the older picture.
+    if (!idle && !runningFull)
+        dirty = true;
+    DrawWidget::setImage(image, offset, true);
+}
+
 void CpuRenderer::wait()
 {
     renderThread.wait();

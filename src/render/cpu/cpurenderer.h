@@ -32,7 +32,7 @@ public:
     void wait() override;
     void clear() override;
     void setParamAndRender(bool full) override;
-    void setImage(QImage *image, QPoint offset) override { DrawWidget::setImage(image, offset, true); }
+    void setImage(QImage *image, QPoint offset) override;
 
     // Result of the last full render (may be null); owned by the view until
     // deleteResultImage.

@@ -1,6 +1,7 @@
 #include "gui/panels/retouch/coloringwidget.h"
 
 #include "algorithms/colorfunctions.h"
+#include "algorithms/facerecognize.h"
 #include "engine/brushdab.h"
 #include "engine/document.h"
 #include "engine/engine.h"
@@ -409,7 +410,14 @@ void ColoringWidget::reset()
     if (!doc)
         return;
     engine->waitRenderer();
-    doc->preset = m_savedPreset;
+    // Back to the photo as the brush found it: flattened, with nothing painted. The state
+    // of the activation would put its edits back over the picture the brush paints raw.
+    const bool flattened = paintingStart >= 0 && paintingStart < doc->history.size();
+    doc->preset = flattened ? doc->history.at(paintingStart) : m_savedPreset;
+    // The panels show that state, so the next render's read keeps it.
+    if (MainWindow *window = MainWindow::instance())
+        window->setPreset(doc->preset);
+    innerValueChanged();
     engine->moved(true);
 }
 
@@ -423,6 +431,14 @@ void ColoringWidget::cancel()
         if (MainWindow *window = MainWindow::instance())
             window->setPreset(m_savedPreset); // the panels show the state of the activation
         RetouchPanel::restoreHistory(historyPosition);
+        // The faces being found on the flattened photo are not those of the photo back now:
+        // it keeps its own records (and their edits), or, without any, has them found on it.
+        if (FaceRecognize *faces = engine->faceRecognize; faces && faces->pendingFor(doc->serial)) {
+            if (m_savedPreset.glamourPresets.isEmpty())
+                engine->recognizeFaces();
+            else
+                faces->dropPending();
+        }
     }
     engine->moved(true);
     emit completeButtonClicked();

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QSettings>
 
 #include <algorithm>
@@ -301,5 +302,11 @@ void SkinTonePickerWidget::setCoord(float x, float y, float z)
     if (x < 0)
         return;
     m_strip->setPosition(x);
+    // The field shows the variations of the tone under the strip's marker, so the colour
+    // under its marker is the one these coordinates were picked at.
+    {
+        const QSignalBlocker quiet(m_field);
+        m_field->setSkinTone(m_strip->color());
+    }
     m_field->setPosition(QPointF(z, y));
 }

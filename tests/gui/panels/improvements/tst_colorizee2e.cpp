@@ -13,6 +13,7 @@
 #include "gui/dialogs/batchloadingdialog.h"
 #include "gui/dialogs/batchopendialog.h"
 #include "gui/widgets/buttons.h"
+#include "gui/widgets/clickablelabel.h"
 #include "gui/panels/improvements/colorcorrectionwidget.h"
 #include "gui/widgets/colordialog.h"
 #include "gui/widgets/colorwidgets.h"
@@ -27,6 +28,7 @@
 #include "gui/dialogs/yesnodialog.h"
 #include "platform/apppaths.h"
 #include "core/startup.h"
+#include "testsupport.h"
 #include "toolframeharness.h"
 #include "../../../imagefiles/exifjpeg.h"
 #include "imagefiles/imagereader.h"
@@ -81,6 +83,65 @@ void sendMouse(QWidget *view, QEvent::Type type, QPoint at, Qt::MouseButtons but
     QMouseEvent event(type, QPointF(at), view->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
                       buttons, Qt::NoModifier);
     QApplication::sendEvent(view, &event);
+}
+// The photo saved at full size as PNG, read back.
+QImage savedPng(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("saved.png"));
+    QFile::remove(path);
+    Engine::instance()->saveResizeUnit = -1;
+    return Engine::instance()->save(path, 100) ? QImage(path).convertToFormat(QImage::Format_RGB888) : QImage();
+}
+
+// Largest channel difference between what the CPU view at 100 % shows, once it has
+// drawn, and the picture, placed where the photo's corner lands (to the nearest pixel).
+int shownAgainst(const Frame &frame, const QImage &picture)
+{
+    QWidget *view = frame.window()->cpuRenderer;
+    const Document *doc = frame.document();
+    frame.shownImage();
+    // Without the colouring cursor the view draws no brush outline over the photo.
+    const QCursor cursor = view->cursor();
+    view->setCursor(Qt::ArrowCursor);
+    const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB888);
+    view->setCursor(cursor);
+    const QPointF corner = doc->transform.map(QPointF(0, 0));
+    int best = -1;
+    double bestSum = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const QPoint at(int(std::floor(corner.x())) + dx, int(std::floor(corner.y())) + dy);
+            const QRect area = QRect(at, picture.size()).intersected(shown.rect());
+            if (area.width() < picture.width() - 2 || area.height() < picture.height() - 2)
+                continue;
+            int worst = 0;
+            double sum = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    const QRgb a = shown.pixel(x, y), b = picture.pixel(x - at.x(), y - at.y());
+                    const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                            std::abs(qBlue(a) - qBlue(b))});
+                    worst = std::max(worst, d);
+                    sum += d;
+                }
+            if (best < 0 || sum < bestSum) {
+                best = worst;
+                bestSum = sum;
+            }
+        }
+    return best;
+}
+
+// A stroke of the colouring brush across the view between two points of the photo.
+void brushStroke(QWidget *view, const Document *doc, const QPointF &from, const QPointF &to)
+{
+    const QPoint a = ToolFrameHarness::widgetPoint(doc, from, view), b = ToolFrameHarness::widgetPoint(doc, to, view);
+    sendMouse(view, QEvent::MouseMove, a, Qt::NoButton);
+    sendMouse(view, QEvent::MouseButtonPress, a, Qt::LeftButton);
+    for (int i = 0; i <= 10; ++i)
+        sendMouse(view, QEvent::MouseMove, a + (b - a) * i / 10, Qt::LeftButton);
+    sendMouse(view, QEvent::MouseButtonRelease, b, Qt::NoButton);
+    QCoreApplication::processEvents();
 }
 } // namespace
 
@@ -208,6 +269,89 @@ private slots:
         QCOMPARE(doc->preset.mainImg, painted);
         QCOMPARE(doc->history.size(), history);
         QCOMPARE(doc->historyPos, position);
+    }
+
+    // "Reset all" of the colouring brush on an edited photo at 100 %: the painting goes, the
+    // edits stay; painting goes on from there, the view shows it, and after Apply the view
+    // and the saved PNG hold the same picture.
+    void resetAllOnAnEditedPhoto_data()
+    {
+        QTest::addColumn<QString>("photo");
+        QTest::newRow("colour photo") << QStringLiteral("chelsea.png");
+        QTest::newRow("grey photo") << QStringLiteral("camera.png");
+    }
+
+    void resetAllOnAnEditedPhoto()
+    {
+        QFETCH(QString, photo);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(photo);
+        QVERIFY(QFile::copy(TestSupport::fixture(QStringLiteral("skimage/") + photo), path));
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        window->resize(1200, 900);
+        window->setGpuPreference(false);
+        Startup::installApplicationFilter(window);
+        YesNoDialog::setRunner([](YesNoDialog *dialog) { dialog->on_noButton_clicked(); });
+        window->openImageAction(path, false);
+        YesNoDialog::setRunner(nullptr);
+        Document *doc = frame.document();
+        QVERIFY(doc);
+        Engine *engine = Engine::instance();
+        window->form()->action100->trigger();
+        QCOMPARE(doc->scale, 1.0f);
+        doc->preset.exposure.value = 30;
+        doc->preset.contrast.value = 20;
+        doc->preset.temp.value = -25;
+        doc->preset.updateTables();
+        emit engine->setPreset(doc->preset); // the panels show the edits
+        engine->compute();
+        engine->addToHistory();
+        const QImage edited = savedPng(dir);
+        QVERIFY(!edited.isNull());
+        const int position = doc->historyPos;
+
+        window->form()->modePanel->clickRetouchButton();
+        auto *retouch = qobject_cast<RetouchWidget *>(window->toolPanel(PanelRow::Retouch));
+        QTest::mouseClick(retouch->form().coloringButton, Qt::LeftButton);
+        QCOMPARE(engine->mode(), 29);
+        auto *coloring = qobject_cast<ColoringWidget *>(window->toolPanel(PanelRow::Coloring));
+        QWidget *view = window->cpuRenderer;
+        const QSizeF s(doc->preset.mainImg.size());
+        coloring->form().toneColor->setColor(rgb8{30, 200, 30});
+        coloring->form().sizeSpinBox->setValue(30.0);
+        coloring->form().opacitySlider->setValue(100);
+        brushStroke(view, doc, QPointF(s.width() * 0.5, s.height() * 0.1), QPointF(s.width() * 0.5, s.height() * 0.9));
+        QVERIFY(ToolFrameHarness::difference(savedPng(dir), edited) > 0.5);
+
+        // "Reset all", then 100 % and at once a stroke in another colour (a view render may
+        // still be on its way).
+        QTest::mouseClick(coloring->form().resetBatton, Qt::LeftButton);
+        QCOMPARE(engine->mode(), 29);
+        coloring->form().toneColor->setColor(rgb8{200, 40, 200});
+        window->form()->action100->trigger();
+        brushStroke(view, doc, QPointF(s.width() * 0.1, s.height() * 0.5), QPointF(s.width() * 0.9, s.height() * 0.5));
+        // Once the view has drawn, it shows the stroke (the brush paints on the flattened photo).
+        const int paintingShown = shownAgainst(frame, doc->preset.mainImg.copy());
+        QVERIFY2(paintingShown >= 0 && paintingShown <= 2, qPrintable(QString::number(paintingShown)));
+        coloring->form().applyButton->click();
+        QCOMPARE(engine->mode(), 7);
+        QCOMPARE(doc->historyPos, position + 1);
+        const QImage applied = savedPng(dir);
+        // The second stroke stays; the first is gone and the edits are kept.
+        QVERIFY(ToolFrameHarness::difference(applied, edited) > 0.5);
+        const QRect firstOnly(int(s.width() * 0.5) - 3, int(s.height() * 0.15), 7, int(s.height() * 0.2));
+        const QRect untouched(int(s.width() * 0.05), int(s.height() * 0.05), int(s.width() * 0.35), int(s.height() * 0.3));
+        for (const QRect &area : {firstOnly, untouched}) {
+            const double d = ToolFrameHarness::difference(applied.copy(area), edited.copy(area));
+            QVERIFY2(d < 0.5, qPrintable(QString::number(d)));
+        }
+        const int appliedShown = shownAgainst(frame, applied);
+        QVERIFY2(appliedShown >= 0 && appliedShown <= 2, qPrintable(QString::number(appliedShown)));
+        window->form()->actionUndo->trigger();
+        QCOMPARE(doc->historyPos, position);
+        QVERIFY(ToolFrameHarness::difference(savedPng(dir), edited) < 0.1);
+        qApp->removeEventFilter(window);
     }
 
     // A batch of three photos writes three results and offers their folder, also when the

@@ -10,7 +10,9 @@
 #include "gui/dialogs/yesnodialog.h"
 #include "gui/panels/historycommit.h"
 #include "gui/panels/retouch/faceplasticwidget.h"
+#include "gui/panels/retouch/coloringwidget.h"
 #include "gui/panels/retouch/glamourwidget.h"
+#include "gui/panels/retouch/skintonepicker.h"
 #include "gui/shell/mainwindow/mainwindowform.h"
 #include "gui/widgets/buttons.h"
 #include "gui/widgets/slider.h"
@@ -20,6 +22,7 @@
 #include "testsupport.h"
 #include "toolframeharness.h"
 
+#include <QCheckBox>
 #include <QtTest>
 
 using ToolFrameHarness::Frame;
@@ -253,6 +256,106 @@ private slots:
         doc = frame.document();
         QVERIFY(doc);
         QTRY_VERIFY_WITH_TIMEOUT(!engine->faceRecognize->pendingFor(doc->serial), 30000 * TestSupport::slowdown());
+        QCOMPARE(ToolFrameHarness::difference(rendered(dir), applied), 0.0);
+    }
+    // Through the portrait tool: skin smoothing, and a manual skin tone picked on the strip at
+    // stripAt (a fraction of its width) and on the field; Apply.
+    static void editFace(MainWindow *window, int smooth, double stripAt)
+    {
+        GlamourWidget *glamour = window->glamourWidget;
+        ToolFrameHarness::chooseBySearch(window, QStringLiteral("Portrait retouch"), QStringLiteral("Portrait retouch"));
+        QCOMPARE(Engine::instance()->mode(), 17);
+        glamour->showManualTab();
+        glamour->form().row(&GlamourPreset::skinSmooth)->slider->setValue(smooth);
+        HistoryCommit::commit();
+        if (glamour->form().autoSkinToneCheckBox->isChecked())
+            glamour->form().autoSkinToneCheckBox->click();
+        SkinTonePickerWidget *picker = glamour->form().skinTonePickerWidget;
+        QVERIFY(picker->isVisible());
+        auto *strip = picker->findChild<QWidget *>(QStringLiteral("skinToneWidget"));
+        auto *field = picker->findChild<QWidget *>(QStringLiteral("skinLightningWidget"));
+        QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, QPoint(int(strip->width() * stripAt), strip->height() / 2));
+        QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(field->width() / 5, field->height() / 4));
+        HistoryCommit::commit();
+        glamour->form().completeButton->click();
+        QCOMPARE(Engine::instance()->mode(), 7);
+    }
+
+    static bool sameTone(rgb8 a, rgb8 b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+
+    // A portrait with smoothing and a manual skin tone keeps them, in the view at 100 %, the
+    // saved PNG and the continued photo: after the colouring brush was opened and cancelled
+    // (the faces it searches its flattened photo for do not replace the edited face), and
+    // after another portrait got another tone (a later change keeps this photo's tone).
+    void faceEditsKeptByColouringAndAnotherPortrait()
+    {
+        if (!FaceFixtures::modelAvailable())
+            QSKIP("the 68-landmark model is not installed");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("astronaut.png")), other = dir.filePath(QStringLiteral("other.png"));
+        QVERIFY(FaceFixtures::astronaut().save(other, "PNG"));
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        Engine *engine = Engine::instance();
+        Document *doc = nullptr;
+        openAstronaut(frame, path, &doc);
+        if (QTest::currentTestFailed())
+            return;
+        const QImage plain = rendered(dir);
+        editFace(window, 60, 0.8);
+        if (QTest::currentTestFailed())
+            return;
+        SkinTonePickerWidget *picker = window->glamourWidget->form().skinTonePickerWidget;
+        const rgb8 tone = picker->color();
+        const auto keptEdits = [&] {
+            QCOMPARE(doc->preset.glamourPresets.size(), 1);
+            const GlamourPreset &face = doc->preset.glamourPresets.first();
+            QCOMPARE(face.skinSmooth, 60);
+            QVERIFY(!face.skinToneAuto);
+            QVERIFY(sameTone(face.skinToneColor, tone));
+        };
+        keptEdits();
+        const QImage applied = rendered(dir);
+        QVERIFY(ToolFrameHarness::difference(applied, plain) > 0.01);
+
+        window->modeColoringActivate();
+        QCOMPARE(engine->mode(), 29);
+        qobject_cast<ColoringWidget *>(window->toolPanel(PanelRow::Coloring))->form().cancelButton->click();
+        QCOMPARE(engine->mode(), 7);
+        // Whatever the search started on entry has ended and been handed over (or not).
+        QTRY_VERIFY_WITH_TIMEOUT(!engine->faceRecognize->isRecognizing(), 30000 * TestSupport::slowdown());
+        QCoreApplication::processEvents();
+        QVERIFY(!engine->faceRecognize->pendingFor(doc->serial));
+        keptEdits();
+        QCOMPARE(ToolFrameHarness::difference(rendered(dir), applied), 0.0);
+        window->form()->action100->trigger();
+        QCOMPARE(doc->scale, 1.0f);
+        const int worst = viewAgainstSaved(frame, doc, applied);
+        QVERIFY2(worst >= 0 && worst <= 2, qPrintable(QStringLiteral("the view differs by %1").arg(worst)));
+
+        // Another portrait, another tone; then this one continued.
+        QVERIFY(engine->saveEdits(doc));
+        doc = frame.openWithFaceModels(other);
+        QVERIFY(doc);
+        QTRY_COMPARE_WITH_TIMEOUT(doc->preset.glamourPresets.size(), 1, 30000 * TestSupport::slowdown());
+        editFace(window, 0, 0.2);
+        QVERIFY(!sameTone(doc->preset.glamourPresets.first().skinToneColor, tone));
+        QVERIFY(engine->saveEdits(doc));
+        openAnswering(window, path, true);
+        doc = frame.document();
+        QVERIFY(doc);
+        QTRY_VERIFY_WITH_TIMEOUT(!engine->faceRecognize->pendingFor(doc->serial), 30000 * TestSupport::slowdown());
+        QCOMPARE(ToolFrameHarness::difference(rendered(dir), applied), 0.0);
+        ToolFrameHarness::chooseBySearch(window, QStringLiteral("Portrait retouch"), QStringLiteral("Portrait retouch"));
+        window->glamourWidget->showManualTab();
+        QVERIFY(picker->isVisible());
+        QVERIFY(sameTone(picker->color(), tone));
+        Slider *smooth = window->glamourWidget->form().row(&GlamourPreset::skinSmooth)->slider;
+        smooth->setValue(20);
+        HistoryCommit::commit();
+        smooth->setValue(60);
+        HistoryCommit::commit();
+        keptEdits();
         QCOMPARE(ToolFrameHarness::difference(rendered(dir), applied), 0.0);
     }
 };
