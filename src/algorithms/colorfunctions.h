@@ -16,6 +16,13 @@ inline int clampTrunc(float v)
     return !(v > 0.0f) ? 0 : v >= 255.0f ? 255 : int(v);
 }
 
+// Truncation toward zero that keeps a whole result whole despite float rounding
+// (29.99998 degrees of an exact 30 stay 30), as the view's shaders truncate.
+inline int truncWhole(float v)
+{
+    return int(v < 0.0f ? v - 0.001f : v + 0.001f);
+}
+
 inline int clampByte(int v)
 {
     return v < 0 ? 0 : v > 255 ? 255 : v;
@@ -115,10 +122,10 @@ inline void rgbToHsl(const uint8_t *rgb, int &h, int &s, int &l)
         p = x;
     }
     const float c = max - std::min(p, y);
-    h = int(std::fabs(k + (p - y) / (6.0f * c + 1e-10f)) * 360.0f);
+    h = truncWhole(std::fabs(k + (p - y) / (6.0f * c + 1e-10f)) * 360.0f);
     const float L = max - c / 2.0f;
-    s = int(c / (1.0f - std::fabs(2.0f * L - 1.0f) + 1e-10f) * 255.0f);
-    l = int(L * 255.0f);
+    s = truncWhole(c / (1.0f - std::fabs(2.0f * L - 1.0f) + 1e-10f) * 255.0f);
+    l = truncWhole(L * 255.0f);
 }
 
 inline void hslToRgb(int h, int s, int l, uint8_t *rgb)

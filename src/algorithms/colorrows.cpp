@@ -451,9 +451,9 @@ ROW_KERNEL void toHsl(Planes &p, int n)
         const float q = redBelow ? r : x;
         const float c = max - std::min(q, y);
         const float L = max - c / 2.0f;
-        R[i] = whole(std::fabs(k + (q - y) / (6.0f * c + 1e-10f)) * 360.0f);
-        G[i] = whole(c / (1.0f - std::fabs(2.0f * L - 1.0f) + 1e-10f) * 255.0f);
-        B[i] = whole(L * 255.0f);
+        R[i] = float(truncWhole(std::fabs(k + (q - y) / (6.0f * c + 1e-10f)) * 360.0f));
+        G[i] = float(truncWhole(c / (1.0f - std::fabs(2.0f * L - 1.0f) + 1e-10f) * 255.0f));
+        B[i] = float(truncWhole(L * 255.0f));
     }
 }
 
@@ -608,8 +608,10 @@ ROW_KERNEL void grey(Planes &p, int n)
 {
     float *R = p.c[0], *G = p.c[1], *B = p.c[2];
     for (int i = 0; i < n; ++i) {
-        const float v = byteOf(clampTo(R[i] * 0.3333f, 0.0f, 255.0f) + clampTo(G[i] * 0.3334f, 0.0f, 255.0f)
-                               + clampTo(B[i] * 0.3333f, 0.0f, 255.0f));
+        // A grey pixel keeps its level: the weights add up to 1 only up to float rounding.
+        const float sum = clampTo(R[i] * 0.3333f, 0.0f, 255.0f) + clampTo(G[i] * 0.3334f, 0.0f, 255.0f)
+                          + clampTo(B[i] * 0.3333f, 0.0f, 255.0f);
+        const float v = float(truncWhole(std::min(sum, 255.0f)));
         R[i] = G[i] = B[i] = v;
     }
 }

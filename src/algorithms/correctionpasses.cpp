@@ -300,8 +300,10 @@ void recolorWindow(QImage &image, const QImage &mask, const QColor &colour, cons
                 const uint8_t *to = shade[lightness[mx * 256 + mn]];
                 const float a = float(m[k]) / 255.0f;
                 const float b = 1.0f - a;
+                // Rounded: truncated, every light dab over the same place took a level
+                // off, and a brush passing again and again darkened the photo.
                 for (int c = 0; c < 3; ++c)
-                    p[c] = uint8_t(int(b * float(p[c]) + a * float(to[c])));
+                    p[c] = uint8_t(int(b * float(p[c]) + a * float(to[c]) + 0.5f));
             }
         }
     });

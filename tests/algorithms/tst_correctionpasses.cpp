@@ -160,7 +160,7 @@ void recolourReference(QImage &img, const QImage &mask, const QColor &colour, co
             const float a = mask.constScanLine(y - window.top() + rowOffset)[x - window.left() + columnOffset] / 255.0f;
             const int c[3] = {to.red(), to.green(), to.blue()};
             for (int i = 0; i < 3; ++i)
-                p[i] = uchar(int((1.0f - a) * float(p[i]) + a * float(c[i])));
+                p[i] = uchar(int((1.0f - a) * float(p[i]) + a * float(c[i]) + 0.5f));
         }
     }
 }
@@ -405,7 +405,7 @@ private slots:
         QCOMPARE(image.pixelColor(1, 0), QColor(100, 100, 100));
     }
 
-    // Mask 128: 127/255 of the input plus 128/255 of the recoloured pixel, truncated.
+    // Mask 128: 127/255 of the input plus 128/255 of the recoloured pixel, rounded.
     void recolourHalfMask()
     {
         QImage mask(1, 1, QImage::Format_Grayscale8);
@@ -414,8 +414,8 @@ private slots:
         recolorWindow(image, mask, QColor(0, 0, 255), image.rect(), 0, 0);
         const QColor to = QColor::fromHsl(240, 255, QColor(200, 100, 50).lightness());
         const float a = 128 / 255.0f, b = 1.0f - a;
-        QCOMPARE(image.pixelColor(0, 0), QColor(int(b * 200 + a * to.red()), int(b * 100 + a * to.green()),
-                                                int(b * 50 + a * to.blue())));
+        QCOMPARE(image.pixelColor(0, 0), QColor(int(b * 200 + a * to.red() + 0.5f), int(b * 100 + a * to.green() + 0.5f),
+                                                int(b * 50 + a * to.blue() + 0.5f)));
     }
 
     // A mask smaller than the window, or offsets beyond it, change nothing.

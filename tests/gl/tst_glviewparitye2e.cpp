@@ -124,6 +124,15 @@ const std::vector<Row> &rows()
         {"exposure -", [](Preset &p) { p.exposure.value = -60; }, Hsl},
         {"hue bands", [](Preset &p) { bands(p, 20, 40, 30); }, Hsl},
         {"hue bands, other way", [](Preset &p) { bands(p, -25, -40, -30); }, Hsl},
+        // A band at the end of its slider: pixels whose hue is a whole degree on a band's
+        // edge stay out of it in both views.
+        {"reds hue -70", [](Preset &p) { p.hsl[0].hue = -70; }, Tolerance::Same, "skimage/chelsea.png"},
+        {"yellows hue +70", [](Preset &p) { p.hsl[2].hue = 70; }, Tolerance::Same, "skimage/coffee.png"},
+        {"oranges hue +70, saturation and lightness -100", [](Preset &p) {
+             p.hsl[1].hue = 70;
+             p.hsl[1].saturation = -100;
+             p.hsl[1].lightness = -100;
+         }, Tolerance::Same, "skimage/coffee.png"},
         {"black and white", [](Preset &p) { p.state = 1; }, Hsl},
         {"black and white mixer", [](Preset &p) {
              p.state = 1;
@@ -364,6 +373,22 @@ private slots:
         checkParity(QStringLiteral("view parity ") + QLatin1String(r.name), gpu, cpu, gpu.rect(), r.tolerance);
         if (r.photo) // the rows after this one edit the astronaut again
             openPhoto(QStringLiteral("skimage/astronaut.png"));
+    }
+
+    // Black and white leaves a grey photo as it is, in the view and in the saved picture.
+    void greyPhotoInBlackAndWhite()
+    {
+        openPhoto(QStringLiteral("skimage/camera.png"));
+        ColorCorrectionWidget *page = frame->window()->colorCorrectionWidget;
+        page->bwRadioButton->click();
+        QCOMPARE(frame->document()->preset.state, 1);
+        QImage gpu, cpu;
+        renderShown(gpu, cpu);
+        page->colorRadioButton->click();
+        const Difference view = compareIn(gpu, gpuBase, {gpu.rect()}), saved = compareIn(cpu, cpuBase, {cpu.rect()});
+        openPhoto(QStringLiteral("skimage/astronaut.png"));
+        QVERIFY2(view.worst() == 0, qPrintable(QStringLiteral("view: ") + view.text()));
+        QVERIFY2(saved.worst() == 0, qPrintable(QStringLiteral("saved: ") + saved.text()));
     }
 
     // Negative inverts the document's images rather than setting a render parameter.

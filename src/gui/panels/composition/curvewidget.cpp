@@ -7,6 +7,7 @@
 #include "gui/dialogs/enterstrdialog.h"
 #include "gui/panels/composition/curveview.h"
 #include "gui/panels/improvements/basiccorrectionwidget.h"
+#include "gui/panels/improvements/colorcorrectionwidget.h"
 #include "gui/panels/panelheaders.h"
 #include "gui/shell/mainwindow/mainwindow.h"
 #include "gui/widgets/buttons.h"
@@ -240,6 +241,10 @@ void CurveWidget::loadPresets()
 
 void CurveWidget::setPreset(const Preset &preset)
 {
+    // Curves changed from outside (Undo, Redo, another panel) no longer come from the
+    // preset the list names, and choosing that preset again must apply it.
+    if (!curveView->curvePreset().isEqual(preset.curvePreset))
+        resetPresetComboBox();
     const bool blocked = blockSignals(true);
     const bool viewBlocked = curveView->blockSignals(true);
     curveView->setCurves(preset.curvePreset);
@@ -297,8 +302,14 @@ void CurveWidget::innerValueChanged()
 void CurveWidget::manualEdit()
 {
     resetPresetComboBox();
-    if (Document *doc = Engine::instance()->currentDocument())
-        doc->preset.autoImproveCb.value = false;
+    Engine *engine = Engine::instance();
+    Document *doc = engine->currentDocument();
+    if (!doc)
+        return;
+    doc->preset.autoImproveCb.value = false;
+    // The colour page writes its box back at every render: it shows the automatic colour off too.
+    if (ColorCorrectionWidget *page = engine->colorCorrectionWidget())
+        page->colorCheckBox->setChecked(false);
 }
 
 void CurveWidget::on_allChannelCheckBox_toggled(bool on)

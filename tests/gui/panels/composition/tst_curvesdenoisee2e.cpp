@@ -3,23 +3,29 @@
 // again with Cancel; Denoise on a noisy photo at 40, Apply, and again with Cancel.
 // test-labels: gl
 // test-sources: ../../../support/toolframeharness.cpp
+#include "algorithms/autocorrection.h"
 #include "algorithms/denoise.h"
 #include "engine/document.h"
 #include "engine/engine.h"
+#include "engine/engineplugins.h"
 #include "gui/panels/composition/compositionwidget.h"
 #include "gui/panels/composition/curveview.h"
 #include "gui/panels/composition/curvewidget.h"
 #include "gui/panels/composition/denoisewidget.h"
+#include "gui/panels/improvements/colorcorrectionwidget.h"
 #include "gui/panels/miniview.h"
 #include "gui/shell/mainwindow/mainwindowform.h"
 #include "gui/shell/modepanel.h"
 #include "gui/widgets/buttons.h"
+#include "gui/widgets/combobox.h"
 #include "gui/widgets/slider.h"
 #include "gui/widgets/spinbox.h"
 #include "render/gl/glwidget.h"
+#include "testsupport.h"
 #include "toolframeharness.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QtTest>
@@ -68,6 +74,13 @@ QImage noisyPhoto(const QSize &size)
         }
     }
     return image;
+}
+
+// The shipped photo opened in the frame's window; its document.
+Document *openShipped(const Frame &frame, const QString &name)
+{
+    frame.window()->openImageAction(TestSupport::fixture(name), false);
+    return frame.document();
 }
 
 void drag(CurveView *view, const QPointF &from, const QPointF &to)
@@ -133,6 +146,82 @@ private slots:
         QCOMPARE(doc->historyPos, reopenPos);
         QCOMPARE(doc->history.size(), reopenPos + 1);
         QCOMPARE(brightness(frame.shownImage()), brightness(darker));
+    }
+
+    // The automatic colour of the Improvements page, then a curve dragged by hand: the page's
+    // "Color" box goes off with it, so switching the box on and off again comes back to the
+    // hand-made curve and its picture rather than to the curves before the automatic colour.
+    void manualCurveEndsAutoColour()
+    {
+        registerAutoCorrection(Engine::plugins().autoCorrection);
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        Engine *engine = Engine::instance();
+        Document *doc = openShipped(frame, QStringLiteral("skimage/coffee.png"));
+        QVERIFY(doc);
+        const QImage opened = ToolFrameHarness::savedRender();
+        window->form()->modePanel->clickImprovementsButton();
+        ColorCorrectionWidget *page = engine->colorCorrectionWidget();
+        page->setCurrentTab(0);
+        QTest::mouseClick(page->colorCheckBox, Qt::LeftButton);
+        engine->addToHistory();
+        QVERIFY(doc->preset.autoImproveCb.value);
+        QVERIFY(!doc->preset.curvePreset.isEqual(CurvePreset())); // the automatic curves
+        const QImage automatic = ToolFrameHarness::savedRender();
+        QVERIFY(ToolFrameHarness::difference(automatic, opened) > 1);
+
+        auto *curves = qobject_cast<CurveWidget *>(window->toolPanel(PanelRow::Curve));
+        window->form()->actionCurves->trigger();
+        QCOMPARE(engine->mode(), 4);
+        drag(curves->curveView, QPointF(0.5, 0.5), QPointF(0.5, 0.3));
+        engine->addToHistory();
+        QTest::mouseClick(curves->completeButton, Qt::LeftButton);
+        QVERIFY(!doc->preset.autoImproveCb.value);
+        const CurvePreset edited = doc->preset.curvePreset;
+        const QImage handMade = ToolFrameHarness::savedRender();
+        QVERIFY(ToolFrameHarness::difference(handMade, automatic) > 1);
+
+        window->form()->modePanel->clickImprovementsButton();
+        QVERIFY(!page->colorCheckBox->isChecked());
+        QTest::mouseClick(page->colorCheckBox, Qt::LeftButton);
+        engine->addToHistory();
+        QVERIFY(page->colorCheckBox->isChecked());
+        QTest::mouseClick(page->colorCheckBox, Qt::LeftButton);
+        engine->addToHistory();
+        QVERIFY(!page->colorCheckBox->isChecked());
+        QVERIFY(doc->preset.curvePreset.isEqual(edited));
+        QCOMPARE(ToolFrameHarness::difference(ToolFrameHarness::savedRender(), handMade), 0.0);
+    }
+
+    // A preset applied and undone: the list no longer names it, and choosing it again
+    // brings its curves and its picture back.
+    void presetAgainAfterUndo()
+    {
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        Engine *engine = Engine::instance();
+        Document *doc = openShipped(frame, QStringLiteral("skimage/chelsea.png"));
+        QVERIFY(doc);
+        auto *curves = qobject_cast<CurveWidget *>(window->toolPanel(PanelRow::Curve));
+        window->form()->actionCurves->trigger();
+        curves->presetsComboBox->setCurrentIndex(1); // as the list's popup sets it
+        engine->addToHistory();
+        QCOMPARE(curves->presetsComboBox->currentIndex(), 1);
+        const CurvePreset chosen = doc->preset.curvePreset;
+        QVERIFY(!chosen.isEqual(CurvePreset()));
+        QTest::mouseClick(curves->completeButton, Qt::LeftButton);
+        const QImage applied = ToolFrameHarness::savedRender();
+
+        window->form()->actionUndo->trigger();
+        QVERIFY(doc->preset.curvePreset.isEqual(CurvePreset()));
+        window->form()->actionCurves->trigger();
+        QCOMPARE(engine->mode(), 4);
+        QCOMPARE(curves->presetsComboBox->currentIndex(), 0);
+        curves->presetsComboBox->setCurrentIndex(1);
+        engine->addToHistory();
+        QVERIFY(doc->preset.curvePreset.isEqual(chosen));
+        QTest::mouseClick(curves->completeButton, Qt::LeftButton);
+        QCOMPARE(ToolFrameHarness::difference(ToolFrameHarness::savedRender(), applied), 0.0);
     }
 
     void denoiseFromTheToolsPage()

@@ -354,6 +354,51 @@ private slots:
         qApp->removeEventFilter(window);
     }
 
+    // Colouring a grey photo with a light brush, back and forth over the same place: the
+    // photo takes the colour and keeps its tones, however often the brush passes.
+    void brushingAgainKeepsTones()
+    {
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        Startup::installApplicationFilter(window);
+        window->openImageAction(TestSupport::fixture(QStringLiteral("skimage/camera.png")), false);
+        Document *doc = frame.document();
+        QVERIFY(doc);
+        window->form()->modePanel->clickRetouchButton();
+        auto *retouch = qobject_cast<RetouchWidget *>(window->toolPanel(PanelRow::Retouch));
+        QTest::mouseClick(retouch->form().coloringButton, Qt::LeftButton);
+        QCOMPARE(Engine::instance()->mode(), 29);
+        auto *coloring = qobject_cast<ColoringWidget *>(window->toolPanel(PanelRow::Coloring));
+        coloring->form().toneColor->setColor(rgb8{200, 120, 60});
+        coloring->form().sizeSpinBox->setValue(60.0);
+        coloring->form().opacitySlider->setValue(50); // a light brush: each dab moves a pixel a little
+        const QImage grey = doc->preset.mainImg.convertToFormat(QImage::Format_RGB888);
+
+        QWidget *view = window->cpuRenderer;
+        const QPoint a(view->width() / 2 - 30, view->height() / 2), b(view->width() / 2 + 30, view->height() / 2);
+        QTest::mouseMove(view, a); // the pointer rests over the photo
+        QTest::qWait(30);
+        sendMouse(view, QEvent::MouseButtonPress, a, Qt::LeftButton);
+        for (int pass = 0; pass < 12; ++pass)
+            for (int i = 0; i <= 10; ++i)
+                sendMouse(view, QEvent::MouseMove, pass % 2 ? b + (a - b) * i / 10 : a + (b - a) * i / 10, Qt::LeftButton);
+        sendMouse(view, QEvent::MouseButtonRelease, a, Qt::NoButton);
+
+        const QImage painted = doc->preset.mainImg.convertToFormat(QImage::Format_RGB888);
+        int coloured = 0, worst = 0;
+        for (int y = 0; y < grey.height(); ++y)
+            for (int x = 0; x < grey.width(); ++x) {
+                const QColor before = grey.pixelColor(x, y), after = painted.pixelColor(x, y);
+                if (after == before)
+                    continue;
+                ++coloured;
+                worst = std::max(worst, std::abs(after.lightness() - before.lightness()));
+            }
+        QVERIFY2(coloured > 1000, qPrintable(QString::number(coloured)));
+        QVERIFY2(worst <= 2, qPrintable(QStringLiteral("lightness %1 levels off over %2 pixels").arg(worst).arg(coloured)));
+        coloring->form().cancelButton->click();
+    }
+
     // A batch of three photos writes three results and offers their folder, also when the
     // work ends while its progress window is still opening (before the window's own loop).
     void batchOfThree_data()
