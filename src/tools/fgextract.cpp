@@ -7,6 +7,7 @@
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "gui/panels/composition/fgextractwidget.h"
+#include "imagefiles/openlimits.h"
 #include "platform/screenscale.h"
 #include "render/cpu/cpuviewport.h"
 #include "tools/spotremoval.h"
@@ -504,9 +505,11 @@ bool FgExtract::loadBackground(Document *d, bool keepPlacement)
         averageColor(d);
         return true;
     }
-    QImage loaded(fg.bgPath);
+    // Through the photo checks, upright as its orientation says (a phone JPEG as a viewer shows it).
+    QString why;
+    QImage loaded = OpenLimits::readChecked(fg.bgPath, OpenLimits::pictureFormats(), &why);
     if (loaded.isNull() || loaded.width() <= 0 || loaded.height() <= 0) {
-        TLOG_ERROR << "can't load background" << fg.bgPath;
+        TLOG_ERROR << "can't load background" << fg.bgPath << why;
         p.mainImg = sourceImage;
         averageColor(d);
         return false;

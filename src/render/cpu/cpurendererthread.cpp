@@ -466,14 +466,18 @@ void CpuRendererThread::drawFgExtractView()
             painter.drawImage(0, 0, fg.object);
         }
         if (fg.s3Tone != 0) {
+            // Overlaid on the object's colours made opaque, then the object's alpha put back:
+            // overlaid over a soft edge's partial alpha, the colours came out dark or garish.
             const QImage alpha = a.convertToFormat(QImage::Format_Alpha8);
-            QPainter painter(&a);
+            QImage tinted = a.convertToFormat(QImage::Format_RGB32);
+            QPainter painter(&tinted);
             painter.setOpacity(fg.s3Tone / 100.0);
             painter.setCompositionMode(QPainter::CompositionMode_Overlay);
             const rgb8 c = fg.toneMode != 0 ? fg.toneColor : fg.bgColor;
-            painter.fillRect(a.rect(), QColor(c.r, c.g, c.b, 255));
+            painter.fillRect(tinted.rect(), QColor(c.r, c.g, c.b, 255));
             painter.end();
-            a.setAlphaChannel(alpha);
+            tinted.setAlphaChannel(alpha);
+            a = tinted;
         }
         if (fg.transparentBg) {
             o = QImage(o.size(), QImage::Format_ARGB32);

@@ -11,6 +11,7 @@
 #include "gui/widgets/drawwidget.h"
 #include "gui/widgets/hintpopups.h"
 #include "gui/shell/mainwindow/mainwindow.h"
+#include "gui/panels/historycommit.h"
 #include "gui/panels/panelheaders.h"
 #include "gui/widgets/slider.h"
 #include "gui/widgets/spinbox.h"
@@ -569,6 +570,7 @@ void FgExtractWidget::nextStep()
         }
     }
     if (step == 2) {
+        flushBlurExtend();
         m_cancelled = false;
         sendUsage(QStringLiteral("Apply"));
         emit completeButtonClicked();
@@ -754,11 +756,24 @@ void FgExtractWidget::computeBlurExtend()
     Document *d = currentDoc();
     if (!d)
         return;
-    d->preset.fgExtractPreset.s3Blur = ui.s3BlurSlider->value();
-    d->preset.fgExtractPreset.s3Extend = ui.s3ExtendSlider->value();
+    FgExtractPreset &fg = d->preset.fgExtractPreset;
+    // A change the document does not hold yet (not one that Undo or Redo brought back).
+    const bool changed = fg.s3Blur != ui.s3BlurSlider->value() || fg.s3Extend != ui.s3ExtendSlider->value();
+    fg.s3Blur = ui.s3BlurSlider->value();
+    fg.s3Extend = ui.s3ExtendSlider->value();
     if (FgExtract *t = tool())
         t->blurExtend(d);
     emit valueChanged();
+    // The slider's release took its history step before the edge changed: the new edge is the step.
+    if (changed)
+        HistoryCommit::commit();
+}
+
+// A Blur or Extend change still waiting for its pause is computed now.
+void FgExtractWidget::flushBlurExtend()
+{
+    if (m_blurExtendTimer.isActive())
+        computeBlurExtend();
 }
 
 // At least least pixels high, and as high as the step's controls need, so none hides under a scroll bar.
@@ -933,6 +948,7 @@ void FgExtractWidget::on_presetButton_clicked()
                                                QStringLiteral("PNG (*.png)"));
     if (path.isEmpty())
         return;
+    flushBlurExtend();
     // Always a PNG: another suffix would drop the transparency.
     if (QFileInfo(path).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) != 0)
         path += QStringLiteral(".png");

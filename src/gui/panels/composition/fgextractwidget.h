@@ -122,6 +122,7 @@ private:
     void resetStep1();
     void resetStep3();
     void fitScrollArea(int least);
+    void flushBlurExtend();
 
     Preset cancelPreset;
     Form ui;
