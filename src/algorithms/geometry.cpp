@@ -467,6 +467,20 @@ Geometry::~Geometry()
 
 bool Geometry::corrects(const GeometryPreset &g) { return g.distortion != 0 || hasTransform(g); }
 
+QRect Geometry::keptRect(int w, int h, const GeometryPreset &g, QTransform *pixels)
+{
+    Edges e{0, 0, w, h};
+    if (g.distortion != 0)
+        e = distortionEdges(w, h, g.distortion);
+    if (hasTransform(g)) {
+        const QTransform t = pixelTransform(w, h, g);
+        narrow(e, t, g);
+        if (pixels)
+            *pixels = t;
+    }
+    return g.constrainCrop && usable(e) ? QRect(e.left, e.top, e.right - e.left, e.bottom - e.top) : QRect(0, 0, w, h);
+}
+
 Geometry::LensModel Geometry::lensModel(int w, int h, int distortion)
 {
     if (distortion == 0 || w <= 0 || h <= 0)
@@ -557,17 +571,9 @@ void Geometry::computeOne(const QImage &src, QImage &dst, const GeometryPreset &
         dst = input;
         return;
     }
-    Edges e{0, 0, w, h};
-    if (lens)
-        e = distortionEdges(w, h, g.distortion);
     QTransform t;
-    if (transformed) {
-        t = pixelTransform(w, h, g);
-        narrow(e, t, g);
-    }
     // Only the part that is kept is rendered.
-    const QRect kept = g.constrainCrop && usable(e) ? QRect(e.left, e.top, e.right - e.left, e.bottom - e.top)
-                                                    : QRect(0, 0, w, h);
+    const QRect kept = keptRect(w, h, g, &t);
     if (lens && transformed && !prepareWork(*imgBack, input.size())) {
         qCritical() << "can't create imgBack";
         dst = input;

@@ -56,6 +56,9 @@ public:
 
     // Whether g changes any pixel (the two options aside).
     static bool corrects(const GeometryPreset &g);
+    // The part of a w x h picture that the correction keeps, in the picture's pixels;
+    // pixels, when given, receives the pixel transform of a keystone, rotation or aspect.
+    static QRect keptRect(int w, int h, const GeometryPreset &g, QTransform *pixels = nullptr);
 
     // Edges of the rectangle free of uncovered areas (right and bottom exclusive).
     struct Edges {

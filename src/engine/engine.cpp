@@ -1089,12 +1089,23 @@ void Engine::computeSync()
     if (!doc)
         return;
     emit readPreset(doc->preset);
-    // A working image that is not the cut of a valid frame is cut again.
+    // A working image that is not the cut of a valid frame is cut again. The CPU view's
+    // working image is the cut as corrected: the correction is made again after a new cut.
     const CropPreset &frame = doc->preset.cropPreset;
-    if (m_mode != 1 && frame.isValid()
-        && doc->preset.mainImg.size() != QSize(std::max(1, int(std::lround(frame.rect.width()))),
-                                               std::max(1, int(std::lround(frame.rect.height())))))
-        m_crop->crop(true);
+    const bool correctedCut = !useGpu() && Geometry::corrects(doc->preset.geometryPreset);
+    if (m_mode != 1 && frame.isValid()) {
+        const QSize cut(std::max(1, int(std::lround(frame.rect.width()))),
+                        std::max(1, int(std::lround(frame.rect.height()))));
+        const QSize working =
+            correctedCut ? Geometry::keptRect(cut.width(), cut.height(), doc->preset.geometryPreset).size() : cut;
+        if (doc->preset.mainImg.size() != working) {
+            m_crop->crop(true);
+            if (correctedCut) {
+                waitRenderer();
+                m_geometry->compute(doc);
+            }
+        }
+    }
     // The GPU view corrects the geometry itself: the full-size render gets the
     // corrected pixels, the working image stays as the GPU view expects it.
     Preset &p = doc->preset;
@@ -1159,10 +1170,16 @@ void Engine::updateHistogram()
     if (!doc || !panel)
         return;
     const Preset &p = doc->preset;
-    // The GPU view renders crop and geometry itself: its histogram counts the uncropped source.
-    const QImage &source = !useGpu() ? p.mainImg
-                           : (p.cropPreset.isValid() && !p.croppedFileImg.isNull()) ? p.croppedFileImg
-                                                                                    : p.originImg;
+    // The GPU view corrects the geometry itself: its histogram counts the cut as the CPU
+    // view's working image holds it, corrected.
+    QImage source = !useGpu() ? p.mainImg
+                    : (p.cropPreset.isValid() && !p.croppedFileImg.isNull()) ? p.croppedFileImg
+                                                                             : p.originImg;
+    if (useGpu() && Geometry::corrects(p.geometryPreset)) {
+        QImage corrected;
+        Geometry().computeOne(source, corrected, p.geometryPreset);
+        source = corrected;
+    }
     panel->setImage(source, doc->images[4]);
     panel->compute(doc->preset, true);
 }

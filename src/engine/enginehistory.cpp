@@ -298,7 +298,10 @@ bool Engine::restoreFromHistory(Preset preset)
     if (sameBackground)
         preset.mainImg = current.mainImg;
     const bool gpuImageChanged = useGpu() && preset.mainImg != current.mainImg;
-    const bool histogram = (preset.originImg != current.originImg || preset.mainImg != current.mainImg) && preset.mode != 1;
+    // The GPU view's working image stays uncorrected: a change of the correction is counted anew.
+    const bool histogram = (preset.originImg != current.originImg || preset.mainImg != current.mainImg
+                            || (useGpu() && !current.geometryPreset.isEqual(preset.geometryPreset, false)))
+                           && preset.mode != 1;
     const bool sameRays = preset.sunraysPreset.isEqual(current.sunraysPreset, false);
     emit setPreset(preset);
     if (fgComposed(preset) && !sameBackground)

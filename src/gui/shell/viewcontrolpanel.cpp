@@ -238,6 +238,13 @@ void ViewControlPanel::setFileButtonChecked(bool checked)
 void ViewControlPanel::setNextFileEnabled(bool enabled) { ui->rightFileButton->setEnabled(enabled); }
 void ViewControlPanel::setPreviousFileEnabled(bool enabled) { ui->leftFileButton->setEnabled(enabled); }
 
+void ViewControlPanel::setZoomEnabled(bool enabled)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{ui->fitInViewButton, ui->view100Button, ui->zoomOutButton,
+                                                      ui->zoomSlider, ui->zoomSpinBox, ui->zoomInButton})
+        w->setEnabled(enabled);
+}
+
 QRect ViewControlPanel::normalViewButtonRect() const { return ui->normalViewButton->geometry(); }
 
 void ViewControlPanel::releaseNormalViewButton()

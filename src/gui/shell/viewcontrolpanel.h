@@ -28,6 +28,8 @@ public:
     void setFileButtonChecked(bool checked);
     void setNextFileEnabled(bool enabled);
     void setPreviousFileEnabled(bool enabled);
+    // Fit, 100 % and the zoom group.
+    void setZoomEnabled(bool enabled);
     // A held normalViewButton comes up as on a release over it (released is emitted);
     // the mouse still held no longer drives it.
     void releaseNormalViewButton();

@@ -443,6 +443,9 @@ public:
     // wasOn: the value suspendGpuView returned. With image the GPU view gets it
     // and the contrast pivot is recomputed before the view comes back.
     void resumeGpuView(bool wasOn, const QImage *image = nullptr);
+    // The crop and geometry tools keep the view fitted: while held, the view bar's
+    // zoom controls and the View menu's zoom entries are greyed.
+    void holdViewZoom(bool held);
     // The histogram is not recomputed while value is false.
     void setHistogramEnabled(bool value);
     // History position when the open tool was entered; a Cancel returns there.

@@ -59,6 +59,13 @@ void MainWindow::resumeGpuView(bool wasOn, const QImage *image)
     switchGpuView(true);
 }
 
+void MainWindow::holdViewZoom(bool held)
+{
+    ui->viewControlPanel->setZoomEnabled(!held);
+    for (QAction *action : {ui->actionZoom_in, ui->actionZoom_out, ui->actionFit_in_view, ui->action100})
+        held ? MenuLocks::hold(action) : MenuLocks::release(action);
+}
+
 void MainWindow::connectCropGroup()
 {
     Engine *engine = Engine::instance();
@@ -103,6 +110,7 @@ void MainWindow::openCropTool()
     showPage(crop);
     engine->setMode(1, true);
     MenuLocks::hold(ui->actionPreferencese);
+    holdViewZoom(true);
     engine->fitInViewUpd(tool->fitFactor, true);
     emit engine->zoomChanged();
 }
@@ -114,6 +122,7 @@ void MainWindow::completeCropTool()
     if (!doc)
         return;
     MenuLocks::release(ui->actionPreferencese);
+    holdViewZoom(false);
     Crop *tool = engine->crop();
     tool->crop();
     Preset &p = doc->preset;

@@ -64,6 +64,7 @@ void open(MainWindow *window)
     // The view kind cannot change while the tool is open.
     MenuLocks::hold(ui->actionUse_GPU);
     MenuLocks::hold(ui->actionPreferencese);
+    window->holdViewZoom(true);
     window->markToolEntry();
     window->showPage(panel);
     engine->setMode(2, true);
@@ -85,6 +86,7 @@ void complete(MainWindow *window)
     }
     MenuLocks::release(ui->actionUse_GPU);
     MenuLocks::release(ui->actionPreferencese);
+    window->holdViewZoom(false);
     window->completeTool(2);
     const Preset &p = doc->preset;
     if (p.tonePreset.opacity != 0 && p.tonePreset.mode == 1)

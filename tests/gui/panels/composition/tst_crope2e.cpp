@@ -2,7 +2,7 @@
 // X: open a 3000 x 2000 photo, the Composition tab, Crop and rotate, Keep aspect
 // ratio, drag the bottom-right corner, rotate 10 degrees, Apply; Undo; then
 // Tools > Crop and rotate again, turn, and Cancel. Proportions chosen from the list or
-// typed, applied and saved; a zoom typed into the view bar while a frame tool is open.
+// typed, applied and saved; the view bar's zoom while a frame tool is open.
 // test-labels: gl
 // test-sources: ../../../support/toolframeharness.cpp
 #include "core/startup.h"
@@ -282,44 +282,104 @@ private slots:
         QCOMPARE(ToolFrameHarness::difference(written, picture.copy(cut)), 0.0);
     }
 
-    void zoomTypedInTheFrameTools_data()
+    void zoomControlsInTheFrameTools_data()
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<int>("row");
-        QTest::newRow("crop") << "actionCrop_and_rotate" << int(PanelRow::Crop);
-        QTest::newRow("geometry") << "actionDistortion_correction" << int(PanelRow::Geometry);
+        QTest::addColumn<QString>("photo");
+        QTest::newRow("crop") << "actionCrop_and_rotate" << int(PanelRow::Crop) << "coffee.png";
+        QTest::newRow("geometry") << "actionDistortion_correction" << int(PanelRow::Geometry) << "chelsea.png";
     }
-    // The crop and geometry tools keep their own zoom: a zoom typed into the view bar
-    // leaves the view as it was, and the read-out shows the zoom the view has.
-    void zoomTypedInTheFrameTools()
+    // The crop and geometry tools keep the view fitted: while one is open, each zoom control
+    // of the view bar and each zoom entry of the View menu is greyed or changes the view, and
+    // the read-out shows the zoom the view has. After Apply and after Cancel all are back and zoom.
+    void zoomControlsInTheFrameTools()
     {
         QFETCH(QString, action);
         QFETCH(int, row);
+        QFETCH(QString, photo);
         Frame frame(QList<PanelRow>{});
         MainWindow *window = frame.window();
+        MainWindowForm *form = window->form();
+        Engine *engine = Engine::instance();
         QTemporaryDir dir;
-        QVERIFY(!openShipped(frame, dir, QStringLiteral("coffee.png")).isNull());
+        QVERIFY(!openShipped(frame, dir, photo).isNull());
         Document *doc = frame.document();
-        window->findChild<QAction *>(action)->trigger();
-        const int mode = Engine::instance()->mode();
-        QVERIFY(mode == 1 || mode == 2);
-        const QImage shown = frame.shownImage();
-        const float scale = doc->scale;
+        auto *zoom = form->viewControlPanel->findChild<QDoubleSpinBox *>("zoomSpinBox");
+        QVERIFY(zoom);
+        QList<QWidget *> bar;
+        for (const char *name : {"zoomOutButton", "zoomSpinBox", "zoomInButton", "fitInViewButton", "view100Button"}) {
+            auto *w = form->viewControlPanel->findChild<QWidget *>(name);
+            QVERIFY2(w && w->isVisible(), name);
+            bar << w;
+        }
+        const QList<QAction *> entries{form->actionZoom_in, form->actionZoom_out, form->actionFit_in_view, form->action100};
+        auto greyed = [&] {
+            QStringList names;
+            for (QWidget *w : bar)
+                if (!w->isEnabled())
+                    names << w->objectName();
+            for (QAction *a : entries)
+                if (!a->isEnabled())
+                    names << a->objectName();
+            return names.join(' ');
+        };
 
-        auto *zoom = window->form()->viewControlPanel->findChild<QDoubleSpinBox *>("zoomSpinBox");
-        QVERIFY(zoom && zoom->isVisible() && zoom->isEnabled());
-        zoom->setFocus();
-        zoom->selectAll();
-        QTest::keyClicks(zoom, QStringLiteral("250"));
-        QTest::keyClick(zoom, Qt::Key_Return);
-        QCOMPARE(Engine::instance()->mode(), mode);
-        QCOMPARE(doc->scale, scale);
-        QCOMPARE(ToolFrameHarness::difference(frame.shownImage(), shown), 0.0);
-        QCOMPARE(zoom->value(), std::round(double(scale) * 100.0));
+        for (const char *close : {"completeButton", "cancelButton"}) {
+            window->findChild<QAction *>(action)->trigger();
+            const int mode = engine->mode();
+            QVERIFY(mode == 1 || mode == 2);
+            QImage shown = frame.shownImage();
+            float scale = doc->scale;
+            QPointF pos = doc->pos;
+            QCOMPARE(zoom->value(), std::round(double(scale) * 100.0));
+            // Whatever can be pressed must change the view.
+            auto acted = [&](const QString &name) {
+                const QImage now = frame.shownImage();
+                const bool changed = doc->scale != scale || doc->pos != pos
+                                     || ToolFrameHarness::difference(now, shown) > 0;
+                shown = now;
+                scale = doc->scale;
+                pos = doc->pos;
+                if (!changed)
+                    qWarning("%s does nothing", qPrintable(name));
+                return changed;
+            };
+            bool allAct = true;
+            for (QWidget *w : bar) {
+                if (!w->isEnabled())
+                    continue;
+                if (w == zoom) {
+                    zoom->setFocus();
+                    zoom->selectAll();
+                    QTest::keyClicks(zoom, QStringLiteral("250"));
+                    QTest::keyClick(zoom, Qt::Key_Return);
+                } else {
+                    QTest::mouseClick(w, Qt::LeftButton);
+                }
+                allAct = acted(w->objectName()) && allAct;
+            }
+            for (QAction *a : entries) {
+                if (!a->isEnabled())
+                    continue;
+                a->trigger();
+                allAct = acted(a->objectName()) && allAct;
+            }
+            QVERIFY(allAct);
+            QCOMPARE(engine->mode(), mode);
+            QCOMPARE(zoom->value(), std::round(double(doc->scale) * 100.0));
 
-        QTest::mouseClick(window->toolPanel(PanelRow(row))->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
-        QVERIFY(Engine::instance()->mode() != mode);
-        QCOMPARE(zoom->value(), std::round(double(doc->scale) * 100.0));
+            QTest::mouseClick(window->toolPanel(PanelRow(row))->findChild<QPushButton *>(close), Qt::LeftButton);
+            QVERIFY(engine->mode() != mode);
+            QCOMPARE(greyed(), QString());
+            QCOMPARE(zoom->value(), std::round(double(doc->scale) * 100.0));
+            const float fitted = doc->scale;
+            QTest::mouseClick(bar.at(2), Qt::LeftButton);
+            QVERIFY(doc->scale > fitted);
+            form->actionZoom_out->trigger();
+            QCOMPARE(zoom->value(), std::round(double(doc->scale) * 100.0));
+            QVERIFY(doc->scale < fitted * 1.01f);
+        }
     }
 };
 

@@ -1,7 +1,8 @@
 // The geometry tool used as a new user would, through the real main window with
 // the CPU view: the Composition tab, Geometry, distortion 50 and 5 degrees, the
 // grid, Apply; then Tools > Distortion correction again, a mirror and an undo
-// that crosses the opening; then a keystone and Cancel.
+// that crosses the opening; then a keystone and Cancel. A correction of a shipped
+// photo saved and counted by the histogram, with the CPU and the GPU view.
 // test-labels: gl
 // test-sources: ../../../support/toolframeharness.cpp
 #include "algorithms/geometry.h"
@@ -10,12 +11,14 @@
 #include "engine/engine.h"
 #include "gui/panels/composition/compositionwidget.h"
 #include "gui/panels/composition/geometrywidget.h"
+#include "gui/shell/histogramwidget.h"
 #include "gui/shell/mainwindow/mainwindowform.h"
 #include "gui/widgets/buttons.h"
 #include "gui/widgets/slider.h"
 #include "gui/widgets/spinbox.h"
 #include "render/cpu/cpurenderer.h"
 #include "services/usagetracker.h"
+#include "testsupport.h"
 #include "toolframeharness.h"
 
 #include <QAction>
@@ -23,6 +26,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedLayout>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using ToolFrameHarness::Frame;
@@ -130,6 +134,77 @@ private slots:
         QVERIFY(ToolFrameHarness::difference(doc->preset.mainImg, applied) < 0.01);
         QCOMPARE(doc->historyPos, entryPos + 1);
         UsageTracker::setEventObserver(nullptr);
+    }
+
+    void correctionSavedAndCounted_data()
+    {
+        QTest::addColumn<bool>("gpu");
+        QTest::addColumn<QString>("control"); // the slider moved: distortion, aspect or vertical
+        QTest::newRow("distortion, CPU view") << false << "distortion";
+        QTest::newRow("keystone, CPU view") << false << "vertical";
+        QTest::newRow("distortion, GPU view") << true << "distortion";
+        QTest::newRow("aspect, GPU view") << true << "aspect";
+        QTest::newRow("keystone, GPU view") << true << "vertical";
+    }
+    // A correction applied to a shipped photo and saved: the file holds the photo as
+    // corrected, the view keeps it, and the histogram counts that picture.
+    void correctionSavedAndCounted()
+    {
+        QFETCH(bool, gpu);
+        QFETCH(QString, control);
+        if (gpu)
+            ToolFrameHarness::forceGpuView();
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        Engine *engine = Engine::instance();
+        if (gpu)
+            QVERIFY(window->glViewAvailable);
+        window->setGpuPreference(gpu);
+        QCOMPARE(Engine::useGpu(), gpu);
+        auto *panel = qobject_cast<GeometryWidget *>(window->toolPanel(PanelRow::Geometry));
+        QVERIFY(panel);
+        QVERIFY(frame.openPhoto(QImage(TestSupport::fixture(QStringLiteral("skimage/chelsea.png")))));
+        Document *doc = frame.document();
+        window->form()->actionDistortion_correction->trigger();
+        QCOMPARE(engine->mode(), 2);
+        auto &row = control == QLatin1String("distortion") ? panel->distortion
+                    : control == QLatin1String("aspect")   ? panel->aspect
+                                                           : panel->vertical;
+        row.slider->setValue(40);
+        engine->addToHistory();
+        QTest::mouseClick(panel->completeButton(), Qt::LeftButton);
+        QVERIFY(engine->mode() != 2);
+        QCOMPARE(Engine::useGpu(), gpu);
+        Geometry reference;
+        QImage expected;
+        reference.computeOne(doc->preset.originImg, expected, doc->preset.geometryPreset);
+        QVERIFY(expected.size() != doc->preset.originImg.size());
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("saved.png"));
+        engine->saveResizeUnit = -1;
+        QVERIFY(engine->save(path, 100));
+        const QImage saved = QImage(path).convertToFormat(QImage::Format_RGB888);
+        QCOMPARE(saved.size(), expected.size());
+        QVERIFY(ToolFrameHarness::difference(saved, expected) < 0.5);
+        if (!gpu)
+            QCOMPARE(doc->preset.mainImg.size(), expected.size());
+
+        HistogramWidget *histogram = engine->histogram();
+        QTRY_VERIFY(histogram->isIdle());
+        const QImage counted = histogram->sourceImage();
+        const QImage reduced = HistogramWidget::reducedSource(saved);
+        QCOMPARE(counted.size(), reduced.size());
+        QVERIFY2(ToolFrameHarness::difference(counted, reduced) < 1.0,
+                 qPrintable(QString::number(ToolFrameHarness::difference(counted, reduced))));
+
+        // Undone, the histogram counts the photo as opened.
+        window->form()->actionUndo->trigger();
+        QVERIFY(!Geometry::corrects(doc->preset.geometryPreset));
+        QTRY_VERIFY(histogram->isIdle());
+        QCOMPARE(histogram->sourceImage().size(), HistogramWidget::reducedSource(doc->preset.originImg).size());
+        if (gpu)
+            window->setGpuPreference(false);
     }
 };
 

@@ -22,6 +22,7 @@
 #include "gui/panels/retouch/spotremovalwidget.h"
 #include "tutorial/tutorialwidget.h"
 #include "gui/shell/urlopener.h"
+#include "gui/shell/viewcontrolpanel.h"
 #include "tools/crop.h"
 #include "platform/apppaths.h"
 #include "testsupport.h"
@@ -45,7 +46,7 @@ using ToolFrameHarness::Frame;
 Q_DECLARE_METATYPE(PanelRow)
 
 namespace {
-enum Lock { NoLock = 0, GpuLock = 1, PreferencesLock = 2, RotateLock = 4, Suspends = 8, NoHistogram = 16 };
+enum Lock { NoLock = 0, GpuLock = 1, PreferencesLock = 2, RotateLock = 4, Suspends = 8, NoHistogram = 16, ZoomLock = 32 };
 
 // Points every help article elsewhere, as a careless translation may.
 class RedirectingTranslator : public QTranslator
@@ -63,12 +64,19 @@ public:
 struct Enabled
 {
     bool gpu, preferences, rotate;
+    int zoom; // zoom entries of the View menu and zoom controls of the view bar that can be pressed
 };
 
 Enabled enabled(MainWindow *window)
 {
     MainWindowForm *ui = window->form();
-    return {ui->actionUse_GPU->isEnabled(), ui->actionPreferencese->isEnabled(), ui->menuRotateImage->isEnabled()};
+    int zoom = 0;
+    for (QAction *a : {ui->actionZoom_in, ui->actionZoom_out, ui->actionFit_in_view, ui->action100})
+        zoom += a->isEnabled();
+    for (const char *name : {"zoomOutButton", "zoomSpinBox", "zoomInButton", "fitInViewButton", "view100Button"})
+        if (auto *w = ui->viewControlPanel->findChild<QWidget *>(name))
+            zoom += w->isEnabled();
+    return {ui->actionUse_GPU->isEnabled(), ui->actionPreferencese->isEnabled(), ui->menuRotateImage->isEnabled(), zoom};
 }
 } // namespace
 
@@ -104,8 +112,8 @@ private slots:
         MainWindow::setOpenDialogRunner(nullptr);
     }
 
-    // Every tool of the four groups opens on its page and mode, holds the menus
-    // and the GPU view it must, and its completion returns to the chooser with
+    // Every tool of the four groups opens on its page and mode, holds the menus,
+    // the zoom and the GPU view it must, and its completion returns to the chooser with
     // everything released, the tip hidden and the navigation hint re-armed.
     void entryAndCompletion_data()
     {
@@ -124,8 +132,9 @@ private slots:
             int modeAfter;
             PanelRow pageAfter;
         } rows[] = {
-            {"modeCropActivate", 1, PanelRow::Crop, GpuLock | PreferencesLock | Suspends, 6, PanelRow::Composition},
-            {"modeGeometryActivate", 2, PanelRow::Geometry, GpuLock | PreferencesLock | RotateLock, 6, PanelRow::Composition},
+            {"modeCropActivate", 1, PanelRow::Crop, GpuLock | PreferencesLock | Suspends | ZoomLock, 6, PanelRow::Composition},
+            {"modeGeometryActivate", 2, PanelRow::Geometry, GpuLock | PreferencesLock | RotateLock | ZoomLock, 6,
+             PanelRow::Composition},
             {"modeVignettingActivate", 5, PanelRow::Vignetting, PreferencesLock, 6, PanelRow::Composition},
             {"modeCurveActivate", 4, PanelRow::Curve, NoLock, 6, PanelRow::Composition},
             {"modeFgExtract", 20, PanelRow::FgExtract, GpuLock | PreferencesLock | Suspends | NoHistogram, 6, PanelRow::Composition},
@@ -167,6 +176,7 @@ private slots:
         window->setGpuPreference(gpuOn);
         QCOMPARE(AppPreferences::instance().useGpu, gpuOn);
         const Enabled before = enabled(window);
+        QCOMPARE(before.zoom, 9);
         window->tutorialWidget->show();
 
         QVERIFY(QMetaObject::invokeMethod(window, activation.constData(), Qt::DirectConnection));
@@ -176,6 +186,7 @@ private slots:
         QCOMPARE(open.gpu, (locks & GpuLock) ? false : before.gpu);
         QCOMPARE(open.preferences, (locks & PreferencesLock) ? false : before.preferences);
         QCOMPARE(open.rotate, (locks & RotateLock) ? false : before.rotate);
+        QCOMPARE(open.zoom, (locks & ZoomLock) ? 0 : before.zoom);
         QCOMPARE(AppPreferences::instance().useGpu, (locks & Suspends) ? false : gpuOn);
         QCOMPARE(engine->histogram()->enabled, !(locks & NoHistogram));
 
@@ -190,6 +201,7 @@ private slots:
         QCOMPARE(after.gpu, before.gpu);
         QCOMPARE(after.preferences, before.preferences);
         QCOMPARE(after.rotate, before.rotate);
+        QCOMPARE(after.zoom, before.zoom);
         QCOMPARE(AppPreferences::instance().useGpu, gpuOn);
         QVERIFY(engine->histogram()->enabled);
         QVERIFY(!window->tutorialWidget->isVisible());
