@@ -31,6 +31,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QJsonObject>
 #include <QKeyEvent>
@@ -75,6 +76,7 @@ LabelWidget::LabelWidget(QWidget *parent)
     if (QAbstractItemView *view = ui->fontComboBox->view())
         view->setMinimumWidth(246);
     updateFonts(false);
+    showFont(LabelPreset().font);
     ui->localCheckBox->hide();
 
     connect(ui->localCheckBox, &QCheckBox::toggled, this, &LabelWidget::updateFonts);
@@ -172,7 +174,7 @@ void LabelWidget::setDefault(const Preset &preset)
 {
     const LabelPreset &l = preset.labelSettings;
     ui->colorWidget->setColor(l.color);
-    ui->fontComboBox->setCurrentText(l.font);
+    showFont(l.font);
     ui->plainTextEdit->setPlainText(l.text);
     ui->angleSlider->setDefaultValue(int(l.angle * 10));
     ui->sizeSlider->setDefaultValue(int(l.size));
@@ -198,12 +200,11 @@ void LabelWidget::setPreset(LabelPreset preset)
 {
     const QSignalBlocker panelBlock(this);
     ui->colorWidget->setColor(preset.color);
-    QAbstractItemModel *model = ui->fontComboBox->model();
-    if (model->match(model->index(0, 0), Qt::DisplayRole, preset.font, 1, Qt::MatchFixedString).isEmpty()) {
+    if (!showFont(preset.font)) {
         ui->localCheckBox->setChecked(false);
         updateFonts(false);
+        showFont(preset.font);
     }
-    ui->fontComboBox->setCurrentText(preset.font);
     ui->plainTextEdit->setPlainText(preset.text);
     ui->angleSlider->setValue(int(preset.angle * 10));
     ui->sizeSlider->setValue(int(preset.size));
@@ -280,6 +281,9 @@ void LabelWidget::setTextSize(int size)
     const QSignalBlocker b(ui->sizeSpinBox);
     ui->sizeSlider->setValue(size);
     ui->sizeSpinBox->setValue(size);
+    // The next new text takes the size shown, without a recomputation in between.
+    if (Document *doc = Engine::instance()->currentDocument())
+        doc->preset.labelSettings.size = float(ui->sizeSlider->value());
 }
 
 void LabelWidget::updateMaxSize()
@@ -519,6 +523,19 @@ void LabelWidget::updateFonts(bool)
         ui->fontComboBox->setCurrentIndex(0);
     else
         ui->fontComboBox->setCurrentText(remembered);
+}
+
+bool LabelWidget::showFont(const QString &family)
+{
+    QAbstractItemModel *model = ui->fontComboBox->model();
+    QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, family, 1, Qt::MatchFixedString);
+    if (found.isEmpty())
+        found = model->match(model->index(0, 0), Qt::DisplayRole, QFontInfo(QFont(family)).family(), 1,
+                             Qt::MatchFixedString);
+    if (found.isEmpty())
+        return false;
+    ui->fontComboBox->setCurrentIndex(found.first().row());
+    return true;
 }
 
 // ---- colour choices ----

@@ -221,6 +221,9 @@ private:
     // Removes a sticker from the document's labels and its history, as one undo step.
     void purgeSticker(Document *doc, const QString &path);
     void markChanged() { m_changedByHand = true; }
+    // Selects family in the font list; a family that is not installed selects the one
+    // it is drawn with. False when neither is listed.
+    bool showFont(const QString &family);
     bool extensionAllowed(const char *key) const;
 
     Form *ui = nullptr;

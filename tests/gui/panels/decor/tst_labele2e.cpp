@@ -15,12 +15,15 @@
 #include "gui/widgets/views.h"
 #include "platform/screenscale.h"
 #include "core/startup.h"
+#include "testsupport.h"
 #include "toolframeharness.h"
 
 #include <QAction>
+#include <QFontInfo>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStackedLayout>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -58,8 +61,88 @@ class TestLabelEndToEnd : public QObject
         QVERIFY(window->grab().save(m_shots.filePath(name + QStringLiteral(".png"))));
     }
 
+    // The shipped photo opened on the CPU view of the frame's active window; its text panel.
+    static LabelWidget *openOnCpuView(Frame &frame, const QString &photo)
+    {
+        MainWindow *window = frame.window();
+        Startup::installApplicationFilter(window);
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window))
+            return nullptr;
+        if (Engine::useGpu())
+            window->setGpuPreference(false);
+        auto *panel = qobject_cast<LabelWidget *>(window->toolPanel(PanelRow::Label));
+        return panel && frame.openPhoto(QImage(TestSupport::fixture(photo))) ? panel : nullptr;
+    }
+
 private slots:
     void initTestCase() { QVERIFY(dir.isValid() && m_shots.mkpath(QStringLiteral("."))); }
+
+    // The Text tab sets the text size from the photo's height; "Add text" gives the new
+    // text that size, as the panel shows it, on small and larger photos.
+    void newTextTakesShownSize_data()
+    {
+        QTest::addColumn<QString>("photo");
+        QTest::newRow("chelsea 451x300") << QStringLiteral("skimage/chelsea.png");
+        QTest::newRow("coffee 600x400") << QStringLiteral("skimage/coffee.png");
+        QTest::newRow("astronaut 512x512") << QStringLiteral("skimage/astronaut.png");
+    }
+    void newTextTakesShownSize()
+    {
+        QFETCH(QString, photo);
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        LabelWidget *panel = openOnCpuView(frame, photo);
+        QVERIFY(panel);
+        Document *doc = frame.document();
+        const QImage opened = frame.shownImage();
+        window->form()->modePanel->clickDecorButton();
+        QCOMPARE(Engine::instance()->mode(), 11);
+        const int size = MainWindow::labelTextSize(doc);
+        QVERIFY(size > 28);
+        QCOMPARE(panel->form().sizeSpinBox->value(), size);
+
+        QTest::mouseClick(panel->form().addButton, Qt::LeftButton);
+        QCOMPARE(doc->preset.labelPresets.size(), 1);
+        QCOMPARE(doc->preset.labelPresets[0].size, float(size));
+        QCOMPARE(panel->form().sizeSpinBox->value(), size);
+        // The view shows "Text" at that size: its capitals fill most of the size.
+        const QRect drawn = changedBox(opened, frame.shownImage());
+        const double shown = size * double(doc->scale);
+        QVERIFY2(drawn.height() > 0.6 * shown && drawn.height() < 1.1 * shown,
+                 qPrintable(QString("%1 px for size %2").arg(drawn.height()).arg(shown)));
+    }
+
+    // A font that is not installed, as "Arial" of a new text or of a text continued from
+    // another computer, is shown as the family it is drawn with: a new text gets that
+    // family, and selecting a continued text leaves its look alone.
+    void missingFontShownAsDrawn()
+    {
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        LabelWidget *panel = openOnCpuView(frame, QStringLiteral("skimage/chelsea.png"));
+        QVERIFY(panel);
+        Document *doc = frame.document();
+        const QString missing = LabelPreset().font;
+        const QString drawn = QFontInfo(QFont(missing)).family();
+
+        window->form()->modePanel->clickDecorButton();
+        QTest::mouseClick(panel->form().addButton, Qt::LeftButton);
+        QCOMPARE(doc->preset.labelPresets.size(), 1);
+        QCOMPARE(doc->preset.labelPresets[0].font, drawn);
+        QTest::mouseClick(panel->form().completeButton, Qt::LeftButton);
+
+        // The text as saved where the font is installed.
+        doc->preset.labelPresets[0].font = missing;
+        Engine::instance()->compute();
+        const QImage continued = frame.shownImage();
+        window->form()->modePanel->clickDecorButton();
+        const QPoint at = widgetPoint(doc, doc->preset.labelPresets[0].pos, window->cpuRenderer);
+        QTest::mouseClick(window->cpuRenderer, Qt::LeftButton, Qt::NoModifier, at);
+        QVERIFY(panel->form().deleteButton->isEnabled());
+        QCOMPARE(QFontInfo(QFont(doc->preset.labelPresets[0].font)).family(), drawn);
+        QVERIFY(changedBox(continued, frame.shownImage()).isEmpty());
+    }
 
     void newUser()
     {
