@@ -17,6 +17,7 @@
 #include "render/gl/glwidget.h"
 #include "gui/panels/improvements/basiccorrectionwidget.h"
 #include "gui/widgets/buttons.h"
+#include "gui/widgets/clickablelabel.h"
 #include "gui/panels/improvements/colorcorrectionwidget.h"
 #include "gui/widgets/colordialog.h"
 #include "gui/panels/retouch/coloringwidget.h"
@@ -216,6 +217,30 @@ void chooseTexture(Frame &frame, const std::function<void()> &beforeChoice = {})
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(0)).center());
     QVERIFY(!frame.document()->preset.tonePreset.imgName.isEmpty());
 }
+
+// The window drawing through the CPU view, its event filter on the whole application.
+MainWindow *onCpuView(Frame &frame)
+{
+    MainWindow *window = frame.window();
+    if (Engine::useGpu())
+        window->setGpuPreference(false);
+    Startup::installApplicationFilter(window);
+    return window;
+}
+
+// Retouch > Coloring chosen as a user does; the open panel, null when it did not open.
+ColoringWidget *enterColoring(MainWindow *window)
+{
+    window->form()->modePanel->clickRetouchButton();
+    auto *retouch = qobject_cast<RetouchWidget *>(window->toolPanel(PanelRow::Retouch));
+    if (!retouch)
+        return nullptr;
+    QTest::mouseClick(retouch->form().coloringButton, Qt::LeftButton);
+    if (Engine::instance()->mode() != 29)
+        return nullptr;
+    return qobject_cast<ColoringWidget *>(window->toolPanel(PanelRow::Coloring));
+}
+
 // A shipped sample photograph.
 QImage samplePhoto(const char *name)
 {
@@ -347,10 +372,7 @@ private slots:
     {
         QFETCH(QSize, size);
         Frame frame(QList<PanelRow>{});
-        MainWindow *window = frame.window();
-        if (Engine::useGpu())
-            window->setGpuPreference(false);
-        Startup::installApplicationFilter(window);
+        MainWindow *window = onCpuView(frame);
         Engine *engine = Engine::instance();
         QVERIFY(frame.openPhoto(detailPhoto(size)));
         Document *doc = frame.document();
@@ -367,12 +389,7 @@ private slots:
         const QImage edited = cpuView(frame);
         QVERIFY2(difference(edited, opened) > 1.5, qPrintable(QString::number(difference(edited, opened))));
 
-        window->form()->modePanel->clickRetouchButton();
-        auto *retouch = qobject_cast<RetouchWidget *>(window->toolPanel(PanelRow::Retouch));
-        QVERIFY(retouch);
-        QTest::mouseClick(retouch->form().coloringButton, Qt::LeftButton);
-        QCOMPARE(engine->mode(), 29);
-        auto *coloring = qobject_cast<ColoringWidget *>(window->toolPanel(PanelRow::Coloring));
+        ColoringWidget *coloring = enterColoring(window);
         QVERIFY(coloring);
         const QImage entered = cpuView(frame);
         QVERIFY2(difference(entered, edited) < 1, qPrintable(QString::number(difference(entered, edited))));
@@ -408,6 +425,48 @@ private slots:
         const int anywhere = largestDifference(painted, remade, [](int, int) { return true; });
         QVERIFY2(anywhere <= 2, qPrintable(QString::number(anywhere)));
         coloring->form().applyButton->click();
+    }
+
+    // The colouring tool's "Reset all" can be pressed just while something is painted,
+    // and takes the view and the photo back to the picture the brush started from.
+    void coloringResetLink_data()
+    {
+        QTest::addColumn<bool>("edited");
+        QTest::newRow("photo as opened") << false;
+        QTest::newRow("edited photo") << true;
+    }
+    void coloringResetLink()
+    {
+        QFETCH(bool, edited);
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = onCpuView(frame);
+        QVERIFY(frame.openPhoto(samplePhoto("chelsea.png")));
+        if (edited)
+            setExposure(50);
+        ColoringWidget *coloring = enterColoring(window);
+        QVERIFY(coloring);
+        QWidget *link = coloring->form().resetBatton;
+        QCoreApplication::processEvents();
+        const QImage entered = cpuView(frame);
+        const QImage enteredPhoto = ToolFrameHarness::savedRender();
+        QVERIFY2(!link->isEnabled(), "pressable before anything is painted");
+
+        coloring->form().toneColor->setColor(rgb8{30, 60, 220});
+        coloring->form().opacitySlider->setValue(100);
+        QWidget *view = window->cpuRenderer;
+        ToolFrameHarness::drag(view, QPoint(view->width() / 2 - 30, view->height() / 2),
+                               QPoint(view->width() / 2 + 30, view->height() / 2));
+        QTRY_VERIFY2(link->isEnabled(), "not pressable after a stroke");
+        QVERIFY(difference(cpuView(frame), entered) > 0.5);
+
+        QTest::mouseClick(link, Qt::LeftButton);
+        QTest::qWait(400);
+        const double back = difference(cpuView(frame), entered);
+        QVERIFY2(back < 0.5, qPrintable(QString::number(back)));
+        const QImage resetPhoto = ToolFrameHarness::savedRender();
+        QVERIFY2(difference(resetPhoto, enteredPhoto) < 0.5, qPrintable(QString::number(difference(resetPhoto, enteredPhoto))));
+        QTRY_VERIFY2(!link->isEnabled(), "pressable after the reset");
+        coloring->form().cancelButton->click();
     }
 
     // After Apply the view shows the photo with its sticker and no selection frame.

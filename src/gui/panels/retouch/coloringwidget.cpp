@@ -312,6 +312,15 @@ void ColoringWidget::markPaintingStart()
 {
     if (Document *doc = Engine::instance()->currentDocument())
         paintingStart = doc->historyPos;
+    updateResetLink();
+}
+
+// Back to the photo as the brush found it: flattened, with nothing painted. The state
+// of the activation would put its edits back over the picture the brush paints raw.
+const Preset &ColoringWidget::resetTarget(const Document &doc) const
+{
+    const bool flattened = paintingStart >= 0 && paintingStart < doc.history.size();
+    return flattened ? doc.history.at(paintingStart) : m_savedPreset;
 }
 
 void ColoringWidget::innerValueChanged()
@@ -410,10 +419,7 @@ void ColoringWidget::reset()
     if (!doc)
         return;
     engine->waitRenderer();
-    // Back to the photo as the brush found it: flattened, with nothing painted. The state
-    // of the activation would put its edits back over the picture the brush paints raw.
-    const bool flattened = paintingStart >= 0 && paintingStart < doc->history.size();
-    doc->preset = flattened ? doc->history.at(paintingStart) : m_savedPreset;
+    doc->preset = resetTarget(*doc);
     // The panels show that state, so the next render's read keeps it.
     if (MainWindow *window = MainWindow::instance())
         window->setPreset(doc->preset);
@@ -535,6 +541,6 @@ void ColoringWidget::hideEvent(QHideEvent *event)
 
 bool ColoringWidget::atDefaults(const Document &doc) const
 {
-    // The reset returns to the state at entry, colour layer included.
-    return doc.preset.isEqual(m_savedPreset, false, true, false);
+    // The images count too: a painted dab is a change.
+    return doc.preset.isEqual(resetTarget(doc), false, true, false);
 }

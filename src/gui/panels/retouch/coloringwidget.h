@@ -111,6 +111,8 @@ private:
     rgb8 grabScreenColor(QPoint globalPos) const;
     void sendUsage(const QString &action);
     void repaintView();
+    // The state "Reset all" returns to.
+    const Preset &resetTarget(const Document &doc) const;
 
     Form ui;
     QImage infoIcon;
