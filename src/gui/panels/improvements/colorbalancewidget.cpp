@@ -110,6 +110,21 @@ void ColorBalanceWidget::setDefault(const Preset &preset)
         sliders[i]->setDefaultValue(values[i]);
 }
 
+namespace {
+// The automatic improvement blends from base; the shown curves follow at its strength.
+void setImprovementBase(Preset &preset, const CurvePreset &base)
+{
+    AutoImprovePreset &improve = preset.autoImprove;
+    improve.curveOld.rgb = base.rgb;
+    improve.curveOld.r = base.r;
+    improve.curveOld.g = base.g;
+    improve.curveOld.b = base.b;
+    Preset blended = preset;
+    blended.autoImprove.apply(blended);
+    preset.curvePreset = blended.curvePreset;
+}
+} // namespace
+
 void ColorBalanceWidget::setAutoColor(bool on)
 {
     Engine *engine = Engine::instance();
@@ -121,12 +136,17 @@ void ColorBalanceWidget::setAutoColor(bool on)
     if (on) {
         record.lightOld = toRgb(sliders[LightR], sliders[LightG], sliders[LightB]);
         record.darkOld = toRgb(sliders[DarkR], sliders[DarkG], sliders[DarkB]);
-        const CurvePreset &curves = doc->preset.curvePreset;
+        // Under a running improvement the curves of its zero strength are the ones to keep.
+        AutoImprovePreset &improve = doc->preset.autoImprove;
+        const CurvePreset &curves = improve.value != 0 ? improve.curveOld : doc->preset.curvePreset;
         record.rgbOld = curves.rgb;
         record.rOld = curves.r;
         record.gOld = curves.g;
         record.bOld = curves.b;
         engine->autoCorrect(false, false, false, false, true, nullptr, QSize(768, 768), nullptr);
+        setImprovementBase(doc->preset, doc->preset.curvePreset);
+        if (improve.value != 0)
+            emit engine->setPreset(doc->preset);
     } else {
         const bool blocked = blockSignals(true);
         const rgb8 light = record.lightOld;
@@ -137,12 +157,13 @@ void ColorBalanceWidget::setAutoColor(bool on)
         // The document takes the old colours before every panel is shown it again.
         readPreset(doc->preset);
         // A record that was never switched on holds no curves: the current ones stay.
-        CurvePreset &curves = doc->preset.curvePreset;
         if (!record.rgbOld.isEmpty()) {
+            CurvePreset curves = doc->preset.curvePreset;
             curves.rgb = record.rgbOld;
             curves.r = record.rOld;
             curves.g = record.gOld;
             curves.b = record.bOld;
+            setImprovementBase(doc->preset, curves);
         }
         emit engine->setPreset(doc->preset);
         blockSignals(blocked);

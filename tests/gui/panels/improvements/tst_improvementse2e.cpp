@@ -14,6 +14,10 @@
 #include "gui/widgets/spinbox.h"
 #include "render/cpu/cpurenderer.h"
 #include "toolframeharness.h"
+#include "algorithms/autocorrection.h"
+#include "engine/engineplugins.h"
+#include "gui/dialogs/yesnodialog.h"
+#include "testsupport.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -72,6 +76,81 @@ class TestImprovementsEndToEnd : public QObject
 {
     Q_OBJECT
 private slots:
+    // The automatic colour and the one-click improvement both set curves: switching
+    // the colour off leaves the improvement as it is without the colour, whichever came
+    // first, and the improvement's zero strength is the photo without either.
+    void autoColourWithImprovement_data()
+    {
+        QTest::addColumn<QString>("photo");
+        QTest::addColumn<bool>("colourFirst");
+        QTest::newRow("coffee, colour then improve") << "skimage/coffee.png" << true;
+        QTest::newRow("coffee, improve then colour") << "skimage/coffee.png" << false;
+        QTest::newRow("rocket, colour then improve") << "skimage/rocket.jpg" << true;
+        QTest::newRow("rocket, improve then colour") << "skimage/rocket.jpg" << false;
+    }
+    void autoColourWithImprovement()
+    {
+        QFETCH(QString, photo);
+        QFETCH(bool, colourFirst);
+        registerAutoCorrection(Engine::plugins().autoCorrection); // as at start-up
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        Engine *engine = Engine::instance();
+        if (Engine::useGpu())
+            window->setGpuPreference(false);
+        YesNoDialog::setRunner([](YesNoDialog *dialog) { dialog->on_noButton_clicked(); });
+        window->openImageAction(TestSupport::fixture(photo), false);
+        YesNoDialog::setRunner(nullptr);
+        Document *doc = frame.document();
+        QVERIFY(doc);
+        auto *page = engine->colorCorrectionWidget();
+        BasicCorrectionWidget *basic = page->basicCorrectionWidget();
+        QCheckBox *colour = page->colorCheckBox;
+        const auto saved = [] { return ToolFrameHarness::savedRender(); };
+        const auto same = [](const QImage &a, const QImage &b) {
+            return QByteArray::number(ToolFrameHarness::difference(a, b));
+        };
+        const QImage opened = saved();
+
+        // The improvement alone, then its strength back to 0.
+        QTest::mouseClick(basic->autoButton, Qt::LeftButton);
+        QCOMPARE(doc->preset.autoImprove.value, 100);
+        QVERIFY(doc->preset.autoImprove.curve);
+        const QImage improved = saved();
+        QVERIFY(ToolFrameHarness::difference(improved, opened) > 1);
+        basic->autoSlider->setValue(0);
+        QVERIFY2(saved() == opened, same(saved(), opened));
+        // The colour alone.
+        QTest::mouseClick(colour, Qt::LeftButton);
+        QVERIFY(doc->preset.autoImproveCb.value);
+        const QImage coloured = saved();
+        QVERIFY(ToolFrameHarness::difference(coloured, opened) > 1);
+        QTest::mouseClick(colour, Qt::LeftButton);
+        QVERIFY2(saved() == opened, same(saved(), opened));
+
+        if (colourFirst) {
+            QTest::mouseClick(colour, Qt::LeftButton);
+            QTest::mouseClick(basic->autoButton, Qt::LeftButton);
+        } else {
+            QTest::mouseClick(basic->autoButton, Qt::LeftButton);
+            QCOMPARE(doc->preset.autoImprove.value, 100);
+            QTest::mouseClick(colour, Qt::LeftButton);
+            // Strength 0 keeps the colour that is switched on.
+            basic->autoSlider->setValue(0);
+            QVERIFY2(saved() == coloured, same(saved(), coloured));
+            basic->autoSlider->setValue(100);
+        }
+        QVERIFY(colour->isChecked());
+        QCOMPARE(doc->preset.autoImprove.value, 100);
+        QTest::mouseClick(colour, Qt::LeftButton);
+        QVERIFY(!doc->preset.autoImproveCb.value);
+        QVERIFY2(saved() == improved, same(saved(), improved));
+        basic->autoSlider->setValue(0);
+        QVERIFY2(saved() == opened, same(saved(), opened));
+        basic->autoSlider->setValue(100);
+        QVERIFY2(saved() == improved, same(saved(), improved));
+    }
+
     void improvementsPage()
     {
         QSettings().setValue(QStringLiteral("AutoWhiteBalance"), 3); // the eyedropper hint was seen
