@@ -191,11 +191,10 @@ QString Preview::filePath(int index) const
     return index >= 0 && index < files.size() ? QDir(currentPath).filePath(files[index]) : QString();
 }
 
-bool Preview::isShown(int index) const
+int Preview::shownIndex() const
 {
     const int slash = shownFile.lastIndexOf(QLatin1Char('/'));
-    return index >= 0 && index < files.size() && slash >= 0 && shownFile.left(slash + 1) == currentPath
-           && shownFile.mid(slash + 1) == files[index];
+    return slash >= 0 && shownFile.left(slash + 1) == currentPath ? files.indexOf(shownFile.mid(slash + 1)) : -1;
 }
 
 // ---- showing a folder ----
@@ -544,7 +543,7 @@ void Preview::showContextMenu(QPoint pos)
     menu.addAction(tr("Remove from disk"), this, &Preview::removeFromDisk);
     menu.exec(carousel->viewport()->mapToGlobal(pos));
     // The right-click made its item current; the open file is current again.
-    if (!shownFile.isEmpty() && files.contains(shownFile.mid(shownFile.lastIndexOf(QLatin1Char('/')) + 1)))
+    if (shownIndex() >= 0)
         setCurrentFile(shownFile);
 }
 
@@ -584,7 +583,7 @@ void Preview::removeFromDisk()
         return;
     }
 
-    const bool wasShown = isShown(i);
+    const bool wasShown = shownIndex() == i;
     moving = true;
     delete carousel->takeItem(r);
     files.removeAt(i);

@@ -91,7 +91,8 @@ private:
     // so the caller starts a loader itself.
     bool loadersWorking() const;
     QString filePath(int index) const;
-    bool isShown(int index) const;
+    // Index in files of the open file, or -1 when the list does not hold it.
+    int shownIndex() const;
     void stopThreads();
 
     QHBoxLayout *horizontalLayout_2 = nullptr;
