@@ -3557,6 +3557,18 @@ die das Objekt ersetzen soll.</translation>
         <translation>Die Datei konnte nicht in den Papierkorb verschoben werden:
 %1</translation>
     </message>
+    <message>
+        <source>The file manager could not be started for:
+%1</source>
+        <translation>Der Dateimanager konnte nicht gestartet werden für:
+%1</translation>
+    </message>
+    <message>
+        <source>The file is no longer on disk:
+%1</source>
+        <translation>Die Datei ist nicht mehr auf dem Datenträger:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>QWidget</name>

@@ -3557,6 +3557,18 @@ par laquelle vous voulez remplacer l&apos;objet.</translation>
         <translation>Impossible de placer le fichier dans la corbeille :
 %1</translation>
     </message>
+    <message>
+        <source>The file manager could not be started for:
+%1</source>
+        <translation>Le gestionnaire de fichiers n&apos;a pas pu être lancé pour :
+%1</translation>
+    </message>
+    <message>
+        <source>The file is no longer on disk:
+%1</source>
+        <translation>Le fichier n&apos;est plus sur le disque :
+%1</translation>
+    </message>
 </context>
 <context>
     <name>QWidget</name>

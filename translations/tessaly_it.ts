@@ -3557,6 +3557,18 @@ con cui vuoi sostituire l&apos;oggetto.</translation>
         <translation>Impossibile spostare il file nel cestino:
 %1</translation>
     </message>
+    <message>
+        <source>The file manager could not be started for:
+%1</source>
+        <translation>Impossibile avviare il gestore dei file per:
+%1</translation>
+    </message>
+    <message>
+        <source>The file is no longer on disk:
+%1</source>
+        <translation>Il file non è più sul disco:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>QWidget</name>

@@ -550,8 +550,23 @@ void Preview::showContextMenu(QPoint pos)
 void Preview::showInCatalog()
 {
     const QString path = filePath(firstIndex + carousel->currentRow());
-    if (!path.isEmpty() && !showInFolder(path))
-        TLOG_ERROR << "cannot show" << path << "in the file manager";
+    if (path.isEmpty() || showInFolder(path))
+        return;
+    TLOG_ERROR << "cannot show" << path << "in the file manager";
+    tellFailure(tr("Show in catalog"), QFileInfo::exists(path)
+                                           ? tr("The file manager could not be started for:\n%1")
+                                           : tr("The file is no longer on disk:\n%1"),
+                path);
+}
+
+void Preview::tellFailure(const QString &title, const QString &text, const QString &path)
+{
+    YesNoDialog failure(window());
+    failure.setModal(true);
+    failure.setOkOnly();
+    failure.setWindowTitle(title);
+    failure.setText(text.arg(QDir::toNativeSeparators(path)));
+    failure.exec();
 }
 
 void Preview::removeFromDisk()
@@ -574,12 +589,7 @@ void Preview::removeFromDisk()
         return;
     if (!moveToRecycleBin(path)) {
         TLOG_ERROR << "cannot move" << path << "to the trash";
-        YesNoDialog failure(window());
-        failure.setModal(true);
-        failure.setOkOnly();
-        failure.setWindowTitle(tr("Remove from disk"));
-        failure.setText(tr("The file could not be moved to the trash:\n%1").arg(QDir::toNativeSeparators(path)));
-        failure.exec();
+        tellFailure(tr("Remove from disk"), tr("The file could not be moved to the trash:\n%1"), path);
         return;
     }
 

@@ -80,6 +80,8 @@ private slots:
     void setPressedSlider();
 
 private:
+    // An OK-only message naming path (the text's %1).
+    void tellFailure(const QString &title, const QString &text, const QString &path);
     friend class TestPreview;
     void startLoader(int shift);
     void openRow(int row);

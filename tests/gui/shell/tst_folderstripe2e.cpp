@@ -2,7 +2,7 @@
 // one photo of a folder, show the strip with the view bar's file button, watch
 // the thumbnails arrive, open another photo with a click, walk to the last one
 // with the next button and the Right key, and move a photo to the trash from the
-// strip's context menu (the open one too); a photo saved into the folder later is listed
+// strip's context menu (the open one too), ask to show a deleted one in the file manager; a photo saved into the folder later is listed
 // when it is opened.
 // Screenshots go to <build>/bin/screenshots.
 // test-sources: ../../support/toolframeharness.cpp
@@ -324,6 +324,50 @@ private slots:
                  QImage(TestSupport::fixture(QStringLiteral("skimage/") + opens)).size());
         QCOMPARE(nextButton->isEnabled(), row < 2);
         QCOMPARE(backButton->isEnabled(), row > 0);
+    }
+
+    // "Show in catalog" on a photo another program has since deleted says so instead of
+    // doing nothing.
+    void showInCatalogOfADeletedPhoto()
+    {
+        QTemporaryDir dir;
+        const QDir photos(dir.path());
+        for (const char *name : {"chelsea.png", "coffee.png"})
+            QVERIFY(QFile::copy(TestSupport::fixture(QStringLiteral("skimage/") + QLatin1String(name)),
+                                photos.filePath(QLatin1String(name))));
+        Frame frame;
+        MainWindowForm *form = cpuForm(frame);
+        Preview *strip = form->previewWidget;
+        QListWidget *list = strip->list();
+        MainWindow::setOpenDialogRunner([&](QWidget *, const QString &, const QString &, const QString &) {
+            return photos.filePath(QStringLiteral("coffee.png"));
+        });
+        form->actionOpen->trigger();
+        MainWindow::setOpenDialogRunner(nullptr);
+        QTRY_COMPARE_WITH_TIMEOUT(strip->fileNames().size(), 2, 20000);
+        const int row = strip->fileNames().indexOf(QStringLiteral("chelsea.png"));
+        QVERIFY(row >= 0);
+        QTRY_VERIFY_WITH_TIMEOUT(strip->isLoaded(row), 30000);
+        QVERIFY(QFile::remove(photos.filePath(QStringLiteral("chelsea.png"))));
+
+        QStringList messages;
+        YesNoDialog::setRunner([&](YesNoDialog *dialog) {
+            messages << dialog->text();
+            dialog->on_yesButton_clicked();
+        });
+        const QPoint at = list->visualItemRect(list->item(row)).center();
+        QTest::mousePress(list->viewport(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, at);
+        chooseInNextMenu(QStringLiteral("Show in catalog"));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &event);
+        YesNoDialog::setRunner(nullptr);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains(QLatin1String("no longer")), qPrintable(messages.first()));
+        QVERIFY(messages.first().contains(QDir::toNativeSeparators(photos.filePath(QStringLiteral("chelsea.png")))));
+        // Nothing else changed: the open photo and its tile.
+        QCOMPARE(QFileInfo(Engine::instance()->currentDocument()->path).fileName(), QStringLiteral("coffee.png"));
+        QCOMPARE(list->currentRow(), strip->fileNames().indexOf(QStringLiteral("coffee.png")));
     }
 
     // A photo saved into the folder after the strip listed it takes its place there when it
