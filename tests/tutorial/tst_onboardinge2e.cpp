@@ -7,6 +7,7 @@
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "gui/dialogs/yesnodialog.h"
+#include "gui/panels/improvements/basiccorrectionwidget.h"
 #include "gui/panels/improvements/colorcorrectionwidget.h"
 #include "gui/panels/retouch/coloringwidget.h"
 #include "gui/panels/retouch/retouchwidget.h"
@@ -15,6 +16,7 @@
 #include "gui/shell/startupwidget.h"
 #include "gui/widgets/buttons.h"
 #include "gui/widgets/clickablelabel.h"
+#include "gui/widgets/slider.h"
 #include "gui/widgets/stylesheets.h"
 #include "onlineguard.h"
 #include "render/cpu/cpurenderer.h"
@@ -30,6 +32,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QSettings>
@@ -226,6 +229,60 @@ private slots:
         QVERIFY(!frame.document());
         QCOMPARE(window->viewLayout->currentWidget(), static_cast<QWidget *>(window->startupWidget));
         screenshot(window, QStringLiteral("7-start-page-after-the-tour"));
+        AppServices::setBuildVariant(QString());
+    }
+
+    // The tour's sample photo stays the tour's own: it neither enters the recent list nor
+    // names the window, and an edit left on it before is not offered over the tour.
+    void tourSampleLeavesTheUsersRecordsAlone()
+    {
+        AppServices::setBuildVariant(QStringLiteral("tutr"));
+        const QString sample = MainWindow::tourSamplePath(Engine::languageCode());
+        QTemporaryDir dir;
+        const QString own = dir.filePath(QStringLiteral("chelsea.png"));
+        QVERIFY(QFile::copy(TestSupport::fixture(QStringLiteral("skimage/chelsea.png")), own));
+        QStringList asked;
+        YesNoDialog::setRunner([&asked](YesNoDialog *dialog) {
+            asked << dialog->text();
+            dialog->on_noButton_clicked();
+        });
+        QSettings().setValue(QStringLiteral("CountRuns"), 3);
+        {
+            // An earlier visit left an edit on the sample photo.
+            Frame frame(QList<PanelRow>{});
+            frame.window()->openImageAction(sample, false);
+            QCOMPARE(frame.document()->path, sample);
+            Slider *exposure = Engine::instance()->colorCorrectionWidget()->basicCorrectionWidget()
+                                   ->rows[BasicCorrectionWidget::Exposure].slider;
+            QTest::mousePress(exposure, Qt::LeftButton, {}, QPoint(exposure->width() * 3 / 4, exposure->height() / 2));
+            exposure->setValue(50);
+            QTest::mouseRelease(exposure, Qt::LeftButton, {}, QPoint(exposure->width() * 3 / 4, exposure->height() / 2));
+            QCOMPARE(frame.document()->preset.exposure.value, 50);
+            frame.window()->openImageAction(own, false);
+            QCOMPARE(frame.document()->path, own);
+            QVERIFY(Engine::instance()->canRestored(sample));
+        }
+        QSettings().setValue(QStringLiteral("openRecent"), QStringList{own});
+        QSettings().setValue(QStringLiteral("CountRuns"), 1);
+        asked.clear();
+
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        QVERIFY(window->startupTutorialWidget);
+        QTest::mouseClick(window->startupTutorialWidget->form().tBeginButton, Qt::LeftButton);
+        auto *tour = qobject_cast<TutorialPanel *>(window->tutorialPanel);
+        QVERIFY(tour && window->isTutorialActive());
+        QCOMPARE(frame.document()->path, sample);
+        QCOMPARE(asked, QStringList{});
+        QCOMPARE(frame.document()->preset.exposure.value, 0);
+        QCOMPARE(QSettings().value(QStringLiteral("openRecent")).toStringList(), QStringList{own});
+        QCOMPARE(window->form()->menuOpen_recent->actions().first()->data().toString(), own);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Corvanne"));
+        // The tour shows the sample as it is, not the edit left on it.
+        const QImage plain = QImage(sample).convertToFormat(QImage::Format_RGB888);
+        QVERIFY(ToolFrameHarness::difference(ToolFrameHarness::savedRender(), plain) < 1.0);
+        tour->hide();
+        YesNoDialog::setRunner([](YesNoDialog *dialog) { dialog->on_noButton_clicked(); });
         AppServices::setBuildVariant(QString());
     }
 

@@ -146,6 +146,8 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
             m_stopOpen();
         return;
     }
+    // The tour's own photo leaves the user's records alone.
+    const bool tourActive = isTutorialActive();
     // The strip and the view bar do not step to another file while this one opens.
     setFileNavigationEnabled(false);
     QSettings settings;
@@ -263,10 +265,14 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
         stages.record("GlWidget set images");
     }
 
-    settings.setValue(QStringLiteral("openRecent"), recordRecentPhoto(recent, path));
+    if (!tourActive)
+        settings.setValue(QStringLiteral("openRecent"), recordRecentPhoto(recent, path));
     updateRecentMenu();
 
-    setWindowTitle(tr("Corvanne") + QStringLiteral(" - ") + QFileInfo(path).fileName());
+    if (tourActive)
+        resetWindowTitle();
+    else
+        setWindowTitle(tr("Corvanne") + QStringLiteral(" - ") + QFileInfo(path).fileName());
     stages.record("Path & main widget init");
 
     engine->computeSuspended = false;
@@ -313,7 +319,7 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
     engine->recognizeFaces();
 
     bool restore = fromTutor;
-    if (!fromTutor && engine->canRestored(path)) {
+    if (!fromTutor && !tourActive && engine->canRestored(path)) {
         YesNoDialog question(this);
         question.setText(tr("You have already worked with this photo.\nContinue editing?\n"));
         question.setModal(true);
