@@ -278,7 +278,8 @@ void LabelWidget::Form::setupUi(QWidget *panel)
     stickerGrid->addWidget(opacityLabel_2, 1, 0);
     opacityStickerSlider = slider<SubSlider>(stickerContainer, "opacityStickerSlider", 1, 100, 100, 10, 1);
     stickerGrid->addWidget(opacityStickerSlider, 1, 1);
-    opacityStickerSpinBox = spin<LabelSpinBox>(stickerContainer, "opacityStickerSpinBox", 0, 100, 100);
+    // The box goes no lower than its slider: a value below would be shown but never drawn.
+    opacityStickerSpinBox = spin<LabelSpinBox>(stickerContainer, "opacityStickerSpinBox", 1, 100, 100);
     stickerGrid->addWidget(opacityStickerSpinBox, 1, 2);
     gridLayout_4->addWidget(stickerContainer, 3, 0, 1, 2);
 
@@ -370,7 +371,7 @@ void LabelWidget::Form::setupUi(QWidget *panel)
     colorWidget->setFixedHeight(28);
     row(4, "label_3", false, colorWidget, nullptr, 2);
     opacitySlider = slider<SubSlider>(mc, "opacitySlider", 1, 100, 100, 10, 1);
-    opacitySpinBox = spin<LabelSpinBox>(mc, "opacitySpinBox", 0, 100, 100);
+    opacitySpinBox = spin<LabelSpinBox>(mc, "opacitySpinBox", 1, 100, 100);
     opacityLabel = caption(mc, "opacityLabel", true);
     g->addWidget(opacityLabel, 5, 0);
     g->addWidget(opacitySlider, 5, 1);

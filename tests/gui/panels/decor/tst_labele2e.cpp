@@ -6,6 +6,8 @@
 #include "algorithms/label.h"
 #include "render/cpu/cpurenderer.h"
 #include "gui/widgets/buttons.h"
+#include "gui/widgets/slider.h"
+#include "gui/widgets/spinbox.h"
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "gui/panels/decor/labelwidget.h"
@@ -23,6 +25,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QStackedLayout>
 #include <QTemporaryDir>
@@ -142,6 +145,75 @@ private slots:
         QVERIFY(panel->form().deleteButton->isEnabled());
         QCOMPARE(QFontInfo(QFont(doc->preset.labelPresets[0].font)).family(), drawn);
         QVERIFY(changedBox(continued, frame.shownImage()).isEmpty());
+    }
+
+    // The opacity box of a sticker or a text goes one below its slider's lowest step:
+    // the box, the slider and the drawn layer must agree on the value there.
+    void opacityBoxAtItsLowest_data()
+    {
+        QTest::addColumn<bool>("sticker");
+        QTest::newRow("sticker") << true;
+        QTest::newRow("text") << false;
+    }
+    void opacityBoxAtItsLowest()
+    {
+        QFETCH(bool, sticker);
+        Frame frame(QList<PanelRow>{});
+        LabelWidget *panel = openOnCpuView(frame, QStringLiteral("skimage/chelsea.png"));
+        QVERIFY(panel);
+        Document *doc = frame.document();
+        frame.window()->form()->modePanel->clickDecorButton();
+        QCOMPARE(Engine::instance()->mode(), 11);
+        if (sticker) {
+            QTest::mouseClick(panel->form().addStickerButton, Qt::LeftButton);
+            QListWidget *stickers = panel->form().previewStickerWidget;
+            QTRY_VERIFY(stickers->count() >= 20);
+            const QRect first = stickers->visualItemRect(stickers->item(0));
+            QTest::mouseClick(stickers->viewport(), Qt::LeftButton, Qt::NoModifier, first.center());
+        } else {
+            QTest::mouseClick(panel->form().addButton, Qt::LeftButton);
+        }
+        QCOMPARE(doc->preset.labelPresets.size(), 1);
+        QSlider *slider = sticker ? static_cast<QSlider *>(panel->form().opacityStickerSlider)
+                                  : static_cast<QSlider *>(panel->form().opacitySlider);
+        QSpinBox *box = sticker ? static_cast<QSpinBox *>(panel->form().opacityStickerSpinBox)
+                                : static_cast<QSpinBox *>(panel->form().opacitySpinBox);
+        const auto stored = [&] {
+            const LabelPreset &l = doc->preset.labelPresets[0];
+            return sticker ? l.stickerOpacity : l.opacity;
+        };
+        const QImage full = ToolFrameHarness::savedRender();
+
+        // The slider at its lowest step: the layer is all but gone.
+        slider->setValue(slider->minimum());
+        QCOMPARE(box->value(), slider->minimum());
+        QCOMPARE(stored(), slider->minimum());
+        const QImage lowest = ToolFrameHarness::savedRender();
+        const QImage lowestView = frame.shownImage();
+        QVERIFY(lowest != full);
+
+        // One step down in the box: whatever it then shows is what is stored and drawn.
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Down);
+        QCOMPARE(box->value(), slider->value());
+        QCOMPARE(box->value(), stored());
+        QVERIFY(ToolFrameHarness::savedRender() == lowest);
+        QVERIFY(frame.shownImage() == lowestView);
+        // Typed in, the same.
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("0"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(box->value(), slider->value());
+        QCOMPARE(box->value(), stored());
+        QVERIFY(ToolFrameHarness::savedRender() == lowest);
+
+        // And back up to full: the picture with the full layer again.
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("100"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(slider->value(), 100);
+        QCOMPARE(stored(), 100);
+        QVERIFY(ToolFrameHarness::savedRender() == full);
     }
 
     void newUser()
