@@ -60,12 +60,16 @@ void lut(Preset &p, const char *name, int opacity)
     p.lutPreset.opacity = opacity;
 }
 
+// A grey look with a black-and-white mix by hue band. The strength blend turns the
+// black-and-white conversion into saturation -100 and drops its mix, so the mix is
+// authored as the band lightness that conversion moves by (twice the weight) before the
+// saturation takes the colour out.
 void bwWeights(Preset &p, std::initializer_list<int> weights)
 {
-    p.state = 1;
+    p.saturation.value = -100;
     int i = 0;
     for (int w : weights)
-        p.bw[i++] = w;
+        p.hsl[i++].lightness = 2 * w;
 }
 
 // A warm (amount > 0) or cool (amount < 0) cast through the colour balance, which the

@@ -4,6 +4,7 @@
 #include "engine/engine.h"
 #include "engine/loaders/naturalorder.h"
 #include "platform/apppaths.h"
+#include "presets/effectblend.h"
 #include "render/cpu/cpurendererthread.h"
 #include "render/cpu/fxthread.h"
 
@@ -93,7 +94,11 @@ void EffectPreviewRenderer::build(Effect &effect, const QJsonObject &json, const
     releaseLargeImages(preset);
     preset.jsonToEffect(json, photoSize);
     prepare(preset, base, images, scale);
-    render(preset, images, effect.preview, scale, priority);
+    // The preview shows the effect as a click applies it, at full strength (a
+    // black-and-white effect reaches the photo through the strength blend).
+    Preset shown = blendEffect(preset, base, 1.0f);
+    shown.updateTables();
+    render(shown, images, effect.preview, scale, priority);
     preset.renderImg = QImage();
 }
 

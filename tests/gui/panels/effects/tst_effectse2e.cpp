@@ -5,11 +5,13 @@
 // test-sources: ../../../support/toolframeharness.cpp
 #include "engine/document.h"
 #include "engine/loaders/effectsloader.h"
+#include "engine/loaders/previewloader.h"
 #include "engine/engine.h"
 #include "gui/widgets/combobox.h"
 #include "gui/panels/effects/effectswidget.h"
 #include "gui/panels/historycommit.h"
 #include "gui/panels/improvements/basiccorrectionwidget.h"
+#include "gui/panels/improvements/colorcorrectioncomponent.h"
 #include "gui/panels/improvements/colorcorrectionwidget.h"
 #include "gui/panels/improvements/sharpnesswidget.h"
 #include "gui/widgets/buttons.h"
@@ -29,6 +31,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QAbstractButton>
 #include <QStackedLayout>
 #include <QtTest>
 
@@ -88,12 +91,172 @@ void deleteFirst(QListWidget *list)
     EffectsWidget::setDeleteQuestion(nullptr);
 }
 
+// The frame's window, its view drawn by the CPU.
+MainWindow *cpuWindow(Frame &frame)
+{
+    if (Engine::useGpu())
+        frame.window()->setGpuPreference(false);
+    return frame.window();
+}
+
+// Clicks the effect and returns how far its preview is from the applied full render
+// reduced the same way, the caption band aside.
+double previewGap(EffectsWidget *panel, const EffectEntry &entry)
+{
+    const QImage preview = entry.preview.convertToFormat(QImage::Format_RGB888);
+    click(panel, entry.item);
+    const QImage applied = ToolFrameHarness::savedRender();
+    const QImage reduced = effectPreviewSource(applied, previewThumbnail(preview.width(), QSizeF(applied.size())));
+    const QRect above(0, 0, preview.width(), preview.height() * 3 / 4);
+    return ToolFrameHarness::difference(reduced.copy(above), preview.copy(above));
+}
+
 } // namespace
 
 class TestEffectsEndToEnd : public QObject
 {
     Q_OBJECT
 private slots:
+    // Every shipped effect's preview shows the photo as a click on it applies it: the
+    // preview against the applied full render reduced the same way, caption band aside.
+    void previewShowsTheApplied_data()
+    {
+        QTest::addColumn<QString>("photo");
+        QTest::addColumn<int>("exposure");
+        QTest::newRow("chelsea") << "skimage/chelsea.png" << 0;
+        QTest::newRow("coffee") << "skimage/coffee.png" << 0;
+        QTest::newRow("astronaut, exposure +40 first") << "skimage/astronaut.png" << 40;
+    }
+    void previewShowsTheApplied()
+    {
+        QFETCH(QString, photo);
+        QFETCH(int, exposure);
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = cpuWindow(frame);
+        EffectsWidget *panel = window->effectsWidget;
+        QVERIFY(frame.openPhoto(QImage(TestSupport::fixture(photo))));
+        if (exposure != 0) {
+            auto *basic = Engine::instance()->colorCorrectionWidget()->basicCorrectionWidget();
+            basic->rows[BasicCorrectionWidget::Exposure].slider->setValue(exposure);
+            QCOMPARE(frame.document()->preset.exposure.value, exposure);
+        }
+        window->form()->modePanel->clickEffectsButton();
+        QCOMPARE(Engine::instance()->mode(), 8);
+        QTRY_VERIFY_WITH_TIMEOUT(ToolFrameHarness::effectPreviewsArrived(panel), 60000);
+        QVector<QPair<QString, QString>> effects;
+        for (auto category = panel->entries().cbegin(); category != panel->entries().cend(); ++category)
+            if (category.key() != EffectsLoader::UserCategory)
+                for (const EffectEntry &entry : category.value())
+                    effects.append({category.key(), entry.name});
+        QStringList wrong;
+        int compared = 0;
+        for (const auto &effect : effects) {
+            EffectEntry entry;
+            for (const EffectEntry &e : panel->entries().value(effect.first))
+                if (e.name == effect.second)
+                    entry = e;
+            QVERIFY(entry.item);
+            panel->setCategory(effect.first);
+            const double d = previewGap(panel, entry);
+            QCOMPARE(panel->strengthSlider()->value(), 100);
+            if (d > 2.5) // reduction, rounding and grain noise stay below
+                wrong << QStringLiteral("%1 (%2)").arg(effect.second).arg(d, 0, 'f', 1);
+            ++compared;
+            panel->form().cancelButton->click();
+            window->form()->modePanel->clickEffectsButton();
+            QTRY_VERIFY_WITH_TIMEOUT(ToolFrameHarness::effectPreviewsArrived(panel), 60000);
+        }
+        QVERIFY(compared >= 30);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
+    }
+
+    // An own effect saved from a black-and-white photo with a mix by hue shows in its preview
+    // what a click on it applies.
+    void ownBlackAndWhiteEffectPreview()
+    {
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = cpuWindow(frame);
+        EffectsWidget *panel = window->effectsWidget;
+        emptyOwnEffects();
+        const QImage astronaut(TestSupport::fixture(QStringLiteral("skimage/astronaut.png")));
+        QVERIFY(frame.openPhoto(astronaut));
+        auto *correction = Engine::instance()->colorCorrectionWidget();
+        auto *bw = correction->findChild<QAbstractButton *>(QStringLiteral("bwRadioButton"));
+        auto *mix = correction->findChild<ColorCorrectionComponent *>(QStringLiteral("cccBw"));
+        QVERIFY(bw && mix);
+        Slider *redMix = mix->sliders[0];
+        bw->click();
+        redMix->setValue(60);
+        HistoryCommit::commit();
+        QCOMPARE(frame.document()->preset.state, 1);
+        QCOMPARE(frame.document()->preset.bw[0], 60);
+        window->form()->modePanel->clickEffectsButton();
+        QTRY_VERIFY_WITH_TIMEOUT(ToolFrameHarness::effectPreviewsArrived(panel), 60000);
+        saveEffectAs(window, QStringLiteral("Red mono"));
+        panel->form().cancelButton->click();
+
+        QVERIFY(frame.openPhoto(astronaut));
+        window->form()->modePanel->clickEffectsButton();
+        QTRY_VERIFY_WITH_TIMEOUT(ToolFrameHarness::effectPreviewsArrived(panel), 60000);
+        panel->setCategory(EffectsLoader::UserCategory);
+        const QVector<EffectEntry> own = panel->entries().value(EffectsLoader::UserCategory);
+        QCOMPARE(own.size(), 1);
+        const double gap = previewGap(panel, own.first());
+        QVERIFY2(gap < 2.5, qPrintable(QString::number(gap)));
+        panel->form().cancelButton->click();
+        emptyOwnEffects();
+    }
+
+    // "Red filter" lightens reds against "Classic mono" as it is applied, not only in its
+    // preview: on the shipped astronaut photo, saturated red mid-tones against grey ones of
+    // the same lightness range.
+    void redFilterReachesThePhoto()
+    {
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = cpuWindow(frame);
+        EffectsWidget *panel = window->effectsWidget;
+        const QImage photo = QImage(TestSupport::fixture(QStringLiteral("skimage/astronaut.png")))
+                                 .convertToFormat(QImage::Format_RGB888);
+        QVERIFY(frame.openPhoto(photo));
+        const auto applied = [&](const QString &name) {
+            window->form()->modePanel->clickEffectsButton();
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(ToolFrameHarness::effectPreviewsArrived(panel), 60000); }();
+            panel->setCategory(QStringLiteral("Black and white"));
+            QListWidgetItem *item = nullptr;
+            for (const EffectEntry &e : panel->entries().value(QStringLiteral("Black and white")))
+                if (e.name == name)
+                    item = e.item;
+            if (!item)
+                return QImage();
+            click(panel, item);
+            const QImage render = ToolFrameHarness::savedRender();
+            panel->form().cancelButton->click();
+            return render;
+        };
+        const QImage mono = applied(QStringLiteral("Classic mono"));
+        const QImage red = applied(QStringLiteral("Red filter"));
+        QVERIFY(!mono.isNull() && !red.isNull());
+        QCOMPARE(red.size(), photo.size());
+        double shift[2] = {0, 0};
+        int count[2] = {0, 0};
+        for (int y = 0; y < photo.height(); ++y)
+            for (int x = 0; x < photo.width(); ++x) {
+                const QColor c = QColor(photo.pixel(x, y)).toHsl();
+                if (c.lightness() < 70 || c.lightness() > 185)
+                    continue;
+                const int hue = c.hslHue();
+                const bool reddish = c.hslSaturationF() >= 0.4 && (hue <= 15 || hue >= 345);
+                const int side = reddish ? 0 : c.hslSaturationF() < 0.1 ? 1 : -1;
+                if (side < 0)
+                    continue;
+                shift[side] += qGray(red.pixel(x, y)) - qGray(mono.pixel(x, y));
+                ++count[side];
+            }
+        QVERIFY2(count[0] > 500 && count[1] > 500, qPrintable(QStringLiteral("%1 %2").arg(count[0]).arg(count[1])));
+        const double reds = shift[0] / count[0], greys = shift[1] / count[1];
+        QVERIFY2(reds - greys > 15, qPrintable(QStringLiteral("reds %1, greys %2").arg(reds).arg(greys)));
+    }
+
     void effectsFromTheTab()
     {
         Frame frame(QList<PanelRow>{});
@@ -227,9 +390,7 @@ private slots:
     void savedEffectIsTheEdits()
     {
         Frame frame(QList<PanelRow>{});
-        MainWindow *window = frame.window();
-        if (Engine::useGpu())
-            window->setGpuPreference(false);
+        MainWindow *window = cpuWindow(frame);
         EffectsWidget *panel = window->effectsWidget;
         emptyOwnEffects();
         const QImage coffee(TestSupport::fixture(QStringLiteral("skimage/coffee.png")));

@@ -1746,7 +1746,8 @@ private slots:
         MainWindow *window = frame.window();
         EffectsWidget *panel = window->effectsWidget;
         QImage first(480, 320, QImage::Format_RGB888), second(480, 320, QImage::Format_RGB888);
-        first.fill(QColor(200, 60, 40));
+        // Apart in lightness too: the first effect is a black-and-white one.
+        first.fill(QColor(150, 40, 20));
         second.fill(QColor(40, 90, 210));
         QList<QImage> previews;
         for (const QImage &photo : {first, second}) {
