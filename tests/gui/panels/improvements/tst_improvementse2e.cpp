@@ -18,11 +18,13 @@
 #include "engine/engineplugins.h"
 #include "gui/dialogs/yesnodialog.h"
 #include "testsupport.h"
+#include "core/startup.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStackedLayout>
 #include <QtTest>
@@ -70,6 +72,27 @@ Mean middle(const QImage &shown)
     return m;
 }
 
+// The eight values the automatic light correction sets and puts back.
+QList<int> lightValues(const Preset &p)
+{
+    return QList<int>{p.contrast.value, p.exposure.value, p.partExp[0].value, p.partExp[1].value,
+                      p.partExp[2].value, p.partExp[3].value, p.temp.value, p.tintPreset.value};
+}
+
+// The shipped photo opened through the window's Open on the CPU view, with the real
+// automatic corrections as at start-up; its document.
+Document *openShipped(ToolFrameHarness::Frame &frame, const QString &photo)
+{
+    registerAutoCorrection(Engine::plugins().autoCorrection);
+    MainWindow *window = frame.window();
+    if (Engine::useGpu())
+        window->setGpuPreference(false);
+    YesNoDialog::setRunner([](YesNoDialog *dialog) { dialog->on_noButton_clicked(); });
+    window->openImageAction(TestSupport::fixture(photo), false);
+    YesNoDialog::setRunner(nullptr);
+    return frame.document();
+}
+
 } // namespace
 
 class TestImprovementsEndToEnd : public QObject
@@ -92,16 +115,9 @@ private slots:
     {
         QFETCH(QString, photo);
         QFETCH(bool, colourFirst);
-        registerAutoCorrection(Engine::plugins().autoCorrection); // as at start-up
         Frame frame(QList<PanelRow>{});
-        MainWindow *window = frame.window();
         Engine *engine = Engine::instance();
-        if (Engine::useGpu())
-            window->setGpuPreference(false);
-        YesNoDialog::setRunner([](YesNoDialog *dialog) { dialog->on_noButton_clicked(); });
-        window->openImageAction(TestSupport::fixture(photo), false);
-        YesNoDialog::setRunner(nullptr);
-        Document *doc = frame.document();
+        Document *doc = openShipped(frame, photo);
         QVERIFY(doc);
         auto *page = engine->colorCorrectionWidget();
         BasicCorrectionWidget *basic = page->basicCorrectionWidget();
@@ -151,9 +167,107 @@ private slots:
         QVERIFY2(saved() == improved, same(saved(), improved));
     }
 
+    // The Light box with the real corrections on shipped photos: on, the tone values and
+    // the picture change alike in the view and in the saved file, as one undo step; Undo
+    // and Redo of it and of a tone change made on top restore values and picture exactly;
+    // off brings back the values and the picture byte for byte.
+    void autoLight_data()
+    {
+        QTest::addColumn<QString>("photo");
+        QTest::newRow("coffee") << "skimage/coffee.png";
+        QTest::newRow("chelsea") << "skimage/chelsea.png";
+        QTest::newRow("camera, grey") << "skimage/camera.png";
+        QTest::newRow("rocket") << "skimage/rocket.jpg";
+    }
+    void autoLight()
+    {
+        QFETCH(QString, photo);
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        Startup::installApplicationFilter(window); // the history queue, as at start-up
+        const auto unfilter = qScopeGuard([window] { qApp->removeEventFilter(window); });
+        Engine *engine = Engine::instance();
+        Document *doc = openShipped(frame, photo);
+        QVERIFY(doc);
+        auto *page = engine->colorCorrectionWidget();
+        BasicCorrectionWidget *basic = page->basicCorrectionWidget();
+        QAction *undo = window->form()->actionUndo;
+        QAction *redo = window->form()->actionRedo;
+        const auto eight = [&] { return lightValues(doc->preset); };
+        const auto shownOnSliders = [&] {
+            QList<int> v{basic->rows[Row::Contrast].slider->value(), basic->rows[Row::Exposure].slider->value()};
+            for (int i = 0; i < 4; ++i)
+                v << basic->partExpSliders[i]->value();
+            v << basic->rows[Row::Temp].slider->value() << basic->rows[Row::Tint].slider->value();
+            return v;
+        };
+        const auto same = [](const QImage &a, const QImage &b) {
+            return QByteArray::number(ToolFrameHarness::difference(a, b));
+        };
+        const auto saved = [] { return ToolFrameHarness::savedRender(); };
+        const QImage openedView = frame.shownImage();
+        const QImage opened = saved();
+        const QList<int> before = eight();
+        const int history = doc->historyPos;
+
+        QTest::mouseClick(page->lightCheckBox, Qt::LeftButton);
+        QVERIFY(page->lightCheckBox->isChecked());
+        QVERIFY(doc->preset.autoImprove.light);
+        QTRY_COMPARE(doc->historyPos, history + 1);
+        const QList<int> corrected = eight();
+        QVERIFY(corrected != before);
+        QCOMPARE(shownOnSliders(), corrected);
+        const QImage lightView = frame.shownImage();
+        const QImage light = saved();
+        QVERIFY2(ToolFrameHarness::difference(light, opened) > 1, same(light, opened));
+        QVERIFY2(ToolFrameHarness::difference(lightView, openedView) > 1, same(lightView, openedView));
+        // The view shows what the file gets.
+        const QImage lightReduced = light.scaled(lightView.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QVERIFY2(ToolFrameHarness::difference(lightReduced, lightView) < 3, same(lightReduced, lightView));
+
+        // A manual exposure step on top, and its Undo: the corrected state again.
+        Slider *exposure = basic->rows[Row::Exposure].slider;
+        const QPoint grip(exposure->width() * 3 / 4, exposure->height() / 2);
+        QTest::mousePress(exposure, Qt::LeftButton, {}, grip);
+        exposure->setValue(std::min(100, corrected[1] + 30));
+        QTest::mouseRelease(exposure, Qt::LeftButton, {}, grip);
+        QTRY_COMPARE(doc->historyPos, history + 2);
+        QTest::qWait(400); // the queue of the release adds nothing more
+        QCOMPARE(doc->historyPos, history + 2);
+        const QImage stepped = saved();
+        QVERIFY(ToolFrameHarness::difference(stepped, light) > 0.5);
+        undo->trigger();
+        QCOMPARE(eight(), corrected);
+        QCOMPARE(shownOnSliders(), corrected);
+        QVERIFY(page->lightCheckBox->isChecked());
+        QVERIFY2(saved() == light, same(saved(), light));
+        QVERIFY2(frame.shownImage() == lightView, same(frame.shownImage(), lightView));
+        // Undo of the light itself, and Redo.
+        undo->trigger();
+        QCOMPARE(eight(), before);
+        QVERIFY(!page->lightCheckBox->isChecked());
+        QVERIFY2(saved() == opened, same(saved(), opened));
+        QVERIFY2(frame.shownImage() == openedView, same(frame.shownImage(), openedView));
+        redo->trigger();
+        QCOMPARE(eight(), corrected);
+        QVERIFY(page->lightCheckBox->isChecked());
+        QVERIFY2(saved() == light, same(saved(), light));
+
+        // Off: the values and the picture of before.
+        QTest::mouseClick(page->lightCheckBox, Qt::LeftButton);
+        QVERIFY(!page->lightCheckBox->isChecked());
+        QVERIFY(!doc->preset.autoImprove.light);
+        QCOMPARE(eight(), before);
+        QCOMPARE(shownOnSliders(), before);
+        QVERIFY2(saved() == opened, same(saved(), opened));
+        QVERIFY2(frame.shownImage() == openedView, same(frame.shownImage(), openedView));
+        QTRY_COMPARE(doc->historyPos, history + 2);
+    }
+
     void improvementsPage()
     {
         QSettings().setValue(QStringLiteral("AutoWhiteBalance"), 3); // the eyedropper hint was seen
+        registerAutoCorrection(Engine::plugins().autoCorrection);   // as at start-up
         Frame frame(QList<PanelRow>{});
         MainWindow *window = frame.window();
         MainWindowForm *form = window->form();
@@ -191,18 +305,16 @@ private slots:
         QCOMPARE(frame.shownImage(), opened);
 
         // Light on, then off: the eight values come back.
-        const auto eight = [&] {
-            const Preset &p = doc->preset;
-            return QList<int>{p.contrast.value, p.exposure.value, p.partExp[0].value, p.partExp[1].value,
-                              p.partExp[2].value, p.partExp[3].value, p.temp.value, p.tintPreset.value};
-        };
+        const auto eight = [&] { return lightValues(doc->preset); };
         const QList<int> beforeLight = eight();
         QTest::mouseClick(page->lightCheckBox, Qt::LeftButton);
         QVERIFY(doc->preset.autoImprove.light);
-        frame.shownImage();
+        QVERIFY(eight() != beforeLight);
+        QVERIFY(ToolFrameHarness::difference(frame.shownImage(), opened) > 1);
         QTest::mouseClick(page->lightCheckBox, Qt::LeftButton);
         QVERIFY(!doc->preset.autoImprove.light);
         QCOMPARE(eight(), beforeLight);
+        QCOMPARE(frame.shownImage(), opened);
         QCOMPARE(doc->preset.autoImprove.value, 0);
 
         // The eyedropper on the card takes out at least half of its cast.
@@ -232,9 +344,10 @@ private slots:
         const int beforeAuto = doc->historyPos;
         QTest::mouseClick(basic->autoButton, Qt::LeftButton);
         QCOMPARE(doc->preset.autoImprove.value, 100);
+        QVERIFY(doc->preset.autoImprove.curve);
         QCOMPARE(doc->historyPos, beforeAuto + 1);
         QVERIFY(!basic->autoSlider->isVisible());
-        frame.shownImage();
+        QVERIFY(ToolFrameHarness::difference(frame.shownImage(), beforeNegative) > 1);
         QTest::mouseClick(form->modePanel->findChild<QPushButton *>("compositionButton"), Qt::LeftButton);
         QTest::mouseClick(form->modePanel->findChild<QPushButton *>("improvementsButton"), Qt::LeftButton);
         QCOMPARE(window->controlLayout->currentWidget(), page);
