@@ -58,6 +58,10 @@ void enter(MainWindow *window)
     SunraysWidget *panel = window->sunraysWidget;
     if (!doc || !panel)
         return;
+    // A pending crop or geometry correction goes into the image first: the ray layer
+    // is made on the working image, and the crop and geometry tools bake it into the
+    // unedited image before they open.
+    window->bakeGeometryEdits();
     // The sun is dragged over the CPU view.
     panel->gpuWasOn = AppPreferences::instance().useGpu;
     if (panel->gpuWasOn)

@@ -1,23 +1,28 @@
 // Sun rays tried as a new user would, through the real main window: open a
 // photo, find the tool with the function search, see the rays, drag the sun,
 // Apply onto the effects page, save at full size, open it again and Cancel,
-// undo and redo, and reopen the photo with its saved edit. Screenshots go to
-// e2e-shots/ beside the build's programs.
+// undo and redo, and reopen the photo with its saved edit; on a photo cropped or
+// turned first, the rays stay where they were when the crop tool opens again.
+// Screenshots go to e2e-shots/ beside the build's programs.
 // test-sources: ../../../support/toolframeharness.cpp
 #include "render/cpu/cpurenderer.h"
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "gui/widgets/buttons.h"
+#include "gui/panels/composition/cropwidget.h"
 #include "gui/panels/effects/effectsmenuwidget.h"
 #include "gui/shell/mainwindow/mainwindowform.h"
 #include "gui/shell/search/searchwidget.h"
 #include "gui/widgets/slider.h"
 #include "gui/panels/effects/sunrayswidget.h"
 #include "gui/dialogs/yesnodialog.h"
+#include "gui/widgets/views.h"
+#include "testsupport.h"
 #include "tools/sunrays.h"
 #include "toolframeharness.h"
 
 #include <QAbstractItemView>
+#include <QListWidget>
 #include <QAction>
 #include <QCompleter>
 #include <QMouseEvent>
@@ -185,6 +190,86 @@ private slots:
                  qPrintable(QString::number(meanDifference(reopened, appliedView))));
         shoot(window, QStringLiteral("4-reopened"));
         qApp->removeEventFilter(window);
+    }
+
+    void cropAfterRays_data()
+    {
+        QTest::addColumn<QString>("cut"); // an entry of the crop tool's list, or "turn" for Rotate +90°
+        QTest::newRow("4:3 cut") << "Compact camera 4:3";
+        QTest::newRow("quarter turn") << "turn";
+    }
+    // The photo cropped (or turned), then sun rays placed and applied, then the crop tool
+    // opened again and applied unchanged: the saved file keeps the rays where they were.
+    void cropAfterRays()
+    {
+        QFETCH(QString, cut);
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        Engine *engine = Engine::instance();
+        if (Engine::useGpu())
+            window->setGpuPreference(false);
+        const QString photo = m_dir.filePath(QStringLiteral("chelsea.png"));
+        QFile::remove(photo);
+        QVERIFY(QFile::copy(TestSupport::fixture(QStringLiteral("skimage/chelsea.png")), photo));
+        // The photo of the row before is opened afresh.
+        YesNoDialog::setRunner([](YesNoDialog *dialog) { dialog->on_noButton_clicked(); });
+        window->openImageAction(photo, false);
+        YesNoDialog::setRunner(nullptr);
+        Document *doc = frame.document();
+        QVERIFY(doc && doc->path == photo);
+        auto *crop = qobject_cast<CropWidget *>(window->toolPanel(PanelRow::Crop));
+        QVERIFY(crop && window->sunraysWidget);
+        QAction *cropAction = window->form()->actionCrop_and_rotate;
+
+        cropAction->trigger();
+        QCOMPARE(engine->mode(), 1);
+        frame.shownImage();
+        if (cut == QLatin1String("turn")) {
+            QTest::mouseClick(crop->form().rotateRightButton, Qt::LeftButton);
+        } else {
+            QListWidgetItem *item = nullptr;
+            for (const auto &e : crop->entries())
+                if (e.name == cut && e.item)
+                    item = e.item;
+            QVERIFY(item);
+            auto *list = crop->form().cropListWidget;
+            list->scrollToItem(item);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(item).center());
+        }
+        frame.shownImage();
+        QTest::mouseClick(crop->form().completeButton, Qt::LeftButton);
+        QVERIFY(engine->mode() != 1);
+        const QSize size = doc->preset.mainImg.size();
+        QVERIFY(size != QSize(451, 300));
+
+        ToolFrameHarness::chooseBySearch(window, QStringLiteral("Sun ra"), QStringLiteral("Sun rays"));
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(engine->mode(), 25);
+        QWidget *view = window->cpuRenderer;
+        const QPointF sun = doc->preset.sunraysPreset.pos;
+        drag(view, widgetPoint(doc, QPointF(sun.x() * size.width(), sun.y() * size.height()), view),
+             widgetPoint(doc, QPointF(size.width() * 0.3, size.height() * 0.25), view));
+        QTest::mouseClick(window->sunraysWidget->form().completeButton, Qt::LeftButton);
+        QCOMPARE(engine->mode(), 10);
+        engine->saveResizeUnit = -1;
+        const QString first = m_dir.filePath(QStringLiteral("first.png"));
+        QVERIFY(engine->save(first, 100));
+        const QImage applied(first);
+        QCOMPARE(applied.size(), size);
+        QVERIFY(meanDifference(applied, doc->preset.mainImg) > 3);
+
+        cropAction->trigger();
+        QCOMPARE(engine->mode(), 1);
+        frame.shownImage();
+        QTest::mouseClick(crop->form().completeButton, Qt::LeftButton);
+        QVERIFY(engine->mode() != 1);
+        const QString second = m_dir.filePath(QStringLiteral("second.png"));
+        QVERIFY(engine->save(second, 100));
+        const QImage again(second);
+        QCOMPARE(again.size(), size);
+        QVERIFY2(meanDifference(again, applied) < 1,
+                 qPrintable(QString::number(meanDifference(again, applied))));
     }
 };
 
