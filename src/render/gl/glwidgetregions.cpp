@@ -156,18 +156,21 @@ QRect coverage(const QImage &canvas)
 template <class Halve, class Paint>
 QRect GLWidget::paintGradientMask(Halve halve, Paint paint)
 {
-    int w = targetFbo->width(), h = targetFbo->height();
-    QTransform t = QTransform::fromScale(params.viewScale, params.viewScale);
-    QPointF o = frameOriginPoint() * params.viewScale;
+    const int frameWidth = targetFbo->width(), frameHeight = targetFbo->height();
+    int w = frameWidth, h = frameHeight;
     qreal scale = 1.0;
     // Smooth masks are painted smaller and enlarged by the texture filter.
     while (halve(w, h, scale)) {
         w = qRound(w / 2.0);
         h = qRound(h / 2.0);
-        t.scale(0.5, 0.5);
-        o *= 0.5;
         scale *= 0.5;
     }
+    // The texture is stretched over the whole frame: the mask is painted at the
+    // canvas's own share of the frame on each axis (a rounded half is not exactly
+    // one half), so that it lands on the frame pixels the saved render changes.
+    const qreal sx = qreal(w) / frameWidth, sy = qreal(h) / frameHeight;
+    const QTransform t = QTransform::fromScale(params.viewScale * sx, params.viewScale * sy);
+    const QPointF o(frameOrigin[0] * params.viewScale * sx, frameOrigin[1] * params.viewScale * sy);
     QImage canvas(w, h, QImage::Format_Grayscale8);
     canvas.fill(0);
     paint(canvas, t, o);
@@ -177,8 +180,9 @@ QRect GLWidget::paintGradientMask(Halve halve, Paint paint)
         return QRect(0, 0, 0, 0); // not null: nothing to mix
     // Back to frame pixels, with a margin for the filtering of a reduced mask.
     const int k = int(std::lround(1.0 / scale));
-    return QRect(reached.x() * k, reached.y() * k, reached.width() * k, reached.height() * k)
-        .adjusted(-2 * k, -2 * k, 2 * k, 2 * k);
+    const QPoint first(int(std::floor(reached.left() / sx)), int(std::floor(reached.top() / sy)));
+    const QPoint last(int(std::ceil((reached.right() + 1) / sx)) - 1, int(std::ceil((reached.bottom() + 1) / sy)) - 1);
+    return QRect(first, last).adjusted(-2 * k, -2 * k, 2 * k, 2 * k);
 }
 
 void GLWidget::graduatedRegionsPass()

@@ -5,6 +5,8 @@
 // regions and the history are as at activation. The graduated filter found by
 // the function search: a dragged gradient with Temp -50 cools one side with a
 // soft edge. The radial filter: an ellipse set to "Inside" changes only its inside.
+// Zoomed in on a shipped photo, on the CPU and the GPU view, each filter placed with
+// the mouse shows where the saved picture has it.
 // test-sources: ../../../support/toolframeharness.cpp
 #include "core/startup.h"
 #include "engine/document.h"
@@ -14,10 +16,14 @@
 #include "gui/shell/mainwindow/mainwindowform.h"
 #include "gui/shell/modepanel.h"
 #include "gui/shell/search/searchwidget.h"
+#include "gui/shell/viewcontrolpanel.h"
 #include "gui/widgets/buttons.h"
 #include "gui/widgets/slider.h"
 #include "gui/widgets/spinbox.h"
 #include "render/cpu/cpurenderer.h"
+#include "render/gl/glwidget.h"
+#include "gui/dialogs/yesnodialog.h"
+#include "testsupport.h"
 #include "toolframeharness.h"
 
 #include <QAbstractItemView>
@@ -57,6 +63,24 @@ QPoint widgetPoint(const Document *doc, const QWidget *view, const QPointF &imag
 }
 
 int warmth(QRgb c) { return qRed(c) - qBlue(c); }
+
+// The centre of the grey-level change between two pictures of the photo inside area
+// (image pixels); pixel (x, y) of a picture lies at image point toImage(x + 0.5, y + 0.5).
+QPointF changeCentre(const QImage &after, const QImage &before, const QTransform &toImage, const QRectF &area)
+{
+    double x = 0, y = 0, weight = 0;
+    for (int row = 0; row < after.height(); ++row)
+        for (int column = 0; column < after.width(); ++column) {
+            const QPointF at = toImage.map(QPointF(column + 0.5, row + 0.5));
+            if (!area.contains(at))
+                continue;
+            const double d = std::abs(qGray(after.pixel(column, row)) - qGray(before.pixel(column, row)));
+            x += d * at.x();
+            y += d * at.y();
+            weight += d;
+        }
+    return weight > 0 ? QPointF(x / weight, y / weight) : QPointF(-1e6, -1e6);
+}
 
 } // namespace
 
@@ -248,6 +272,98 @@ private slots:
         panel->form().cancelButton->click();
         QCOMPARE(s.engine->mode(), 7);
         QVERIFY(s.doc->preset.radialPreset.isEmpty());
+    }
+
+    void shownWhereSaved_data()
+    {
+        QTest::addColumn<int>("mode");       // 14 brush, 15 graduated, 16 radial
+        QTest::addColumn<bool>("gpu");
+        QTest::addColumn<int>("zoomSteps");  // zoom-in clicks after 100 %
+        QTest::addColumn<QPoint>("pan");     // view pixels
+        QTest::newRow("radial, GPU view at 132 %") << 16 << true << 2 << QPoint();
+        QTest::newRow("radial, GPU view at 201 %, panned") << 16 << true << 5 << QPoint(70, 45);
+        QTest::newRow("graduated, GPU view at 132 %") << 15 << true << 2 << QPoint();
+        QTest::newRow("brush, GPU view at 132 %") << 14 << true << 2 << QPoint();
+        QTest::newRow("radial, CPU view at 132 %") << 16 << false << 2 << QPoint();
+        QTest::newRow("brush, CPU view at 201 %, panned") << 14 << false << 5 << QPoint(70, 45);
+    }
+    // The view zoomed with the view bar (and panned), a filter placed with the mouse and
+    // Exposure +60: the view shows the change centred where the saved picture has it.
+    void shownWhereSaved()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, gpu);
+        QFETCH(int, zoomSteps);
+        QFETCH(QPoint, pan);
+        if (gpu)
+            ToolFrameHarness::forceGpuView();
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        Engine *engine = Engine::instance();
+        if (gpu && !window->glWidget)
+            QSKIP("no GPU view on this display");
+        Startup::installApplicationFilter(window);
+        window->setGpuPreference(gpu);
+        YesNoDialog::setRunner([](YesNoDialog *dialog) { dialog->on_noButton_clicked(); });
+        window->openImageAction(TestSupport::fixture(QStringLiteral("skimage/coffee.png")), false);
+        YesNoDialog::setRunner(nullptr);
+        Document *doc = frame.document();
+        QVERIFY(doc);
+        QCOMPARE(Engine::useGpu(), gpu);
+        ViewControlPanel *bar = window->form()->viewControlPanel;
+        QTest::mouseClick(bar->findChild<QPushButton *>(QStringLiteral("view100Button")), Qt::LeftButton);
+        for (int i = 0; i < zoomSteps; ++i)
+            QTest::mouseClick(bar->findChild<QPushButton *>(QStringLiteral("zoomInButton")), Qt::LeftButton);
+        if (!pan.isNull())
+            engine->addPos(QPointF(pan), true);
+        QVERIFY(doc->scale > 1.3f);
+        QWidget *view = gpu ? static_cast<QWidget *>(window->glWidget) : static_cast<QWidget *>(window->cpuRenderer);
+        const auto shown = [&] {
+            return gpu ? ToolFrameHarness::gpuView(window) : frame.shownImage().convertToFormat(QImage::Format_RGB888);
+        };
+        const QImage viewBefore = shown(), savedBefore = ToolFrameHarness::savedRender();
+
+        const QPointF centre(330, 190);
+        QRectF area(centre - QPointF(80, 70), QSizeF(160, 140));
+        PanelRow row = PanelRow::RadialFilter;
+        if (mode == 14) {
+            window->form()->actionAdjustment_brush->trigger();
+            row = PanelRow::AdjustmentBrush;
+        } else if (mode == 15) {
+            emit engine->modeGraduatedFilterActivate();
+            row = PanelRow::GraduatedFilter;
+        } else {
+            emit engine->modeRadialFilterActivate();
+        }
+        QCOMPARE(engine->mode(), mode);
+        AdjustmentBrushWidget *panel = qobject_cast<AdjustmentBrushWidget *>(window->toolPanel(row));
+        QVERIFY(panel);
+        if (mode == 14) {
+            panel->form().sizeSpinBox->setValue(12);
+            drag(view, line(widgetPoint(doc, view, centre - QPointF(30, 0)), widgetPoint(doc, view, centre + QPointF(30, 0)), 10));
+            area = QRectF(centre - QPointF(60, 40), QSizeF(120, 80));
+        } else if (mode == 15) {
+            drag(view, line(widgetPoint(doc, view, centre - QPointF(0, 30)), widgetPoint(doc, view, centre + QPointF(0, 30)), 10));
+        } else {
+            drag(view, line(widgetPoint(doc, view, centre), widgetPoint(doc, view, centre + QPointF(60, 45)), 8));
+            panel->form().radioButtonIn->click();
+        }
+        panel->form().exposureSpinBox->setValue(60);
+        panel->form().applyButton->click();
+        QCOMPARE(engine->mode(), 7);
+
+        const QImage viewAfter = shown(), savedAfter = ToolFrameHarness::savedRender();
+        QCOMPARE(viewAfter.size(), viewBefore.size());
+        const QTransform viewToImage = QTransform::fromTranslate(doc->viewRect.x(), doc->viewRect.y())
+                                       * doc->transform.inverted();
+        area &= viewToImage.mapRect(QRectF(viewAfter.rect())).adjusted(2, 2, -2, -2);
+        const QPointF inView = changeCentre(viewAfter, viewBefore, viewToImage, area);
+        const QPointF inFile = changeCentre(savedAfter, savedBefore, QTransform(), area);
+        const QString figures = QStringLiteral("view (%1, %2), saved (%3, %4)")
+                                    .arg(inView.x()).arg(inView.y()).arg(inFile.x()).arg(inFile.y());
+        QVERIFY2(area.contains(inFile), qPrintable(figures));
+        QVERIFY2(std::abs(inView.x() - inFile.x()) < 0.5 && std::abs(inView.y() - inFile.y()) < 0.5, qPrintable(figures));
+        qApp->removeEventFilter(window);
     }
 };
 
