@@ -2,6 +2,7 @@
 // ranges of tool modes and the memory bound.
 #include "engine/engine.h"
 #include "gui/panels/composition/cropwidget.h"
+#include "gui/panels/composition/denoisewidget.h"
 #include "gui/panels/composition/geometrywidget.h"
 #include "algorithms/label.h"
 #include "gui/panels/improvements/basiccorrectionwidget.h"
@@ -303,6 +304,9 @@ bool Engine::restoreFromHistory(Preset preset)
                             || (useGpu() && !current.geometryPreset.isEqual(preset.geometryPreset, false)))
                            && preset.mode != 1;
     const bool sameRays = preset.sunraysPreset.isEqual(current.sunraysPreset, false);
+    // A noise reduction still waiting for its pause would run over the step and replace it.
+    if (m_mode == 21 && m_denoiseWidget)
+        m_denoiseWidget->dropPending();
     emit setPreset(preset);
     if (fgComposed(preset) && !sameBackground)
         if (FgExtract *tool = FgExtract::instance())

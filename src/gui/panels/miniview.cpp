@@ -81,14 +81,17 @@ void MiniView::compute()
     engine->waitRenderer();
     m_renderer.wait();
     const Preset &p = doc->preset;
-    if (p.mainImg.isNull())
+    // Noise reduction works on mainFileImg; mainImg may already hold a reduced
+    // copy, which the preview would reduce a second time.
+    const QImage &source = denoiseMode && !p.mainFileImg.isNull() ? p.mainFileImg : p.mainImg;
+    if (source.isNull())
         return;
     const float scale = screenScaleFactor();
     const QSize regionSize(int(width() * scale), int(height() * scale));
-    const QRect region = regionFor(p.mainImg.size(), regionSize, m_regionOffset);
+    const QRect region = regionFor(source.size(), regionSize, m_regionOffset);
     m_lastRegion = region;
 
-    QImage whole = p.mainImg;
+    QImage whole = source;
     Preset copy = p;
     engine->reshapeFaces(whole, copy);
     // Retouch regions are painted on a full-size copy only when there are any.

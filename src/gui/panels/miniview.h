@@ -37,7 +37,7 @@ public:
     const QImage &preview() const { return m_image; }
     bool isPicking() const { return m_picking; }
     QWidget *mainView() const { return m_mainView; }
-    // The region of the last computation, in mainImg pixels.
+    // The region of the last computation, in pixels of the photo it previews.
     QRect lastRegion() const { return m_lastRegion; }
 
     // Canvas adapter: the engine routes the main view's presses, moves and overlay here.

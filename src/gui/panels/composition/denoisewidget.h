@@ -38,6 +38,8 @@ public:
     // The strength the document's images hold.
     int heldStrength() const { return m_heldStrength; }
     QTimer &computeTimer() { return m_timer; }
+    // Forgets a change still waiting for its run (a history step shows another state).
+    void dropPending() { m_timer.stop(); }
 
     Row strength;
     QPushButton *minizoomButton = nullptr;

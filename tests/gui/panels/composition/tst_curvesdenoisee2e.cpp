@@ -1,6 +1,7 @@
 // Curves and noise reduction used as a new user would, through the real main
 // window under X: the Composition tab, Curves, drag the curve down, Apply, then
-// again with Cancel; Denoise on a noisy photo at 40, Apply, and again with Cancel.
+// again with Cancel; Denoise on a noisy photo at 40, Apply, and again with Cancel; the
+// denoise magnifier after a full run; Undo and Redo while a denoise run waits.
 // test-labels: gl
 // test-sources: ../../../support/toolframeharness.cpp
 #include "algorithms/autocorrection.h"
@@ -81,6 +82,19 @@ Document *openShipped(const Frame &frame, const QString &name)
 {
     frame.window()->openImageAction(TestSupport::fixture(name), false);
     return frame.document();
+}
+
+// The shipped photo opened on the CPU view and Tools > Denoise; the open panel, null if it did not open.
+DenoiseWidget *openDenoise(const Frame &frame, const QString &name)
+{
+    MainWindow *window = frame.window();
+    if (Engine::useGpu())
+        window->setGpuPreference(false);
+    auto *denoise = qobject_cast<DenoiseWidget *>(window->toolPanel(PanelRow::Denoise));
+    if (!openShipped(frame, name) || !denoise)
+        return nullptr;
+    window->form()->actionDenoise->trigger();
+    return Engine::instance()->mode() == 21 ? denoise : nullptr;
 }
 
 void drag(CurveView *view, const QPointF &from, const QPointF &to)
@@ -276,6 +290,86 @@ private slots:
         QCOMPARE(doc->preset.originImg, baked);
         QCOMPARE(doc->historyPos, entryPos + 1);
         QVERIFY(doc->preset.originImg != openedOrigin);
+    }
+
+    // The magnifier while the slider is dragged after a full run: it previews the photo
+    // the run reduces, not the reduced copy the view shows (which it would reduce again),
+    // so at 0 it shows the photo itself.
+    void magnifierAfterAFullRun()
+    {
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        DenoiseWidget *denoise = openDenoise(frame, QStringLiteral("skimage/astronaut.png"));
+        QVERIFY(denoise);
+        Document *doc = frame.document();
+        MiniView *magnifier = denoise->miniView();
+        QVERIFY(magnifier->isVisible());
+        const QImage photo = doc->preset.mainFileImg.convertToFormat(QImage::Format_RGB888);
+
+        // Keys to 60: the magnifier first, the whole photo after the pause.
+        denoise->strength.spinBox->setValue(60);
+        const QRect region = magnifier->lastRegion();
+        QVERIFY(!region.isEmpty());
+        QVERIFY(roughness(magnifier->preview()) < roughness(photo.copy(region)) * 0.8);
+        denoise->computeTimer().setInterval(0);
+        QTRY_VERIFY(!denoise->computeTimer().isActive());
+        QVERIFY(doc->preset.mainImg != doc->preset.mainFileImg);
+        QCOMPARE(magnifier->lastRegion(), region);
+
+        // The slider dragged down to 0, the mouse still held: the photo as it is.
+        DenoiseWidget::setMouseButtonsQuery([] { return Qt::MouseButtons(Qt::LeftButton); });
+        for (int value : {40, 20, 0})
+            denoise->strength.slider->setValue(value);
+        DenoiseWidget::setMouseButtonsQuery(nullptr);
+        QCOMPARE(magnifier->lastRegion(), region);
+        QCOMPARE(ToolFrameHarness::difference(magnifier->preview(), photo.copy(region)), 0.0);
+        denoise->computeTimer().setInterval(750);
+        QTest::mouseClick(denoise->cancelButton(), Qt::LeftButton);
+        QCOMPARE(Engine::instance()->mode(), 6);
+    }
+
+    // Undo and Redo inside the tool while a change made by keys still waits for its run:
+    // the step shows the earlier run's picture and keeps it; the waiting run does not
+    // follow after the pause, replace the step with a new picture and drop the Redo.
+    void undoWithARunWaiting()
+    {
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        DenoiseWidget *denoise = openDenoise(frame, QStringLiteral("skimage/chelsea.png"));
+        QVERIFY(denoise);
+        Document *doc = frame.document();
+        denoise->strength.spinBox->setValue(40);
+        denoise->compute();
+        const QImage at40 = ToolFrameHarness::savedRender();
+        denoise->strength.spinBox->setValue(60);
+        denoise->compute();
+        const QImage at60 = ToolFrameHarness::savedRender();
+        QVERIFY(ToolFrameHarness::difference(at60, at40) > 0.5);
+        const int pos = doc->historyPos, size = doc->history.size();
+
+        denoise->strength.spinBox->setValue(80);
+        QVERIFY(denoise->computeTimer().isActive());
+        window->form()->actionUndo->trigger();
+        QCOMPARE(Engine::instance()->mode(), 21);
+        QCOMPARE(doc->historyPos, pos - 1);
+        QCOMPARE(denoise->strength.slider->value(), 40);
+        QTest::qWait(denoise->computeTimer().interval() + 250);
+        QCOMPARE(doc->historyPos, pos - 1);
+        QCOMPARE(doc->history.size(), size);
+        QCOMPARE(doc->preset.denoisePreset.strength, 40);
+        QCOMPARE(ToolFrameHarness::difference(ToolFrameHarness::savedRender(), at40), 0.0);
+        QVERIFY(window->form()->actionRedo->isEnabled());
+
+        // Redo with a change waiting: the later run's picture, kept.
+        denoise->strength.spinBox->setValue(20);
+        window->form()->actionRedo->trigger();
+        QCOMPARE(denoise->strength.slider->value(), 60);
+        QTest::qWait(denoise->computeTimer().interval() + 250);
+        QCOMPARE(doc->historyPos, pos);
+        QCOMPARE(doc->history.size(), size);
+        QCOMPARE(ToolFrameHarness::difference(ToolFrameHarness::savedRender(), at60), 0.0);
+        QTest::mouseClick(denoise->cancelButton(), Qt::LeftButton);
+        QCOMPARE(Engine::instance()->mode(), 6);
     }
 
     // With the GPU view: the tool works on the CPU view, and after Apply the GPU
