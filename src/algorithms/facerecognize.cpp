@@ -148,6 +148,7 @@ void FaceRecognize::recognize(QImage &image)
     m_recognizer->wait();
     filled = false;
     targetDocument = doc ? doc->serial : 0;
+    imageKey = image.cacheKey();
     m_recognizer->setInput(models.get(), image);
     m_recognizer->start(QThread::InheritPriority);
 }

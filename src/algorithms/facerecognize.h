@@ -78,6 +78,11 @@ public:
     bool pendingFor(quint64 documentSerial) const;
     // The pending result is not handed over (a running detection still ends).
     void dropPending() { filled = true; }
+    // Whether the last detection was started for this document on this picture.
+    bool detectedOn(quint64 documentSerial, const QImage &image) const
+    {
+        return documentSerial != 0 && documentSerial == targetDocument && image.cacheKey() == imageKey;
+    }
     void loadAutoPortrait();
     bool waitForLoader();
     Recognizer *recognizer() const { return m_recognizer; }
@@ -103,6 +108,7 @@ private:
     bool filled = true; // nothing pending until the first detection
     bool loaderStarted = false;
     quint64 targetDocument = 0;
+    qint64 imageKey = 0; // the picture of the last detection
     QJsonObject autoPortrait;
     std::unique_ptr<FaceModels> models;
 };

@@ -463,6 +463,10 @@ public:
     std::function<void()> faceWaitAndFill;
     // Starts face detection on a copy of the current document's mainImg.
     void recognizeFaces();
+    // Faces found on an earlier picture of the photo (before a crop, a turn or a
+    // geometry correction) are looked for again on mainImg, unless a face holds edits;
+    // waits for the result.
+    void refreshStaleFaces();
     // Hands a finished detection to its document (waits for a running one).
     void waitFaces();
     bool facesRecognizing() const;

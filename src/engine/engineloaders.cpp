@@ -418,6 +418,21 @@ void Engine::recognizeFaces()
     faceRecognize->recognize(copy);
 }
 
+void Engine::refreshStaleFaces()
+{
+    Document *doc = currentDocument();
+    if (!doc || !faceRecognize || doc->preset.mainImg.isNull()
+        || faceRecognize->detectedOn(doc->serial, doc->preset.mainImg))
+        return;
+    const GlamourPreset none;
+    for (const GlamourPreset &face : doc->preset.glamourPresets)
+        if (!face.isEqual(none, false, false))
+            return;
+    // The tool's state is stored with the faces of the picture it works on.
+    recognizeFaces();
+    waitFaces();
+}
+
 void Engine::waitFaces()
 {
     if (faceWaitAndFill)

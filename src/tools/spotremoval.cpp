@@ -291,8 +291,14 @@ void SpotRemoval::applyPreset(Document *doc)
 
 void SpotRemoval::keyPressEvent(QKeyEvent *event, Document *)
 {
-    if (event && event->key() == Qt::Key_Delete)
-        removeSelected();
+    if (!event || event->key() != Qt::Key_Delete)
+        return;
+    removeSelected();
+    // Spots and healed strokes are painted into the CPU view's picture when it is
+    // placed, as after a stroke: a recompute alone would keep showing the region.
+    const int mode = currentMode();
+    if (mode == 12 || mode == 13)
+        Engine::instance()->moved(true);
 }
 
 void SpotRemoval::mousePressEvent(QMouseEvent *event, Document *doc)

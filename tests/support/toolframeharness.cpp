@@ -12,6 +12,7 @@
 #include "render/cpu/cpuviewport.h"
 #include "render/gl/glwidget.h"
 #include "render/gl/gpublacklist.h"
+#include "testsupport.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -131,14 +132,28 @@ Frame::~Frame()
     m_window.reset();
 }
 
+namespace {
+// Opens path in window, answering No to continuing earlier edits.
+void openUnedited(MainWindow *window, const QString &path)
+{
+    YesNoDialog::setRunner([](YesNoDialog *dialog) { dialog->on_noButton_clicked(); });
+    window->openImageAction(path, false);
+    YesNoDialog::setRunner(nullptr);
+}
+} // namespace
+
+Document *Frame::openFixture(const QString &name)
+{
+    openUnedited(m_window.get(), TestSupport::fixture(name));
+    return document();
+}
+
 Document *Frame::openWithFaceModels(const QString &path)
 {
     if (Engine::useGpu())
         m_window->setGpuPreference(false);
     Engine::instance()->faceRecognize->startLoader();
-    YesNoDialog::setRunner([](YesNoDialog *dialog) { dialog->on_noButton_clicked(); });
-    m_window->openImageAction(path, false);
-    YesNoDialog::setRunner(nullptr);
+    openUnedited(m_window.get(), path);
     return document();
 }
 

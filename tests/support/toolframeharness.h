@@ -118,6 +118,9 @@ public:
     // The same with a picture of the test's own.
     bool openPhoto(const QImage &image);
     Document *document() const;
+    // Opens the shipped photo name (a path under the fixtures folder) in the view in use,
+    // answering No to continuing earlier edits; its document, null when none opened.
+    Document *openFixture(const QString &name);
     // Opens the photo at path on the CPU view with the face models loading as at start-up,
     // answering No to continuing earlier edits; its document, null when none opened.
     Document *openWithFaceModels(const QString &path);

@@ -111,6 +111,9 @@ void enterFacePlastic(MainWindow *window)
     FacePlasticWidget *panel = window->facePlasticWidget;
     if (!engine->currentDocument() || !panel)
         return;
+    // The faces are worked on in the picture as it is shown and saved.
+    window->bakeGeometryEdits();
+    engine->refreshStaleFaces();
     panel->storeCurrentPreset();
     engine->setMode(22, true);
     window->showPage(panel);
@@ -318,6 +321,9 @@ void enterGlamour(MainWindow *window)
     GlamourWidget *panel = window->glamourWidget;
     if (!doc || !panel)
         return;
+    // The faces are worked on in the picture as it is shown and saved.
+    window->bakeGeometryEdits();
+    engine->refreshStaleFaces();
     panel->initialScale = doc->scale;
     panel->wasFitted = !window->scrollBarsVisible();
     engine->setMode(17, true);
@@ -339,6 +345,7 @@ void enterRedEyes(MainWindow *window)
         return;
     window->resetFaceShapes();
     window->bakeGeometryEdits();
+    engine->refreshStaleFaces();
     redEyesWasFitted = !window->scrollBarsVisible();
     window->enterTool(18);
     engine->glamourPresetSet();
@@ -354,6 +361,9 @@ void enterPatch(MainWindow *window)
     auto *panel = qobject_cast<PatchWidget *>(window->panelForMode(27));
     if (!engine->currentDocument() || !panel)
         return;
+    // A pending turn goes into the image first: the patch is made on the CPU view's
+    // corrected picture, which the GPU view would otherwise correct again.
+    window->bakeGeometryEdits();
     window->enterTool(27);
     panel->savedGpuMode = window->suspendGpuView();
     if (Patch *tool = Patch::instance())

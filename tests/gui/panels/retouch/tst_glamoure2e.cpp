@@ -2,7 +2,8 @@
 // X: open the astronaut photograph, find the tool with the function search, see
 // the presets previewed on the face, smooth the skin (the view changes only on
 // the face), click a preset, Apply leaves one undo step, Cancel restores the
-// faces and the history.
+// faces and the history. After a crop or a turn the lips' colour lands on the
+// lips, in the view as in the saved render.
 // test-labels: gl model
 // test-sources: ../../../support/toolframeharness.cpp ../../../support/facefixtures.cpp
 #include "algorithms/facerecognize.h"
@@ -10,12 +11,17 @@
 #include "engine/engine.h"
 #include "facefixtures.h"
 #include "gui/dialogs/yesnodialog.h"
+#include "gui/panels/composition/cropwidget.h"
+#include "gui/panels/composition/geometrywidget.h"
 #include "gui/panels/historycommit.h"
 #include "gui/panels/retouch/glamourwidget.h"
 #include "gui/shell/mainwindow/mainwindowform.h"
 #include "gui/shell/search/searchwidget.h"
 #include "gui/widgets/buttons.h"
 #include "gui/widgets/slider.h"
+#include "gui/widgets/spinbox.h"
+#include "render/cpu/cpurenderer.h"
+#include "render/gl/glwidget.h"
 #include "gui/widgets/views.h"
 #include "slowdown.h"
 #include "testsupport.h"
@@ -150,6 +156,81 @@ private slots:
         QCOMPARE(doc->historyPos, applied);
         QCOMPARE(doc->history.size(), appliedSize);
         YesNoDialog::setRunner(nullptr);
+    }
+
+    // The photo cut by the crop tool (CPU view) or turned by the geometry tool (GPU
+    // view), then the lips' hue: the colour changes on the lips, in the saved render and
+    // in the view at 100 %.
+    void lipsFollowTheFrame_data()
+    {
+        QTest::addColumn<bool>("cropped");
+        QTest::newRow("cropped, CPU view") << true;
+        QTest::newRow("turned 5 degrees, GPU view") << false;
+    }
+    void lipsFollowTheFrame()
+    {
+        if (!FaceFixtures::modelAvailable())
+            QSKIP("the 68-landmark model is not installed");
+        QFETCH(bool, cropped);
+        if (!cropped)
+            ToolFrameHarness::forceGpuView();
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        if (cropped && Engine::useGpu())
+            window->setGpuPreference(false);
+        Engine *engine = Engine::instance();
+        engine->faceRecognize->startLoader(); // what start-up does
+        Document *doc = frame.openFixture(QStringLiteral("skimage/astronaut.png"));
+        QVERIFY(doc);
+        QTRY_COMPARE_WITH_TIMEOUT(doc->preset.glamourPresets.size(), 1, 30000 * TestSupport::slowdown());
+        const QSizeF opened(doc->preset.mainImg.size());
+        const QRectF lips = doc->preset.glamourPresets.first().face.outerLips.boundingRect();
+        QPointF lipsAt(lips.center().x() * opened.width(), lips.center().y() * opened.height());
+
+        if (cropped) {
+            window->form()->actionCrop_and_rotate->trigger();
+            QCOMPARE(engine->mode(), 1);
+            QWidget *view = window->cpuRenderer;
+            ToolFrameHarness::drag(view, ToolFrameHarness::widgetPoint(doc, QPointF(0, 0), view),
+                                   ToolFrameHarness::widgetPoint(doc, QPointF(110, 90), view));
+            lipsAt -= doc->preset.cropPreset.rect.topLeft();
+            QTest::mouseClick(qobject_cast<CropWidget *>(window->toolPanel(PanelRow::Crop))->form().completeButton,
+                              Qt::LeftButton);
+        } else {
+            QVERIFY2(window->glWidget, "no GPU view under the test display");
+            window->form()->actionDistortion_correction->trigger();
+            QCOMPARE(engine->mode(), 2);
+            auto *geometry = qobject_cast<GeometryWidget *>(window->toolPanel(PanelRow::Geometry));
+            geometry->rotateSpinBox->setValue(5.0);
+            QTest::mouseClick(geometry->completeButton(), Qt::LeftButton);
+        }
+        QCOMPARE(engine->mode(), 6);
+        QVERIFY(doc->preset.mainImg.size() != opened.toSize() || !cropped);
+
+        search(window, QStringLiteral("Portrait retouch"));
+        QCOMPARE(engine->mode(), 17);
+        engine->setScale(1.0f);
+        const bool gpu = window->viewLayout->currentWidget() == static_cast<QWidget *>(window->glWidget);
+        QCOMPARE(gpu, !cropped);
+        auto shown = [&] { return gpu ? ToolFrameHarness::gpuView(window) : frame.shownImage(); };
+        const QImage shownBefore = shown();
+        const QImage savedBefore = ToolFrameHarness::savedRender();
+        window->glamourWidget->showManualTab();
+        window->glamourWidget->form().row(&G::lipsHue)->slider->setValue(100);
+        HistoryCommit::commit(); // the slider's release
+        const QImage savedAfter = ToolFrameHarness::savedRender();
+        const QImage shownAfter = shown();
+        QCOMPARE(shownAfter.size(), savedAfter.size());
+        const QRectF saved = changedArea(savedBefore, savedAfter);
+        const QRectF seen = changedArea(shownBefore, shownAfter);
+        const QString where = QStringLiteral("saved %1,%2, view %3,%4, lips %5,%6")
+                                  .arg(saved.center().x()).arg(saved.center().y())
+                                  .arg(seen.center().x()).arg(seen.center().y())
+                                  .arg(lipsAt.x()).arg(lipsAt.y());
+        QVERIFY2(!saved.isEmpty() && !seen.isEmpty(), qPrintable(where));
+        QVERIFY2(QLineF(saved.center(), seen.center()).length() < 3.0, qPrintable(where));
+        if (cropped)
+            QVERIFY2(QLineF(saved.center(), lipsAt).length() < 5.0, qPrintable(where));
     }
 };
 

@@ -2,7 +2,8 @@
 // Spot removal and the healing brush used as a new user would, through the real
 // main window: open a photo with a dark dot, the Retouch tab, the tool's button,
 // paint over the dot and see it go, Apply leaves one undo step and Undo brings the
-// dot back; Cancel leaves the regions and the history as they were.
+// dot back; Cancel leaves the regions and the history as they were. The Delete
+// key takes the selected region off the view as off the saved render.
 // test-sources: ../../../support/toolframeharness.cpp
 #include "core/startup.h"
 #include "engine/document.h"
@@ -71,6 +72,15 @@ class TestRetouchEndToEnd : public QObject
         const double s = double(view->devicePixelRatioF());
         return QPoint(qRound(device.x() / s), qRound(device.y() / s));
     }
+    // The window set up as the program does, on the CPU view.
+    static MainWindow *onCpuView(Frame &frame)
+    {
+        MainWindow *window = frame.window();
+        Startup::installApplicationFilter(window);
+        if (Engine::useGpu())
+            window->setGpuPreference(false);
+        return window;
+    }
     static void scribble(QWidget *view, const QPoint &at)
     {
         QTest::mouseMove(view, at + QPoint(-3, 0));
@@ -98,12 +108,9 @@ private slots:
     {
         QFETCH(int, mode);
         Frame frame(QList<PanelRow>{});
-        MainWindow *window = frame.window();
+        MainWindow *window = onCpuView(frame);
         MainWindowForm *form = window->form();
-        Startup::installApplicationFilter(window); // as the program does
         Engine *engine = Engine::instance();
-        if (Engine::useGpu())
-            window->setGpuPreference(false);
         QVERIFY(openDotPhoto(frame));
         Document *doc = frame.document();
         QWidget *view = window->cpuRenderer;
@@ -171,6 +178,50 @@ private slots:
         QCOMPARE(doc->historyPos, reopened);
         QCOMPARE(doc->history.size(), historySize);
         QVERIFY(qAbs(grey(frame.shownImage(), shownAt) - background) < 25);
+    }
+
+    // A stroke on a shipped photo, then Delete: the view shows the photo without it,
+    // as the saved render does; Undo brings the stroke back to both.
+    void deleteKeyClearsTheView_data() { removeDot_data(); }
+    void deleteKeyClearsTheView()
+    {
+        QFETCH(int, mode);
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = onCpuView(frame);
+        MainWindowForm *form = window->form();
+        Engine *engine = Engine::instance();
+        Document *doc = frame.openFixture(QStringLiteral("skimage/coffee.png"));
+        QVERIFY(doc);
+        QWidget *view = window->cpuRenderer;
+        form->modePanel->clickRetouchButton();
+        auto *retouch = qobject_cast<RetouchWidget *>(window->toolPanel(PanelRow::Retouch));
+        QTest::mouseClick(mode == 12 ? retouch->form().spotRemovalButton : retouch->form().healingBrushButton,
+                          Qt::LeftButton);
+        QCOMPARE(engine->mode(), mode);
+        const QVector<RegionPreset> &regions = mode == 12 ? doc->preset.spotRemovalPreset : doc->preset.healingBrushPreset;
+
+        // The cup's rim, where a spot or a healed stroke changes the picture.
+        const QPointF rim(230, 170);
+        const QImage shownBefore = frame.shownImage();
+        const QImage savedBefore = ToolFrameHarness::savedRender();
+        const QPoint at = (doc->transform.map(rim) - doc->viewRect.topLeft()).toPoint();
+        const QRect around(at - QPoint(20, 20), QSize(41, 41));
+        auto change = [&] { return ToolFrameHarness::difference(frame.shownImage().copy(around), shownBefore.copy(around)); };
+        auto savedChange = [&] { return ToolFrameHarness::difference(ToolFrameHarness::savedRender(), savedBefore); };
+        scribble(view, ToolFrameHarness::widgetPoint(doc, rim, view));
+        QCOMPARE(regions.size(), 1);
+        QVERIFY2(change() > 3.0, qPrintable(QString::number(change())));
+        QVERIFY(savedChange() > 0.0);
+
+        QTest::keyClick(view, Qt::Key_Delete);
+        QVERIFY(regions.isEmpty());
+        QCOMPARE(savedChange(), 0.0);
+        QVERIFY2(change() < 0.5, qPrintable(QString::number(change())));
+
+        form->actionUndo->trigger();
+        QCOMPARE(regions.size(), 1);
+        QVERIFY(savedChange() > 0.0);
+        QVERIFY2(change() > 3.0, qPrintable(QString::number(change())));
     }
 };
 
