@@ -610,7 +610,12 @@ void LabelWidget::on_angleSpinBoxShadow_valueChanged(double value)
     emit valueChanged();
 }
 
-void LabelWidget::on_plainTextEdit_textChanged() { Engine::instance()->addToQueueHistory(250); }
+void LabelWidget::on_plainTextEdit_textChanged()
+{
+    // Filling the panel from a state (Undo, Redo, another photo) is no edit of the text.
+    if (!signalsBlocked())
+        Engine::instance()->addToQueueHistory(250);
+}
 
 void LabelWidget::on_previewWidget_itemClicked(QListWidgetItem *item)
 {

@@ -110,6 +110,52 @@ std::unique_ptr<BatchLoadingDialog> showProgress(MainWindow *window, bool colori
     return progress;
 }
 
+// The photo as it stood before a command flattened it, put back when the command gives no result.
+struct KeptPhoto {
+    explicit KeptPhoto(const Document *doc)
+        : preset(doc->preset), images(doc->images), texture(doc->toneTextureName), baked(doc->editsBaked)
+    {
+    }
+    void putBack(MainWindow *window, Document *doc) const
+    {
+        doc->preset = preset;
+        doc->images = images;
+        doc->toneTextureName = texture;
+        doc->editsBaked = baked;
+        window->setPreset(doc->preset);
+        Engine::instance()->moved(true);
+    }
+    const Preset preset;
+    const ImageSet images;
+    const QString texture;
+    const bool baked;
+};
+
+// Flattens the document's edits into its image for a command; the panels show the flattened
+// state, since a render while the command runs reads them.
+bool flattenForCommand(MainWindow *window, Engine *engine)
+{
+    if (!engine->flattenEdits())
+        return false;
+    window->setPreset(engine->currentDocument()->preset);
+    return true;
+}
+
+// Keeps the history closed while a command runs: an entry made meanwhile would hold the
+// flattened photo between the photo as it was and the command's result.
+struct HistoryHold {
+    explicit HistoryHold(Engine *engine) : engine(engine), enabled(engine->historyEnabled)
+    {
+        engine->discardQueueHistory();
+        engine->historyEnabled = false;
+    }
+    ~HistoryHold() { engine->historyEnabled = enabled; }
+    HistoryHold(const HistoryHold &) = delete;
+    HistoryHold &operator=(const HistoryHold &) = delete;
+    Engine *const engine;
+    const bool enabled;
+};
+
 // The colour-correction panel shows the new photo in colour mode.
 void showColorMode(MainWindow *window, Preset &p)
 {
@@ -196,13 +242,17 @@ void colorizeImage(MainWindow *window)
         return;
     }
     std::unique_ptr<BatchLoadingDialog> progress = showProgress(window, true);
-    if (!engine->flattenEdits())
+    const KeptPhoto kept(doc);
+    if (!flattenForCommand(window, engine))
         return;
     const QImage source = doc->preset.mainImg;
-    const QImage result = runInPool([source] {
-        QImage image = source;
-        return Engine::colorize(image, true);
-    });
+    const QImage result = [&] {
+        const HistoryHold hold(engine);
+        return runInPool([source] {
+            QImage image = source;
+            return Engine::colorize(image, true);
+        });
+    }();
     // Events ran meanwhile: the result belongs to the photo it was made from.
     if (engine->currentDocument() != doc) {
         TLOG_ERROR << "colorize: the photo was closed meanwhile";
@@ -210,6 +260,7 @@ void colorizeImage(MainWindow *window)
     }
     progress->close();
     if (result.isNull()) {
+        kept.putBack(window, doc);
         MainWindow::showWarningBox(window, MainWindow::tr("Colorize"),
                                    MainWindow::tr("The photo could not be colorized."));
         return;
@@ -225,6 +276,8 @@ void colorizeImage(MainWindow *window)
     if (Engine::useGpu() && window->glWidget)
         window->glWidget->setImage(p.mainImg);
     engine->moved(true);
+    // One undo step takes the photo back to where it stood before the colourisation.
+    engine->addToHistory();
     progress.reset();
 
     YesNoDialog question;
@@ -255,23 +308,24 @@ void restoreImage(MainWindow *window)
     // stops the module and puts the photo back as it was.
     std::unique_ptr<BatchLoadingDialog> progress = showProgress(window, false);
     progress->setCancelable(true);
-    const Preset kept = doc->preset;
-    const ImageSet keptImages = doc->images;
-    const QString keptTexture = doc->toneTextureName;
-    if (!engine->flattenEdits())
+    const KeptPhoto kept(doc);
+    if (!flattenForCommand(window, engine))
         return;
     QElapsedTimer timer;
     timer.start();
     RestoreLibThread worker;
     worker.sourceImage = doc->preset.mainImg;
-    QEventLoop loop;
-    QObject::connect(&worker, &QThread::finished, &loop, &QEventLoop::quit);
-    QObject::connect(progress.get(), &BatchLoadingDialog::cancelRequested, &loop, [&worker] { worker.stop(); });
-    worker.start(QThread::InheritPriority);
-    // User input reaches only the modal dialog, whose Cancel stops the worker.
-    if (!worker.isFinished())
-        loop.exec();
-    worker.wait();
+    {
+        const HistoryHold hold(engine);
+        QEventLoop loop;
+        QObject::connect(&worker, &QThread::finished, &loop, &QEventLoop::quit);
+        QObject::connect(progress.get(), &BatchLoadingDialog::cancelRequested, &loop, [&worker] { worker.stop(); });
+        worker.start(QThread::InheritPriority);
+        // User input reaches only the modal dialog, whose Cancel stops the worker.
+        if (!worker.isFinished())
+            loop.exec();
+        worker.wait();
+    }
     qDebug().noquote() << LogTag::Timing << "RestoreLib" << timer.elapsed();
     if (engine->currentDocument() != doc) {
         TLOG_ERROR << "restore: the photo was closed meanwhile";
@@ -279,11 +333,7 @@ void restoreImage(MainWindow *window)
     }
     progress->close();
     if (worker.resultImage.isNull()) {
-        doc->preset = kept;
-        doc->images = keptImages;
-        doc->toneTextureName = keptTexture;
-        window->setPreset(doc->preset);
-        engine->moved(true);
+        kept.putBack(window, doc);
         if (!worker.stopRequested())
             MainWindow::showWarningBox(window, MainWindow::tr("Restore"),
                                        MainWindow::tr("The photo could not be restored."));

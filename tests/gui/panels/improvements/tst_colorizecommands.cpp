@@ -58,6 +58,16 @@ class TestColorizeCommands : public QObject
         return qobject_cast<QualityColorizeWidget *>(frame->window()->toolPanel(PanelRow::QualityColorize));
     }
 
+    void runCommand(bool colorize) const
+    {
+        if (colorize) {
+            page()->colorizeButton()->click();
+            quality()->form().completeButton->click();
+        } else {
+            page()->restoreButton()->click();
+        }
+    }
+
 private slots:
     void initTestCase()
     {
@@ -149,16 +159,41 @@ private slots:
         doc->preset.exposure.value = 30;
         const Preset before = doc->preset;
         const int history = doc->history.size();
-        if (colorize) {
-            page()->colorizeButton()->click();
-            quality()->form().completeButton->click();
-        } else {
-            page()->restoreButton()->click();
-        }
+        runCommand(colorize);
         QCOMPARE(warnings.size(), 1);
         QVERIFY(warnings.first().contains(QStringLiteral("not installed")));
         QVERIFY(doc->preset.isEqual(before, false, true, false));
         QCOMPARE(doc->history.size(), history);
+    }
+
+    // A module that fails: the warning is shown and the edited, cropped photo stays as it
+    // was (its edits not flattened), on the view and in the history.
+    void failedModuleKeepsTheEdits_data() { missingModule_data(); }
+    void failedModuleKeepsTheEdits()
+    {
+        QFETCH(bool, colorize);
+        setCommand(colorize ? ModuleNames::ColorizeModel : ModuleNames::RestoreModel, QStringLiteral("fail broken"));
+        Engine *engine = Engine::instance();
+        Document *doc = frame->document();
+        doc->preset.exposure.value = 30;
+        doc->preset.cropPreset.rect = QRectF(10, 10, 80, 60);
+        doc->preset.updateTables();
+        emit engine->setPreset(doc->preset);
+        engine->precompute(false);
+        engine->fitInView();
+        engine->addToHistory();
+        const Preset before = doc->preset;
+        const QImage shown = frame->shownImage();
+        const int history = doc->history.size(), position = doc->historyPos;
+        runCommand(colorize);
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().contains(QStringLiteral("could not be")), qPrintable(warnings.first()));
+        QVERIFY(doc->preset.isEqual(before, false, true, false));
+        QCOMPARE(doc->preset.cropPreset.rect, QRectF(10, 10, 80, 60));
+        QCOMPARE(doc->preset.exposure.value, 30);
+        QCOMPARE(frame->shownImage(), shown);
+        QCOMPARE(doc->history.size(), history);
+        QCOMPARE(doc->historyPos, position);
     }
 };
 

@@ -399,6 +399,93 @@ private slots:
         coloring->form().cancelButton->click();
     }
 
+    // RESTORE and COLORIZE on a photo with edits and a crop: the result keeps the edits at
+    // the cropped size, the view and the saved file agree, and Undo and Redo step over it.
+    void commandOnAnEditedPhoto_data()
+    {
+        QTest::addColumn<bool>("colorize");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("restore") << false << QStringLiteral("invert");
+        QTest::newRow("colorize") << true << QStringLiteral("tint");
+        // Longer than the history's wait after the click on the command's button.
+        QTest::newRow("slow restore") << false << QStringLiteral("sleep 700");
+        QTest::newRow("slow colorize") << true << QStringLiteral("sleep 700");
+    }
+
+    void commandOnAnEditedPhoto()
+    {
+        QFETCH(bool, colorize);
+        QFETCH(QString, command);
+        setCommand(colorize ? ModuleNames::ColorizeModel : ModuleNames::RestoreModel, command);
+        QTemporaryDir dir;
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        window->resize(1200, 900);
+        window->setGpuPreference(false);
+        Startup::installApplicationFilter(window); // as the program does
+        QVERIFY(frame.openPhoto(QImage(TestSupport::fixture(QStringLiteral("skimage/chelsea.png")))
+                                    .convertToFormat(QImage::Format_RGB888)));
+        YesNoDialog::setRunner([](YesNoDialog *dialog) { dialog->on_noButton_clicked(); });
+        Document *doc = frame.document();
+        Engine *engine = Engine::instance();
+        window->form()->action100->trigger();
+        doc->preset.exposure.value = 30;
+        doc->preset.temp.value = -25;
+        doc->preset.cropPreset.rect = QRectF(40, 30, 300, 200);
+        doc->preset.updateTables();
+        emit engine->setPreset(doc->preset);
+        engine->compute();
+        engine->addToHistory();
+        const QImage edited = savedPng(dir);
+        QCOMPARE(edited.size(), QSize(300, 200));
+        const int position = doc->historyPos;
+
+        auto *page = qobject_cast<ColorCorrectionWidget *>(window->toolPanel(PanelRow::ColorCorrection));
+        if (colorize) {
+            QTest::mouseClick(page->colorizeButton(), Qt::LeftButton);
+            auto *quality = qobject_cast<QualityColorizeWidget *>(window->toolPanel(PanelRow::QualityColorize));
+            QTest::mouseClick(quality->form().completeButton, Qt::LeftButton);
+        } else {
+            QTest::mouseClick(page->restoreButton(), Qt::LeftButton);
+        }
+        setCommand(ModuleNames::ColorizeModel, QStringLiteral("tint"));
+        setCommand(ModuleNames::RestoreModel, QStringLiteral("invert"));
+        QCOMPARE(engine->mode(), 0);
+        // The edits live in the result's pixels now, not once more in its record.
+        QCOMPARE(doc->preset.exposure.value, 0);
+        QCOMPARE(doc->preset.temp.value, colorize ? 4 : 0);
+        const QImage result = savedPng(dir);
+        QCOMPARE(result.size(), edited.size());
+        if (!colorize) {
+            QImage inverted = edited;
+            inverted.invertPixels();
+            QVERIFY2(ToolFrameHarness::difference(result, inverted) < 0.1,
+                     qPrintable(QString::number(ToolFrameHarness::difference(result, inverted))));
+        } else {
+            QVERIFY(ToolFrameHarness::difference(result, edited) > 1.0);
+        }
+        const int resultShown = shownAgainst(frame, result);
+        QVERIFY2(resultShown >= 0 && resultShown <= 2, qPrintable(QString::number(resultShown)));
+
+        // One undo step: Undo brings back the edited photo, Redo the result.
+        QCOMPARE(doc->historyPos, position + 1);
+        window->form()->actionUndo->trigger();
+        QCOMPARE(doc->historyPos, position);
+        const QImage undone = savedPng(dir);
+        QVERIFY2(ToolFrameHarness::difference(undone, edited) < 0.1,
+                 qPrintable(QString::number(ToolFrameHarness::difference(undone, edited))));
+        const int undoneShown = shownAgainst(frame, edited);
+        QVERIFY2(undoneShown >= 0 && undoneShown <= 2, qPrintable(QString::number(undoneShown)));
+        window->form()->actionRedo->trigger();
+        QCOMPARE(doc->historyPos, position + 1);
+        const QImage redone = savedPng(dir);
+        QVERIFY2(ToolFrameHarness::difference(redone, result) < 0.1,
+                 qPrintable(QString::number(ToolFrameHarness::difference(redone, result))));
+        const int redoneShown = shownAgainst(frame, result);
+        QVERIFY2(redoneShown >= 0 && redoneShown <= 2, qPrintable(QString::number(redoneShown)));
+        qApp->removeEventFilter(window);
+    }
+
     // A batch of three photos writes three results and offers their folder, also when the
     // work ends while its progress window is still opening (before the window's own loop).
     void batchOfThree_data()
