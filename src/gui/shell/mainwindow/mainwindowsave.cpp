@@ -18,6 +18,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -127,6 +128,8 @@ void MainWindow::saveImageAction(const QString &format, bool resize)
     } else {
         engine->saveResizeUnit = -1;
     }
+    // The size chosen is for this save alone: later saves (the wallpaper) write the whole photo.
+    const auto wholeLater = qScopeGuard([engine] { engine->saveResizeUnit = -1; });
 
     const QString suffix = saveSuffix(doc->path, format);
     const QString name = defaultSaveName(doc->path, suffix);

@@ -125,6 +125,20 @@ class TestSaveCommands : public QObject
         };
     }
 
+    // Confirms the resize dialog at half the width, in percent.
+    static std::function<int(QDialog *)> halfWidth()
+    {
+        return [](QDialog *dialog) {
+            auto *resize = qobject_cast<ResizeDialog *>(dialog);
+            if (!resize)
+                return int(QDialog::Rejected);
+            resize->unitsComboBox->setCurrentIndex(4);
+            resize->wSpinBox->setValue(50);
+            resize->completeButton->click();
+            return resize->result();
+        };
+    }
+
     // The shipped coffee photo as a camera JPEG made by "Vekcam": the given IFD0 tags, an
     // exposure of 1/125 s and a 160-pixel thumbnail (its coded bytes go to shot) in the EXIF
     // block, and the given IPTC datasets. Empty when it cannot be written.
@@ -314,15 +328,7 @@ private slots:
     {
         MainWindow window;
         openPhoto(window, writeJpeg(QStringLiteral("wide.jpg"), QSize(640, 428)));
-        answer = [](QDialog *dialog) {
-            auto *resize = qobject_cast<ResizeDialog *>(dialog);
-            if (!resize)
-                return int(QDialog::Rejected);
-            resize->unitsComboBox->setCurrentIndex(4);
-            resize->wSpinBox->setValue(50);
-            resize->completeButton->click();
-            return resize->result();
-        };
+        answer = halfWidth();
         const QString half = dir.filePath(QStringLiteral("half.png"));
         saveAnswer = half;
         emit Engine::instance()->modeResizeAndSaveActivate();
@@ -336,6 +342,46 @@ private slots:
         window.form()->actionPNG->trigger();
         QCOMPARE(saveCalls.last().selected, QStringLiteral("PNG (*.png)"));
         QCOMPARE(imageSize(full), QSize(640, 428));
+    }
+
+    // "Set as wallpaper" after a resized save (or one whose file dialog was cancelled): the
+    // wallpaper is the whole photo as shown, the size was chosen for that one file.
+    void wallpaperAfterResizedSave_data()
+    {
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("saved") << true;
+        QTest::newRow("file dialog cancelled") << false;
+    }
+    void wallpaperAfterResizedSave()
+    {
+        QFETCH(bool, saved);
+        const QString photo = copyOfFixture(QStringLiteral("skimage/chelsea.png"));
+        QVERIFY(!photo.isEmpty());
+        MainWindow window;
+        openPhoto(window, photo);
+        answer = halfWidth();
+        const QString half = dir.filePath(QStringLiteral("chelsea_half.png"));
+        QFile::remove(half);
+        saveAnswer = saved ? half : QString();
+        emit Engine::instance()->modeResizeAndSaveActivate();
+        QCOMPARE(dialogs, QStringList{"ResizeDialog"});
+        QCOMPARE(imageSize(half), saved ? QSize(226, 150) : QSize());
+
+        const QString wallpaper = QDir(Engine::instance()->dataPath()).filePath(QStringLiteral("wallpaper.jpg"));
+        QFile::remove(wallpaper);
+        const QByteArray desktop = qgetenv("XDG_CURRENT_DESKTOP");
+        qputenv("XDG_CURRENT_DESKTOP", "none"); // no desktop to hand it to: told, the file stays
+        window.form()->actionSet_as_wallpaper->trigger();
+        qputenv("XDG_CURRENT_DESKTOP", desktop);
+        QCOMPARE(warnings, QStringList{"Warning|Setting the wallpaper is not supported on this desktop."});
+        const QImage written = QImage(wallpaper).convertToFormat(QImage::Format_RGB888);
+        QCOMPARE(written.size(), QSize(451, 300));
+        const QImage shown = QImage(photo).convertToFormat(QImage::Format_RGB888);
+        qint64 total = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int i = 0; i < 3 * shown.width(); ++i)
+                total += qAbs(int(written.constScanLine(y)[i]) - int(shown.constScanLine(y)[i]));
+        QVERIFY2(total < 3 * qint64(shown.width()) * shown.height(), qPrintable(QString::number(total))); // JPEG at 100
     }
 
     // Resize and save starts from the edited photo: after a turn its default size is the
