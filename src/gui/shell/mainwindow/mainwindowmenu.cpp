@@ -2,6 +2,7 @@
 // interface language, the file strip, the colourisation quality and "Return to original".
 #include "gui/shell/mainwindow/mainwindow.h"
 #include "gui/panels/composition/lutwidget.h"
+#include "gui/panels/effects/effectswidget.h"
 
 #include "engine/document.h"
 #include "engine/engine.h"
@@ -212,6 +213,11 @@ void MainWindow::reset()
     doc->preset.mode = engine->mode();
     engine->resetDocument();
     hideAutoImprove();
+    // A tool still open keeps the return on its Cancel, as a step of its own.
+    if (engine->mode() == 8 || engine->mode() == 11) {
+        engine->addToHistory();
+        restartOpenTool();
+    }
     checkResetButton();
 }
 
@@ -322,4 +328,21 @@ void MainWindow::restoreRenderFactor()
     if (quality >= 1 && quality <= 4)
         entries[quality - 1]->setChecked(true);
     setRenderFactor();
+}
+
+void MainWindow::restartOpenTool()
+{
+    const Document *doc = Engine::instance()->currentDocument();
+    if (!doc)
+        return;
+    const int mode = Engine::instance()->mode();
+    if (mode == 8 && effectsWidget) {
+        effectsWidget->openedPreset = doc->preset;
+        effectsWidget->effectPreset = doc->preset;
+        effectsWidget->storeCurrentPreset();
+        effectsHistoryStart = doc->historyPos;
+    } else if (mode == 11) {
+        if (ToolPanel *label = toolPanel(PanelRow::Label))
+            label->storeCurrentPreset();
+    }
 }

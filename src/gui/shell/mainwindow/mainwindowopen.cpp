@@ -350,19 +350,13 @@ void MainWindow::openImageAction(const QString &pathArgument, bool fromTutor)
     if (raw && !restore && !fromTutor)
         chooseRawProfile();
     stages.skip();
-    // A tool left open (the effects or the text tool) starts again from this photo as it
-    // opened: its Cancel never brings back the previous photo's state or history position.
+    // A tool left open starts again from this photo: its Cancel never brings back the
+    // previous photo's state or history position.
+    restartOpenTool();
     if (engine->mode() == 8 && effectsWidget) {
-        effectsWidget->openedPreset = doc->preset;
-        effectsWidget->effectPreset = doc->preset;
-        effectsWidget->storeCurrentPreset();
-        effectsHistoryStart = doc->historyPos;
         effectsWidget->hideStrengthSlider();
         effectsWidget->placeStrengthSlider();
     }
-    if (engine->mode() == 11)
-        if (ToolPanel *label = toolPanel(PanelRow::Label))
-            label->storeCurrentPreset();
     if (lutWidget) {
         lutWidget->placeStrengthSlider();
         lutWidget->hideStrengthSlider();

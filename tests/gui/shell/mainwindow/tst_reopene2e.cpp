@@ -243,6 +243,23 @@ class TestReopenEndToEnd : public QObject
         return panel<RetouchWidget>(PanelRow::Retouch);
     }
 
+    // Opens the effects catalogue and chooses its first black and white effect at 60.
+    EffectsWidget *chooseEffect()
+    {
+        window()->form()->modePanel->clickEffectsButton();
+        auto *effects = panel<EffectsWidget>(PanelRow::Effects);
+        // The catalogue makes its previews again for each photo: wait until they are in.
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(ToolFrameHarness::effectPreviewsArrived(effects), 60000); }();
+        if (QTest::currentTestFailed())
+            return effects;
+        effects->setCategory(QStringLiteral("Black and white"));
+        QListWidget *list = effects->form().listWidget;
+        list->setCurrentItem(list->item(0));
+        clickItem(list, 0);
+        effects->strengthSlider()->slider()->setValue(60);
+        return effects;
+    }
+
     // ---- one edit per tool, as a user makes it ----
     void edit(Tool tool)
     {
@@ -333,19 +350,9 @@ class TestReopenEndToEnd : public QObject
             QCOMPARE(doc()->preset.tonePreset.opacity, 40);
             break;
         }
-        case Tool::Effect: {
-            window()->form()->modePanel->clickEffectsButton();
-            auto *effects = panel<EffectsWidget>(PanelRow::Effects);
-            // The catalogue makes its previews again for each photo: wait until they are in.
-            QTRY_VERIFY_WITH_TIMEOUT(ToolFrameHarness::effectPreviewsArrived(effects), 60000);
-            effects->setCategory(QStringLiteral("Black and white"));
-            QListWidget *list = effects->form().listWidget;
-            list->setCurrentItem(list->item(0));
-            clickItem(list, 0);
-            effects->strengthSlider()->slider()->setValue(60);
-            effects->form().completeButton->click();
+        case Tool::Effect:
+            chooseEffect()->form().completeButton->click();
             break;
-        }
         case Tool::LibraryLut:
         case Tool::OutsideLut: {
             window()->form()->action3D_LUT->trigger();
@@ -1031,6 +1038,61 @@ private slots:
             return;
         QCOMPARE(open(path, true), removal == 0 ? 1 : 0);
         QVERIFY(doc()->preset.isEqual(removal == 0 ? saved : doc()->basePreset, false, true, true));
+        engine()->closeDocument();
+    }
+
+    // "Return to original" with a tool that stays open (the effects catalogue with an
+    // effect chosen, the text tool with a new text): the tool's Cancel afterwards keeps the
+    // original, and Undo then Redo walk over the return exactly (the tool's change was never
+    // applied).
+    void returnToOriginalInOpenTool_data()
+    {
+        QTest::addColumn<bool>("effects");
+        QTest::newRow("effects catalogue") << true;
+        QTest::newRow("text tool") << false;
+    }
+    void returnToOriginalInOpenTool()
+    {
+        QFETCH(bool, effects);
+        const QString path = photo(QStringLiteral("coffee.png"), QStringLiteral("returnopen%1").arg(int(effects)));
+        QCOMPARE(open(path, false), 0);
+        const QImage original = fullRender();
+        edit(Tool::Exposure);
+        const Preset opened = doc()->preset;
+        const QImage edited = fullRender();
+        QAbstractButton *cancel = nullptr;
+        if (effects) {
+            cancel = chooseEffect()->form().cancelButton;
+            if (QTest::currentTestFailed())
+                return;
+        } else {
+            window()->form()->modePanel->clickDecorButton();
+            auto *label = panel<LabelWidget>(PanelRow::Label);
+            QTest::mouseClick(label->form().addButton, Qt::LeftButton);
+            QTest::keyClicks(label->form().plainTextEdit, QStringLiteral("Hello"));
+            QCOMPARE(doc()->preset.labelPresets.size(), 1);
+            cancel = label->form().cancelButton;
+        }
+        const int mode = engine()->mode();
+        QVERIFY(!doc()->preset.isEqual(opened, false, false, false));
+
+        YesNoDialog::setRunner([](YesNoDialog *dialog) { dialog->yesButton()->click(); });
+        window()->form()->actionReturn_to_original->trigger();
+        YesNoDialog::setRunner(nullptr);
+        QCOMPARE(engine()->mode(), mode);
+        QVERIFY(doc()->preset.isEqual(doc()->basePreset, false, false, true));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QCOMPARE(engine()->mode(), 0);
+        QVERIFY(doc()->preset.isEqual(doc()->basePreset, false, false, true));
+        QCOMPARE(largestDifference(fullRender(), original), 0);
+        QVERIFY(doc()->history[doc()->historyPos].isEqual(doc()->preset, false, false, true));
+
+        window()->form()->actionUndo->trigger();
+        QVERIFY(doc()->preset.isEqual(opened, false, false, true));
+        QCOMPARE(largestDifference(fullRender(), edited), 0);
+        window()->form()->actionRedo->trigger();
+        QVERIFY(doc()->preset.isEqual(doc()->basePreset, false, false, true));
+        QCOMPARE(largestDifference(fullRender(), original), 0);
         engine()->closeDocument();
     }
 };
