@@ -618,7 +618,7 @@ void Engine::publishDocumentBase()
 
 QString Engine::saveImageToCache(QImage img)
 {
-    const QString folder = m_dataPath + QStringLiteral("cache/");
+    const QString folder = cacheFolder();
     QDir().mkpath(folder);
     const QString path = folder + QStringLiteral("clipboard_") + QString::number(QDateTime::currentMSecsSinceEpoch())
                          + QStringLiteral(".png");

@@ -168,6 +168,8 @@ public:
 
     // Start-up services.
     QString dataPath() const { return m_dataPath; }
+    // Where pasted pictures are kept; trimmed by clearCache.
+    QString cacheFolder() const { return m_dataPath + QStringLiteral("cache/"); }
     static void loadFonts();
     static QString languageCode();
     static QString localeResourcePath();

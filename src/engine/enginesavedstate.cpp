@@ -279,7 +279,7 @@ bool Engine::checkFileEdited(QString path)
 
 void Engine::clearCache()
 {
-    QDir dir(m_dataPath + QStringLiteral("cache/"));
+    QDir dir(cacheFolder());
     const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Time);
     qint64 total = 0;
     for (const QFileInfo &info : files) {

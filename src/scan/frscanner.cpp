@@ -445,6 +445,7 @@ bool TfrmScanner::Acquire()
     }
     if (ScanProcessing) {
         m_scanError.clear();
+        m_saveError.clear();
         showProgress();
         m_timeLimit.start();
         m_wait.exec();
@@ -454,6 +455,9 @@ bool TfrmScanner::Acquire()
         // A scanner has no window of its own here to tell of a jam or an open cover.
         if (!m_scanError.isEmpty())
             VekUtils::ShowMessageBox(VekLocalization::MSG_SCAN_FAILED.arg(m_scanError),
+                                     VekLocalization::CAPTION_MODULE_CAPTION);
+        else if (!m_saveError.isEmpty())
+            VekUtils::ShowMessageBox(VekLocalization::MSG_SCAN_NOT_SAVED.arg(m_saveError),
                                      VekLocalization::CAPTION_MODULE_CAPTION);
     }
     return !DstFileName.isEmpty() && QFileInfo(DstFileName).isFile();
@@ -539,9 +543,13 @@ void TfrmScanner::TwainTwainAcquire(int, const QImage &image, bool *cancel)
         try {
             if (FTwain)
                 FTwain->disableSource();
-            const QString path = VekUtils::SaveNewBitmap(VekUtils::GetTempFolder(), image);
+            QString problem;
+            const QString folder = VekUtils::GetTempFolder(&problem);
+            const QString path = folder.isEmpty() ? QString() : VekUtils::SaveNewBitmap(folder, image, &problem);
             if (!path.isEmpty())
                 DstFileName = path;
+            else
+                m_saveError = problem;
         } catch (...) {
             TLOG_ERROR << "Scanned image cannot be saved";
         }

@@ -83,6 +83,8 @@ public:
     bool ScanProcessing = false;
     // The scanner's words for the error that ended the last scan; empty when none did.
     QString m_scanError;
+    // The file and reason when the last page read could not be saved; empty when it was.
+    QString m_saveError;
     double FScanWidth = 0;
     double FScanHeight = 0;
 

@@ -19,6 +19,7 @@ const QString BuiltInScanning = QStringLiteral("Сканирование…");
 const QString BuiltInScanningLines = QStringLiteral("Сканирование: %1 из %2 строк");
 const QString BuiltInScanRunning = QStringLiteral("Сканирование уже идёт.");
 const QString BuiltInScanFailed = QStringLiteral("Сканер сообщил об ошибке: %1");
+const QString BuiltInScanNotSaved = QStringLiteral("Не удалось сохранить отсканированную страницу: %1");
 } // namespace
 
 QString CAPTION_MODULE_CAPTION = BuiltInModuleCaption;
@@ -32,6 +33,7 @@ QString MSG_SCANNING = BuiltInScanning;
 QString MSG_SCANNING_LINES = BuiltInScanningLines;
 QString MSG_SCAN_RUNNING = BuiltInScanRunning;
 QString MSG_SCAN_FAILED = BuiltInScanFailed;
+QString MSG_SCAN_NOT_SAVED = BuiltInScanNotSaved;
 
 void LoadModuleStrings(int index)
 {
@@ -50,6 +52,7 @@ void LoadModuleStrings(int index)
         {"MSG_SCANNING_LINES", &MSG_SCANNING_LINES},
         {"MSG_SCAN_RUNNING", &MSG_SCAN_RUNNING},
         {"MSG_SCAN_FAILED", &MSG_SCAN_FAILED},
+        {"MSG_SCAN_NOT_SAVED", &MSG_SCAN_NOT_SAVED},
     };
     for (const Entry &e : entries)
         *e.text = IniLang::readLangString(section, QString::fromLatin1(e.key), *e.text);
@@ -78,6 +81,7 @@ void ResetModuleStrings()
     MSG_SCANNING_LINES = BuiltInScanningLines;
     MSG_SCAN_RUNNING = BuiltInScanRunning;
     MSG_SCAN_FAILED = BuiltInScanFailed;
+    MSG_SCAN_NOT_SAVED = BuiltInScanNotSaved;
 }
 
 } // namespace VekLocalization

@@ -21,6 +21,8 @@ extern QString MSG_SCANNING_LINES;
 extern QString MSG_SCAN_RUNNING;
 // Shown when the scanner ends a scan with an error; %1 is the scanner's own words.
 extern QString MSG_SCAN_FAILED;
+// Shown when a page was read but could not be saved; %1 names the file or folder and the reason.
+extern QString MSG_SCAN_NOT_SAVED;
 
 // Section of the language file that holds the strings and the form texts.
 constexpr const char *Section = "VERSIONSCAN1";

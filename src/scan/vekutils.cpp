@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 namespace VekUtils {
 
@@ -76,6 +77,16 @@ bool isPrivateFolder(const QByteArray &native)
         && (st.st_mode & 077) == 0;
 }
 
+// Tells where and why when asked to; always empty.
+QString failed(QString *problem, const QString &where, const QString &why)
+{
+    if (problem)
+        *problem = where + QStringLiteral(": ") + why;
+    return QString();
+}
+
+QString systemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
 // The folder made for this process when there is no runtime folder.
 QString &freshFolder()
 {
@@ -84,19 +95,20 @@ QString &freshFolder()
 }
 } // namespace
 
-QString GetTempFolder()
+QString GetTempFolder(QString *problem)
 {
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     if (runtime.startsWith('/') && isPrivateFolder(runtime)) {
         const QString folder = QFile::decodeName(runtime) + QStringLiteral("/ferrow-scan");
         const QByteArray native = QFile::encodeName(folder);
         if (mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
+            const int error = errno;
             TLOG_ERROR << "Scan folder cannot be created:" << folder;
-            return QString();
+            return failed(problem, folder, systemText(error));
         }
         if (!isPrivateFolder(native)) {
             TLOG_ERROR << "Scan folder refused (not a private folder of this user):" << folder;
-            return QString();
+            return failed(problem, folder, systemText(EACCES));
         }
         return folder + QLatin1Char('/');
     }
@@ -106,9 +118,10 @@ QString GetTempFolder()
         QByteArray pattern =
             QFile::encodeName(QDir::tempPath() + QStringLiteral("/ferrow-scan-%1-XXXXXX").arg(getuid()));
         if (!mkdtemp(pattern.data())) {
+            const int error = errno;
             TLOG_ERROR << "Scan folder cannot be created in" << QDir::tempPath();
             folder.clear();
-            return QString();
+            return failed(problem, QDir::tempPath(), systemText(error));
         }
         folder = QFile::decodeName(pattern);
     }
@@ -174,11 +187,11 @@ QString GetModuleFileNameStr()
 
 namespace VekUtils {
 
-QString SaveNewBitmap(const QString &folder, const QImage &image)
+QString SaveNewBitmap(const QString &folder, const QImage &image, QString *problem)
 {
     constexpr int MaxNumber = 100000;
     if (folder.isEmpty() || image.isNull())
-        return QString();
+        return failed(problem, folder, systemText(EINVAL));
     // Grey scans are written as 8-bit palette bitmaps.
     QImage out = image;
     if (out.format() == QImage::Format_Grayscale8)
@@ -190,8 +203,9 @@ QString SaveNewBitmap(const QString &folder, const QImage &image)
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
+            const int error = errno;
             TLOG_ERROR << "Scan bitmap cannot be created:" << path;
-            return QString();
+            return failed(problem, path, systemText(error));
         }
         QFile file;
         const bool opened = file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
@@ -201,14 +215,15 @@ QString SaveNewBitmap(const QString &folder, const QImage &image)
         file.close();
         ok = ok && file.error() == QFileDevice::NoError;
         if (!ok) {
+            const QString why = file.error() != QFileDevice::NoError ? file.errorString() : systemText(EIO);
             ::unlink(native.constData());
             TLOG_ERROR << "Scan bitmap cannot be written:" << path;
-            return QString();
+            return failed(problem, path, why);
         }
         return path;
     }
     TLOG_ERROR << "No free name for a scan bitmap in" << folder;
-    return QString();
+    return failed(problem, folder, systemText(EEXIST));
 }
 
 } // namespace VekUtils

@@ -35,8 +35,9 @@ void setDialogHandler(DialogHandler handler);
 // user's runtime folder ($XDG_RUNTIME_DIR, when it is a folder only this user can use),
 // else a folder made fresh for this process in the system temporary folder. Created
 // with owner-only access; an existing entry that is a link, is not a folder, belongs to
-// someone else or is open to others is refused. Empty when no such folder can be had.
-QString GetTempFolder();
+// someone else or is open to others is refused. Empty when no such folder can be had;
+// problem then names the folder and the reason.
+QString GetTempFolder(QString *problem = nullptr);
 
 // Longest texts of a device that are shown and logged.
 constexpr int MaxShownText = 120;
@@ -58,6 +59,7 @@ namespace VekUtils {
 // Writes image as a Windows bitmap "ScanTemp<n>.bmp" in folder (which ends in a
 // slash) with the lowest n whose file does not exist yet. The file is created
 // exclusively (never opened through a link or over another file). Returns its
-// path, or empty on failure (a partly written file is removed).
-QString SaveNewBitmap(const QString &folder, const QImage &image);
+// path, or empty on failure (a partly written file is removed); problem then names
+// the file and the reason.
+QString SaveNewBitmap(const QString &folder, const QImage &image, QString *problem = nullptr);
 } // namespace VekUtils

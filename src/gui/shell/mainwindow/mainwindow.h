@@ -241,6 +241,9 @@ public:
     static QString defaultSaveName(const QString &documentPath, const QString &suffix);
     // Whether saving can write the format of a path's suffix.
     static bool canWriteSuffix(const QString &path);
+    // Whether a path is a copy the editor keeps in a scratch folder: a pasted picture
+    // in the cache, or a page in a folder the scan library saved a scan to.
+    static bool isScratchCopy(const QString &path);
 
     // The resize dialog of this window, created on the first resized save.
     class ResizeDialog *resizeDialog = nullptr;

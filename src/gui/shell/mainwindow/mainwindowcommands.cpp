@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QSet>
 
 #include <cstdint>
 #include <vector>
@@ -25,6 +26,8 @@
 namespace {
 QString g_scanLibraryPath;
 MainWindow::PrintHandOff g_printHandOff;
+// The folders the scan library saved pages to in this run.
+QSet<QString> g_scanFolders;
 
 using StartScan = int32_t (*)(int32_t, char16_t *);
 }
@@ -75,9 +78,19 @@ void MainWindow::scan()
         return;
     }
     const QString path = scanResultPath(buffer.data(), ScanBufferUnits);
+    const QString folder = QFileInfo(path).canonicalPath();
+    if (!folder.isEmpty())
+        g_scanFolders.insert(folder);
     TLOG_INFO << "Opening file:" << path;
     openImageAction(path, false);
     // The library stays loaded, so the scan dialog keeps its choices.
+}
+
+bool MainWindow::isScratchCopy(const QString &path)
+{
+    const QString folder = QFileInfo(path).canonicalPath();
+    return !folder.isEmpty()
+        && (g_scanFolders.contains(folder) || folder == QDir(Engine::instance()->cacheFolder()).canonicalPath());
 }
 
 // ---- print ----

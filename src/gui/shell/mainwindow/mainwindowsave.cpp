@@ -164,8 +164,9 @@ void MainWindow::quickSaveAction()
     if (!doc || !closeCurrMode(true))
         return;
     const QString path = doc->path;
-    // A RAW file or any other format the writer cannot produce is never overwritten.
-    if (!canWriteSuffix(path)) {
+    // A RAW file or any other format the writer cannot produce is never overwritten, nor is
+    // a scanned page or a pasted picture in its scratch folder: Save asks for a name.
+    if (!canWriteSuffix(path) || isScratchCopy(path)) {
         saveImageAction(QString(), false);
         return;
     }

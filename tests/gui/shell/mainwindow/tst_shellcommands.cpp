@@ -11,6 +11,7 @@
 #include "gui/shell/modepanel.h"
 #include "gui/shell/preferenceswidget.h"
 #include "gui/shell/mainwindow/tourpanel.h"
+#include "gui/dialogs/yesnodialog.h"
 #include "gui/shell/urlopener.h"
 #include "platform/apppaths.h"
 #include "testsupport.h"
@@ -20,10 +21,13 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -45,6 +49,16 @@ bool writePhoto(const QString &path, const QSize &size, const QColor &color)
     QImage image(size, QImage::Format_RGB888);
     image.fill(color);
     return image.save(path, "JPG", 95);
+}
+
+// The next scan dialog scans at 75 dpi with its other choices as they are.
+void scanAt75Dpi()
+{
+    FerrowTestHost::answerModalDialog([](QDialog *dialog) {
+        auto *resolution = dialog->findChild<QComboBox *>(QStringLiteral("cbResolution"));
+        resolution->setCurrentIndex(resolution->findText(QStringLiteral("75 dpi")));
+        dialog->findChild<QPushButton *>(QStringLiteral("btOk"))->click();
+    });
 }
 }
 
@@ -217,6 +231,80 @@ private slots:
             QCOMPARE(coloured > 0, mode == 0);
             QCOMPARE(inBetween > 0, mode != 2);
         }
+    }
+
+    // A page that is read but cannot be written to the scan folder is told, and nothing opens.
+    void unsavedScanIsTold()
+    {
+        Frame frame;
+        MainWindow *window = frame.window();
+        QVERIFY(frame.openPhoto());
+        const QString before = frame.document()->path;
+        const QString folder = FerrowTestHost::scanFolder(m_tmp.path());
+        QVERIFY(QDir().mkpath(folder));
+        // Open to others, the folder is refused, whoever runs the test.
+        const QFile::Permissions own = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        QVERIFY(QFile::setPermissions(folder, own | QFile::ReadOther | QFile::ExeOther));
+        const auto restore = qScopeGuard([&] { QFile::setPermissions(folder, own); });
+        scanAt75Dpi();
+        auto told = std::make_shared<QString>();
+        FerrowTestHost::answerMessageBox(told);
+        window->form()->actionScan->trigger();
+        QVERIFY2(told->startsWith(QStringLiteral("The scanned page could not be saved: ")), qPrintable(*told));
+        QVERIFY2(told->contains(folder), qPrintable(*told));
+        QCOMPARE(frame.document()->path, before);
+    }
+
+    // A scanned page and a pasted picture live in the editor's scratch folders (the scans'
+    // runtime folder, the cache it trims): "Save..." asks for a name and leaves them alone.
+    void saveOfScratchCopyAsksForName_data()
+    {
+        QTest::addColumn<bool>("scanned");
+        QTest::newRow("scanned page") << true;
+        QTest::newRow("pasted picture") << false;
+    }
+
+    void saveOfScratchCopyAsksForName()
+    {
+        QFETCH(bool, scanned);
+        Frame frame;
+        MainWindow *window = frame.window();
+        QVERIFY(frame.openPhoto());
+        const QString before = frame.document()->path;
+        if (scanned) {
+            scanAt75Dpi();
+            window->form()->actionScan->trigger();
+        } else {
+            QGuiApplication::clipboard()->setImage(QImage(TestSupport::fixture(QStringLiteral("skimage/chelsea.png"))));
+            QTRY_VERIFY(window->form()->actionPaste->isEnabled());
+            window->form()->actionPaste->trigger();
+        }
+        const QString copy = frame.document()->path;
+        QVERIFY(copy != before);
+        QFile file(copy);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        file.close();
+
+        QStringList questions, names;
+        YesNoDialog::setRunner([&questions](YesNoDialog *dialog) {
+            questions << dialog->text();
+            dialog->on_yesButton_clicked();
+        });
+        MainWindow::setSaveDialogRunner(
+            [&names](QWidget *, const QString &, const QString &name, const QString &, QString *) {
+                names << name;
+                return QString();
+            });
+        window->form()->actionSave->trigger();
+        MainWindow::setSaveDialogRunner(nullptr);
+        YesNoDialog::setRunner(nullptr);
+        QVERIFY2(questions.isEmpty(), qPrintable(questions.join('\n')));
+        QCOMPARE(names.size(), 1);
+        QCOMPARE(QFileInfo(names[0]).completeBaseName(), QFileInfo(copy).completeBaseName() + QStringLiteral("_edited"));
+        QVERIFY(QFileInfo(names[0]).absolutePath() != QFileInfo(copy).absolutePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
     }
 
     void print()
