@@ -157,6 +157,18 @@ const std::vector<Row> &rows()
              p.autoImprove.skySaturation = -50;
              p.autoImprove.skyLightness = -20;
          }, Hsl},
+        // The sky is corrected on the sharpened picture: its change is no detail to sharpen.
+        {"sky + with sharpening", [](Preset &p) {
+             p.autoImprove.skySaturation = 60;
+             p.autoImprove.skyLightness = 20;
+             p.unsharpMask.amount = 200;
+         }, Hsl, "skimage/rocket.jpg"},
+        {"sky - with wide sharpening", [](Preset &p) {
+             p.autoImprove.skySaturation = -50;
+             p.autoImprove.skyLightness = -20;
+             p.unsharpMask.amount = 80;
+             p.unsharpMask.radius = 12.0f;
+         }, Hsl, "skimage/rocket.jpg"},
         {"HDR 30", [](Preset &p) { p.autoImprove.hdrValue = 30; }, Hsl},
         {"HDR 80", [](Preset &p) { p.autoImprove.hdrValue = 80; }, Hsl},
         {"curves green", [](Preset &p) { p.curvePreset.g = {{0, 0.1}, {0.4, 0.5}, {1, 0.9}}; }},
@@ -1007,6 +1019,26 @@ private:
                 Engine::instance()->addToHistory();
             };
         };
+        // A cropped photo keeps the blur radii of the whole photo in both renders.
+        table.push_back({QStringLiteral("crop, then clarity, shadows, sky, dynamic range and brush blur"), {
+            {QStringLiteral("crop applied"), crop(frameTo(QPointF(110, 90)))},
+            {QStringLiteral("clarity and shadows"), retouched([](Preset &p) {
+                 p.clarityPreset.value = 70;
+                 p.partExp[1].value = 70;
+             })},
+            {QStringLiteral("sky and dynamic range"), retouched([](Preset &p) {
+                 p.autoImprove.skySaturation = 60;
+                 p.autoImprove.skyLightness = 20;
+                 p.autoImprove.hdrValue = 60;
+             }), Tolerance::Hsl},
+            {QStringLiteral("brush blur"), retouched([](Preset &p) {
+                 RegionPreset r = region(p, Brush, [](RegionPreset &b) {
+                     b.blur.value = 200;
+                     b.blur.blend = 100;
+                 });
+                 p.spotAdjustmentPreset.append(r);
+             }), Tolerance::Hsl}}});
+
         // Opening the geometry tool asks to fix the retouching in the photo first: the answer is Yes.
         auto bakedThenGeometry = [=](std::function<void(GeometryWidget *)> correct) {
             return [=](Self &t) {

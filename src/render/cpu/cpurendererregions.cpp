@@ -3,6 +3,7 @@
 
 #include "algorithms/blur.h"
 #include "algorithms/colorfunctions.h"
+#include "algorithms/colorrows.h"
 #include "algorithms/gradientmask.h"
 #include "presets/preset.h"
 #include "presets/tuningvalues.h"
@@ -344,6 +345,32 @@ void CpuRendererThread::prepareSharpenSource()
         blur(working(), imageSet[3], um.radius * scale);
     else
         imageSet[3] = QImage();
+}
+
+bool CpuRendererThread::sharpenBeforeSky()
+{
+    const AutoImprovePreset &ai = preset->autoImprove;
+    if (!passUnsharpBlur || !imageSet || (ai.skySaturation == 0 && ai.skyLightness == 0))
+        return false;
+    QImage &w = working();
+    const QImage &blurred = imageSet[3];
+    if (blurred.isNull() || blurred.size() != w.size() || blurred.format() != QImage::Format_RGB888
+        || w.format() != QImage::Format_RGB888)
+        return false;
+    const UnsharpMaskPreset &um = preset->unsharpMask;
+    const float factor = um.amount * 0.01f * 2.0f;
+    const float threshold = unsharpThreshold(um.treshold, softness);
+    const int width = w.width();
+    forEachRow(w, blurred, [&](uchar *p, const uchar *b, int) {
+        ColorRows::Planes planes;
+        for (int x0 = 0; x0 < width; x0 += ColorRows::Block) {
+            const int n = std::min(ColorRows::Block, width - x0);
+            ColorRows::load(p + 3 * x0, planes, n);
+            ColorRows::unsharp(planes, b + 3 * x0, n, factor, threshold, softness);
+            ColorRows::store(planes, p + 3 * x0, n);
+        }
+    });
+    return true;
 }
 
 void CpuRendererThread::applyAutoHdr()

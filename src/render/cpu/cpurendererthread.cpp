@@ -26,7 +26,7 @@
 namespace {
 // The radius at which the colour workers blur the working image row by row as the
 // unsharp mask's source, or 0 when a whole sharpening image is made (or none needed):
-// the sky pass changes the working image after the source is taken.
+// with the sky corrected the picture is sharpened whole before the sky pass.
 float rowwiseSharpenRadius(const Preset &p, float scale, const QSize &size)
 {
     const UnsharpMaskPreset &um = p.unsharpMask;
@@ -294,6 +294,9 @@ void CpuRendererThread::renderColor()
     if (output->size() != src.size() || output->format() != QImage::Format_RGB888)
         *output = src.copy();
 
+    // As in the GPU view the sky is corrected on the sharpened picture: sharpening after
+    // the sky pass would take the sky's change for detail and strengthen it.
+    const bool sharpened = sharpenBeforeSky();
     applySky();
 
     const bool blurNeeded = preset->clarityPreset.value != 0 || anyPartExp(preset->partExp);
@@ -313,7 +316,7 @@ void CpuRendererThread::renderColor()
 
     const float rowSharpen =
         passUnsharpBlur && imageSet ? rowwiseSharpenRadius(*preset, scale, src.size()) : 0.0f;
-    const QImage *sharpening = imageSet && rowSharpen == 0.0f ? &imageSet[3] : nullptr;
+    const QImage *sharpening = imageSet && rowSharpen == 0.0f && !sharpened ? &imageSet[3] : nullptr;
     output->bits(); // detached here, before the workers write
     // Rows blurred for the sharpening come in chunks long against the blur's window.
     colorRows.reset(output->height(),

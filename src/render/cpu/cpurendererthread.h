@@ -114,6 +114,9 @@ private:
                        const uchar *rowsInOutput = nullptr);
     void blurRegion(const RegionPreset &region, QImage &output);
     void prepareSharpenSource();
+    // With the sky corrected, the working image sharpened against ImageSet entry 3 before
+    // the sky pass; false (the colour workers sharpen) otherwise.
+    bool sharpenBeforeSky();
     void applyAutoHdr();
     void applyGlobalBlur();
 

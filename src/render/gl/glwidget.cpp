@@ -342,6 +342,8 @@ void GLWidget::render()
         return;
     prepareParams(document, unedited);
     workingSize = document.mainImageSize;
+    // As the saved render: a cropped photo keeps the radii of the whole photo.
+    radiusSize = document.view.uneditedImageSize;
 
     const std::vector<Texture> &tiles = unedited ? originalTiles : imageTiles;
     const QVector<QRect> &rects = unedited ? originalTileRects : imageTileRects;

@@ -205,7 +205,8 @@ protected:
     bool toneTextureMissing = true;
     bool raysTextureMissing = true;
     bool showingOriginal = false;
-    QSize workingSize; // working image of the current render (blur radii)
+    QSize workingSize; // working image of the current render
+    QSize radiusSize;  // the photo as opened, uncropped: its sides scale the blur radii
     double frameOrigin[2] = {0.0, 0.0};
     QPointF photoShift;
     bool beforeCaptionVisible = false;

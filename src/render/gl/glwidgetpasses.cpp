@@ -91,7 +91,7 @@ void GLWidget::skyPass()
         return;
     OpenGlFunc *f = glFuncs;
     const TuningValues tv = TuningValues::current();
-    const float span = float(workingSize.width() + workingSize.height()) / 768.0f * params.viewScale * 0.5f;
+    const float span = float(radiusSize.width() + radiusSize.height()) / 768.0f * params.viewScale * 0.5f;
     QOpenGLFramebufferObject *blurred = blurPass->run(currentFbo, float(tv.skyColorBlur) * span);
     if (!blurred)
         return;
@@ -135,7 +135,7 @@ void GLWidget::skyPass()
 void GLWidget::prepareColorBlur()
 {
     const TuningValues tv = TuningValues::current();
-    const float radius = float(workingSize.width() + workingSize.height()) / 5000.0f * params.viewScale
+    const float radius = float(radiusSize.width() + radiusSize.height()) / 5000.0f * params.viewScale
                          * tv.partExposureRadius;
     colorBlurFbo = colorBlurPass->runAsSaved(currentFbo, radius);
 }
@@ -373,7 +373,7 @@ void GLWidget::hdrPass()
         return;
     OpenGlFunc *f = glFuncs;
     // The blur effect's radius formula, with the tuning value as strength.
-    const float radius = RenderParams::blurEffectRadius(TuningValues::current().hdrBlur, params.viewScale, workingSize);
+    const float radius = RenderParams::blurEffectRadius(TuningValues::current().hdrBlur, params.viewScale, radiusSize);
     QOpenGLFramebufferObject *blurred = blurPass->runAsSaved(currentFbo, radius);
     if (!blurred)
         return;

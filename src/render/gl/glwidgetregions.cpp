@@ -254,7 +254,7 @@ void GLWidget::regionCorrection(RegionPreset &region, const QRect &bounds)
     const bool toning = region.tonePreset.opacity > 0;
     const int unused = (partExposure ? 0 : 1 << 2) | (balance ? 0 : 1 << 3) | (hsl ? 0 : 1 << 6) | (toning ? 0 : 1 << 9);
 
-    const float blurRadius = RenderParams::blurEffectRadius(region.blur.value, params.viewScale, workingSize);
+    const float blurRadius = RenderParams::blurEffectRadius(region.blur.value, params.viewScale, radiusSize);
     const float blurBlend = float(region.blur.blend) / 100.0f;
     const bool blurred = blurRadius > PassThreshold && blurBlend > PassThreshold;
     const QRect frame(QPoint(0, 0), targetFbo->size());
