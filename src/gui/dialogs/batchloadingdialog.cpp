@@ -4,6 +4,7 @@
 #include "gui/dialogs/modalrun.h"
 #include "platform/apppaths.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -231,23 +232,39 @@ void BatchLoadingDialog::on_progressBar_valueChanged(int) { ui.label_2->setText(
 void BatchLoadingDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!m_singleImageMode && !m_worker.isRunning())
+    // One run a dialog: shown again after the window system hid it, the run goes on as it was.
+    if (!m_singleImageMode && !m_workerStarted) {
+        m_workerStarted = true;
         m_worker.start(QThread::InheritPriority);
+    }
     if (animateProgress)
         m_progressTimer.start(16);
 }
 
 void BatchLoadingDialog::hideEvent(QHideEvent *event)
 {
+    // Hidden by the window system (minimised with the main window): the work goes on.
+    if (event->spontaneous()) {
+        QDialog::hideEvent(event);
+        return;
+    }
     m_worker.stopRequested = true;
     m_tipIndex = 0;
     m_worker.wait();
     m_progressTimer.stop();
     setCursor(Qt::ArrowCursor);
-    // A hide from the window system keeps the compact layout.
-    if (!event->spontaneous())
-        ui.label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ui.label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QDialog::hideEvent(event);
+}
+
+void BatchLoadingDialog::closeEvent(QCloseEvent *event)
+{
+    // No close button: a close asked by the window system does not end a running batch.
+    if (event->spontaneous() && !m_singleImageMode && m_worker.isRunning()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void BatchLoadingDialog::keyPressEvent(QKeyEvent *event)

@@ -75,6 +75,7 @@ public slots:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private slots:
@@ -91,6 +92,7 @@ private:
     QTimer m_progressTimer;
     QTimer m_tipsTimer;
     bool m_singleImageMode = false;
+    bool m_workerStarted = false;
     double m_progressValue = 0.0;
     int m_tipIndex = 0;
     ExecLoop m_loop;

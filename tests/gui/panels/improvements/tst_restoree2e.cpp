@@ -24,7 +24,9 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QWindow>
 #include <QtTest>
 
 using ToolFrameHarness::Frame;
@@ -176,26 +178,10 @@ private slots:
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         }();
 
-        EnginePlugins &hooks = Engine::plugins();
-        hooks.openFiles = [&](QWidget *, const QString &, const QString &, const QString &) { return files; };
-        hooks.chooseFolder = [&](QWidget *, const QString &, const QString &) { return out.path(); };
-        hooks.runDialog = [&](QDialog *dialog) {
-            if (auto *start = qobject_cast<BatchOpenDialog *>(dialog)) {
-                start->form().coloring_cb->setChecked(false);
-                start->form().restoring_cb->setChecked(true);
-                start->form().chooseButton->click();
-                return int(start->result());
-            }
-            if (auto *progress = qobject_cast<BatchLoadingDialog *>(dialog))
-                return progress->exec();
-            return int(QDialog::Rejected);
-        };
-        QPushButton *button = frame->window()->findChild<QPushButton *>(QStringLiteral("batchProcessingBtn"));
-        QVERIFY(button && button->isEnabled());
-        QTest::mouseClick(button, Qt::LeftButton);
-        hooks.openFiles = nullptr;
-        hooks.chooseFolder = nullptr;
-        hooks.runDialog = nullptr;
+        runBatch(files, out.path(), [](BatchOpenDialog *start) {
+            start->form().coloring_cb->setChecked(false);
+            start->form().restoring_cb->setChecked(true);
+        });
 
         QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name),
                  (QStringList{"astronaut_restored.jpg", "chelsea_restored.jpg", "coffee_restored.jpg",
@@ -214,6 +200,72 @@ private slots:
         }
     }
 
+    // What the window system does to the progress window of a running batch does not cut the
+    // run short: minimised with the editor and brought back, or asked to close (the window has
+    // no close button; a close is not a cancel). Every photo is restored, and nothing is left out
+    // behind a report of success.
+    void batchThroughWindowSystem_data()
+    {
+        QTest::addColumn<bool>("closeAsked");
+        QTest::newRow("minimised and brought back") << false;
+        QTest::newRow("asked to close") << true;
+    }
+    void batchThroughWindowSystem()
+    {
+        QFETCH(bool, closeAsked);
+        QTemporaryDir in, out;
+        QStringList files, expected;
+        for (const char *name : {"astronaut.png", "coffee.png", "chelsea.png", "camera.png", "rocket.jpg"}) {
+            files << in.filePath(QLatin1String(name));
+            QVERIFY(QFile::copy(TestSupport::fixture(QStringLiteral("skimage/") + QLatin1String(name)), files.last()));
+            expected << QFileInfo(files.last()).completeBaseName() + QStringLiteral("_restored.jpg");
+        }
+        expected.sort();
+        QStringList reports;
+        MainWindow::setDialogRunner([&reports](QDialog *dialog) {
+            if (auto *box = qobject_cast<QMessageBox *>(dialog))
+                reports << box->text();
+            return int(QDialog::Rejected);
+        });
+        bool handled = false;
+        runBatch(
+            files, out.path(), [](BatchOpenDialog *start) { start->form().restoring_cb->setChecked(true); },
+            [&](BatchLoadingDialog *progress) {
+                // Once the dialog runs its loop (the window is up) and the run has started.
+                const int outer = QThread::currentThread()->loopLevel();
+                QTimer once;
+                once.setInterval(5);
+                QObject::connect(&once, &QTimer::timeout, progress, [&, progress] {
+                    if (QThread::currentThread()->loopLevel() <= outer || !progress->isVisible())
+                        return;
+                    once.stop();
+                    if (closeAsked) {
+                        // As the window system delivers a close request to the window.
+                        QCloseEvent close;
+                        QCoreApplication::sendEvent(progress->windowHandle(), &close);
+                        handled = !close.isAccepted() && progress->isVisible();
+                        return;
+                    }
+                    progress->setWindowState(Qt::WindowMinimized);
+                    handled = progress->isMinimized();
+                    progress->setWindowState(Qt::WindowNoState);
+                    handled = handled && progress->isVisible() && !progress->isMinimized();
+                });
+                once.start();
+                return progress->exec();
+            });
+        MainWindow::setDialogRunner([](QDialog *) { return int(QDialog::Rejected); });
+
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name), expected);
+        QVERIFY(handled);
+        QVERIFY2(reports.isEmpty(), qPrintable(reports.join(QLatin1Char('\n'))));
+        for (int i = 0; i < files.size(); ++i)
+            QCOMPARE(QImage(out.filePath(QFileInfo(files[i]).completeBaseName() + QStringLiteral("_restored.jpg"))).size(),
+                     QImage(files[i]).size());
+        QVERIFY(frame->window()->tutorialWidget && frame->window()->tutorialWidget->isVisible());
+        QCOMPARE(frame->window()->tutorialWidget->path(), out.path() + QLatin1Char('/'));
+    }
+
     // As shipped (no colourisation module), the batch window offers what can run: Colorize
     // unchecked and disabled with the reason beside it, Restore checked; the default run saves
     // every photo, and names that differ only after their first dot stay apart.
@@ -226,35 +278,19 @@ private slots:
             files << in.filePath(QLatin1String(name));
             QVERIFY(small.save(files.last()));
         }
-        EnginePlugins &hooks = Engine::plugins();
-        hooks.openFiles = [&](QWidget *, const QString &, const QString &, const QString &) { return files; };
-        hooks.chooseFolder = [&](QWidget *, const QString &, const QString &) { return out.path(); };
         bool shownAsOffered = false;
         QString reason;
-        hooks.runDialog = [&](QDialog *dialog) {
-            if (auto *start = qobject_cast<BatchOpenDialog *>(dialog)) {
-                start->show();
-                const BatchOpenDialog::Form &form = start->form();
-                const auto *coloringReason = start->findChild<QLabel *>(QStringLiteral("coloringReason"));
-                const auto *restoringReason = start->findChild<QLabel *>(QStringLiteral("restoringReason"));
-                reason = coloringReason ? coloringReason->text() : QString();
-                shownAsOffered = coloringReason && restoringReason && !form.coloring_cb->isChecked() &&
-                                 !form.coloring_cb->isEnabled() && coloringReason->isVisible() &&
-                                 form.restoring_cb->isEnabled() && form.restoring_cb->isChecked() &&
-                                 !restoringReason->isVisible() && form.chooseButton->isEnabled();
-                form.chooseButton->click();
-                return int(start->result());
-            }
-            if (auto *progress = qobject_cast<BatchLoadingDialog *>(dialog))
-                return progress->exec();
-            return int(QDialog::Rejected);
-        };
-        QPushButton *button = frame->window()->findChild<QPushButton *>(QStringLiteral("batchProcessingBtn"));
-        QVERIFY(button && button->isEnabled());
-        QTest::mouseClick(button, Qt::LeftButton);
-        hooks.openFiles = nullptr;
-        hooks.chooseFolder = nullptr;
-        hooks.runDialog = nullptr;
+        runBatch(files, out.path(), [&](BatchOpenDialog *start) {
+            start->show();
+            const BatchOpenDialog::Form &form = start->form();
+            const auto *coloringReason = start->findChild<QLabel *>(QStringLiteral("coloringReason"));
+            const auto *restoringReason = start->findChild<QLabel *>(QStringLiteral("restoringReason"));
+            reason = coloringReason ? coloringReason->text() : QString();
+            shownAsOffered = coloringReason && restoringReason && !form.coloring_cb->isChecked() &&
+                             !form.coloring_cb->isEnabled() && coloringReason->isVisible() &&
+                             form.restoring_cb->isEnabled() && form.restoring_cb->isChecked() &&
+                             !restoringReason->isVisible() && form.chooseButton->isEnabled();
+        });
 
         QVERIFY2(shownAsOffered, qPrintable(reason));
         QVERIFY2(reason.contains(QLatin1String(ModuleNames::ColorizerLibrary)), qPrintable(reason));
@@ -295,6 +331,36 @@ private slots:
         QCOMPARE(QProcess::execute(program, {text}), 1);
         QVERIFY(notes.open(QIODevice::ReadOnly));
         QCOMPARE(notes.readAll(), QByteArray("not a bitmap"));
+    }
+
+private:
+    // Runs a batch of files into folder through the window's batch button, as a user does:
+    // start sets the start dialog's choices before "Choose image"; progress runs the progress
+    // window (its own loop when none is given).
+    void runBatch(const QStringList &files, const QString &folder, const std::function<void(BatchOpenDialog *)> &start,
+                  const std::function<int(BatchLoadingDialog *)> &progress = nullptr)
+    {
+        EnginePlugins &hooks = Engine::plugins();
+        const auto reset = qScopeGuard([&hooks] {
+            hooks.openFiles = nullptr;
+            hooks.chooseFolder = nullptr;
+            hooks.runDialog = nullptr;
+        });
+        hooks.openFiles = [&](QWidget *, const QString &, const QString &, const QString &) { return files; };
+        hooks.chooseFolder = [&](QWidget *, const QString &, const QString &) { return folder; };
+        hooks.runDialog = [&](QDialog *dialog) {
+            if (auto *dialogOfStart = qobject_cast<BatchOpenDialog *>(dialog)) {
+                start(dialogOfStart);
+                dialogOfStart->form().chooseButton->click();
+                return int(dialogOfStart->result());
+            }
+            if (auto *window = qobject_cast<BatchLoadingDialog *>(dialog))
+                return progress ? progress(window) : window->exec();
+            return int(QDialog::Rejected);
+        };
+        QPushButton *button = frame->window()->findChild<QPushButton *>(QStringLiteral("batchProcessingBtn"));
+        QVERIFY(button && button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
     }
 };
 
