@@ -410,8 +410,6 @@ void ColoringWidget::apply()
     emit completeButtonClicked();
 }
 
-void ColoringWidget::returnPressed() {}
-
 void ColoringWidget::reset()
 {
     Engine *engine = Engine::instance();

@@ -54,7 +54,6 @@ public:
     void apply() override;
     void cancel() override;
     void changeBrushSize(int step) override;
-    void returnPressed() override;
 
     void startColorPicking();
     void cancelColorPicking();

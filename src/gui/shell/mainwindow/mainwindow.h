@@ -393,9 +393,9 @@ public:
     void completeTool(int mode);
     // Makes panel the current page of the tool area (nothing when null).
     void showPage(QWidget *panel);
-    // The effects catalogue and the text tool stay open across an opening and a return to
-    // the original: the one open starts again from the document's state, so that its
-    // Cancel goes back there.
+    // The effects catalogue and the text tool stay open across an opening, a return to
+    // the original and a turn of the photo: the one open starts again from the document's
+    // state, so that its Cancel goes back there.
     void restartOpenTool();
 
     // Tool switching helpers.

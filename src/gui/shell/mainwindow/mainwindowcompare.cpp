@@ -204,6 +204,7 @@ void MainWindow::rotatePhotoAndFit(int angle)
     engine->fitInView(0.99f);
     engine->moved(true);
     engine->addToHistory();
+    restartOpenTool();
     // The histogram counts the baked and turned photo.
     engine->updateHistogram();
     if (QWidget *view = activeView())
@@ -222,6 +223,8 @@ void MainWindow::rotatePhoto(int angle)
     QCoreApplication::processEvents();
     engine->moved(true);
     engine->addToHistory();
+    // A tool still open keeps the turn on its Cancel, as a step of its own.
+    restartOpenTool();
     engine->updateHistogram();
 }
 

@@ -3,7 +3,8 @@
 // main window: open a photo with a dark dot, the Retouch tab, the tool's button,
 // paint over the dot and see it go, Apply leaves one undo step and Undo brings the
 // dot back; Cancel leaves the regions and the history as they were. The Delete
-// key takes the selected region off the view as off the saved render.
+// key takes the selected region off the view as off the saved render; Return
+// completes a painting tool as Apply does.
 // test-sources: ../../../support/toolframeharness.cpp
 #include "core/startup.h"
 #include "engine/document.h"
@@ -178,6 +179,46 @@ private slots:
         QCOMPARE(doc->historyPos, reopened);
         QCOMPARE(doc->history.size(), historySize);
         QVERIFY(qAbs(grey(frame.shownImage(), shownAt) - background) < 25);
+    }
+
+    // Return over the view completes a painting tool as its Apply does: back on the
+    // chooser, the strokes one undo step, the painting kept and undone by one Undo.
+    void returnAppliesThePainting_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("spot removal") << QStringLiteral("actionStamp_removing_objects");
+        QTest::newRow("healing brush") << QStringLiteral("actionHealing_brush");
+        QTest::newRow("colouring") << QStringLiteral("actionColoring");
+    }
+    void returnAppliesThePainting()
+    {
+        QFETCH(QString, entry);
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = onCpuView(frame);
+        Engine *engine = Engine::instance();
+        Document *doc = frame.openFixture(QStringLiteral("skimage/coffee.png"));
+        QVERIFY(doc);
+        QWidget *view = window->cpuRenderer;
+        window->findChild<QAction *>(entry)->trigger();
+        const int mode = engine->mode();
+        QVERIFY2(mode == 12 || mode == 13 || mode == 29, qPrintable(QString::number(mode)));
+        QWidget *panel = window->controlLayout->currentWidget();
+        const QImage opened = ToolFrameHarness::savedRender();
+
+        scribble(view, ToolFrameHarness::widgetPoint(doc, QPointF(230, 170), view));
+        scribble(view, ToolFrameHarness::widgetPoint(doc, QPointF(330, 250), view));
+        const QImage painted = ToolFrameHarness::savedRender();
+        QVERIFY(ToolFrameHarness::difference(painted, opened) > 0.0);
+
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(engine->mode(), 7);
+        QVERIFY(window->controlLayout->currentWidget() != panel);
+        QCOMPARE(ToolFrameHarness::difference(ToolFrameHarness::savedRender(), painted), 0.0);
+        QTest::qWait(900); // the key's release rests: no further step
+        QCOMPARE(doc->historyPos, doc->history.size() - 1);
+        window->form()->actionUndo->trigger();
+        QCOMPARE(ToolFrameHarness::difference(ToolFrameHarness::savedRender(), opened), 0.0);
     }
 
     // A stroke on a shipped photo, then Delete: the view shows the photo without it,

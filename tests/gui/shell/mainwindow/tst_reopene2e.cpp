@@ -260,6 +260,20 @@ class TestReopenEndToEnd : public QObject
         return effects;
     }
 
+    // Opens the effects catalogue with an effect chosen, or the text tool with a new
+    // text: tools that stay open across document commands. Their Cancel button.
+    QAbstractButton *changeInOpenTool(bool effects)
+    {
+        if (effects)
+            return chooseEffect()->form().cancelButton;
+        window()->form()->modePanel->clickDecorButton();
+        auto *label = panel<LabelWidget>(PanelRow::Label);
+        QTest::mouseClick(label->form().addButton, Qt::LeftButton);
+        QTest::keyClicks(label->form().plainTextEdit, QStringLiteral("Hello"));
+        [&] { QCOMPARE(doc()->preset.labelPresets.size(), 1); }();
+        return label->form().cancelButton;
+    }
+
     // ---- one edit per tool, as a user makes it ----
     void edit(Tool tool)
     {
@@ -1060,19 +1074,9 @@ private slots:
         edit(Tool::Exposure);
         const Preset opened = doc()->preset;
         const QImage edited = fullRender();
-        QAbstractButton *cancel = nullptr;
-        if (effects) {
-            cancel = chooseEffect()->form().cancelButton;
-            if (QTest::currentTestFailed())
-                return;
-        } else {
-            window()->form()->modePanel->clickDecorButton();
-            auto *label = panel<LabelWidget>(PanelRow::Label);
-            QTest::mouseClick(label->form().addButton, Qt::LeftButton);
-            QTest::keyClicks(label->form().plainTextEdit, QStringLiteral("Hello"));
-            QCOMPARE(doc()->preset.labelPresets.size(), 1);
-            cancel = label->form().cancelButton;
-        }
+        QAbstractButton *cancel = changeInOpenTool(effects);
+        if (QTest::currentTestFailed())
+            return;
         const int mode = engine()->mode();
         QVERIFY(!doc()->preset.isEqual(opened, false, false, false));
 
@@ -1093,6 +1097,42 @@ private slots:
         window()->form()->actionRedo->trigger();
         QVERIFY(doc()->preset.isEqual(doc()->basePreset, false, false, true));
         QCOMPARE(largestDifference(fullRender(), original), 0);
+        engine()->closeDocument();
+    }
+
+    // Tools > Rotate image with a tool that stays open: the turn, which bakes the tool's
+    // change, is a step the tool's Cancel keeps; Undo then goes back to before the turn.
+    void turnInOpenTool_data()
+    {
+        QTest::addColumn<bool>("effects");
+        QTest::newRow("effects catalogue") << true;
+        QTest::newRow("text tool") << false;
+    }
+    void turnInOpenTool()
+    {
+        QFETCH(bool, effects);
+        const QString path = photo(QStringLiteral("coffee.png"), QStringLiteral("turnopen%1").arg(int(effects)));
+        QCOMPARE(open(path, false), 0);
+        QAbstractButton *cancel = changeInOpenTool(effects);
+        if (QTest::currentTestFailed())
+            return;
+        const int mode = engine()->mode();
+        const QSize size = doc()->preset.mainImg.size();
+
+        window()->form()->action90ToTheRight->trigger();
+        QCOMPARE(engine()->mode(), mode);
+        const QImage turned = fullRender();
+        QCOMPARE(turned.size(), size.transposed());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QCOMPARE(engine()->mode(), 0);
+        QCOMPARE(largestDifference(fullRender(), turned), 0);
+        QVERIFY(doc()->history[doc()->historyPos].isEqual(doc()->preset, false, false, true));
+        QCOMPARE(doc()->history[doc()->historyPos].mainImg.size(), size.transposed());
+
+        window()->form()->actionUndo->trigger();
+        QCOMPARE(fullRender().size(), size);
+        window()->form()->actionRedo->trigger();
+        QCOMPARE(largestDifference(fullRender(), turned), 0);
         engine()->closeDocument();
     }
 };
