@@ -337,6 +337,8 @@ void MainWindow::restartOpenTool()
         return;
     const int mode = Engine::instance()->mode();
     if (mode == 8 && effectsWidget) {
+        // An effect chosen before is in the document now: its strength is no longer offered.
+        effectsWidget->hideStrengthSlider();
         effectsWidget->openedPreset = doc->preset;
         effectsWidget->effectPreset = doc->preset;
         effectsWidget->storeCurrentPreset();

@@ -1100,39 +1100,48 @@ private slots:
         engine()->closeDocument();
     }
 
-    // Tools > Rotate image with a tool that stays open: the turn, which bakes the tool's
-    // change, is a step the tool's Cancel keeps; Undo then goes back to before the turn.
-    void turnInOpenTool_data()
-    {
-        QTest::addColumn<bool>("effects");
-        QTest::newRow("effects catalogue") << true;
-        QTest::newRow("text tool") << false;
-    }
+    // Tools > Rotate image with a tool that stays open (the effects catalogue with an effect
+    // chosen, the text tool with a new text) bakes the tool's change into the turned photo:
+    // the tool's Cancel and its controls afterwards keep the turn, and Undo then Redo walk
+    // over it exactly.
+    void turnInOpenTool_data() { returnToOriginalInOpenTool_data(); }
     void turnInOpenTool()
     {
         QFETCH(bool, effects);
-        const QString path = photo(QStringLiteral("coffee.png"), QStringLiteral("turnopen%1").arg(int(effects)));
+        const QString path = photo(QStringLiteral("chelsea.png"), QStringLiteral("turnopen%1").arg(int(effects)));
         QCOMPARE(open(path, false), 0);
+        edit(Tool::Exposure);
         QAbstractButton *cancel = changeInOpenTool(effects);
         if (QTest::currentTestFailed())
             return;
+        EffectsWidget *catalogue = effects ? panel<EffectsWidget>(PanelRow::Effects) : nullptr;
         const int mode = engine()->mode();
-        const QSize size = doc()->preset.mainImg.size();
+        const QImage changed = fullRender();
+        QCOMPARE(changed.size(), QSize(451, 300));
 
         window()->form()->action90ToTheRight->trigger();
         QCOMPARE(engine()->mode(), mode);
-        const QImage turned = fullRender();
-        QCOMPARE(turned.size(), size.transposed());
+        const Preset turned = doc()->preset;
+        const QImage atTurn = fullRender();
+        QCOMPARE(atTurn.size(), QSize(300, 451));
+        QCOMPARE(largestDifference(atTurn, changed.transformed(QTransform().rotate(90))), 0);
+        if (catalogue) {
+            // The chosen effect is in the turned photo: its strength is no longer offered.
+            QVERIFY(!catalogue->strengthSlider()->isVisible());
+            catalogue->strengthSlider()->slider()->setValue(30);
+            QCOMPARE(largestDifference(fullRender(), atTurn), 0);
+        }
         QTest::mouseClick(cancel, Qt::LeftButton);
         QCOMPARE(engine()->mode(), 0);
-        QCOMPARE(largestDifference(fullRender(), turned), 0);
-        QVERIFY(doc()->history[doc()->historyPos].isEqual(doc()->preset, false, false, true));
-        QCOMPARE(doc()->history[doc()->historyPos].mainImg.size(), size.transposed());
+        QVERIFY(doc()->preset.isEqual(turned, false, true, true));
+        QCOMPARE(largestDifference(fullRender(), atTurn), 0);
+        QVERIFY(doc()->history[doc()->historyPos].isEqual(doc()->preset, false, true, true));
 
         window()->form()->actionUndo->trigger();
-        QCOMPARE(fullRender().size(), size);
+        QCOMPARE(fullRender().size(), QSize(451, 300));
         window()->form()->actionRedo->trigger();
-        QCOMPARE(largestDifference(fullRender(), turned), 0);
+        QVERIFY(doc()->preset.isEqual(turned, false, true, true));
+        QCOMPARE(largestDifference(fullRender(), atTurn), 0);
         engine()->closeDocument();
     }
 };
