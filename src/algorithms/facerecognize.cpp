@@ -215,6 +215,7 @@ void FaceRecognize::waitAndFillPreset()
 void FaceRecognize::handOver()
 {
     Engine *engine = Engine::instance();
+    engine->endNormalView();
     Document *doc = engine->currentDocument();
     loadAutoPortrait();
     Preset &p = doc->preset;

@@ -804,6 +804,12 @@ QSize Engine::viewPixelSize() const
     return widgetPixelSize(m_cpuRenderer ? m_cpuRenderer->viewWidget() : nullptr);
 }
 
+void Engine::endNormalView()
+{
+    if (normalView)
+        emit normalViewEnding();
+}
+
 void Engine::waitRenderer()
 {
     if (m_cpuRenderer)

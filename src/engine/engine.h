@@ -296,6 +296,10 @@ private:
 
 public:
     bool normalView = false;
+    // A result that arrives on its own (faces found, a timed run) is about to change the
+    // edit: the unedited view still held ends first, or its release would put the edit
+    // back without it.
+    void endNormalView();
     bool computeSuspended = false;
     bool refitOnCompute = false;
     bool spaceHeld = false;
@@ -361,6 +365,8 @@ signals:
     void openImageRequested(const QString &path, bool fromTutor);
     // The decode started by startOpen has ended (queued from the worker).
     void openDecoded();
+    // Emitted by endNormalView while the unedited view is held (the main window ends it).
+    void normalViewEnding();
 
 public slots:
     // restored: the document's saved state was just read (its images are cut even with retouch edits).

@@ -85,6 +85,9 @@ void Engine::addToHistory()
     Document *doc = currentDocument();
     if (!doc || !historyEnabled)
         return;
+    // A noise-reduction strength still waiting for its run has no picture yet: the run takes the step.
+    if (m_mode == 21 && m_denoiseWidget && m_denoiseWidget->runWaiting())
+        return;
     QVector<Preset> &history = doc->history;
     const Preset &current = doc->preset;
     if (history.isEmpty()) {

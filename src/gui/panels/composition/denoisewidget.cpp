@@ -3,6 +3,7 @@
 #include "algorithms/denoise.h"
 #include "engine/document.h"
 #include "engine/engine.h"
+#include "engine/historyhold.h"
 #include "gui/panels/miniview.h"
 #include "gui/panels/panelheaders.h"
 #include "gui/widgets/clickablelabel.h"
@@ -147,9 +148,16 @@ void DenoiseWidget::compute()
     Document *doc = engine->currentDocument();
     if (!doc)
         return;
+    // A timed run reduces the edited photo, never the unedited one a held Before shows.
+    engine->endNormalView();
     const int value = strength.slider->value();
     doc->preset.denoisePreset.strength = value;
-    const Denoise::Outcome outcome = Denoise::denoiseScaled();
+    // The step is taken below once the run is done: the release or key that started the
+    // run has queued one, which would take the strength without its picture meanwhile.
+    const Denoise::Outcome outcome = [engine] {
+        const HistoryHold hold(engine);
+        return Denoise::denoiseScaled();
+    }();
     if (engine->currentDocument() != doc)
         return;
     if (outcome == Denoise::Outcome::Done) {

@@ -40,6 +40,8 @@ public:
     QTimer &computeTimer() { return m_timer; }
     // Forgets a change still waiting for its run (a history step shows another state).
     void dropPending() { m_timer.stop(); }
+    // A change waits for its run: the photo does not show the strength yet.
+    bool runWaiting() const { return m_timer.isActive(); }
 
     Row strength;
     QPushButton *minizoomButton = nullptr;

@@ -90,6 +90,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(ui->viewControlPanel, &ViewControlPanel::normalViewButtonReleased, this,
             &MainWindow::normalViewButtonReleased);
     connect(ui->viewControlPanel, &ViewControlPanel::splitViewButtonToggled, this, &MainWindow::splitViewButtonToggled);
+    connect(Engine::instance(), &Engine::normalViewEnding, this, &MainWindow::letGoOfOriginal, Qt::DirectConnection);
 
     glViewAvailable = initGLWidget();
     applyGpuAvailability();

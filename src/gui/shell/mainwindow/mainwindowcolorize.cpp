@@ -6,6 +6,7 @@
 #include "render/cpu/cpuviewport.h"
 #include "engine/document.h"
 #include "engine/engine.h"
+#include "engine/historyhold.h"
 #include "render/gl/glwidget.h"
 #include "gui/dialogs/batchloadingdialog.h"
 #include "gui/panels/improvements/colorcorrectionwidget.h"
@@ -141,21 +142,6 @@ bool flattenForCommand(MainWindow *window, Engine *engine)
     return true;
 }
 
-// Keeps the history closed while a command runs: an entry made meanwhile would hold the
-// flattened photo between the photo as it was and the command's result.
-struct HistoryHold {
-    explicit HistoryHold(Engine *engine) : engine(engine), enabled(engine->historyEnabled)
-    {
-        engine->discardQueueHistory();
-        engine->historyEnabled = false;
-    }
-    ~HistoryHold() { engine->historyEnabled = enabled; }
-    HistoryHold(const HistoryHold &) = delete;
-    HistoryHold &operator=(const HistoryHold &) = delete;
-    Engine *const engine;
-    const bool enabled;
-};
-
 // The colour-correction panel shows the new photo in colour mode.
 void showColorMode(MainWindow *window, Preset &p)
 {
@@ -247,6 +233,8 @@ void colorizeImage(MainWindow *window)
         return;
     const QImage source = doc->preset.mainImg;
     const QImage result = [&] {
+        // An entry made meanwhile would hold the flattened photo between the photo as it
+        // was and the command's result.
         const HistoryHold hold(engine);
         return runInPool([source] {
             QImage image = source;

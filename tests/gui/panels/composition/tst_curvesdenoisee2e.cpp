@@ -1,7 +1,8 @@
 // Curves and noise reduction used as a new user would, through the real main
 // window under X: the Composition tab, Curves, drag the curve down, Apply, then
 // again with Cancel; Denoise on a noisy photo at 40, Apply, and again with Cancel; the
-// denoise magnifier after a full run; Undo and Redo while a denoise run waits.
+// denoise magnifier after a full run; Undo and Redo while a denoise run waits; a run on the
+// camera's RAW photo, finished or cancelled; a timed run while Before is held.
 // test-labels: gl
 // test-sources: ../../../support/toolframeharness.cpp
 #include "algorithms/autocorrection.h"
@@ -9,14 +10,18 @@
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "engine/engineplugins.h"
+#include "core/startup.h"
+#include "gui/dialogs/loadingdialog.h"
 #include "gui/panels/composition/compositionwidget.h"
 #include "gui/panels/composition/curveview.h"
 #include "gui/panels/composition/curvewidget.h"
 #include "gui/panels/composition/denoisewidget.h"
 #include "gui/panels/improvements/colorcorrectionwidget.h"
+#include "gui/panels/improvements/rawpresetwidget.h"
 #include "gui/panels/miniview.h"
 #include "gui/shell/mainwindow/mainwindowform.h"
 #include "gui/shell/modepanel.h"
+#include "gui/shell/viewcontrolpanel.h"
 #include "gui/widgets/buttons.h"
 #include "gui/widgets/combobox.h"
 #include "gui/widgets/slider.h"
@@ -370,6 +375,133 @@ private slots:
         QCOMPARE(ToolFrameHarness::difference(ToolFrameHarness::savedRender(), at60), 0.0);
         QTest::mouseClick(denoise->cancelButton(), Qt::LeftButton);
         QCOMPARE(Engine::instance()->mode(), 6);
+    }
+
+    // The slider clicked on the camera's RAW photo: the full run takes longer than the history
+    // waits after a mouse release. The run is one undo step, with its picture; cancelled in its
+    // progress window, it leaves the photo, the strength and the history as they were.
+    void runOnALargePhoto_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("run to its end") << false;
+        QTest::newRow("cancelled") << true;
+    }
+    void runOnALargePhoto()
+    {
+        QFETCH(bool, cancel);
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        Startup::installApplicationFilter(window); // as the program does
+        RawPresetWidget::setExecRunner([](RawPresetWidget *) { return int(QDialog::Rejected); });
+        DenoiseWidget *denoise = openDenoise(frame, QStringLiteral("IMG_5952.CR2"));
+        RawPresetWidget::setExecRunner(nullptr);
+        QVERIFY(denoise);
+        Document *doc = frame.document();
+        QVERIFY(doc->preset.mainImg.width() > 3000);
+        const Preset entry = doc->preset;
+        const int entryPos = doc->historyPos;
+
+        bool cancelled = false;
+        int ticks = 0;
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            // Once the window has run its loop a while, as a user's click comes.
+            auto *progress = qobject_cast<LoadingDialog *>(QApplication::activeModalWidget());
+            if (cancelled || !progress || ++ticks < 10)
+                return;
+            cancelled = true;
+            QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
+        });
+        if (cancel)
+            watch.start();
+        Slider *slider = denoise->strength.slider;
+        const QPoint at(slider->width() * 6 / 10, slider->height() / 2);
+        QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, at);
+        watch.stop();
+        QCOMPARE(cancelled, cancel);
+        QTest::qWait(500); // longer than the history waits after a release
+
+        if (cancel) {
+            QCOMPARE(doc->historyPos, entryPos);
+            QCOMPARE(doc->history.size(), entryPos + 1);
+            QCOMPARE(slider->value(), 0);
+            QVERIFY(doc->preset.isEqual(entry, false, true, false));
+        } else {
+            const int strength = slider->value();
+            QVERIFY(strength > 0);
+            QVERIFY(doc->preset.mainImg != entry.mainImg);
+            QCOMPARE(doc->historyPos, entryPos + 1);
+            QCOMPARE(doc->history.size(), entryPos + 2);
+            QVERIFY(doc->history.last().isEqual(doc->preset, false, true, false));
+            // One Undo: the photo as it was, at strength 0 (back at the tool's opening, it closes).
+            window->form()->actionUndo->trigger();
+            QCOMPARE(doc->historyPos, entryPos);
+            QCOMPARE(slider->value(), 0);
+            QVERIFY(doc->preset.isEqual(entry, false, true, false));
+            QCOMPARE(Engine::instance()->mode(), 6);
+            return;
+        }
+        QTest::mouseClick(denoise->cancelButton(), Qt::LeftButton);
+        QCOMPARE(Engine::instance()->mode(), 6);
+    }
+
+    // A change made by keys, then a click elsewhere before its run: the click's history step
+    // waits for the run, so one Undo goes back to the photo as it was, not to the new strength
+    // over the photo not yet reduced.
+    void clickWhileARunWaits()
+    {
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        Startup::installApplicationFilter(window); // as the program does
+        DenoiseWidget *denoise = openDenoise(frame, QStringLiteral("skimage/chelsea.png"));
+        QVERIFY(denoise);
+        Document *doc = frame.document();
+        const Preset entry = doc->preset;
+        const int entryPos = doc->historyPos;
+        denoise->strength.spinBox->setFocus();
+        QTest::keyClick(denoise->strength.spinBox, Qt::Key_Up);
+        QTest::keyClick(denoise->strength.spinBox, Qt::Key_Up);
+        QVERIFY(denoise->computeTimer().isActive());
+        QTest::mouseClick(denoise, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QTRY_VERIFY(!denoise->computeTimer().isActive());
+        QTest::qWait(1000); // longer than the history waits after a key
+        QCOMPARE(doc->historyPos, entryPos + 1);
+        QCOMPARE(doc->history.size(), entryPos + 2);
+        QVERIFY(doc->history.last().isEqual(doc->preset, false, true, false));
+        window->form()->actionUndo->trigger();
+        QCOMPARE(doc->historyPos, entryPos);
+        QVERIFY(doc->preset.isEqual(entry, false, true, false));
+    }
+
+    // Before held down while a change made by keys waits for its run: the run reduces the
+    // edited photo, which the release shows, not the unedited one shown meanwhile.
+    void runWhileTheOriginalIsHeld()
+    {
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        DenoiseWidget *denoise = openDenoise(frame, QStringLiteral("skimage/chelsea.png"));
+        QVERIFY(denoise);
+        Document *doc = frame.document();
+        const QImage photo = doc->preset.mainImg;
+        const int entryPos = doc->historyPos;
+        denoise->strength.spinBox->setValue(40);
+        QVERIFY(denoise->computeTimer().isActive());
+        auto *before = window->form()->viewControlPanel->findChild<QPushButton *>(QStringLiteral("normalViewButton"));
+        QVERIFY(before);
+        QTest::mousePress(before, Qt::LeftButton);
+        QVERIFY(Engine::instance()->normalView);
+        QTRY_VERIFY(!denoise->computeTimer().isActive());
+        QTest::mouseRelease(before, Qt::LeftButton);
+        QVERIFY(!Engine::instance()->normalView);
+        QCOMPARE(doc->preset.denoisePreset.strength, 40);
+        QVERIFY(roughness(doc->preset.mainImg) < roughness(photo) * 0.9);
+        QCOMPARE(doc->historyPos, entryPos + 1);
+        QVERIFY(doc->history.at(doc->historyPos).isEqual(doc->preset, false, true, false));
+        QCOMPARE(ToolFrameHarness::difference(ToolFrameHarness::savedRender(), doc->preset.mainImg), 0.0);
+        QTest::mouseClick(denoise->completeButton(), Qt::LeftButton);
+        QCOMPARE(Engine::instance()->mode(), 6);
+        QVERIFY(roughness(doc->preset.originImg) < roughness(photo) * 0.9);
     }
 
     // With the GPU view: the tool works on the CPU view, and after Apply the GPU

@@ -1,6 +1,7 @@
 // Faces found in an opened photograph, through the real main window under X: the
 // face record arrives with its masks, skin smoothing changes the view only on the
-// face, and a saved edit reopens with its per-face value.
+// face, a saved edit reopens with its per-face value, and faces found while Before is held reach
+// the edit.
 // test-labels: gl model
 // test-sources: ../../../support/toolframeharness.cpp ../../../support/facefixtures.cpp
 #include "algorithms/facerecognize.h"
@@ -14,6 +15,7 @@
 #include "gui/panels/retouch/glamourwidget.h"
 #include "gui/panels/retouch/skintonepicker.h"
 #include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/viewcontrolpanel.h"
 #include "gui/widgets/buttons.h"
 #include "gui/widgets/slider.h"
 #include "gui/widgets/views.h"
@@ -23,6 +25,7 @@
 #include "toolframeharness.h"
 
 #include <QCheckBox>
+#include <QPushButton>
 #include <QtTest>
 
 using ToolFrameHarness::Frame;
@@ -144,6 +147,45 @@ private slots:
         QCOMPARE(doc->preset.glamourPresets.size(), 1);
         QCOMPARE(doc->preset.glamourPresets.first().skinSmooth, 60);
         QVERIFY(!doc->preset.glamourPresets.first().face.faceMask.image.isNull());
+    }
+
+    // Before held down from the moment the photo shows, while its faces are still being found:
+    // the faces and the automatic portrait they bring reach the photo as without the hold, and
+    // letting go shows the edited photo with them (the release put back the edit without them).
+    void facesFoundWhileTheOriginalIsHeld()
+    {
+        if (!FaceFixtures::modelAvailable())
+            QSKIP("the 68-landmark model is not installed");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("astronaut.png"));
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        Engine *engine = Engine::instance();
+        Document *doc = nullptr;
+        openAstronaut(frame, path, &doc);
+        if (QTest::currentTestFailed())
+            return;
+        const Preset found = doc->preset;
+        const QImage view = frame.shownImage();
+        const QImage render = ToolFrameHarness::savedRender();
+
+        doc = frame.openWithFaceModels(path);
+        QVERIFY(doc);
+        // The faces arrive by the event loop, after the press.
+        QVERIFY(doc->preset.glamourPresets.isEmpty());
+        auto *before = window->form()->viewControlPanel->findChild<QPushButton *>(QStringLiteral("normalViewButton"));
+        QVERIFY(before);
+        QTest::mousePress(before, Qt::LeftButton);
+        QVERIFY(engine->normalView);
+        QTRY_VERIFY_WITH_TIMEOUT(!engine->facesRecognizing() && !engine->faceRecognize->pendingFor(doc->serial),
+                                 30000 * TestSupport::slowdown());
+        QTest::mouseRelease(before, Qt::LeftButton);
+        QVERIFY(!engine->normalView);
+        QCOMPARE(doc->preset.glamourPresets.size(), 1);
+        QVERIFY(doc->preset.autoImprove.portrait);
+        QVERIFY(doc->preset.isEqual(found, false, true, false));
+        QCOMPARE(ToolFrameHarness::difference(frame.shownImage(), view), 0.0);
+        QCOMPARE(ToolFrameHarness::difference(ToolFrameHarness::savedRender(), render), 0.0);
     }
 
     // The colouring brush paints on a flattened photo: its faces are found again on it, so the
