@@ -753,6 +753,8 @@ void FgExtractWidget::changeBrushSize(int delta)
 void FgExtractWidget::computeBlurExtend()
 {
     m_blurExtendTimer.stop();
+    // A timed change reaches the edited photo, never the unedited one a held Before shows.
+    Engine::instance()->endNormalView();
     Document *d = currentDoc();
     if (!d)
         return;

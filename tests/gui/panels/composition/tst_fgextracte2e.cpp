@@ -21,6 +21,7 @@
 #include "gui/shell/search/searchwidget.h"
 #include "gui/widgets/views.h"
 #include "gui/shell/mainwindow/mainwindowform.h"
+#include "gui/shell/viewcontrolpanel.h"
 #include "gui/dialogs/yesnodialog.h"
 #include "core/startup.h"
 #include "testsupport.h"
@@ -424,6 +425,35 @@ private slots:
         QCOMPARE(fg.s3Blur, changed);
         QCOMPARE(slider->value(), changed);
         QCOMPARE(ToolFrameHarness::savedRender(), blurred);
+    }
+
+    // Before held down while a Blur change waits for its pause: the new edge reaches the
+    // edited photo, which the release shows, and is one step of the history.
+    void blurWhileTheOriginalIsHeld()
+    {
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        QVERIFY(openPortrait(frame));
+        Document *doc = frame.document();
+        FgExtractWidget *panel = toStep3(window);
+        QVERIFY(panel);
+        QTest::qWait(400);
+        const int entryPos = doc->historyPos;
+        const QImage sharp = ToolFrameHarness::savedRender();
+        panel->form().s3BlurSlider->setValue(60);
+        QVERIFY(panel->blurExtendTimer().isActive());
+        auto *before = window->form()->viewControlPanel->findChild<QPushButton *>(QStringLiteral("normalViewButton"));
+        QVERIFY(before);
+        QTest::mousePress(before, Qt::LeftButton);
+        QTRY_VERIFY(!panel->blurExtendTimer().isActive());
+        QTest::mouseRelease(before, Qt::LeftButton);
+        QVERIFY(!Engine::instance()->normalView);
+        QCOMPARE(Engine::instance()->mode(), 20);
+        QCOMPARE(doc->preset.fgExtractPreset.s3Blur, 60);
+        QCOMPARE(doc->historyPos, entryPos + 1);
+        QVERIFY(doc->history.at(doc->historyPos).isEqual(doc->preset, false, false, false));
+        QTest::qWait(400);
+        QVERIFY(difference(ToolFrameHarness::savedRender(), sharp) > 0.05);
     }
 };
 

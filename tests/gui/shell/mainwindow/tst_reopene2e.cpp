@@ -1104,11 +1104,20 @@ private slots:
     // chosen, the text tool with a new text) bakes the tool's change into the turned photo:
     // the tool's Cancel and its controls afterwards keep the turn, and Undo then Redo walk
     // over it exactly.
-    void turnInOpenTool_data() { returnToOriginalInOpenTool_data(); }
+    void turnInOpenTool_data()
+    {
+        QTest::addColumn<bool>("effects");
+        QTest::addColumn<int>("angle");
+        QTest::newRow("effects catalogue, 90") << true << 90;
+        QTest::newRow("text tool, 90") << false << 90;
+        QTest::newRow("effects catalogue, 180") << true << 180;
+        QTest::newRow("text tool, 180") << false << 180;
+    }
     void turnInOpenTool()
     {
         QFETCH(bool, effects);
-        const QString path = photo(QStringLiteral("chelsea.png"), QStringLiteral("turnopen%1").arg(int(effects)));
+        QFETCH(int, angle);
+        const QString path = photo(QStringLiteral("chelsea.png"), QStringLiteral("turnopen%1_%2").arg(int(effects)).arg(angle));
         QCOMPARE(open(path, false), 0);
         edit(Tool::Exposure);
         QAbstractButton *cancel = changeInOpenTool(effects);
@@ -1118,13 +1127,14 @@ private slots:
         const int mode = engine()->mode();
         const QImage changed = fullRender();
         QCOMPARE(changed.size(), QSize(451, 300));
+        const QSize turnedSize = angle == 180 ? QSize(451, 300) : QSize(300, 451);
 
-        window()->form()->action90ToTheRight->trigger();
+        (angle == 180 ? window()->form()->action180ToTheRight : window()->form()->action90ToTheRight)->trigger();
         QCOMPARE(engine()->mode(), mode);
         const Preset turned = doc()->preset;
         const QImage atTurn = fullRender();
-        QCOMPARE(atTurn.size(), QSize(300, 451));
-        QCOMPARE(largestDifference(atTurn, changed.transformed(QTransform().rotate(90))), 0);
+        QCOMPARE(atTurn.size(), turnedSize);
+        QCOMPARE(largestDifference(atTurn, changed.transformed(QTransform().rotate(angle))), 0);
         if (catalogue) {
             // The chosen effect is in the turned photo: its strength is no longer offered.
             QVERIFY(!catalogue->strengthSlider()->isVisible());
@@ -1139,6 +1149,7 @@ private slots:
 
         window()->form()->actionUndo->trigger();
         QCOMPARE(fullRender().size(), QSize(451, 300));
+        QVERIFY(largestDifference(fullRender(), atTurn) != 0);
         window()->form()->actionRedo->trigger();
         QVERIFY(doc()->preset.isEqual(turned, false, true, true));
         QCOMPARE(largestDifference(fullRender(), atTurn), 0);
