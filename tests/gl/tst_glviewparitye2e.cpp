@@ -1038,6 +1038,56 @@ private:
                  });
                  p.spotAdjustmentPreset.append(r);
              }), Tolerance::Hsl}}});
+        // Effects sized from the photo, laid over a cropped or turned picture.
+        auto sizedEffects = [&](const QString &name, std::function<void(Self &)> cut) {
+            table.push_back({name, {
+                {QStringLiteral("crop applied"), cut},
+                {QStringLiteral("vignetting"), retouched([](Preset &p) {
+                     p.vignettingPreset.amount = -70;
+                     p.vignettingPreset.midpoint = 20;
+                     p.vignettingPreset.feather = 30;
+                     p.vignettingPreset.roundness = 40;
+                 })},
+                {QStringLiteral("grain"), retouched([](Preset &p) {
+                     p.grainPreset.value = 80;
+                     p.grainPreset.size = 60;
+                 })},
+                {QStringLiteral("blur"), retouched([](Preset &p) {
+                     p.blur.value = 45;
+                     p.blur.blend = 70;
+                 })},
+                {QStringLiteral("sharpening"), retouched([](Preset &p) {
+                     p.blur = BlurPreset();
+                     p.unsharpMask.amount = 120.0f;
+                     p.unsharpMask.radius = 3.0f;
+                 })},
+                {QStringLiteral("portrait"), retouched([](Preset &p) {
+                     GlamourPreset g = detectedFace(p.mainImg); // the face of the cut picture
+                     g.skinSmooth = 60;
+                     g.eyesShadow = 50;
+                     p.glamourPresets = {g};
+                 }), Tolerance::Hsl}}});
+        };
+        sizedEffects(QStringLiteral("crop frame, then effects sized from the photo"), crop(frameTo(QPointF(140, 60))));
+        sizedEffects(QStringLiteral("crop turn and angle, then effects sized from the photo"),
+                     crop([](Self &t, CropWidget *p) {
+                         QTest::mouseClick(p->form().rotateRightButton, Qt::LeftButton);
+                         p->form().rotateSpinBox->setValue(-8.0);
+                         const QRectF r = t.document()->preset.cropPreset.rect;
+                         t.dragOnView(t.window()->cpuRenderer, r.bottomRight(), r.bottomRight() - QPointF(40, 120));
+                     }));
+
+        table.push_back({QStringLiteral("toning texture, then crop"), {
+            {QStringLiteral("toned"), retouched([](Preset &p) {
+                 p.tonePreset.mode = 1;
+                 p.tonePreset.imgName = QStringLiteral("Textures/Colored/sunset.jpg");
+                 p.tonePreset.opacity = 70;
+                 p.tonePreset.blend = 15;
+             })},
+            {QStringLiteral("crop applied"), crop(frameTo(QPointF(140, 60)))},
+            {QStringLiteral("turned"), crop([](Self &, CropWidget *p) {
+                 QTest::mouseClick(p->form().rotateRightButton, Qt::LeftButton);
+             })}}});
 
         // Opening the geometry tool asks to fix the retouching in the photo first: the answer is Yes.
         auto bakedThenGeometry = [=](std::function<void(GeometryWidget *)> correct) {
