@@ -74,7 +74,13 @@ qint64 historyBytes(const QVector<Preset> &history)
 
 void Engine::installHistoryHooks()
 {
-    connect(&historyTimer, &QTimer::timeout, this, &Engine::addToHistory);
+    // While the unedited view is held the document shows a stand-in: a queued step waits for the edit.
+    connect(&historyTimer, &QTimer::timeout, this, [this] {
+        if (normalView)
+            historyTimer.start();
+        else
+            addToHistory();
+    });
     HistoryCommit::setHandler([this] { addToHistory(); });
     HistoryCommit::setQueueHandler([this](int ms) { addToQueueHistory(ms); });
 }

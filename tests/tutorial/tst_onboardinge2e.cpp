@@ -19,6 +19,7 @@
 #include "gui/widgets/slider.h"
 #include "gui/widgets/stylesheets.h"
 #include "onlineguard.h"
+#include "core/startup.h"
 #include "render/cpu/cpurenderer.h"
 #include "services/appservices.h"
 #include "testsupport.h"
@@ -229,6 +230,58 @@ private slots:
         QVERIFY(!frame.document());
         QCOMPARE(window->viewLayout->currentWidget(), static_cast<QWidget *>(window->startupWidget));
         screenshot(window, QStringLiteral("7-start-page-after-the-tour"));
+        AppServices::setBuildVariant(QString());
+    }
+
+    // Step 6 holds the unedited photo right after the Next click, whose history step is
+    // still queued: that step keeps the edit, and Undo steps back from the edit.
+    void tourOriginalLeavesTheHistoryOnTheEdit()
+    {
+        AppServices::setBuildVariant(QStringLiteral("tutr"));
+        QSettings().setValue(QStringLiteral("CountRuns"), 1);
+        Frame frame(QList<PanelRow>{});
+        MainWindow *window = frame.window();
+        Startup::installApplicationFilter(window); // as the program does
+        QTest::mouseClick(window->startupTutorialWidget->form().tBeginButton, Qt::LeftButton);
+        auto *tour = qobject_cast<TutorialPanel *>(window->tutorialPanel);
+        QVERIFY(tour && tour->isVisible());
+        Document *doc = frame.document();
+        QVERIFY(doc);
+        QTest::mouseClick(tour->form().tNextButton, Qt::LeftButton);
+        QTRY_VERIFY(!tour->demonstrationTimer().isActive());
+        QCOMPARE(doc->preset.exposure.value, TutorialPanel::DemoTarget);
+        // Step 3 and a rest: the demonstrated exposure is a history step.
+        QTest::mouseClick(tour->form().tNextButton, Qt::LeftButton);
+        QTest::qWait(500);
+        QCOMPARE(doc->history.at(doc->historyPos).exposure.value, TutorialPanel::DemoTarget);
+        const int steps = doc->history.size();
+        const auto view = [window] {
+            Engine::instance()->waitRenderer();
+            QTest::qWait(100);
+            return window->viewLayout->currentWidget()->grab().toImage();
+        };
+        const QImage edited = view();
+        for (int step = 4; step <= 6; ++step)
+            QTest::mouseClick(tour->form().tNextButton, Qt::LeftButton);
+        QCOMPARE(tour->currentStep(), 6);
+        QVERIFY(Engine::instance()->normalView);
+        QTest::qWait(500);
+        // A click while the tour holds it queues a step of its own.
+        QTest::mouseClick(tour->form().description, Qt::LeftButton);
+        QTest::qWait(500);
+        QVERIFY(Engine::instance()->normalView);
+        tour->releaseOriginal();
+        QVERIFY(!Engine::instance()->normalView);
+        QCOMPARE(doc->preset.exposure.value, TutorialPanel::DemoTarget);
+        QCOMPARE(doc->history.size(), steps);
+        QCOMPARE(doc->historyPos, steps - 1);
+        QCOMPARE(doc->history.last().exposure.value, TutorialPanel::DemoTarget);
+        QCOMPARE(view(), edited);
+        Engine::instance()->undo();
+        QVERIFY(doc->preset.exposure.value < TutorialPanel::DemoTarget);
+        QVERIFY(view() != edited);
+        QTest::mouseClick(tour->form().tBeginButton, Qt::LeftButton);
+        Engine::instance()->waitRenderer();
         AppServices::setBuildVariant(QString());
     }
 
