@@ -201,6 +201,8 @@ void Engine::localHistoryClose()
 
 void Engine::undo()
 {
+    // Steps through the edits, never from the unedited view a hold shows.
+    endNormalView();
     if (historyTimer.isActive())
         addToHistory();
     Document *doc = currentDocument();
@@ -223,6 +225,8 @@ void Engine::undo()
 
 void Engine::redo()
 {
+    // Steps through the edits, never from the unedited view a hold shows.
+    endNormalView();
     if (historyTimer.isActive())
         addToHistory();
     Document *doc = currentDocument();

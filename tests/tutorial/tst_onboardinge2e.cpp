@@ -235,8 +235,15 @@ private slots:
 
     // Step 6 holds the unedited photo right after the Next click, whose history step is
     // still queued: that step keeps the edit, and Undo steps back from the edit.
+    void tourOriginalLeavesTheHistoryOnTheEdit_data()
+    {
+        QTest::addColumn<bool>("undoClicked");
+        QTest::newRow("click on the tour's text") << false;
+        QTest::newRow("Undo clicked") << true;
+    }
     void tourOriginalLeavesTheHistoryOnTheEdit()
     {
+        QFETCH(bool, undoClicked);
         AppServices::setBuildVariant(QStringLiteral("tutr"));
         QSettings().setValue(QStringLiteral("CountRuns"), 1);
         Frame frame(QList<PanelRow>{});
@@ -266,6 +273,28 @@ private slots:
         QCOMPARE(tour->currentStep(), 6);
         QVERIFY(Engine::instance()->normalView);
         QTest::qWait(500);
+        if (undoClicked) {
+            // Undo by mouse while the tour holds the photo as opened: the step before the
+            // edit, shown once the hold ends, with the edit kept for Redo.
+            auto *undo = window->form()->viewControlPanel->findChild<QPushButton *>(QStringLiteral("undoButton"));
+            QVERIFY(undo && undo->isEnabled());
+            QTest::mouseClick(undo, Qt::LeftButton);
+            QTest::qWait(500);
+            tour->releaseOriginal();
+            QVERIFY(!Engine::instance()->normalView);
+            QCOMPARE(doc->history.size(), steps);
+            QCOMPARE(doc->historyPos, steps - 2);
+            QVERIFY(doc->preset.exposure.value < TutorialPanel::DemoTarget);
+            QVERIFY(doc->preset.isEqual(doc->history.at(steps - 2), false, true, true));
+            QVERIFY(view() != edited);
+            Engine::instance()->redo();
+            QCOMPARE(doc->preset.exposure.value, TutorialPanel::DemoTarget);
+            QCOMPARE(view(), edited);
+            QTest::mouseClick(tour->form().tBeginButton, Qt::LeftButton);
+            Engine::instance()->waitRenderer();
+            AppServices::setBuildVariant(QString());
+            return;
+        }
         // A click while the tour holds it queues a step of its own.
         QTest::mouseClick(tour->form().description, Qt::LeftButton);
         QTest::qWait(500);
