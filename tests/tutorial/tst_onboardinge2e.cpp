@@ -6,6 +6,7 @@
 // test-sources: ../support/toolframeharness.cpp
 #include "engine/document.h"
 #include "engine/engine.h"
+#include "gui/panels/effects/effectswidget.h"
 #include "gui/dialogs/yesnodialog.h"
 #include "gui/panels/improvements/basiccorrectionwidget.h"
 #include "gui/panels/improvements/colorcorrectionwidget.h"
@@ -237,13 +238,14 @@ private slots:
     // still queued: that step keeps the edit, and Undo steps back from the edit.
     void tourOriginalLeavesTheHistoryOnTheEdit_data()
     {
-        QTest::addColumn<bool>("undoClicked");
-        QTest::newRow("click on the tour's text") << false;
-        QTest::newRow("Undo clicked") << true;
+        QTest::addColumn<QString>("click");
+        QTest::newRow("click on the tour's text") << QString();
+        QTest::newRow("Undo clicked") << QStringLiteral("undoButton");
+        QTest::newRow("effects opened") << QStringLiteral("effectsButton");
     }
     void tourOriginalLeavesTheHistoryOnTheEdit()
     {
-        QFETCH(bool, undoClicked);
+        QFETCH(QString, click);
         AppServices::setBuildVariant(QStringLiteral("tutr"));
         QSettings().setValue(QStringLiteral("CountRuns"), 1);
         Frame frame(QList<PanelRow>{});
@@ -273,10 +275,27 @@ private slots:
         QCOMPARE(tour->currentStep(), 6);
         QVERIFY(Engine::instance()->normalView);
         QTest::qWait(500);
-        if (undoClicked) {
+        if (click == QLatin1String("effectsButton")) {
+            // A tool opened by mouse while the tour holds the photo as opened starts from the edit.
+            QTest::mouseClick(window->form()->modePanel->findChild<QPushButton *>(click), Qt::LeftButton);
+            QCOMPARE(Engine::instance()->mode(), 8);
+            QCOMPARE(window->effectsWidget->openedPreset.exposure.value, TutorialPanel::DemoTarget);
+            QCOMPARE(window->effectsWidget->effectPreset.exposure.value, TutorialPanel::DemoTarget);
+            QVERIFY(!Engine::instance()->normalView);
+            QCOMPARE(doc->preset.exposure.value, TutorialPanel::DemoTarget);
+            QCOMPARE(doc->history.size(), steps);
+            QCOMPARE(view(), edited);
+            tour->releaseOriginal();
+            QCOMPARE(doc->preset.exposure.value, TutorialPanel::DemoTarget);
+            QTest::mouseClick(tour->form().tBeginButton, Qt::LeftButton);
+            Engine::instance()->waitRenderer();
+            AppServices::setBuildVariant(QString());
+            return;
+        }
+        if (!click.isEmpty()) {
             // Undo by mouse while the tour holds the photo as opened: the step before the
             // edit, shown once the hold ends, with the edit kept for Redo.
-            auto *undo = window->form()->viewControlPanel->findChild<QPushButton *>(QStringLiteral("undoButton"));
+            auto *undo = window->form()->viewControlPanel->findChild<QPushButton *>(click);
             QVERIFY(undo && undo->isEnabled());
             QTest::mouseClick(undo, Qt::LeftButton);
             QTest::qWait(500);

@@ -621,6 +621,8 @@ public:
     // Installed on the application: history queue, view focus, hand mode, panning,
     // wheel zoom and brush size, the context menu and Return for the tool.
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // A mouse press outside the compare button and the tour holding the unedited view.
+    bool clickOutsideHold(QObject *watched, const QEvent *event) const;
     // A key pressed on the active view: Return or Enter applies the tool, other
     // keys go to the canvas tool.
     void handleViewKey(QKeyEvent *event, QObject *watched);

@@ -3,6 +3,7 @@
 // the hand mode of the brush tools, panning, wheel zoom and brush size, the
 // context menu; and the view scroll bars.
 #include "gui/shell/mainwindow/mainwindow.h"
+#include "gui/shell/mainwindow/tourpanel.h"
 #include "gui/panels/retouch/coloringwidget.h"
 
 #include "render/cpu/cpurenderer.h"
@@ -82,6 +83,20 @@ bool givesCommand(const QEvent *event)
     }
 }
 
+}
+
+bool MainWindow::clickOutsideHold(QObject *watched, const QEvent *event) const
+{
+    if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType())
+        return false;
+    const auto *widget = static_cast<const QWidget *>(watched);
+    if (widget->objectName() == QLatin1String("normalViewButton"))
+        return false;
+    const QWidget *tour = tutorialPanel;
+    return !(tour && (tour == widget || tour->isAncestorOf(widget)));
+}
+
+namespace {
 // Return and Enter complete these tools in this order, each test reading the mode anew.
 const int ReturnModes[] = {1, 2, 5, 3, 4, 9, 23, 24, 25, 20, 21, 12, 13, 27, 14, 29, 15, 16, 17, 22, 18};
 }
@@ -111,8 +126,9 @@ void MainWindow::connectViewEvents()
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    // Commands act on the edit: the unedited view still held ends first.
-    if (Engine::instance()->normalView && givesCommand(event))
+    // Commands act on the edit: the unedited view still held ends first, also for a click
+    // outside the tour that holds it and outside the compare button.
+    if (Engine::instance()->normalView && (givesCommand(event) || clickOutsideHold(watched, event)))
         letGoOfOriginal();
     if (type == QEvent::WindowActivate && watched == this && !servicesStarted) {
         AppServices::instance()->showOthersDialogs(glViewAvailable);
